@@ -1,10 +1,18 @@
 // The program's global objects, defined in the one order they are built in;
 // they are destroyed in reverse order after the entry point returns.
+#include "framework/FileIO.h"
+#include "framework/InitMgr.h"
 #include "framework/Log.h"
 #include "game/Game.h"
 
 // The log: closed until the application opens it.
 zuGameLog g_Log;
+
+// The file service: search paths, install folder, plain opens.
+zuFileIO g_FileIO;
+
+// The init-data registry, empty until the application loads "InitData".
+zuInitMgr g_InitMgr;
 
 // The application object; its zuApp base publishes the application instance.
 Game g_Game;
