@@ -24,6 +24,11 @@ std::vector<std::string> List(const std::string& patterns, int flags = 0) {
 
 class InitDataTest : public ::testing::Test {
 protected:
+    // The tests build registries of their own; the global one gets its slot back.
+    struct Slot : zuInitMgr {
+        static void Set(zuInitMgr* registry) { s_Instance = registry; }
+    };
+    void TearDown() override { Slot::Set(global); }
     void Write(const std::string& relative, const std::string& text) {
         const fs::path path = fs::path(dir.Path()) / relative;
         fs::create_directories(path.parent_path());
@@ -37,6 +42,7 @@ protected:
         return text + extra + data + "</initData>";
     }
 
+    zuInitMgr* global = zuInitMgr::GetInstance();
     TempDir dir;
     ScopedWorkingDir cwd{dir.Path()};
 };
