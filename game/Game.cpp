@@ -1,5 +1,7 @@
 #include "game/Game.h"
 
+#include "framework/FileIO.h"
+#include "framework/InitMgr.h"
 #include "framework/Log.h"
 #include "framework/Startup.h"
 #include "framework/Timer.h"
@@ -17,11 +19,18 @@ bool Game::Init(const char*) {
     zuTimer(zuTimerCommand::Reset);
     zuTimer(zuTimerCommand::GetElapsedTime);
 
+    zuFileIO::GetInstance()->SetInstallInfo("SOFTWARE\\Veldrin\\Game", "INSTALLTYPE", "FULLINSTALLPATH",
+                                            "MINIMALINSTALLPATH", "", false, false);
+
     g_Log.Open("Game_log.html");
     zuLogScope scope("Game::Init");
     g_Log.Log("Game Version %s Starting up in Release Mode.", "1.1.76.0");
 
     DetectShaderSupport();
+
+    zuFileIO::GetInstance()->AddSearchPath("ui");
+    zuFileIO::GetInstance()->AddSearchPath("ui/common");
+    zuFileIO::GetInstance()->AddSearchPath("resources");
 
     SetActivationCallback([this](bool paused) { SetAppPauseState(paused); });
     zuTimer(zuTimerCommand::Reset);
@@ -29,6 +38,12 @@ bool Game::Init(const char*) {
     g_Log.Log("Initializing random seeds.");
     SeedRandom(GetTickCount());
     SeedRandom(GetTickCount());
+
+    g_Log.Log("Caching XML data.");
+    if (zuInitMgr::GetInstance()->LoadFolder("InitData"))
+        g_Log.Log("Successfully cached XML data.");
+    else
+        g_Log.Log("Failed to cache XML data!");
     return true;
 }
 
@@ -54,6 +69,7 @@ bool Game::Shutdown() {
     if (m_ShutDown) return true;
     m_ShutDown = true;
     zuLogScope scope("Game::Shutdown");
+    zuInitMgr::GetInstance()->Clear();
     return zuApp::Shutdown();
 }
 
