@@ -561,6 +561,11 @@ float GetEffectiveGain(IDirectSoundBuffer* buffer) {
     return b ? b->Gain() : 0.0f;
 }
 
+DWORD GetBufferFlags(IDirectSoundBuffer* buffer) {
+    SecondaryBuffer* b = FindBuffer(buffer);
+    return b ? b->Flags() : 0;
+}
+
 D3DVECTOR GetCommittedListenerPosition() { return committedListener; }
 
 float VolumeToGain(LONG volume) {

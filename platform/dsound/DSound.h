@@ -136,6 +136,9 @@ int GetRestoreCalls(IDirectSoundBuffer* buffer);
 // The OpenAL gain the buffer's source plays at now (master and mute included).
 float GetEffectiveGain(IDirectSoundBuffer* buffer);
 
+// The creation flags of a secondary buffer (0 for an unknown one).
+DWORD GetBufferFlags(IDirectSoundBuffer* buffer);
+
 // The committed (not the pending) listener position, in our coordinates.
 D3DVECTOR GetCommittedListenerPosition();
 

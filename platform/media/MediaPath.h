@@ -3,10 +3,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace media {
 
-// The existing file the name means, or the empty string.
-std::string ResolvePath(const std::string& name);
+// The existing file (or, when asked, folder) the name means, or the empty
+// string.
+std::string ResolvePath(const std::string& name, bool folder = false);
+
+// The names of the files in the folder whose extension matches (".wav"),
+// ignoring case, sorted by name; empty when the folder is not found.
+std::vector<std::string> ListFiles(const std::string& folder, const std::string& extension);
 
 }  // namespace media
