@@ -1,23 +1,14 @@
 #include "framework/sound/SoundSet.h"
 
+#include "framework/StringUtil.h"
+
 #include "framework/sound/SoundWizard.h"
 #include "game/Random.h"
 #include "platform/media/MediaPath.h"
 
 namespace {
 
-std::string LowerCase(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-// The djb2 hash of the bytes taken as signed chars.
-int32_t GroupKey(const std::string& name) {
-    uint32_t h = 5381;
-    for (char c : LowerCase(name)) h = h * 33u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
-    return static_cast<int32_t>(h);
-}
+int32_t GroupKey(const std::string& name) { return HashString(ToLower(name)); }
 
 }  // namespace
 
@@ -48,15 +39,15 @@ int SoundSet::LoadFolder(const std::string& folder) {
         const std::string groupName = f.substr(0, p);
         SoundGroup* group = FindGroup(groupName);
         if (!group) {
-            group = new SoundGroup(LowerCase(groupName));
+            group = new SoundGroup(ToLower(groupName));
             if (!AddGroup(group)) {
                 delete group;
                 continue;
             }
         }
-        SoundHandle handle = wizard->CreateSound(LowerCase(path), false, true, D3DVECTOR{0, 0, 0}, 100.0f, 4.0f, false);
+        SoundHandle handle = wizard->CreateSound(ToLower(path), false, true, D3DVECTOR{0, 0, 0}, 100.0f, 4.0f, false);
         if (!handle.IsValid()) continue;
-        handle.name = LowerCase(f.substr(p + 1, dot - p - 1));
+        handle.name = ToLower(f.substr(p + 1, dot - p - 1));
         group->m_Members.push_back(new SoundHandle(handle));
         ++added;
     }

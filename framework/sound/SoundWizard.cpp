@@ -1,19 +1,12 @@
 #include "framework/sound/SoundWizard.h"
 
+#include "framework/StringUtil.h"
+
 #include "framework/sound/GrooveSequence.h"
 #include "framework/sound/Sound.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/sound/SoundProcess.h"
 #include "gui/GUIManager.h"
-
-namespace {
-// A-Z lowered; other bytes as they are.
-std::string LowerCase(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-}  // namespace
 
 SoundWizard::SoundWizard() = default;
 
@@ -83,7 +76,7 @@ SoundHandle SoundWizard::CreateSound(const std::string& file, bool frequencyCont
         return handle;
     }
     handle.id = ++m_IdCounter;
-    handle.name = LowerCase(file);
+    handle.name = ToLower(file);
     m_Sounds[handle.id] = sound;
     if (music) m_MusicIds[handle.id] = sound;
     if (handle.IsValid() && positional && m_3DEnabled) {

@@ -5,16 +5,8 @@
 // null driver; with no sound card at all creating the device fails.
 #pragma once
 
+#include "platform/d3d9/D3D9Types.h"
 #include "platform/win32/Com.h"
-
-#ifndef D3DVECTOR_DEFINED
-#define D3DVECTOR_DEFINED
-struct D3DVECTOR {
-    float x;
-    float y;
-    float z;
-};
-#endif
 typedef float D3DVALUE;
 
 #define WAVE_FORMAT_PCM 1

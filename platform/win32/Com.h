@@ -32,13 +32,25 @@ typedef const GUID& REFCLSID;
 
 inline constexpr GUID GUID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 
-#ifndef E_INVALIDARG
+#ifndef E_NOTIMPL
 #define E_NOTIMPL ((HRESULT)0x80004001)
+#endif
+#ifndef E_NOINTERFACE
 #define E_NOINTERFACE ((HRESULT)0x80004002)
+#endif
+#ifndef E_POINTER
 #define E_POINTER ((HRESULT)0x80004003)
+#endif
+#ifndef E_OUTOFMEMORY
 #define E_OUTOFMEMORY ((HRESULT)0x8007000E)
+#endif
+#ifndef E_INVALIDARG
 #define E_INVALIDARG ((HRESULT)0x80070057)
+#endif
+#ifndef CO_E_NOTINITIALIZED
 #define CO_E_NOTINITIALIZED ((HRESULT)0x800401F0)
+#endif
+#ifndef REGDB_E_CLASSNOTREG
 #define REGDB_E_CLASSNOTREG ((HRESULT)0x80040154)
 #endif
 
