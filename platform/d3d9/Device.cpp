@@ -425,16 +425,19 @@ HRESULT IDirect3DDevice9::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const
     if (vsize == 0 || stride < vsize) return D3DERR_INVALIDCALL;
     if (vertexBase > vertexBytes) return D3DERR_INVALIDCALL;
     size_t available = (vertexBytes - vertexBase) >= vsize ? (vertexBytes - vertexBase - vsize) / stride + 1 : 0;
+    uint16_t minIndex = 0xFFFF, maxIndex = 0;
     if (indices) {
         if (elements > indexCount) return D3DERR_INVALIDCALL;
-        uint16_t maxIndex = 0;
-        for (UINT i = 0; i < elements; ++i) maxIndex = std::max(maxIndex, indices[i]);
+        for (UINT i = 0; i < elements; ++i) {
+            maxIndex = std::max(maxIndex, indices[i]);
+            minIndex = std::min(minIndex, indices[i]);
+        }
         if (static_cast<size_t>(maxIndex) >= available) return D3DERR_INVALIDCALL;
     } else if (elements > available) {
         return D3DERR_INVALIDCALL;
     }
     m_Stats.primitives += primitiveCount;
-    d3d9::DrawCall call{type, elements, vertices + vertexBase, stride, indices};
+    d3d9::DrawCall call{type, elements, vertices + vertexBase, stride, indices, minIndex, maxIndex};
     m_Core->backend->Draw(*m_State, call);
     return D3D_OK;
 }

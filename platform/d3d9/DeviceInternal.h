@@ -48,6 +48,7 @@ struct DrawCall {
     const uint8_t* vertices;
     UINT stride;
     const uint16_t* indices;
+    uint16_t minIndex, maxIndex;  // of the indices used
 };
 
 class Backend {

@@ -130,7 +130,9 @@ public:
         m_BlendEquation = reinterpret_cast<PFNGLBLENDEQUATIONPROC>(SDL_GL_GetProcAddress("glBlendEquation"));
         m_CompressedTexImage2D =
             reinterpret_cast<PFNGLCOMPRESSEDTEXIMAGE2DPROC>(SDL_GL_GetProcAddress("glCompressedTexImage2D"));
-        if (!m_ActiveTexture || !m_ClientActiveTexture || !m_BlendEquation || !m_CompressedTexImage2D) return false;
+        m_DrawRangeElements =
+            reinterpret_cast<PFNGLDRAWRANGEELEMENTSPROC>(SDL_GL_GetProcAddress("glDrawRangeElements"));
+        if (!m_DrawRangeElements || !m_ActiveTexture || !m_ClientActiveTexture || !m_BlendEquation || !m_CompressedTexImage2D) return false;
         SDL_GL_SetSwapInterval(0);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -148,6 +150,7 @@ public:
 
     void Clear(const DeviceState& state, DWORD flags, D3DCOLOR color, float z) override {
         MakeCurrent();
+        m_FramebufferHeight = -1;
         const D3DVIEWPORT9& vp = state.viewport;
         int y = FramebufferHeight() - static_cast<int>(vp.Y + vp.Height);
         glEnable(GL_SCISSOR_TEST);
@@ -205,10 +208,14 @@ private:
         if (SDL_GL_GetCurrentContext() != m_Context) SDL_GL_MakeCurrent(m_Window, m_Context);
     }
 
+    // Asked once a frame (at the clear), not for every draw.
     int FramebufferHeight() {
-        int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(m_Window, &w, &h);
-        return h;
+        if (m_FramebufferHeight < 0) {
+            int w = 0, h = 0;
+            SDL_GL_GetDrawableSize(m_Window, &w, &h);
+            m_FramebufferHeight = h;
+        }
+        return m_FramebufferHeight;
     }
 
     void ApplyTransforms(const DeviceState& state, bool screenSpace);
@@ -221,9 +228,11 @@ private:
     SDL_Window* m_Window;
     SDL_GLContext m_Context;
     GLuint m_White = 0;
+    int m_FramebufferHeight = -1;
     PFNGLACTIVETEXTUREPROC m_ActiveTexture = nullptr;
     ClientActiveTextureProc m_ClientActiveTexture = nullptr;
     PFNGLBLENDEQUATIONPROC m_BlendEquation = nullptr;
+    PFNGLDRAWRANGEELEMENTSPROC m_DrawRangeElements = nullptr;
     PFNGLCOMPRESSEDTEXIMAGE2DPROC m_CompressedTexImage2D = nullptr;
 };
 
@@ -585,7 +594,10 @@ void GLBackend::Draw(const DeviceState& state, const DrawCall& call) {
 
     GLenum mode = PrimitiveMode(call.type);
     if (call.indices)
-        glDrawElements(mode, static_cast<GLsizei>(call.elementCount), GL_UNSIGNED_SHORT, call.indices);
+        // The range spares GL from scanning the indices to find which client
+        // vertices to copy.
+        m_DrawRangeElements(mode, call.minIndex, call.maxIndex, static_cast<GLsizei>(call.elementCount),
+                            GL_UNSIGNED_SHORT, call.indices);
     else
         glDrawArrays(mode, 0, static_cast<GLsizei>(call.elementCount));
 }
