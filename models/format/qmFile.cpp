@@ -104,8 +104,9 @@ bool qmFile::CreateMemory(int32_t mode, const char* name) {
 }
 
 std::string qmFile::WrittenBytes() {
-    if (!m_File || !m_WriteBuffer) return std::string();
+    if (!m_File) return std::string();
     std::fflush(m_File);
+    if (!m_WriteBuffer) return std::string();
     return std::string(m_WriteBuffer, m_WriteSize);
 }
 
