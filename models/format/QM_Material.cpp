@@ -16,8 +16,8 @@ struct NestingGuard {
     ~NestingGuard() { --g_MaterialNesting; }
 };
 
-// The smallest material record: a head without size and the fixed fields.
-constexpr int64_t kMinMaterialBytes = 8 + 68;
+// Every member starts with at least its type id and version.
+constexpr int64_t kMinMaterialBytes = 8;
 
 }  // namespace
 

@@ -97,6 +97,12 @@ void QM_Model::SetObjects(QMObjectList* objects) {
 bool QM_Model::Read(qmFile* file) {
     if (!file) return false;
     if (!ReadChunks(file)) return false;
+    // A record that ran past the end of the file leaves the rest of the
+    // file unreadable; the model is not taken with parts missing.
+    if (file->IsCutShort()) {
+        OutputDebugStringA("Model file cut short\n");
+        return false;
+    }
     if (!m_PostLoadDone) {
         PostLoad(file, 0);
         m_PostLoadDone = 1;

@@ -16,8 +16,8 @@ struct NestingGuard {
     ~NestingGuard() { --g_TextureNesting; }
 };
 
-// The smallest texture record: head, three empty strings and the fixed fields.
-constexpr int64_t kMinTextureBytes = 8 + 12 + 12 + 36 + 12 + 4 + 4;
+// Every member starts with at least its type id and version.
+constexpr int64_t kMinTextureBytes = 8;
 
 }  // namespace
 

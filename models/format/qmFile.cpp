@@ -42,6 +42,7 @@ void qmFile::Close() {
     m_WriteBuffer = nullptr;
     m_WriteSize = 0;
     m_Size = 0;
+    m_CutShort = false;
 }
 
 void qmFile::Attach(FILE* stream, int32_t mode, const char* name) {
@@ -158,7 +159,9 @@ bool qmFile::ReadExact(void* destination, size_t bytes) {
         ShowError("Error Reading Data");
         return false;
     }
-    return got == bytes;
+    if (got == bytes) return true;
+    m_CutShort = true;
+    return false;
 }
 
 bool qmFile::Write(const void* source, size_t itemSize, size_t itemCount) {
@@ -218,7 +221,9 @@ int64_t qmFile::BytesLeft() const {
 bool qmFile::Fits(int64_t count, int64_t itemSize) const {
     if (count < 0 || itemSize < 0) return false;
     if (itemSize == 0 || count == 0) return true;
-    return count <= BytesLeft() / itemSize;
+    if (count <= BytesLeft() / itemSize) return true;
+    m_CutShort = true;
+    return false;
 }
 
 bool qmFile::ReadInt32(int32_t& value) {

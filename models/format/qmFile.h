@@ -74,6 +74,9 @@ public:
     // what is left: every count read from a file is checked with this before
     // anything is allocated for it.
     bool Fits(int64_t count, int64_t itemSize) const;
+    // True once a read or a count needed more bytes than the file had left:
+    // the file was cut short (or a count was damaged upward).
+    bool IsCutShort() const { return m_CutShort; }
 
 private:
     bool ReadExact(void* destination, size_t bytes);
@@ -90,6 +93,7 @@ private:
     int32_t m_IndentLevel = 0;
 
     int64_t m_Size = 0;           // size of a file opened for reading
+    mutable bool m_CutShort = false;
     std::string m_MemoryCopy;     // the bytes behind OpenMemory
     char* m_WriteBuffer = nullptr;  // the buffer behind CreateMemory
     size_t m_WriteSize = 0;
