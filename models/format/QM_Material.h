@@ -3,7 +3,7 @@
 
 #include "models/format/QM_ObjectList.h"
 #include "models/format/QM_Texture.h"
-#include "models/format/qmColor.h"
+#include "framework/Color.h"
 
 class QM_Material;
 
@@ -39,9 +39,15 @@ public:
     bool Read(qmFile* file) override;
     int32_t ComputeSize() override;
 
-    qmColor GetAmbient() const { return qmColor::FromPacked(m_Ambient); }
-    qmColor GetDiffuse() const { return qmColor::FromPacked(m_Diffuse); }
-    qmColor GetSpecular() const { return qmColor::FromPacked(m_Specular); }
+    zuColor GetAmbient() const { return FromPacked(m_Ambient); }
+    zuColor GetDiffuse() const { return FromPacked(m_Diffuse); }
+    zuColor GetSpecular() const { return FromPacked(m_Specular); }
+    // The format's packed colours keep red in the lowest byte and alpha in
+    // the top byte.
+    static zuColor FromPacked(uint32_t packed) {
+        return zuColor(float(packed & 255) / 255.0f, float((packed >> 8) & 255) / 255.0f,
+                       float((packed >> 16) & 255) / 255.0f, float((packed >> 24) & 255) / 255.0f);
+    }
     QM_Texture* GetTexture(int32_t position) { return m_Textures.GetTexture(position); }
     QM_Material* GetSubMaterial(int32_t position) { return m_SubMaterials.GetMaterial(position); }
 

@@ -1,6 +1,7 @@
 // The record base: head reading and writing and the shared field helpers.
 #include "models/format/QM_Object.h"
 
+#include "framework/StringUtil.h"
 #include "models/format/qmFile.h"
 #include "platform/win32/Win32.h"
 
@@ -81,11 +82,7 @@ bool QM_Object::WriteString(qmFile* file, const std::string& bytes) {
 bool QM_Object::ReadText(qmFile* file, std::string& text) {
     std::string bytes;
     if (!ReadString(file, bytes)) return false;
-    text.clear();
-    for (char c : bytes) {
-        if (c == '\0') break;
-        if (c != '\t') text.push_back(c);
-    }
+    text = RemoveChars(bytes.c_str(), "\t");
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The model file container.
 #include "models/format/qmFile.h"
 
+#include "framework/FileIO.h"
 #include "platform/win32/Win32.h"
 
 #include <cstdarg>
@@ -8,13 +9,6 @@
 #include <cstring>
 
 namespace {
-
-// The file service opens data files; until it is part of the framework a
-// plain open stands in for it.
-FILE* OpenThroughFileService(const char* name, const char* mode) {
-    if (!name || !*name) return nullptr;
-    return std::fopen(name, mode);
-}
 
 void ShowError(const char* text) { MessageBoxA(GetActiveWindow(), text, "Error", MB_OK); }
 
@@ -64,7 +58,7 @@ bool qmFile::Open(const char* name, int32_t mode) {
     m_Mode = mode;
     m_FileName = name;
     if (mode != MODE_BINARY && mode != MODE_TEXT) return false;
-    FILE* stream = OpenThroughFileService(name, mode == MODE_BINARY ? "rb" : "rt");
+    FILE* stream = zuFileIO::Open(name, mode == MODE_BINARY ? "rb" : "rt");
     if (!stream) return false;
     Attach(stream, mode, name);
     return true;

@@ -342,7 +342,7 @@ TEST(ModelRecords, MaterialWithoutTexturesReadsAnEmptyList) {
     ASSERT_TRUE(ReadRecord(bytes, read, false));
     EXPECT_EQ(read.m_Textures.Count(), 0);
     EXPECT_EQ(read.GetTexture(0), nullptr);
-    const qmColor diffuse = read.GetDiffuse();
+    const zuColor diffuse = read.GetDiffuse();
     EXPECT_FLOAT_EQ(diffuse.r, 1.0f);
     EXPECT_NEAR(diffuse.g, 0.502f, 0.001f);
     EXPECT_FLOAT_EQ(diffuse.b, 0.0f);
