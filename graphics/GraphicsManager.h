@@ -19,6 +19,13 @@ class zuVertexBuffer;
 class zuIndexBuffer;
 class zuTexture;
 class zuCamera;
+class zuMeshSubset;
+
+// One point of a debug line list: position and packed ARGB colour.
+struct zuDebugLineVertex {
+    float x, y, z;
+    uint32_t color;
+};
 
 typedef uint32_t zuGeometryHandle;
 
@@ -140,6 +147,11 @@ public:
     void BuildFrustum();
     void FlushTransparentQueue();
     void DrawDebugLines();
+    // Alpha-blended, sorted subsets are handed here instead of being drawn in
+    // place; debug lines are queued for the frame (the manager takes the
+    // array).
+    void QueueTransparentSubset(const D3DXMATRIX& world, zuMeshSubset* subset, uint8_t strips, int32_t renderOrder);
+    void AddDebugLines(zuDebugLineVertex* points, int count, bool depthTest);
 
     // --- cached state setters ---------------------------------------------------
     static bool SetRenderState(DWORD state, DWORD value);
