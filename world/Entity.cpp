@@ -122,7 +122,9 @@ void zuEntity::LoadInitData(const std::string& uniqueID) {
     LoadInitData(uniqueID, path);
 }
 
-void zuEntity::LoadInitData(const std::string& uniqueID, std::vector<std::string>& path) {
+void zuEntity::LoadInitData(const std::string& requestedID, std::vector<std::string>& path) {
+    // A copy: callers pass our own id, which the includes overwrite.
+    const std::string uniqueID = requestedID;
     if (std::find(path.begin(), path.end(), uniqueID) != path.end()) {
         g_Log.Log("zuEntity::LoadInitData - Init data '%s' includes itself; the include is skipped.",
                   uniqueID.c_str());

@@ -108,6 +108,6 @@ protected:
     unsigned char m_Updatable = 1;
 
 private:
-    void LoadInitData(const std::string& uniqueID, std::vector<std::string>& path);
+    void LoadInitData(const std::string& requestedID, std::vector<std::string>& path);
     void ApplyInitData(zuInitData* record, std::vector<std::string>& path);
 };
