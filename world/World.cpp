@@ -1,6 +1,7 @@
 #include "world/World.h"
 
 #include "framework/App.h"
+#include "framework/LexicalCast.h"
 #include "framework/Log.h"
 #include "framework/Timer.h"
 #include "graphics/Camera.h"
@@ -16,9 +17,6 @@
 #include "world/environment/WaterPlane.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstdio>
-#include <cstdlib>
 #include <strings.h>
 
 namespace {
@@ -28,22 +26,6 @@ bool EraseFirst(std::vector<T*>& list, T* item) {
     typename std::vector<T*>::iterator it = std::find(list.begin(), list.end(), item);
     if (it == list.end()) return false;
     list.erase(it);
-    return true;
-}
-
-std::string FloatText(float value) {
-    char text[32];
-    snprintf(text, sizeof(text), "%.7g", value);
-    return text;
-}
-
-bool ParseFloat(const std::string& text, float& out) {
-    if (text.empty() || isspace(static_cast<unsigned char>(text[0]))) return false;
-    char* end = nullptr;
-    float value = strtof(text.c_str(), &end);
-    while (end && *end && isspace(static_cast<unsigned char>(*end))) ++end;
-    if (!end || *end) return false;
-    out = value;
     return true;
 }
 
@@ -76,7 +58,7 @@ zuWorld::~zuWorld() {
     delete m_PathManager;
     m_PathManager = nullptr;
     if (zuGraphicsManager* graphics = zuGraphicsManager::GetInstance())
-        graphics->RemoveTopLevelObjectNoRelease(this);
+        graphics->DetachTopLevelObject(this);
 }
 
 void zuWorld::Clear() {
@@ -373,8 +355,8 @@ void zuWorld::BuildProperties() {
     row("Name:", m_Name);
     row("Description:", m_Description);
     row("Preview:", m_Preview);
-    row("StartPoint X:", FloatText(m_StartPoint.x));
-    row("StartPoint Z:", FloatText(m_StartPoint.y));
+    row("StartPoint X:", zu::lexical_cast<std::string>(m_StartPoint.x));
+    row("StartPoint Z:", zu::lexical_cast<std::string>(m_StartPoint.y));
 }
 
 zuPropertyList& zuWorld::GetProperties() {
@@ -391,7 +373,7 @@ bool zuWorld::SetProperties(const zuPropertyList& list) {
     auto number = [&changed](float& field, const std::string& value) {
         float parsed = 0.0f;
         // A row that is not a number leaves the start point alone.
-        if (!ParseFloat(value, parsed)) return;
+        if (!zu::TryLexicalCast(value, parsed)) return;
         if (field != parsed) field = parsed, changed = true;
     };
     for (const zuPropertyPtr& property : m_Properties) {

@@ -2,6 +2,7 @@
 #include "world/World.h"
 
 #include "framework/App.h"
+#include "framework/sound/SoundWizard.h"
 #include "graphics/Camera.h"
 #include "graphics/GraphicsManager.h"
 #include "terrain/QuadTree.h"
@@ -59,13 +60,25 @@ void zuWorld::UpdateDebugRay(float normalLength) {
     (void)normalLength;
 }
 
-void zuWorld::UpdateSoundListener() {}
+// The listener hears from the camera: its position, and the view's third and
+// second columns as the front and top vectors.
+void zuWorld::UpdateSoundListener() {
+    SoundWizard* sound = SoundWizard::GetInstance();
+    if (!sound || !sound->Is3DEnabled() || !m_Camera) return;
+    const D3DXVECTOR3* position = m_Camera->GetPosition();
+    const D3DXMATRIX* view = m_Camera->GetViewMatrix();
+    sound->SetListenerPosition(*position);
+    sound->SetListenerOrientation(D3DXVECTOR3(view->_13, view->_23, view->_33),
+                                  D3DXVECTOR3(view->_12, view->_22, view->_32));
+}
 
 void zuWorld::ApplyCameraTransforms() {
-    zuGraphicsManager* graphics = zuGraphicsManager::GetInstance();
-    if (!graphics || !m_Camera) return;
-    graphics->SetCameraTransforms(m_Camera->GetViewMatrix(), m_Camera->GetProjectionMatrix());
-    graphics->BuildFrustum();
+    if (!m_Camera) return;
+    if (IDirect3DDevice9* device = zuGraphicsManager::GetDevice()) {
+        device->SetTransform(D3DTS_PROJECTION, m_Camera->GetProjectionMatrix());
+        device->SetTransform(D3DTS_VIEW, m_Camera->GetViewMatrix());
+    }
+    if (zuGraphicsManager* graphics = zuGraphicsManager::GetInstance()) graphics->BuildFrustum();
 }
 
 void zuWorld::Render(unsigned char flag) {
