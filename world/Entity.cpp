@@ -3,6 +3,7 @@
 #include "entities/EntityFactory.h"
 #include "framework/FileIO.h"
 #include "framework/InitMgr.h"
+#include "framework/LexicalCast.h"
 #include "framework/Log.h"
 #include "framework/TypeInfo.h"
 #include "world/World.h"
@@ -16,14 +17,6 @@ static EntityRegistrar<zuEntity> s_EntityRegistrar(zuEntity::s_TypeInfo);
 namespace {
 
 const char* FlagText(bool flag) { return flag ? "1" : "0"; }
-
-// A flag row's value: "1" or "0"; anything else is not a flag.
-bool ParseFlag(const std::string& text, bool& out) {
-    if (text == "1") out = true;
-    else if (text == "0") out = false;
-    else return false;
-    return true;
-}
 
 }  // namespace
 
@@ -108,7 +101,7 @@ bool zuEntity::SetProperties(const zuPropertyList& list) {
         // A value that is not a flag text is left alone rather than thrown
         // at the inspector.
         bool flag = false;
-        if (!ParseFlag(property->value, flag)) continue;
+        if (!zu::TryLexicalCast(property->value, flag)) continue;
         if (static_cast<bool>(*field) != flag) {
             *field = flag;
             changed = true;
@@ -133,7 +126,10 @@ void zuEntity::LoadInitData(const std::string& requestedID, std::vector<std::str
     m_InitUniqueID = uniqueID;
     zuInitMgr* manager = zuInitMgr::GetInstance();
     zuInitData* record = manager ? manager->GetInitData("Entity", uniqueID) : nullptr;
-    if (!record) return;
+    if (!record) {
+        g_Log.Log("zuEntity::LoadInitData - No \"Entity\" init data '%s'.", uniqueID.c_str());
+        return;
+    }
     path.push_back(uniqueID);
     ApplyInitData(record, path);
     path.pop_back();

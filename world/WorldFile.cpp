@@ -5,6 +5,7 @@
 #include "framework/App.h"
 #include "framework/FileIO.h"
 #include "framework/InitMgr.h"
+#include "framework/LexicalCast.h"
 #include "framework/Log.h"
 #include "framework/Timer.h"
 #include "terrain/QuadTree.h"
@@ -16,53 +17,10 @@
 #include "world/environment/Sun.h"
 #include "world/environment/WaterPlane.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <tinyxml.h>
 
 namespace {
-
-std::string FloatText(float value) {
-    char text[32];
-    snprintf(text, sizeof(text), "%.7g", value);
-    return text;
-}
-
-// Fog attributes are plain numbers; a text that is not one reads as 0.
-bool ParseFogFloat(const char* text, float& out) {
-    out = 0.0f;
-    if (!text || !*text || isspace(static_cast<unsigned char>(*text))) return false;
-    char* end = nullptr;
-    errno = 0;
-    float value = strtof(text, &end);
-    while (*end && isspace(static_cast<unsigned char>(*end))) ++end;
-    if (*end || errno == ERANGE) return false;
-    out = value;
-    return true;
-}
-
-bool ParseFogColor(const char* text, unsigned int& out) {
-    out = 0;
-    if (!text || !*text || !isdigit(static_cast<unsigned char>(*text))) return false;
-    char* end = nullptr;
-    errno = 0;
-    unsigned long long value = strtoull(text, &end, 10);
-    while (*end && isspace(static_cast<unsigned char>(*end))) ++end;
-    if (*end || errno == ERANGE || value > 0xFFFFFFFFull) return false;
-    out = static_cast<unsigned int>(value);
-    return true;
-}
-
-bool ParseFogFlag(const char* text, bool& out) {
-    out = false;
-    if (!text) return false;
-    std::string flag(text);
-    while (!flag.empty() && isspace(static_cast<unsigned char>(flag.back()))) flag.pop_back();
-    if (flag == "1") out = true;
-    else if (flag != "0") return false;
-    return true;
-}
 
 // Measures the arena's model: its size and minimum corner. The model
 // runtime does this; without it no arena can be measured.
@@ -86,7 +44,7 @@ void zuWorld::LoadFile(const std::string& path, bool loadStates) {
     }
     Load(root, loadStates);
     float seconds = zuTimer(zuTimerCommand::GetElapsedTime);
-    std::string message = "It took " + FloatText(seconds) + " seconds to load the '" + path + "' world file.\n";
+    std::string message = "It took " + zu::lexical_cast<std::string>(seconds) + " seconds to load the '" + path + "' world file.\n";
     OutputDebugStringA(message.c_str());
 }
 
@@ -190,14 +148,16 @@ void zuWorld::LoadFog(TiXmlElement* element) {
     const char* density = fog->Attribute("density");
     const char* color = fog->Attribute("color");
     if (!enabled || !nearClip || !farClip || !density || !color) return;
+    // Each value converts on its own; one that does not reads as 0, as every
+    // other unreadable value does, instead of ending the load.
     bool flag = false;
     float start = 0.0f, end = 0.0f, thickness = 0.0f;
     unsigned int argb = 0;
-    bool readable = ParseFogFlag(enabled, flag);
-    readable = ParseFogFloat(nearClip, start) && readable;
-    readable = ParseFogFloat(farClip, end) && readable;
-    readable = ParseFogFloat(density, thickness) && readable;
-    readable = ParseFogColor(color, argb) && readable;
+    bool readable = zu::TryLexicalCast(enabled, flag);
+    readable = zu::TryLexicalCast(nearClip, start) && readable;
+    readable = zu::TryLexicalCast(farClip, end) && readable;
+    readable = zu::TryLexicalCast(density, thickness) && readable;
+    readable = zu::TryLexicalCast(color, argb) && readable;
     if (!readable) g_Log.Log("zuWorld::Load - Unreadable \"Fog\" value; it reads as 0.");
     SetFogEnabled(flag);
     SetFogStart(start);
@@ -210,10 +170,10 @@ void zuWorld::SaveFog(TiXmlElement* element) {
     TiXmlElement* fog = zuFileIO::AddElement(element, "Fog");
     if (!fog) return;
     fog->SetAttribute("enabled", m_FogEnabled ? 1 : 0);
-    fog->SetAttribute("nearClip", FloatText(m_FogStart).c_str());
-    fog->SetAttribute("farClip", FloatText(m_FogEnd).c_str());
-    fog->SetAttribute("density", FloatText(m_FogDensity).c_str());
-    fog->SetAttribute("color", std::to_string(m_FogColor).c_str());
+    fog->SetAttribute("nearClip", zu::lexical_cast<std::string>(m_FogStart).c_str());
+    fog->SetAttribute("farClip", zu::lexical_cast<std::string>(m_FogEnd).c_str());
+    fog->SetAttribute("density", zu::lexical_cast<std::string>(m_FogDensity).c_str());
+    fog->SetAttribute("color", zu::lexical_cast<std::string>(m_FogColor).c_str());
 }
 
 void zuWorld::Save(TiXmlElement* element, bool saveStates) {

@@ -55,8 +55,8 @@ void zuWorld::Update(float seconds) {
 }
 
 void zuWorld::UpdateDebugRay(float normalLength) {
-    // Needs the GUI's mouse position; until the GUI manager exists the ray
-    // has no screen point to start from.
+    // Needs the GUI manager's mouse position, the pick ray and the graphics
+    // manager's debug lines; until they exist the ray shows nothing.
     (void)normalLength;
 }
 

@@ -65,13 +65,12 @@ TEST(Entity, InspectorRowsApplyOnlyChangesAndFlagTexts) {
 class EntityInitData : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!zuInitMgr::GetInstance()) m_Own = std::make_unique<zuInitMgr>();
+        ASSERT_NE(zuInitMgr::GetInstance(), nullptr);  // the program's global registry
         zuInitMgr::GetInstance()->Clear();
         zuInitMgr::GetInstance()->LoadFolder(GAME_CONTENT_DIR "/InitData");
         zuInitMgr::GetInstance()->LoadFolder(GAME_SOURCE_DIR "/tests/world/fixtures");
     }
     void TearDown() override { zuInitMgr::GetInstance()->Clear(); }
-    std::unique_ptr<zuInitMgr> m_Own;
 };
 
 TEST_F(EntityInitData, IncludesAreReadDepthFirstAndTheRecordLast) {

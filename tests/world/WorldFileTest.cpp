@@ -16,13 +16,12 @@ namespace {
 class WorldFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!zuInitMgr::GetInstance()) m_Own = std::make_unique<zuInitMgr>();
+        ASSERT_NE(zuInitMgr::GetInstance(), nullptr);  // the program's global registry
         zuInitMgr::GetInstance()->Clear();
         zuInitMgr::GetInstance()->LoadFolder(GAME_CONTENT_DIR "/InitData");
     }
     void TearDown() override { zuInitMgr::GetInstance()->Clear(); }
 
-    std::unique_ptr<zuInitMgr> m_Own;
     TempDir m_Dir;
 };
 
