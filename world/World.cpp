@@ -164,6 +164,7 @@ void zuWorld::DeleteEntity(zuEntity* entity, bool defer) {
     ReleaseEntityID(entity->GetEntityID());
     RemoveEntity(entity);
     if (entity == m_Arena) m_Arena = nullptr;
+    EraseFirst(m_ReleaseQueue, entity);  // gone: nothing left to release
     delete entity;
 }
 
@@ -217,6 +218,7 @@ void zuWorld::ApplyQueues() {
         m_DeletionQueue.erase(m_DeletionQueue.begin());
         RemoveEntity(entity);
         if (entity == m_Arena) m_Arena = nullptr;
+        EraseFirst(m_ReleaseQueue, entity);
         delete entity;
     }
     std::vector<zuEntity*> updateRemovals;

@@ -215,7 +215,9 @@ void zuWorld::LoadEntities(TiXmlElement* element) {
         entity->SetWorld(this);
         entity->Load(child);
         // A refused id leaves the entity with us: it is not part of the world.
-        if (!AddEntity(entity, entity->IsVisible(), false, false)) delete entity;
+        // One queued because the world is updating is the queue's.
+        const bool queued = m_Iterating != 0;
+        if (!AddEntity(entity, entity->IsVisible(), false, false) && !queued) delete entity;
     }
 }
 

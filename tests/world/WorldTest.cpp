@@ -147,6 +147,21 @@ TEST(WorldRelease, ReleasingByNameDuringAnUpdateWaitsForTheNext) {
     EXPECT_EQ(world.GetEntityIDs(), std::vector<int>({0}));
 }
 
+TEST(WorldRelease, AnEntityDeletedBeforeItsQueuedReleaseIsNotReleasedAgain) {
+    zuWorld world;
+    ActingEntity* actor = new ActingEntity();
+    ActingEntity* target = new ActingEntity();
+    target->SetName("Pallet");
+    world.AddEntity(actor, true, true, false);
+    world.AddEntity(target, true, true, false);
+    actor->action = [&] { world.ReleaseEntitiesByName("Pallet"); };
+    world.Update(0.1f);
+    world.DeleteEntity(target, false);
+    world.Update(0.1f);
+    EXPECT_EQ(world.GetEntities(), std::vector<zuEntity*>({actor}));
+    EXPECT_EQ(world.GetEntityIDs(), std::vector<int>({0}));
+}
+
 TEST(WorldDebug, FourCyclesReturnToStepZero) {
     zuWorld world;
     zuEntityModel* model = new zuEntityModel();
