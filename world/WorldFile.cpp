@@ -128,6 +128,8 @@ void zuWorld::Load(TiXmlElement* element, bool loadStates) {
     }
 
     LoadEntities(element);
+    // A load from inside an update leaves the update's own flag as it was.
+    const unsigned char wasIterating = m_Iterating;
     m_Iterating = 1;
     PostLoadEntities();
     ApplyInitDataToEntities();
@@ -135,7 +137,7 @@ void zuWorld::Load(TiXmlElement* element, bool loadStates) {
         LoadEntityStates(element);
         ResolveEntityReferences();
     }
-    m_Iterating = 0;
+    m_Iterating = wasIterating;
     LoadFog(element);
 }
 

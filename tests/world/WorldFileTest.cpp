@@ -234,9 +234,11 @@ TEST_F(WorldFile, ASavedGameKeepsEveryStateThroughReloadAndAgain) {
 class LoadingEntity : public zuEntity {
 public:
     std::string text;
+    bool iteratingAfterLoad = false;
     void Update(float) override {
         if (text.empty()) return;
         LoadText(*GetWorld(), text, false);
+        iteratingAfterLoad = GetWorld()->IsIterating();
         text.clear();
     }
 };
@@ -249,6 +251,7 @@ TEST_F(WorldFile, EntitiesLoadedDuringAnUpdateJoinAtTheNextWithNewIds) {
                    "</Entity></Entities></World>";
     world.Update(0.1f);
     EXPECT_EQ(world.GetEntities().size(), 1u);
+    EXPECT_TRUE(loader->iteratingAfterLoad);  // the rest of the update still defers
     world.Update(0.1f);
     ASSERT_EQ(world.GetEntities().size(), 2u);
     EXPECT_EQ(world.GetEntities()[1]->GetName(), "Late");
