@@ -159,6 +159,8 @@ void zuMesh::GetBoundingBox(float boxMin[3], float boxMax[3]) const {
 void zuMesh::DrawSubsetNormals(zuMeshSubset* subset, const D3DXMATRIX& matrix) {
     zuGraphicsManager* g = Graphics();
     if (!g || !subset || !subset->m_SysVertexHandle || subset->m_NumVertices <= 0) return;
+    // Without a normal there is nothing to draw (and no three floats to read).
+    if (!(g->GetVertexFormat(subset->m_SysVertexHandle) & 16)) return;
     const uint8_t* data = static_cast<const uint8_t*>(g->LockVertices(subset->m_SysVertexHandle));
     if (!data) return;
     const UINT stride = g->GetVertexStride(subset->m_SysVertexHandle);
