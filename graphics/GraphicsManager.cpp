@@ -2,6 +2,8 @@
 // device and display-mode tables; device loss and reset; format queries.
 #include "graphics/GraphicsManager.h"
 
+#include "models/ModelManager.h"
+
 #include "framework/Event.h"
 #include "graphics/Buffers.h"
 #include "graphics/BufferAllocator.h"
@@ -48,6 +50,8 @@ zuGraphicsManager::~zuGraphicsManager() {
     delete m_DebugLineVB;
     m_DebugLineVB = nullptr;
     ReleaseAllObjects();
+    // Models give their pooled geometry back while the pools still exist.
+    if (zuModelManager* models = zuModelManager::GetInstance()) models->ReleaseAll();
     ReleaseDynamicBuffers();
     for (auto& [id, pool] : m_VertexPools) delete pool;
     for (auto& [id, pool] : m_IndexPools) delete pool;

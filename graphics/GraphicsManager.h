@@ -19,6 +19,13 @@ class zuVertexBuffer;
 class zuIndexBuffer;
 class zuTexture;
 class zuCamera;
+class zuMeshSubset;
+
+// One point of a debug line list: position and packed ARGB colour.
+struct zuDebugLineVertex {
+    float x, y, z;
+    uint32_t color;
+};
 
 typedef uint32_t zuGeometryHandle;
 
@@ -140,6 +147,11 @@ public:
     void BuildFrustum();
     void FlushTransparentQueue();
     void DrawDebugLines();
+    // Alpha-blended, sorted subsets are handed here instead of being drawn in
+    // place; debug lines are queued for the frame (the manager takes the
+    // array).
+    void QueueTransparentSubset(const D3DXMATRIX& world, zuMeshSubset* subset, uint8_t strips, int32_t renderOrder);
+    void AddDebugLines(zuDebugLineVertex* points, int count, bool depthTest);
 
     // --- cached state setters ---------------------------------------------------
     static bool SetRenderState(DWORD state, DWORD value);
@@ -179,6 +191,16 @@ public:
     // --- textures (the cache grows with the texture loaders) --------------------
     zuTexture* CreateTextureFromFile(const char* name, bool mipmaps, int kind);
     void ReleaseTexture(zuTexture* texture);
+    // Releases every cached image; the cache comes with the image loaders.
+    void ClearImageCache();
+
+    // --- fog (GraphicsFog.cpp) ---------------------------------------------------
+    // Linear vertex fog with the stored colour, start, end and density, or off.
+    void EnableFog(bool enable);
+    void SetFogColor(D3DCOLOR color) { fogColor = color; }
+    void SetFogStart(float start) { fogStart = start; }
+    void SetFogEnd(float end) { fogEnd = end; }
+    void SetFogDensity(float density) { fogDensity = density; }
 
 private:
     HRESULT EnumerateAdapters();
@@ -195,6 +217,7 @@ private:
 public:
     bool debugDrawEnabled = true;
     float fogStart = 0.0f, fogEnd = 0.0f, fogDensity = 0.0f;
+    D3DCOLOR fogColor = 0;
     bool useDepthBuffer = true;
     int minDepthBits = 8;
     int minStencilBits = 0;

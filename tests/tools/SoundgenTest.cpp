@@ -17,7 +17,7 @@ TEST(Soundgen, CommittedFilesMatchTheToolsOutput) {
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     int compared = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(dir.Path() + "/Resources")) {
+    for (const auto& entry : fs::recursive_directory_iterator(dir.Path() + "/resources")) {
         if (!entry.is_regular_file()) continue;
         const std::string relative = fs::relative(entry.path(), dir.Path()).string();
         SCOPED_TRACE(relative);

@@ -254,7 +254,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path content = argv[1];
-    const std::filesystem::path sounds = content / "Resources" / "Sounds";
+    const std::filesystem::path sounds = content / "resources" / "sounds";
     bool ok = true;
 
     // Effects.
