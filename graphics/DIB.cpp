@@ -1,7 +1,7 @@
 #include "graphics/DIB.h"
 
 #include "framework/Log.h"
-#include "graphics/ImageFiles.h"
+#include "framework/FileIO.h"
 
 #include <cstring>
 #include <istream>
@@ -51,7 +51,7 @@ bool zuDIB::LoadFromStream(std::istream& in, int option) {
 bool zuDIB::Load(const char* fileName, int option) {
     if (!fileName || !*fileName) return false;
     m_FileName = fileName;
-    FILE* file = OpenImageFile(fileName, "rb");
+    FILE* file = zuFileIO::Open(fileName, "rb");
     if (!file) return false;
     const bool ok = LoadFromFile(file, option);
     std::fclose(file);

@@ -1,13 +1,13 @@
 #include "graphics/Targa.h"
 
 #include "framework/Log.h"
-#include "graphics/ImageFiles.h"
+#include "framework/BinaryStream.h"
+#include "framework/FileIO.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <istream>
-#include <ostream>
 
 zuTarga::zuTarga() = default;
 zuTarga::~zuTarga() = default;
@@ -77,7 +77,25 @@ bool zuTarga::LoadFromBytes(std::istream& in, zuTargaReader reader) {
 }
 
 bool zuTarga::LoadFromStream(std::istream& in, int) { return LoadFromBytes(in, zuTargaReader::Stream); }
-bool zuTarga::LoadFromBinaryStream(std::istream& in) { return LoadFromBytes(in, zuTargaReader::BinaryStream); }
+bool zuTarga::LoadFromBinaryStream(zuBinaryStream& in) {
+    // Take what is left in chunks; a short read still tells by the position
+    // how much it got.
+    const int64_t start = in.Tell();
+    std::string bytes;
+    char chunk[65536];
+    for (;;) {
+        const int64_t at = in.Tell();
+        const bool full = in.ReadBytes(chunk, int(sizeof(chunk)));
+        const int64_t got = full ? int64_t(sizeof(chunk)) : in.Tell() - at;
+        if (got > 0) bytes.append(chunk, size_t(got));
+        if (!full || at < 0) break;
+    }
+    size_t used = 0;
+    const bool ok = LoadFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                   zuTargaReader::BinaryStream, &used);
+    if (start >= 0) in.Seek(start + int64_t(ok ? used : 0));
+    return ok;
+}
 
 bool zuTarga::LoadFromFile(FILE* file, int) {
     std::string bytes;
@@ -93,7 +111,7 @@ bool zuTarga::Load(const char* fileName, int option) {
     std::string lower = m_FileName;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     if (lower.size() < 3 || lower.compare(lower.size() - 3, 3, "tga") != 0) return false;
-    FILE* file = OpenImageFile(lower.c_str(), "rb");
+    FILE* file = zuFileIO::Open(lower.c_str(), "rb");
     if (!file) return false;
     const bool ok = LoadFromFile(file, option);
     std::fclose(file);
@@ -108,16 +126,16 @@ bool zuTarga::WriteToFile(FILE* file) {
 
 bool zuTarga::Save(const char* fileName, int) {
     if (!m_Header) return false;
-    FILE* file = OpenImageFile(fileName, "wb");
+    FILE* file = zuFileIO::Open(fileName, "wb");
     if (!file) return false;
     const bool ok = WriteToFile(file);
     const bool closed = std::fclose(file) == 0;
     return ok && closed;
 }
 
-bool zuTarga::SaveToStream(std::ostream& out, bool compress) {
+bool zuTarga::SaveToStream(zuBinaryStream& out, bool compress) {
     if (!m_Header) return false;
     const std::vector<uint8_t> bytes = EncodeTarga(*m_Header, m_Pixels, m_Pixels ? GetPixelBytes() : 0, compress, false);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    out.WriteBytes(bytes.data(), int(bytes.size()));
     return true;
 }

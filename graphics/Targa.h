@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class zuBinaryStream;
+
 class zuTarga : public zuImage {
 public:
     zuTarga();
@@ -21,10 +23,10 @@ public:
 
     // Reads from a binary data stream: types 2, 10 and 23. The stream is left
     // just after the image.
-    bool LoadFromBinaryStream(std::istream& in);
+    bool LoadFromBinaryStream(zuBinaryStream& in);
     // Writes the header and the pixel block (compressed as type 23 when
     // asked), with no id field and no footer.
-    bool SaveToStream(std::ostream& out, bool compress);
+    bool SaveToStream(zuBinaryStream& out, bool compress);
     // Writes the header, the uncompressed pixel block and the TGA 2.0 footer.
     bool WriteToFile(FILE* file);
     int GetPixelDepth() const;

@@ -1,5 +1,6 @@
 // zuTarga and zuDIB: loading by name, by stream and from binary data, saving,
 // and damaged files failing with a log line.
+#include "framework/BinaryStream.h"
 #include "framework/Log.h"
 #include "graphics/DIB.h"
 #include "graphics/Targa.h"
@@ -48,7 +49,7 @@ TEST_F(ImageTest, TargaLoadsByNameWhateverTheCaseOfItsExtension) {
     Write("pic.tga", Tga(2, false, 4));
     ScopedWorkingDir cwd(dir.Path());
     zuTarga upper;
-    ASSERT_TRUE(upper.Load("PIC.TGA") || upper.Load("pic.TGA"));
+    ASSERT_TRUE(upper.Load("PIC.TGA"));
     EXPECT_EQ(0, std::memcmp(upper.GetPixels(), kTop, 16));
     EXPECT_EQ(upper.GetWidth(), 2);
     EXPECT_EQ(upper.GetAlphaBits(), 8);
@@ -63,14 +64,16 @@ TEST_F(ImageTest, TypeTwentyThreeLoadsOnlyThroughTheBinaryStream) {
     ASSERT_TRUE(source.LoadFromMemory(reinterpret_cast<const uint8_t*>(Tga(2, true, 0).data()), 34,
                                       zuTargaReader::File));
     std::stringstream packed;
-    ASSERT_TRUE(source.SaveToStream(packed, true));
+    zuBinaryStream writer(packed.rdbuf());
+    ASSERT_TRUE(source.SaveToStream(writer, true));
     packed << "tail";
     const std::string bytes = packed.str();
     EXPECT_EQ(bytes[2], 23);
 
     std::istringstream in(bytes);
+    zuBinaryStream reader(in.rdbuf());
     zuTarga binary;
-    ASSERT_TRUE(binary.LoadFromBinaryStream(in));
+    ASSERT_TRUE(binary.LoadFromBinaryStream(reader));
     EXPECT_EQ(0, std::memcmp(binary.GetPixels(), kTop, 16));
     std::string rest;
     in >> rest;
