@@ -1,5 +1,7 @@
 #include "graphics/PixelConverter.h"
 
+#include "framework/Color.h"
+
 #include <cstring>
 
 namespace {
@@ -45,6 +47,12 @@ void zuPixelFormatInfo::ToColor(uint32_t pixel, float& r, float& g, float& b, fl
     g = channel(greenMask);
     b = channel(blueMask);
     a = channel(alphaMask);
+}
+
+void zuPixelFormatInfo::ToColor(uint32_t pixel, zuColor& color) const {
+    float r, g, b, a;
+    ToColor(pixel, r, g, b, a);
+    color = zuColor(r, g, b, a);
 }
 
 const zuPixelFormatInfo& zuPixelConverter::GetDestinationFormat() { return s_Destination; }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class zuColor;
+
 // Description of one pixel format: its depth and channel masks.
 struct zuPixelFormatInfo {
     uint32_t bitsPerPixel = 0;
@@ -16,6 +18,7 @@ struct zuPixelFormatInfo {
     // Each channel is (pixel AND mask) shifted down by the mask's trailing
     // zeros, divided by 255, so full 16-bit channels stay below 1.
     void ToColor(uint32_t pixel, float& r, float& g, float& b, float& a) const;
+    void ToColor(uint32_t pixel, zuColor& color) const;
 };
 
 // Number of trailing zero bits of a mask (0 for an empty mask).
