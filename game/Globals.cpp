@@ -1,10 +1,26 @@
 // The program's global objects, defined in the one order they are built in;
 // they are destroyed in reverse order after the entry point returns.
+#include "framework/CrashHandler.h"
+#include "framework/FileIO.h"
+#include "framework/InitMgr.h"
+#include "framework/LanguageList.h"
 #include "framework/Log.h"
 #include "game/Game.h"
 
+// The crash handler first, so crashes during the rest of start-up are covered.
+zuCrashHandler g_CrashHandler("Game");
+
 // The log: closed until the application opens it.
 zuGameLog g_Log;
+
+// The file service: search paths, install folder, plain opens.
+zuFileIO g_FileIO;
+
+// The init-data registry, empty until the application loads "InitData".
+zuInitMgr g_InitMgr;
+
+// The language list; it enumerates its folder as it is built.
+LanguageList g_LanguageList("data/languages");
 
 // The application object; its zuApp base publishes the application instance.
 Game g_Game;

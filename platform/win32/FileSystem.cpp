@@ -202,6 +202,11 @@ bool MatchWildcard(const std::string& pattern, const std::string& name) {
     return p == pattern.size();
 }
 
+int FileDescriptor(HANDLE file) {
+    if (!file || file == INVALID_HANDLE_VALUE) return -1;
+    return HandleToFd(file);
+}
+
 void SetOpticalDrives(std::vector<std::string> roots) { OpticalDrives() = std::move(roots); }
 
 }  // namespace win32

@@ -111,6 +111,9 @@ std::string ResolvePathForWrite(const std::string& name);
 // Case-insensitive match of a name against a pattern with '*' and '?'.
 bool MatchWildcard(const std::string& pattern, const std::string& name);
 
+// The file descriptor behind a handle of CreateFileA, or -1.
+int FileDescriptor(HANDLE file);
+
 // For tests: folders (Linux paths ending in '/') that the drive list reports as
 // optical drives. An empty list restores the machine's own (none).
 void SetOpticalDrives(std::vector<std::string> roots);

@@ -1,0 +1,222 @@
+// The shared XML value forms: what reads, what reads as zero, and what is written.
+#include "framework/Any.h"
+#include "framework/FileIO.h"
+#include "framework/LexicalCast.h"
+#include "framework/Set.h"
+#include "platform/d3dx9/D3DX9Math.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+TiXmlElement Scalar(const char* text) {
+    TiXmlElement element("value");
+    if (text) element.LinkEndChild(new TiXmlText(text));
+    return element;
+}
+
+TEST(XmlValues, ScalarTextsReadOrGiveZero) {
+    struct Case { const char* text; int i; float f; unsigned u; bool b; };
+    const Case cases[] = {
+        {"42", 42, 42.0f, 42u, false},
+        {"42.5", 0, 42.5f, 0u, false},
+        {"-7", -7, -7.0f, 4294967289u, false},
+        {"1", 1, 1.0f, 1u, true},
+        {"0", 0, 0.0f, 0u, false},
+        {"2", 2, 2.0f, 2u, false},
+        {"true", 0, 0.0f, 0u, false},
+        {"7 ", 7, 7.0f, 7u, false},    // trailing white space is accepted
+        {" 7", 0, 0.0f, 0u, false},    // leading white space is not
+        {"5x", 0, 0.0f, 0u, false},
+        {"1e3", 0, 1000.0f, 0u, false},
+        {"99999999999", 0, 99999999999.0f, 0u, false},
+        {"abc", 0, 0.0f, 0u, false},
+    };
+    for (const Case& c : cases) {
+        TiXmlElement e = Scalar(c.text);
+        EXPECT_EQ(zuFileIO::GetIntValue(&e), c.i) << c.text;
+        EXPECT_EQ(zuFileIO::GetLongValue(&e), c.i) << c.text;
+        EXPECT_FLOAT_EQ(zuFileIO::GetFloatValue(&e), c.f) << c.text;
+        EXPECT_EQ(zuFileIO::GetUIntValue(&e), c.u) << c.text;
+        EXPECT_EQ(zuFileIO::GetBoolValue(&e), c.b) << c.text;
+        EXPECT_EQ(zuFileIO::GetStringValue(&e), c.text);
+    }
+}
+
+TEST(XmlValues, OnlyAFirstTextNodeCounts) {
+    TiXmlDocument doc;
+    doc.Parse("<r><empty/><comment><!--c-->5</comment><mixed>5<child/></mixed><cdata><![CDATA[12]]></cdata>"
+              "<escaped>a &lt;b&gt; &amp; c</escaped></r>");
+    ASSERT_FALSE(doc.Error()) << doc.ErrorDesc();
+    const TiXmlElement* root = doc.RootElement();
+    for (const char* name : {"empty", "comment"}) {
+        const TiXmlElement* e = root->FirstChildElement(name);
+        EXPECT_EQ(zuFileIO::GetStringValue(e), "") << name;
+        EXPECT_EQ(zuFileIO::GetIntValue(e), 0) << name;
+    }
+    EXPECT_EQ(zuFileIO::GetStringValue(nullptr), "");
+    EXPECT_EQ(zuFileIO::GetFloatValue(nullptr), 0.0f);
+    EXPECT_EQ(zuFileIO::GetIntValue(root->FirstChildElement("mixed")), 5);
+    EXPECT_EQ(zuFileIO::GetIntValue(root->FirstChildElement("cdata")), 12);
+    EXPECT_EQ(zuFileIO::GetStringValue(root->FirstChildElement("escaped")), "a <b> & c");
+}
+
+TEST(XmlValues, ChildReadersReportMissingChildrenAndShortNames) {
+    TiXmlElement parent("p");
+    zuFileIO::WriteIntElement(&parent, "count", 12);
+    zuFileIO::AddTextElement(&parent, "x", "5");
+    zuFileIO::AddElement(&parent, "blank");
+    int value = 99;
+    EXPECT_FALSE(zuFileIO::ReadIntChild("missing", &parent, value));
+    EXPECT_EQ(value, 99);
+    EXPECT_FALSE(zuFileIO::ReadIntChild("x", &parent, value));
+    EXPECT_EQ(value, 99);
+    EXPECT_FALSE(zuFileIO::ReadIntChild("count", nullptr, value));
+    EXPECT_TRUE(zuFileIO::ReadIntChild("count", &parent, value));
+    EXPECT_EQ(value, 12);
+    EXPECT_TRUE(zuFileIO::ReadIntChild("blank", &parent, value));  // present but empty: zero, still true
+    EXPECT_EQ(value, 0);
+    unsigned char byte = 0;
+    zuFileIO::WriteIntElement(&parent, "wide", 0x1FF);
+    EXPECT_TRUE(zuFileIO::ReadByteChild("wide", &parent, byte));
+    EXPECT_EQ(byte, 0xFF);
+    std::string text;
+    EXPECT_TRUE(zuFileIO::ReadStringChild("count", &parent, text));
+    EXPECT_EQ(text, "12");
+    EXPECT_EQ(zuFileIO::FindChildElement(nullptr, "count"), nullptr);
+}
+
+TEST(XmlValues, VectorsReadUpToTheFirstUnreadableComponent) {
+    struct Case { const char* x; const char* y; const char* z; D3DXVECTOR3 expected; };
+    const Case cases[] = {
+        {"1", "2", "3", D3DXVECTOR3(1, 2, 3)},
+        {"1", "2", nullptr, D3DXVECTOR3(0, 0, 0)},  // a missing attribute: nothing converts
+        {"1", "abc", "3", D3DXVECTOR3(1, 0, 0)},
+        {"-1.5e2", "7 ", "0.25", D3DXVECTOR3(-150, 7, 0.25f)},
+        {" 7", "2", "3", D3DXVECTOR3(0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        TiXmlElement e("v");
+        if (c.x) e.SetAttribute("X", c.x);
+        if (c.y) e.SetAttribute("Y", c.y);
+        if (c.z) e.SetAttribute("Z", c.z);
+        EXPECT_EQ(zuFileIO::GetVectorValue(&e), c.expected) << c.x << "," << c.y;
+    }
+    TiXmlElement two("v");
+    two.SetAttribute("X", " 7");
+    two.SetAttribute("Y", "2");
+    EXPECT_EQ(zuFileIO::GetVector2Value(&two), D3DXVECTOR2(0, 0));
+    two.SetAttribute("X", "7 ");
+    EXPECT_EQ(zuFileIO::GetVector2Value(&two), D3DXVECTOR2(7, 2));
+    TiXmlElement bare("q");
+    EXPECT_EQ(zuFileIO::GetQuatValue(&bare), D3DXQUATERNION(0, 0, 0, 0));
+    EXPECT_EQ(zuFileIO::GetQuatValue(nullptr), D3DXQUATERNION(0, 0, 0, 0));
+}
+
+TEST(XmlValues, WritersProduceTheSharedTextForms) {
+    TiXmlElement parent("p");
+    zuFileIO::WriteFloatElement(&parent, "third", 1.0f / 3.0f);
+    zuFileIO::WriteFloatElement(&parent, "half", 1.5f);
+    zuFileIO::WriteFloatElement(&parent, "hundred", 100.0f);
+    zuFileIO::WriteFloatElement(&parent, "big", 1.0e10f);
+    zuFileIO::WriteIntElement(&parent, "neg", -5);
+    zuFileIO::WriteUIntElement(&parent, "u", 4000000000u);
+    zuFileIO::WriteULongElement(&parent, "ul", 7ul);
+    zuFileIO::WriteByteElement(&parent, "byte", 255);
+    zuFileIO::WriteBoolElement(&parent, "flag", true);
+    const unsigned char seven = 7;
+    zuFileIO::WriteBoolRefElement(&parent, "ref", seven);
+    zuFileIO::AddTextElement(&parent, "text", "a<b");
+    zuFileIO::WriteVectorElement(&parent, "Position", D3DXVECTOR3(1.5f, -2, 0.3333333f));
+    zuFileIO::WriteQuatElement(&parent, "Rotation", D3DXQUATERNION(0, 0, 0, 1));
+    TiXmlPrinter printer;
+    printer.SetStreamPrinting();
+    parent.Accept(&printer);
+    EXPECT_EQ(printer.Str(),
+              "<p><third>0.3333333</third><half>1.5</half><hundred>100</hundred><big>1e+10</big><neg>-5</neg>"
+              "<u>4000000000</u><ul>7</ul><byte>255</byte><flag>1</flag><ref>1</ref><text>a&lt;b</text>"
+              "<Position X=\"1.5\" Y=\"-2\" Z=\"0.3333333\" /><Rotation X=\"0\" Y=\"0\" Z=\"0\" W=\"1\" /></p>");
+    float third = 0;
+    ASSERT_TRUE(zuFileIO::ReadFloatChild("third", &parent, third));
+    EXPECT_EQ(third, 0.3333333f);
+    EXPECT_EQ(zuFileIO::AddElement(nullptr, "x"), nullptr);
+    zuFileIO::WriteVectorElement(nullptr, "x", D3DXVECTOR3());  // writes nothing, no crash
+}
+
+TEST(XmlValues, BitSetsRoundTripAndStopAtAGap) {
+    TiXmlElement parent("p");
+    zuSet set;
+    set.SetWord(0, 0x80000001u);
+    set.SetWord(1, 5);
+    zuFileIO::WriteBitSet(&parent, "Kinds", set);
+    const TiXmlElement* written = parent.FirstChildElement("Kinds");
+    ASSERT_NE(written, nullptr);
+    EXPECT_STREQ(written->Attribute("size"), "2");
+    EXPECT_STREQ(written->Attribute("v0"), "-2147483647");
+    EXPECT_STREQ(written->Attribute("v1"), "5");
+    zuSet back;
+    ASSERT_TRUE(zuFileIO::ReadBitSetChild("Kinds", &parent, back));
+    EXPECT_EQ(back.GetWordCount(), 3);  // Resize(64) gives 96 bits
+    EXPECT_EQ(back.GetWord(0), 0x80000001u);
+    EXPECT_EQ(back.GetWord(1), 5u);
+    EXPECT_EQ(back.GetWord(2), 0u);
+
+    TiXmlElement gap("g");
+    gap.SetAttribute("size", "2");
+    gap.SetAttribute("v0", "1");
+    gap.SetAttribute("v1", "2");
+    gap.SetAttribute("v3", "4");
+    gap.SetAttribute("v2x", "9");
+    zuFileIO::ReadBitSet(&gap, back);
+    EXPECT_EQ(back.GetWord(0), 1u);
+    EXPECT_EQ(back.GetWord(1), 2u);
+    EXPECT_EQ(back.GetWord(2), 0u);
+
+    // A claimed size beyond reason reads as no size.
+    TiXmlElement huge("h");
+    huge.SetAttribute("size", "2000000000");
+    huge.SetAttribute("v0", "3");
+    zuFileIO::ReadBitSet(&huge, back);
+    EXPECT_EQ(back.GetWordCount(), 2);
+    EXPECT_EQ(back.GetWord(0), 3u);
+}
+
+TEST(XmlValues, EmptySetsAndEmptyElementsStayEmpty) {
+    TiXmlElement parent("p");
+    zuSet set;
+    set.Set(3);
+    // The element the writer leaves for a set without storage.
+    zuFileIO::AddElement(&parent, "Kinds");
+    ASSERT_TRUE(zuFileIO::ReadBitSetChild("Kinds", &parent, set));
+    EXPECT_FALSE(set.Test(3));
+    EXPECT_EQ(set.GetWordCount(), 2);
+
+    zuFileIO::AddElement(&parent, "speed");
+    zuFileIO::ReplaceFloatChild(&parent, "speed", 2.5f);
+    EXPECT_EQ(parent.FirstChildElement("speed")->FirstChild(), nullptr);
+    zuFileIO::WriteFloatElement(&parent, "volume", 1.0f);
+    zuFileIO::ReplaceFloatChild(&parent, "volume", 0.5f);
+    zuFileIO::ReplaceBoolChild(&parent, "missing", true);
+    EXPECT_EQ(parent.FirstChildElement("missing"), nullptr);
+    float volume = 0;
+    ASSERT_TRUE(zuFileIO::ReadFloatChild("volume", &parent, volume));
+    EXPECT_EQ(volume, 0.5f);
+}
+
+TEST(LexicalCast, ThrowsOnlyThroughTheThrowingForm) {
+    EXPECT_EQ(zu::lexical_cast<int>(std::string("12 ")), 12);
+    EXPECT_THROW(zu::lexical_cast<int>(std::string("5.0")), zu::bad_lexical_cast);
+    EXPECT_EQ(zu::lexical_cast<std::string>(0.1f), "0.1");
+    int value = 3;
+    EXPECT_FALSE(zu::TryLexicalCast(std::string("x"), value));
+    EXPECT_EQ(value, 3);
+    zu::any held = 5;
+    EXPECT_EQ(zu::any_cast<int>(held), 5);
+    EXPECT_THROW(zu::any_cast<float>(held), zu::bad_any_cast);
+}
+
+}  // namespace
