@@ -28,7 +28,7 @@ public:
     virtual void Reserved(int);
     virtual void DetectShaderSupport();
 
-    static zuApp* GetInstance() { return s_Instance; }
+    static zuApp* GetInstance() { return GetSingleton(); }
 
     std::string& GetName() { return m_Name; }
     std::string& GetWindowClassName() { return m_WindowClassName; }

@@ -4,14 +4,16 @@
 template <class T>
 class zuSingleton {
 public:
-    zuSingleton() { s_Instance = static_cast<T*>(this); }
+    // The base may sit at an offset inside T; the pointer is converted to the
+    // complete object only when asked for, once T has been built.
+    zuSingleton() { s_Instance = this; }
     ~zuSingleton() { s_Instance = nullptr; }
 
     zuSingleton(const zuSingleton&) = delete;
     zuSingleton& operator=(const zuSingleton&) = delete;
 
-    static T* GetSingleton() { return s_Instance; }
+    static T* GetSingleton() { return static_cast<T*>(s_Instance); }
 
 protected:
-    static inline T* s_Instance = nullptr;
+    static inline zuSingleton* s_Instance = nullptr;
 };

@@ -1,9 +1,12 @@
 #include "game/Game.h"
 
+#include "framework/FileIO.h"
+#include "framework/InitMgr.h"
 #include "framework/Log.h"
 #include "framework/Startup.h"
 #include "framework/Timer.h"
 #include "game/Random.h"
+#include "graphics/GraphicsManager.h"
 
 namespace {
 const char* const kTitle = "Brackenfold";
@@ -17,11 +20,19 @@ bool Game::Init(const char*) {
     zuTimer(zuTimerCommand::Reset);
     zuTimer(zuTimerCommand::GetElapsedTime);
 
+    zuFileIO::GetInstance()->SetInstallInfo("SOFTWARE\\Veldrin\\Game", "INSTALLTYPE", "FULLINSTALLPATH",
+                                            "MINIMALINSTALLPATH", "", false, false);
+
     g_Log.Open("Game_log.html");
     zuLogScope scope("Game::Init");
     g_Log.Log("Game Version %s Starting up in Release Mode.", "1.1.76.0");
 
+    SetupGraphicsManager();
     DetectShaderSupport();
+
+    zuFileIO::GetInstance()->AddSearchPath("ui");
+    zuFileIO::GetInstance()->AddSearchPath("ui/common");
+    zuFileIO::GetInstance()->AddSearchPath("resources");
 
     SetActivationCallback([this](bool paused) { SetAppPauseState(paused); });
     zuTimer(zuTimerCommand::Reset);
@@ -29,6 +40,12 @@ bool Game::Init(const char*) {
     g_Log.Log("Initializing random seeds.");
     SeedRandom(GetTickCount());
     SeedRandom(GetTickCount());
+
+    g_Log.Log("Caching XML data.");
+    if (zuInitMgr::GetInstance()->LoadFolder("InitData"))
+        g_Log.Log("Successfully cached XML data.");
+    else
+        g_Log.Log("Failed to cache XML data!");
     return true;
 }
 
@@ -39,12 +56,30 @@ bool Game::Update() {
         Shutdown();
         return true;
     }
+    // A lost or just reset device skips the rest of the frame.
+    if (m_GraphicsManager && m_GraphicsManager->CheckDevice() != D3D_OK) return true;
+    if (m_GraphicsManager) m_GraphicsManager->Update(elapsed);
     g_Log.Update(elapsed);
     Render();
     return true;
 }
 
-bool Game::Render() { return true; }
+bool Game::Render() {
+    if (m_GraphicsManager) m_GraphicsManager->Render(true, false);
+    return true;
+}
+
+bool Game::SetupGraphicsManager() {
+    zuLogScope scope("Game::SetupGraphicsManager");
+    m_GraphicsManager = new zuGraphicsManager();
+    if (!m_GraphicsManager->Initialize(GetHWnd(), "Game.cfg", nullptr, false)) {
+        g_Log.Log(0x501, "Unable to initialize graphics engine.");
+        MessageBoxA(nullptr, "Unable to Initialize Graphics Engine", GetName().c_str(), MB_OK);
+        return false;
+    }
+    zuGraphicsManager::SetClearColor(D3DCOLOR_ARGB(255, 0, 0, 0));
+    return true;
+}
 
 bool Game::KeyEvent(unsigned char, bool, bool, bool, bool) { return true; }
 
@@ -54,12 +89,30 @@ bool Game::Shutdown() {
     if (m_ShutDown) return true;
     m_ShutDown = true;
     zuLogScope scope("Game::Shutdown");
+    zuInitMgr::GetInstance()->Clear();
+    delete m_GraphicsManager;
+    m_GraphicsManager = nullptr;
     return zuApp::Shutdown();
 }
 
 void Game::SetMessageText(const char*) {}
 
-void Game::DetectShaderSupport() {}
+void Game::DetectShaderSupport() {
+    m_PixelShaderLevel = PS_NONE;
+    m_VertexShaderLevel = VS_NONE;
+    IDirect3DDevice9* device = zuGraphicsManager::GetDevice();
+    if (!device) return;
+    D3DCAPS9 caps;
+    device->GetDeviceCaps(&caps);
+    // Versions compare by their low 16 bits: major in the high byte.
+    DWORD ps = caps.PixelShaderVersion & 0xFFFF, vs = caps.VertexShaderVersion & 0xFFFF;
+    if (ps >= 0x0101) m_PixelShaderLevel = PS_11;
+    if (ps >= 0x0104) m_PixelShaderLevel = PS_14;
+    if (ps >= 0x0200) m_PixelShaderLevel = PS_20;
+    if (vs >= 0x0101) m_VertexShaderLevel = VS_11;
+    if (vs >= 0x0104) m_VertexShaderLevel = VS_14;
+    if (vs >= 0x0200) m_VertexShaderLevel = VS_20;
+}
 
 bool Game::SetAppPauseState(bool paused) {
     zuLogScope scope("Game::SetAppPauseState");

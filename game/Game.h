@@ -3,6 +3,8 @@
 
 #include "framework/App.h"
 
+class zuGraphicsManager;
+
 class Game : public zuApp {
 public:
     Game();
@@ -26,10 +28,13 @@ public:
     // Asks the next frame to shut the game down.
     void RequestQuit() { m_Quit = true; }
     bool IsPaused() const { return m_Paused; }
+    bool SetupGraphicsManager();
+    zuGraphicsManager* GetGraphicsManager() const { return m_GraphicsManager; }
 
 private:
     int m_GameSpeed = 1;
     bool m_Paused = false;
     bool m_Quit = false;
     bool m_ShutDown = false;
+    zuGraphicsManager* m_GraphicsManager = nullptr;
 };

@@ -5,7 +5,9 @@
 #include "framework/InitMgr.h"
 #include "framework/LanguageList.h"
 #include "framework/Log.h"
+#include "framework/sound/SoundWizard.h"
 #include "game/Game.h"
+#include "gui/GUIManager.h"
 
 // The crash handler first, so crashes during the rest of start-up are covered.
 zuCrashHandler g_CrashHandler("Game");
@@ -21,6 +23,11 @@ zuInitMgr g_InitMgr;
 
 // The language list; it enumerates its folder as it is built.
 LanguageList g_LanguageList("data/languages");
+
+// The GUI manager, then the sound facade, which tells it whether interface
+// sounds may play.
+GUIManager g_GUIManager;
+SoundWizard g_SoundWizard;
 
 // The application object; its zuApp base publishes the application instance.
 Game g_Game;

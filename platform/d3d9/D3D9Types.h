@@ -7,6 +7,7 @@
 #include <cstdint>
 
 typedef DWORD D3DCOLOR;
+typedef uint32_t ULONG;
 
 #define D3DCOLOR_ARGB(a, r, g, b) \
     ((D3DCOLOR)((((a) & 0xff) << 24) | (((r) & 0xff) << 16) | (((g) & 0xff) << 8) | ((b) & 0xff)))

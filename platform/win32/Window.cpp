@@ -11,7 +11,9 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct Win32Window {
@@ -59,6 +61,13 @@ int quitCode = 0;
 int cursorCount = 0;
 std::atomic<bool> closeRequested{false};
 int videoState = 0;  // 0 untried, 1 available, -1 unavailable
+
+// Messages posted from other threads (the music streams' notices) wait here
+// until the program's thread next reads its queue. Globals are built on the
+// program's thread, so this records which thread that is.
+const std::thread::id programThread = std::this_thread::get_id();
+std::mutex inboxMutex;
+std::vector<MSG> inbox;
 
 std::map<int, win32::EventWatcher>& Watchers() {
     static std::map<int, win32::EventWatcher> watchers;
@@ -285,6 +294,15 @@ SDL_Window* GetSDLWindow(HWND window) { return IsLive(window) ? window->sdl : nu
 
 void PumpEvents() {
     InstallSignalHandlers();
+    {
+        std::vector<MSG> posted;
+        {
+            std::lock_guard<std::mutex> lock(inboxMutex);
+            posted.swap(inbox);
+        }
+        for (const MSG& msg : posted)
+            if (!msg.hwnd || IsLive(msg.hwnd)) Queue().push_back(msg);
+    }
     if (closeRequested.exchange(false)) {
         if (HWND w = FirstWindow()) Post(w, WM_CLOSE, 0, 0);
     }
@@ -306,6 +324,10 @@ void RemoveEventWatcher(int id) { Watchers().erase(id); }
 
 void ResetMessageQueue() {
     Queue().clear();
+    {
+        std::lock_guard<std::mutex> lock(inboxMutex);
+        inbox.clear();
+    }
     quitPosted = false;
     quitCode = 0;
     closeRequested = false;
@@ -514,6 +536,16 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (std::this_thread::get_id() != programThread) {
+        MSG msg{};
+        msg.hwnd = window;
+        msg.message = message;
+        msg.wParam = wParam;
+        msg.lParam = lParam;
+        std::lock_guard<std::mutex> lock(inboxMutex);
+        inbox.push_back(msg);
+        return TRUE;
+    }
     if (window && !IsLive(window)) return FALSE;
     Post(window, message, wParam, lParam);
     return TRUE;

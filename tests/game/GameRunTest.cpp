@@ -14,9 +14,10 @@
 
 namespace {
 
-// Starts the game in the folder, lets it run, interrupts it and returns its
-// exit status (-1 when it did not stop by itself).
-int RunGameThenInterrupt(const std::string& folder, int runMilliseconds) {
+// Starts the game in the folder, lets it run until its log holds the text
+// (or a generous limit passes, on a loaded machine), interrupts it and
+// returns its exit status (-1 when it did not stop by itself).
+int RunGameThenInterrupt(const std::string& folder, const std::string& awaitInLog) {
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(folder.c_str()) != 0) _exit(100);
@@ -25,7 +26,12 @@ int RunGameThenInterrupt(const std::string& folder, int runMilliseconds) {
         execl(GAME_BINARY_DIR "/game", "game", static_cast<char*>(nullptr));
         _exit(101);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(runMilliseconds));
+    for (int i = 0; i < 600; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (ReadFileText(folder + "/Game_log.html").find(awaitInLog) != std::string::npos) break;
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    }
     kill(pid, SIGINT);
     for (int i = 0; i < 200; ++i) {
         int status = 0;
@@ -39,7 +45,7 @@ int RunGameThenInterrupt(const std::string& folder, int runMilliseconds) {
 
 TEST(GameRun, HeadlessRunStopsCleanlyOnInterruptAndLeavesTheLog) {
     TempDir dir;
-    EXPECT_EQ(RunGameThenInterrupt(dir.Path(), 1500), 0);
+    EXPECT_EQ(RunGameThenInterrupt(dir.Path(), "] Update #1 "), 0);
     std::string log = ReadFileText(dir.File("Game_log.html"));
     EXPECT_NE(log.find("<ul><li><font face=\"Courier\" size=\"2\" color=\"#0000ff\">Game::Init</font></li>\n"),
               std::string::npos)

@@ -1,0 +1,248 @@
+#include "framework/input/InputMgr.h"
+
+#include <tinyxml.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+const int kActions = 64;
+
+// A scalar value: the text of a child element; false when there is no child.
+bool ReadIntChild(const TiXmlElement* parent, const char* name, int& value) {
+    const TiXmlElement* child = parent ? parent->FirstChildElement(name) : nullptr;
+    if (!child) return false;
+    const TiXmlNode* text = child->FirstChild();
+    value = text && text->ToText() ? std::atoi(text->Value()) : 0;
+    return true;
+}
+
+void WriteTextChild(TiXmlElement* parent, const char* name, const std::string& text) {
+    TiXmlElement child(name);
+    child.InsertEndChild(TiXmlText(text.c_str()));
+    parent->InsertEndChild(child);
+}
+
+void WriteIntChild(TiXmlElement* parent, const char* name, int value) {
+    WriteTextChild(parent, name, std::to_string(value));
+}
+
+void DropOldest(InputBindingList& list) {
+    list.devices.erase(list.devices.begin());
+    list.controls.erase(list.controls.begin());
+    list.ranges.erase(list.ranges.begin());
+}
+
+}  // namespace
+
+zuDevice::~zuDevice() = default;
+
+int zuDevice::GetChangedControl() {
+    const int count = GetControlCount();
+    for (int i = 0; i < count; ++i) {
+        int now = 0, before = 0;
+        GetControlValue(i, now, false);
+        GetControlValue(i, before, true);
+        if (now != before) return i;
+    }
+    return -1;
+}
+
+zuInputMgr::zuInputMgr() { s_Instance = this; }
+
+zuInputMgr::~zuInputMgr() {
+    s_Instance = nullptr;
+    for (zuDevice* device : m_Devices) delete device;
+    m_Devices.clear();
+    ClearBindings();
+}
+
+bool zuInputMgr::Initialize() { return true; }
+
+void zuInputMgr::UpdateDevices() {
+    for (zuDevice* device : m_Devices) device->Poll();
+}
+
+bool zuInputMgr::AddBinding(int action, int device, int control, int range, int player) {
+    if (player < 0 || device < 0 || device >= GetDeviceCount() || control < -1 || action < 0 || action >= kActions)
+        return false;
+    while (player >= static_cast<int>(m_Players.size())) m_Players.push_back(new InputPlayerBindings);
+    InputBindingList& list = m_Players[player]->actions[action];
+    list.devices.push_back(device);
+    list.controls.push_back(control);
+    list.ranges.push_back(range);
+    if (m_MaxBindingsPerAction > 0)
+        while (static_cast<int>(list.devices.size()) > m_MaxBindingsPerAction) DropOldest(list);
+    return true;
+}
+
+void zuInputMgr::RemoveBinding(int action, int position, int player) {
+    if (action < 0 || action >= kActions || player < 0 || player >= static_cast<int>(m_Players.size())) return;
+    InputBindingList& list = m_Players[player]->actions[action];
+    if (position < 0 || position >= static_cast<int>(list.devices.size())) return;
+    list.devices.erase(list.devices.begin() + position);
+    list.controls.erase(list.controls.begin() + position);
+    list.ranges.erase(list.ranges.begin() + position);
+}
+
+void zuInputMgr::ClearBindings() {
+    for (InputPlayerBindings* player : m_Players) delete player;
+    m_Players.clear();
+}
+
+void zuInputMgr::SetMaxBindingsPerAction(int maximum) {
+    if (maximum < m_MaxBindingsPerAction) {
+        const int keep = maximum < 0 ? 0 : maximum;
+        for (InputPlayerBindings* player : m_Players)
+            for (InputBindingList& list : player->actions)
+                while (static_cast<int>(list.devices.size()) > keep) DropOldest(list);
+    }
+    m_MaxBindingsPerAction = maximum;
+}
+
+int zuInputMgr::GetActionValue(int action, int* kind, int player) {
+    if (action < 0 || action >= kActions || player < 0 || player >= static_cast<int>(m_Players.size())) return 0;
+    const InputBindingList& list = m_Players[player]->actions[action];
+    int result = 0;
+    size_t winner = 0;
+    for (size_t i = 0; i < list.devices.size(); ++i) {
+        zuDevice* device = GetDevice(list.devices[i]);
+        int v = 0;
+        if (device) device->GetControlValue(list.controls[i], v, false);
+        int m = 0;
+        switch (list.ranges[i]) {
+        case 0: m = v < 0 ? -v : v; break;
+        case 1: m = v > 0 ? v : 0; break;
+        case 2:
+            if (v < 0) {
+                m = -v;
+            } else if (device && device->GetControlKind(list.controls[i]) == zuDevice::CONTROL_BUTTON) {
+                m = v;
+                v = -v;
+            }
+            break;
+        default: break;
+        }
+        if (m > (result < 0 ? -result : result)) {
+            result = v;
+            winner = i;
+        }
+    }
+    if (kind && !list.devices.empty()) {
+        zuDevice* device = GetDevice(list.devices[winner]);
+        *kind = device ? device->GetControlKind(list.controls[winner]) : 0;
+    }
+    return result;
+}
+
+std::string zuInputMgr::GetBindingName(int action, int position, int player) {
+    if (action < 0 || action >= kActions || player < 0 || player >= static_cast<int>(m_Players.size()))
+        return std::string();
+    const InputBindingList& list = m_Players[player]->actions[action];
+    if (position < 0 || position >= static_cast<int>(list.devices.size())) return std::string();
+    zuDevice* device = GetDevice(list.devices[position]);
+    std::string name;
+    if (!device || !device->GetControlName(list.controls[position], name)) return std::string();
+    return name;
+}
+
+std::string zuInputMgr::GetDeviceName(int device) {
+    zuDevice* d = GetDevice(device);
+    return d ? d->m_Name : std::string();
+}
+
+int zuInputMgr::FindDeviceByType(int type) {
+    for (int i = 0; i < GetDeviceCount(); ++i)
+        if (m_Devices[i]->m_Type == type) return i;
+    return -1;
+}
+
+int zuInputMgr::FindControl(int device, const std::string& name) {
+    zuDevice* d = GetDevice(device);
+    return d ? d->FindControl(name) : -1;
+}
+
+int zuInputMgr::FindControlByCode(int device, int code) {
+    zuDevice* d = GetDevice(device);
+    return d ? d->FindControlByCode(code) : -1;
+}
+
+int zuInputMgr::GetButtonControl(int device, int button) {
+    zuDevice* d = GetDevice(device);
+    return d ? d->GetButtonControl(button) : -1;
+}
+
+bool zuInputMgr::FindChangedControl(ChangedControlInfo& info) {
+    for (int i = 0; i < GetDeviceCount(); ++i) {
+        zuDevice* device = m_Devices[i];
+        const int control = device->GetChangedControl();
+        if (control < 0) continue;
+        info.deviceIndex = i;
+        info.deviceName = device->m_Name;
+        info.controlIndex = control;
+        info.controlName.clear();
+        device->GetControlName(control, info.controlName);
+        info.value = 0;
+        device->GetControlValue(control, info.value, false);
+        return true;
+    }
+    return false;
+}
+
+int zuInputMgr::GetBindingCount(int action, int player) const {
+    if (action < 0 || action >= kActions || player < 0 || player >= static_cast<int>(m_Players.size())) return 0;
+    return static_cast<int>(m_Players[player]->actions[action].devices.size());
+}
+
+void zuInputMgr::ReadBindings(const TiXmlElement* element) {
+    if (!element) return;
+    for (const TiXmlElement* device = element->FirstChildElement("device"); device;
+         device = device->NextSiblingElement("device")) {
+        int index = -1;
+        ReadIntChild(device, "index", index);
+        for (const TiXmlElement* control = device->FirstChildElement("control"); control;
+             control = control->NextSiblingElement("control")) {
+            int code = -1, action = -1, range = 0, player = 0;
+            ReadIntChild(control, "code", code);
+            ReadIntChild(control, "action", action);
+            ReadIntChild(control, "range", range);
+            ReadIntChild(control, "player", player);
+            if (code >= 0 && action >= 0) AddBinding(action, index, code, range, player);
+        }
+    }
+}
+
+void zuInputMgr::WriteBindings(TiXmlElement* element) {
+    if (!element) return;
+    for (size_t p = 0; p < m_Players.size(); ++p) {
+        for (int action = 0; action < kActions; ++action) {
+            const InputBindingList& list = m_Players[p]->actions[action];
+            for (size_t i = 0; i < list.devices.size(); ++i) {
+                TiXmlElement* deviceElement = nullptr;
+                for (TiXmlElement* e = element->FirstChildElement("device"); e; e = e->NextSiblingElement("device")) {
+                    int index = -1;
+                    if (ReadIntChild(e, "index", index) && index == list.devices[i]) {
+                        deviceElement = e;
+                        break;
+                    }
+                }
+                if (!deviceElement) {
+                    TiXmlElement fresh("device");
+                    WriteIntChild(&fresh, "index", list.devices[i]);
+                    WriteTextChild(&fresh, "name", GetDeviceName(list.devices[i]));
+                    deviceElement = element->InsertEndChild(fresh)->ToElement();
+                }
+                TiXmlElement control("control");
+                WriteIntChild(&control, "code", list.controls[i]);
+                std::string name;
+                if (zuDevice* device = GetDevice(list.devices[i])) device->GetControlName(list.controls[i], name);
+                WriteTextChild(&control, "name", name);
+                WriteIntChild(&control, "action", action);
+                WriteIntChild(&control, "range", list.ranges[i]);
+                WriteIntChild(&control, "player", static_cast<int>(p));
+                deviceElement->InsertEndChild(control);
+            }
+        }
+    }
+}

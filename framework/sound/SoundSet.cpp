@@ -1,0 +1,122 @@
+#include "framework/sound/SoundSet.h"
+
+#include "framework/StringUtil.h"
+
+#include "framework/sound/SoundWizard.h"
+#include "game/Random.h"
+#include "platform/media/MediaPath.h"
+
+namespace {
+
+int32_t GroupKey(const std::string& name) { return HashString(ToLower(name)); }
+
+}  // namespace
+
+SoundGroup::~SoundGroup() {
+    SoundWizard* wizard = SoundWizard::GetInstance();
+    for (SoundHandle* member : m_Members) {
+        if (wizard) {
+            wizard->Stop(*member);
+            wizard->ReleaseSound(*member);
+        }
+        delete member;
+    }
+}
+
+SoundSet::~SoundSet() {
+    for (auto& [key, group] : m_Groups) delete group;
+}
+
+int SoundSet::LoadFolder(const std::string& folder) {
+    SoundWizard* wizard = SoundWizard::GetInstance();
+    int added = 0;
+    if (!wizard) return 0;
+    for (const std::string& f : media::ListFiles(folder, ".wav")) {
+        const std::string path = folder + "/" + f;
+        const size_t p = f.find('_');
+        const size_t dot = f.rfind('.');
+        if (p == std::string::npos || p == 0 || dot == std::string::npos || p >= dot) continue;
+        const std::string groupName = f.substr(0, p);
+        SoundGroup* group = FindGroup(groupName);
+        if (!group) {
+            group = new SoundGroup(ToLower(groupName));
+            if (!AddGroup(group)) {
+                delete group;
+                continue;
+            }
+        }
+        SoundHandle handle = wizard->CreateSound(ToLower(path), false, true, D3DVECTOR{0, 0, 0}, 100.0f, 4.0f, false);
+        if (!handle.IsValid()) continue;
+        handle.name = ToLower(f.substr(p + 1, dot - p - 1));
+        group->m_Members.push_back(new SoundHandle(handle));
+        ++added;
+    }
+    m_Count += added;
+    return added;
+}
+
+SoundGroup* SoundSet::FindGroup(const std::string& name) {
+    if (name.empty()) return nullptr;
+    auto it = m_Groups.find(GroupKey(name));
+    return it == m_Groups.end() ? nullptr : it->second;
+}
+
+bool SoundSet::AddGroup(SoundGroup* group) {
+    if (!group || group->m_Name.empty()) return false;
+    const int32_t key = GroupKey(group->m_Name);
+    if (m_Groups.count(key)) return false;
+    m_Groups[key] = group;
+    return true;
+}
+
+void SoundSet::PlaceAndPlay(SoundGroup* group, int index, D3DVECTOR& position) {
+    SoundWizard* wizard = SoundWizard::GetInstance();
+    // A position with x or y at exactly 0 means "where the camera is"; the
+    // camera is asked through the application's world once worlds exist.
+    wizard->SetPosition(*group->m_Members[index], position);
+    wizard->Play(*group->m_Members[index], false, 0);
+    group->m_LastPlayed = index;
+}
+
+SoundHandle SoundSet::PlayRandom(const std::string& groupName, D3DVECTOR& position) {
+    SoundGroup* group = FindGroup(groupName);
+    SoundWizard* wizard = SoundWizard::GetInstance();
+    if (!group || group->m_Members.empty() || !wizard) return SoundHandle();
+    for (SoundHandle* member : group->m_Members)
+        if (wizard->IsPlaying(*member)) return *member;
+    const int count = static_cast<int>(group->m_Members.size());
+    int i = RandomInt(count);
+    while (count > 1 && i == group->m_LastPlayed) i = RandomInt(count);
+    PlaceAndPlay(group, i, position);
+    return *group->m_Members[i];
+}
+
+SoundHandle SoundSet::PlayNamed(const std::string& groupName, const std::string& member, D3DVECTOR& position) {
+    if (groupName.empty() || member.empty() || !SoundWizard::GetInstance()) return SoundHandle();
+    SoundGroup* group = FindGroup(groupName);
+    if (!group) return SoundHandle();
+    for (size_t i = 0; i < group->m_Members.size(); ++i) {
+        const std::string& name = group->m_Members[i]->name;
+        if (name.empty() || name != member) continue;
+        PlaceAndPlay(group, static_cast<int>(i), position);
+        return *group->m_Members[i];
+    }
+    return SoundHandle();
+}
+
+SoundHandle SoundSet::GetSound(const std::string& groupName, const std::string& member) {
+    if (groupName.empty() || member.empty()) return SoundHandle();
+    SoundGroup* group = FindGroup(groupName);
+    if (!group) return SoundHandle();
+    for (SoundHandle* handle : group->m_Members)
+        if (!handle->name.empty() && handle->name == member) return *handle;
+    return SoundHandle();
+}
+
+void SoundSet::StopAll() {
+    SoundWizard* wizard = SoundWizard::GetInstance();
+    if (!wizard) return;
+    for (auto& [key, group] : m_Groups)
+        for (SoundHandle* member : group->m_Members)
+            if (wizard->IsPlaying(*member)) wizard->Stop(*member);
+}

@@ -1,0 +1,43 @@
+#include "graphics/BufferAllocator.h"
+
+#include "graphics/Buffers.h"
+
+zuBufferAllocator::zuBufferAllocator(uint32_t capacity, zuBuffer* buffer) : m_Capacity(capacity), m_Buffer(buffer) {
+    m_Free.push_back({0, capacity});
+}
+
+zuBufferAllocator::~zuBufferAllocator() { delete m_Buffer; }
+
+uint16_t zuBufferAllocator::Allocate(uint32_t count) {
+    // Ids are 16 bits in a handle: a buffer that has handed out all of them
+    // gives no more rather than reuse a live id.
+    if (m_NextId > 0xFFFF || count == 0) return 0;
+    for (auto it = m_Free.begin(); it != m_Free.end(); ++it) {
+        if (it->second < count) continue;
+        uint32_t first = it->first;
+        if (it->second == count) {
+            m_Free.erase(it);
+        } else {
+            it->first += count;
+            it->second -= count;
+        }
+        uint16_t id = static_cast<uint16_t>(m_NextId++);
+        m_Allocations[id] = {first, count, 1};
+        return id;
+    }
+    return 0;
+}
+
+int zuBufferAllocator::Release(uint16_t id) {
+    auto it = m_Allocations.find(id);
+    if (it != m_Allocations.end() && --it->second.refs <= 0) {
+        m_Free.push_back({it->second.first, it->second.count});
+        m_Allocations.erase(it);
+    }
+    return static_cast<int>(m_Allocations.size());
+}
+
+zuBufferAllocator::Allocation* zuBufferAllocator::Find(uint16_t id) {
+    auto it = m_Allocations.find(id);
+    return it == m_Allocations.end() ? nullptr : &it->second;
+}

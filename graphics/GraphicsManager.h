@@ -1,0 +1,250 @@
+// The one object through which the program owns the graphics device: device
+// creation and loss, display modes, its settings sections, the frame, the
+// cached state setters, lights and the pooled buffers.
+#pragma once
+
+#include "framework/Singleton.h"
+#include "platform/d3d9/D3D9.h"
+#include "platform/d3dx9/D3DX9Math.h"
+
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+class zu3DObject;
+class zuLight;
+class zuBufferAllocator;
+class zuVertexBuffer;
+class zuIndexBuffer;
+class zuTexture;
+class zuCamera;
+
+typedef uint32_t zuGeometryHandle;
+
+struct zuModeRecord {
+    UINT width = 0, height = 0;
+    D3DFORMAT format = D3DFMT_UNKNOWN;
+    DWORD behaviour = 0;
+    D3DFORMAT depthStencilFormat = D3DFMT_UNKNOWN;
+};
+
+struct zuDeviceRecord {
+    D3DDEVTYPE type = D3DDEVTYPE_HAL;
+    D3DCAPS9 caps{};
+    std::string description;
+    bool canRunWindowed = false;
+    UINT modeCount = 0;
+    zuModeRecord modes[150];
+    UINT currentMode = 0;
+    bool windowed = false;
+    D3DMULTISAMPLE_TYPE windowedMultiSample = D3DMULTISAMPLE_NONE;
+    D3DMULTISAMPLE_TYPE fullScreenMultiSample = D3DMULTISAMPLE_NONE;
+};
+
+struct zuAdapterRecord {
+    D3DADAPTER_IDENTIFIER9 identifier{};
+    D3DDISPLAYMODE desktop{};
+    UINT deviceCount = 0;
+    zuDeviceRecord devices[5];
+    UINT currentDevice = 0;
+};
+
+// The settings the application may hand over instead of a settings file.
+struct zuGraphicsSettings {
+    int FSDisplayWidth = 800, FSDisplayHeight = 600, FS3DDisplayWidth = 800, FS3DDisplayHeight = 600;
+    int BitsPerPixel = 16;
+    bool Hardware3D = true, FullScreen = false;
+    std::string DisplayDriver = "Default", MagMinFiltering = "Linear";
+    int GfxDetail = 1;
+    bool EnableDepthStencil = true;
+    std::string DepthStencilFormat = "D16";
+};
+
+class zuGraphicsManager : public zuSingleton<zuGraphicsManager> {
+public:
+    zuGraphicsManager();
+    virtual ~zuGraphicsManager();
+    virtual HRESULT ConfirmDevice(const D3DCAPS9& caps, DWORD behaviour, D3DFORMAT format);
+
+    static zuGraphicsManager* GetInstance() { return GetSingleton(); }
+    static IDirect3DDevice9* GetDevice() { return s_Device; }
+
+    // --- device and display modes --------------------------------------------
+    bool Initialize(HWND window, const char* settingsPath, const zuGraphicsSettings* settings, bool forceFullScreen);
+    HRESULT CheckDevice();
+    HRESULT ResetDevice();
+    HRESULT ChangeDisplayMode(HWND window, const D3DDISPLAYMODE& mode, bool fullScreen);
+    HRESULT ToggleFullScreen(HWND window);
+    HRESULT ForceWindowed(HWND window);
+    void ProjectPoint(D3DXVECTOR3& out, const D3DXVECTOR3& point, bool ignoreCameraTranslation);
+    void UnprojectPoint(D3DXVECTOR3& out, const D3DXVECTOR3& point, bool ignoreCameraTranslation);
+    void SetAmbientLight(float r, float g, float b, float a);
+    static void SetZEnable(bool enable);
+    void GetViewportSize(int& width, int& height);
+
+    // --- settings sections -----------------------------------------------------
+    bool LoadGraphicsSettings(const char* path);
+    bool LoadFontSettings(const char* path);
+    bool SaveGraphicsSettings(const char* path);
+    void ParseSettingsLine(const char* line);
+
+    // --- lights --------------------------------------------------------------
+    void AddLight(zuLight* light);
+    bool RemoveLight(zuLight* light);
+    void ApplyLights();
+    UINT GetMaxLights() const;
+
+    // --- formats and queries ---------------------------------------------------
+    bool CheckTextureFormat(D3DFORMAT format) const;
+    bool SupportsDXT() const;
+    D3DFORMAT ChooseTextureFormat(int bits, int alphaBits) const;
+    static int GetFormatBitCount(D3DFORMAT format);
+    bool IsFullScreen() const { return m_FullScreen; }
+    int GetScreenWidth() const { return m_FS3DDisplayWidth; }
+    int GetScreenHeight() const { return m_FS3DDisplayHeight; }
+    int GetBitsPerPixel() const { return m_BitsPerPixel; }
+    int GetCurrentWidth() const { return m_CurrentWidth; }
+    int GetCurrentHeight() const { return m_CurrentHeight; }
+    const std::vector<D3DDISPLAYMODE>& GetDisplayModeList() const { return m_DisplayModes; }
+    const D3DPRESENT_PARAMETERS& GetPresentParameters() const { return m_PresentParams; }
+    D3DFORMAT GetFullScreenFormat() const;
+    UINT GetMaxPrimitiveCount() const { return m_Caps.MaxPrimitiveCount; }
+    UINT GetMaxVertexIndex() const { return m_Caps.MaxVertexIndex; }
+    UINT GetMaxSimultaneousTextures() const { return m_Caps.MaxSimultaneousTextures; }
+    UINT GetMaxTextureWidth() const { return m_Caps.MaxTextureWidth; }
+    UINT GetMaxTextureHeight() const { return m_Caps.MaxTextureHeight; }
+    bool SupportsTempArgument() const { return (m_Caps.PrimitiveMiscCaps & D3DPMISCCAPS_TSSARGTEMP) != 0; }
+    bool IsFrameChanged() const { return m_FrameChanged; }
+    void SetFrameChangedFlag(bool changed) { m_FrameChanged = changed; }
+    int GetTriangleCount() const { return s_Triangles + s_TransparentTriangles; }
+    static void AddTriangles(int count) { s_Triangles += count; }
+    bool IsDeviceLost() const { return m_DeviceLostFlag; }
+    const zuAdapterRecord& GetAdapter(UINT index) const { return m_Adapters[index]; }
+    UINT GetAdapterCount() const { return m_AdapterCount; }
+
+    // --- frame -----------------------------------------------------------------
+    void AddTopLevelObject(zu3DObject* object, bool atFront);
+    bool RemoveTopLevelObject(zu3DObject* object);
+    bool DetachTopLevelObject(zu3DObject* object);
+    void Update(float seconds);
+    HRESULT Render(bool drawDebugLines, bool offScreen);
+    void InvalidateDeviceObjects();
+    void RestoreDeviceObjects();
+    void ReleaseAllObjects();
+    void ReleaseDynamicBuffers();
+    static void SetClearColor(D3DCOLOR color) { s_ClearColor = color; }
+    static D3DCOLOR GetClearColor() { return s_ClearColor; }
+    // Frame steps of later parts of the manager: the view frustum, the queue
+    // of transparent subsets and the debug lines.
+    void BuildFrustum();
+    void FlushTransparentQueue();
+    void DrawDebugLines();
+
+    // --- cached state setters ---------------------------------------------------
+    static bool SetRenderState(DWORD state, DWORD value);
+    static bool SetTextureStageState(DWORD stage, DWORD type, DWORD value);
+    static bool SetSamplerState(DWORD sampler, DWORD type, DWORD value);
+    static bool SetTexture(DWORD stage, IDirect3DBaseTexture9* texture);
+    static bool SetFVF(DWORD fvf);
+    static void ResetStateCache();
+
+    // --- pooled buffers ------------------------------------------------------
+    zuGeometryHandle CreateVertices(UINT count, DWORD fvf, D3DPOOL pool);
+    zuGeometryHandle CreateIndices(UINT count, D3DPOOL pool);
+    bool AddRefVertices(zuGeometryHandle handle);
+    bool AddRefIndices(zuGeometryHandle handle);
+    void ReleaseVertices(zuGeometryHandle handle);
+    void ReleaseIndices(zuGeometryHandle handle);
+    void* LockVertices(zuGeometryHandle handle);
+    void* LockIndices(zuGeometryHandle handle);
+    void UnlockVertices(zuGeometryHandle handle);
+    void UnlockIndices(zuGeometryHandle handle);
+    zuVertexBuffer* BeginVertexWrite(zuGeometryHandle handle);
+    void EndVertexWrite(zuGeometryHandle handle);
+    zuIndexBuffer* BeginIndexWrite(zuGeometryHandle handle);
+    void EndIndexWrite(zuGeometryHandle handle);
+    zuVertexBuffer* GetVertexBuffer(zuGeometryHandle handle);
+    zuIndexBuffer* GetIndexBuffer(zuGeometryHandle handle);
+    UINT GetVertexStride(zuGeometryHandle handle);
+    UINT GetIndexStride(zuGeometryHandle) const { return 2; }
+    DWORD GetVertexFormat(zuGeometryHandle handle);
+    UINT GetVertexStart(zuGeometryHandle handle);
+    UINT GetIndexStart(zuGeometryHandle handle);
+    void ResetDynamicBatches();
+    bool BeginDynamicBatch(UINT vertexCount, UINT triangleCount, const D3DXMATRIX& world, void** vertices,
+                           uint16_t** indices);
+    void DrawDynamicBatch(UINT vertexCount, UINT triangleCount, UINT baseVertex, UINT startIndex);
+
+    // --- textures (the cache grows with the texture loaders) --------------------
+    zuTexture* CreateTextureFromFile(const char* name, bool mipmaps, int kind);
+    void ReleaseTexture(zuTexture* texture);
+
+private:
+    HRESULT EnumerateAdapters();
+    HRESULT ChooseFullScreenFormat();
+    bool CheckDisplayFormat(D3DFORMAT format) const;
+    D3DFORMAT FindDepthStencilFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT display) const;
+    HRESULT CreateDevice(HWND window);
+    void ApplyWindowStyle(HWND window);
+    void SetupPresentParameters(HWND window);
+    void InitDeviceLimits();
+    void CreateDynamicBuffers();
+    zuDeviceRecord& CurrentDevice() { return m_Adapters[m_CurrentAdapter].devices[m_Adapters[m_CurrentAdapter].currentDevice]; }
+
+public:
+    bool debugDrawEnabled = true;
+    float fogStart = 0.0f, fogEnd = 0.0f, fogDensity = 0.0f;
+    bool useDepthBuffer = true;
+    int minDepthBits = 8;
+    int minStencilBits = 0;
+    DWORD windowedStyle = 0;
+
+private:
+    bool m_FullScreen = false;
+    bool m_Hardware3D = true;
+    bool m_DeviceLostFlag = false;
+    bool m_PresentLostFlag = false;
+    zuAdapterRecord* m_Adapters;
+    UINT m_AdapterCount = 0;
+    UINT m_CurrentAdapter = 0;
+    DWORD m_BehaviourFlags = 0;
+    int m_FSDisplayWidth = 800, m_FSDisplayHeight = 600;
+    int m_FS3DDisplayWidth = 800, m_FS3DDisplayHeight = 600;
+    int m_CurrentWidth = 0, m_CurrentHeight = 0;
+    int m_BitsPerPixel = 16;
+    std::vector<D3DDISPLAYMODE> m_DisplayModes;
+    std::string m_DisplayDriver = "Default";
+    std::string m_MagMinFiltering = "Linear";
+    std::string m_SettingsPath;
+    int m_GfxDetail = 1;
+    D3DPRESENT_PARAMETERS m_PresentParams{};
+    D3DCAPS9 m_Caps{};
+    std::list<zuLight*> m_Lights;
+    zuVertexBuffer* m_DynamicVB[2] = {nullptr, nullptr};
+    zuIndexBuffer* m_DynamicIB[2] = {nullptr, nullptr};
+    zuVertexBuffer* m_DebugLineVB = nullptr;
+    std::map<uint16_t, zuBufferAllocator*> m_VertexPools;
+    std::map<uint16_t, zuBufferAllocator*> m_IndexPools;
+    bool m_EnableDepthStencil = true;
+    std::string m_DepthStencilFormat = "D16";
+    bool m_FrameChanged = false;
+    D3DXCOLOR m_Ambient{0.15f, 0.15f, 0.15f, 1.0f};
+    float* m_Sin = nullptr;
+    float* m_Cos = nullptr;
+    HWND m_Window = nullptr;
+
+    static IDirect3D9* s_D3D;
+    static IDirect3DDevice9* s_Device;
+    static D3DFORMAT s_FullScreenFormat;
+    static D3DFORMAT s_BackBufferFormat;
+    static D3DCOLOR s_ClearColor;
+    static int s_Triangles;
+    static int s_TransparentTriangles;
+    static uint16_t s_NextVertexPoolId;
+    static uint16_t s_NextIndexPoolId;
+    friend class zuGraphicsManagerTest;
+};
+
+// The identity matrix each GUI layer sets as its world transform.
+extern const D3DXMATRIX g_IdentityMatrix;

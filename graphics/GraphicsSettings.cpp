@@ -1,0 +1,173 @@
+// The graphics and font sections of the settings file.
+#include "framework/FileIO.h"
+#include "graphics/GraphicsManager.h"
+#include "platform/win32/FileSystem.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char* const kBeginGraphics = "[Begin Graphics Config]";
+const char* const kEndGraphics = "[End Graphics Config]";
+const char* const kBeginFont = "[Begin Font Config]";
+const char* const kEndFont = "[End Font Config]";
+
+// Reads one line of at most 255 characters; a longer line comes in pieces.
+bool ReadLine(FILE* file, std::string& line) {
+    char buffer[256];
+    if (!std::fgets(buffer, sizeof(buffer), file)) return false;
+    line = buffer;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    return true;
+}
+
+// The next token after position, skipping and ending at any separator.
+std::string NextToken(const std::string& text, size_t& pos, const char* separators) {
+    size_t start = text.find_first_not_of(separators, pos);
+    if (start == std::string::npos) {
+        pos = text.size();
+        return "";
+    }
+    size_t end = text.find_first_of(separators, start);
+    if (end == std::string::npos) end = text.size();
+    pos = end;
+    return text.substr(start, end - start);
+}
+
+bool ReadSection(zuGraphicsManager& manager, const char* path, const char* begin, const char* end) {
+    if (!path || !*path) return false;
+    if (!zuFileIO::FileExists(path)) return false;
+    FILE* file = zuFileIO::Open(path, "r");
+    if (!file) return false;
+    std::string line;
+    bool found = false;
+    while (ReadLine(file, line))
+        if (line == begin) {
+            found = true;
+            break;
+        }
+    if (found)
+        while (ReadLine(file, line) && line != end) manager.ParseSettingsLine(line.c_str());
+    std::fclose(file);
+    return found;
+}
+
+}  // namespace
+
+bool zuGraphicsManager::LoadGraphicsSettings(const char* path) { return ReadSection(*this, path, kBeginGraphics, kEndGraphics); }
+
+bool zuGraphicsManager::LoadFontSettings(const char* path) { return ReadSection(*this, path, kBeginFont, kEndFont); }
+
+void zuGraphicsManager::ParseSettingsLine(const char* text) {
+    if (!text) return;
+    const char* kSeparators = " ,=\n";
+    const char* kTextSeparators = ",=\n";
+    std::string line = text;
+    size_t pos = 0;
+    std::string key = NextToken(line, pos, kSeparators);
+    if (key.empty()) return;
+    auto integer = [&](int& value) {
+        size_t p = pos;
+        std::string token = NextToken(line, p, kSeparators);
+        if (!token.empty()) value = std::atoi(token.c_str());
+    };
+    auto flag = [&](bool& value) {
+        int v = value ? 1 : 0;
+        size_t p = pos;
+        if (NextToken(line, p, kSeparators).empty()) return;
+        integer(v);
+        value = v != 0;
+    };
+    auto textValue = [&](std::string& value) {
+        size_t p = pos;
+        std::string token = NextToken(line, p, kTextSeparators);
+        if (!token.empty()) value = token;
+    };
+    if (key == "3DHardware") flag(m_Hardware3D);
+    else if (key == "FullScreen") flag(m_FullScreen);
+    else if (key == "FSDisplayWidth") integer(m_FSDisplayWidth);
+    else if (key == "FSDisplayHeight") integer(m_FSDisplayHeight);
+    else if (key == "FS3DDisplayWidth") integer(m_FS3DDisplayWidth);
+    else if (key == "FS3DDisplayHeight") integer(m_FS3DDisplayHeight);
+    else if (key == "BitsPerPixel") integer(m_BitsPerPixel);
+    else if (key == "DisplayDriver") textValue(m_DisplayDriver);
+    else if (key == "MagMinFiltering") textValue(m_MagMinFiltering);
+    else if (key == "GfxDetail") integer(m_GfxDetail);
+    else if (key == "DepthStencilFormat") textValue(m_DepthStencilFormat);
+    else if (key == "EnableDepthStencil") flag(m_EnableDepthStencil);
+    else if (key == "LoadFont") {
+        std::string name = NextToken(line, pos, kSeparators);
+        std::string file = NextToken(line, pos, kTextSeparators);
+        // Fonts load into the font cache once fonts exist; a line before the
+        // device exists has nothing to load into either.
+        (void)name;
+        (void)file;
+    }
+}
+
+bool zuGraphicsManager::SaveGraphicsSettings(const char* path) {
+    if (!path || !*path) return false;
+    // A settings file that exists but cannot be read is left alone: rewriting
+    // it would lose the other sections.
+    FILE* old = nullptr;
+    if (zuFileIO::FileExists(path)) {
+        old = zuFileIO::Open(path, "r");
+        if (!old) return false;
+    }
+    const std::string target = win32::ResolvePathForWrite(path);
+    const std::string temp = win32::ResolvePathForWrite("temp.cfg");
+    FILE* out = temp.empty() ? nullptr : std::fopen(temp.c_str(), "w");
+    if (!out || target.empty()) {
+        if (out) std::fclose(out);
+        if (old) std::fclose(old);
+        return false;
+    }
+    std::string line;
+    bool inSection = false, sawSection = false;
+    auto copyLine = [&](const std::string& l) { std::fprintf(out, "%s\n", l.c_str()); };
+    auto writeSection = [&]() {
+        std::fprintf(out, "%s\n", kBeginGraphics);
+        std::fprintf(out, "3DHardware=%d\n", m_Hardware3D ? 1 : 0);
+        std::fprintf(out, "FullScreen=%d\n", m_FullScreen ? 1 : 0);
+        std::fprintf(out, "FSDisplayWidth=%d\n", m_CurrentWidth);
+        std::fprintf(out, "FSDisplayHeight=%d\n", m_CurrentHeight);
+        std::fprintf(out, "FS3DDisplayWidth=%d\n", m_CurrentWidth);
+        std::fprintf(out, "FS3DDisplayHeight=%d\n", m_CurrentHeight);
+        std::fprintf(out, "BitsPerPixel=%d\n", m_BitsPerPixel);
+        std::fprintf(out, "GfxDetail=%d\n", m_GfxDetail);
+        std::fprintf(out, "MagMinFiltering=%s\n", m_MagMinFiltering.c_str());
+        std::fprintf(out, "EnableDepthStencil=%d\n", m_EnableDepthStencil ? 1 : 0);
+        std::fprintf(out, "DepthStencilFormat=%s\n", m_DepthStencilFormat.c_str());
+        std::fprintf(out, "DisplayDriver=Default\n");
+        std::fprintf(out, "%s\n", kEndGraphics);
+    };
+    bool readError = false;
+    if (old) {
+        while (ReadLine(old, line)) {
+            if (!sawSection && line == kBeginGraphics) {
+                sawSection = inSection = true;
+                writeSection();
+                continue;
+            }
+            if (inSection) {
+                if (line == kEndGraphics) inSection = false;
+                continue;
+            }
+            copyLine(line);
+        }
+        readError = std::ferror(old) != 0;
+        std::fclose(old);
+    }
+    if (!sawSection) writeSection();
+    bool written = !readError && std::ferror(out) == 0;
+    written = (std::fclose(out) == 0) && written;
+    // The temporary file replaces the old one only once it is complete.
+    if (!written || std::rename(temp.c_str(), target.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,78 @@
+// Inside the Direct3D stand-in: the device state in memory and the backend
+// interface that draws it.
+#pragma once
+
+#include "platform/d3d9/D3D9.h"
+
+#include <map>
+#include <memory>
+
+struct SDL_Window;
+
+namespace d3d9 {
+
+constexpr int kRenderStates = 256;
+constexpr int kStages = 8;
+constexpr int kStageStates = 33;
+constexpr int kSamplerStates = 14;
+constexpr int kLights = 8;
+
+struct LightSlot {
+    D3DLIGHT9 light{};
+    bool set = false;
+    bool enabled = false;
+};
+
+struct DeviceState {
+    DWORD renderStates[kRenderStates];
+    DWORD stageStates[kStages][kStageStates];
+    DWORD samplerStates[kStages][kSamplerStates];
+    IDirect3DBaseTexture9* textures[kStages];
+    D3DMATRIX world, view, projection;
+    D3DMATRIX textureTransforms[kStages];
+    std::map<DWORD, LightSlot> lights;
+    D3DMATERIAL9 material{};
+    D3DVIEWPORT9 viewport{};
+    DWORD fvf = 0;
+    IDirect3DVertexBuffer9* stream = nullptr;
+    UINT streamOffset = 0;
+    UINT streamStride = 0;
+    IDirect3DIndexBuffer9* indices = nullptr;
+};
+
+// One draw as the backend gets it: vertices of the FVF at the given stride,
+// and 16-bit indices (null for a non-indexed draw).
+struct DrawCall {
+    D3DPRIMITIVETYPE type;
+    UINT elementCount;
+    const uint8_t* vertices;
+    UINT stride;
+    const uint16_t* indices;
+    uint16_t minIndex, maxIndex;  // of the indices used
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual bool IsNull() const = 0;
+    virtual void Clear(const DeviceState& state, DWORD flags, D3DCOLOR color, float z) = 0;
+    virtual void Draw(const DeviceState& state, const DrawCall& call) = 0;
+    virtual void Present() = 0;
+    virtual void Resize(UINT width, UINT height) = 0;
+    virtual void DeleteTexture(unsigned name) = 0;
+    virtual bool ReadPixels(int x, int y, int width, int height, std::vector<uint32_t>& argb) = 0;
+};
+
+std::unique_ptr<Backend> CreateNullBackend();
+// Null when no GL context can be made on the window.
+std::unique_ptr<Backend> CreateGLBackend(SDL_Window* window, UINT width, UINT height);
+
+// Shared by the device and its resources, so resources may outlive the device.
+struct DeviceCore {
+    std::unique_ptr<Backend> backend;
+    bool alive = true;
+    DeviceState* state = nullptr;  // null once the device is gone
+    int defaultPoolResources = 0;
+};
+
+}  // namespace d3d9

@@ -1,0 +1,618 @@
+// The OpenGL backend: fixed-function compatibility GL on the SDL window.
+// Every draw applies the device state that differs between the two APIs:
+// depth range, viewport origin, screen-space vertices, colour byte order,
+// texture stages as combiners and per-stage sampler states.
+#include "platform/d3d9/D3D9Config.h"
+#include "platform/d3d9/DeviceInternal.h"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace d3d9 {
+namespace {
+
+constexpr int kUnits = 4;
+
+typedef void (*ClientActiveTextureProc)(GLenum);
+
+float AsFloat(DWORD d) {
+    float f;
+    std::memcpy(&f, &d, 4);
+    return f;
+}
+
+void Unpack(D3DCOLOR c, float out[4]) {
+    out[0] = ((c >> 16) & 0xff) / 255.0f;
+    out[1] = ((c >> 8) & 0xff) / 255.0f;
+    out[2] = (c & 0xff) / 255.0f;
+    out[3] = ((c >> 24) & 0xff) / 255.0f;
+}
+
+GLenum CompareFunc(DWORD f) {
+    switch (f) {
+    case D3DCMP_NEVER: return GL_NEVER;
+    case D3DCMP_LESS: return GL_LESS;
+    case D3DCMP_EQUAL: return GL_EQUAL;
+    case D3DCMP_LESSEQUAL: return GL_LEQUAL;
+    case D3DCMP_GREATER: return GL_GREATER;
+    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
+    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
+    default: return GL_ALWAYS;
+    }
+}
+
+GLenum BlendFactor(DWORD b) {
+    switch (b) {
+    case D3DBLEND_ZERO: return GL_ZERO;
+    case D3DBLEND_ONE: return GL_ONE;
+    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
+    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
+    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
+    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
+    case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
+    default: return GL_ONE;
+    }
+}
+
+GLenum BlendEquation(DWORD op) {
+    switch (op) {
+    case D3DBLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
+    case D3DBLENDOP_REVSUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
+    case D3DBLENDOP_MIN: return GL_MIN;
+    case D3DBLENDOP_MAX: return GL_MAX;
+    default: return GL_FUNC_ADD;
+    }
+}
+
+GLenum AddressMode(DWORD a) {
+    switch (a) {
+    case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
+    case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
+    case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
+    default: return GL_REPEAT;
+    }
+}
+
+GLenum PrimitiveMode(D3DPRIMITIVETYPE t) {
+    switch (t) {
+    case D3DPT_POINTLIST: return GL_POINTS;
+    case D3DPT_LINELIST: return GL_LINES;
+    case D3DPT_LINESTRIP: return GL_LINE_STRIP;
+    case D3DPT_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
+    case D3DPT_TRIANGLEFAN: return GL_TRIANGLE_FAN;
+    default: return GL_TRIANGLES;
+    }
+}
+
+struct UploadFormat {
+    GLenum internal, format, type;
+    bool compressed;
+};
+
+bool FormatFor(D3DFORMAT f, UploadFormat& out) {
+    switch (f) {
+    case D3DFMT_A8R8G8B8: out = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, false}; return true;
+    case D3DFMT_X8R8G8B8: out = {GL_RGB8, GL_BGRA, GL_UNSIGNED_BYTE, false}; return true;
+    case D3DFMT_A4R4G4B4: out = {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, false}; return true;
+    case D3DFMT_R5G6B5: out = {GL_RGB5, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, false}; return true;
+    case D3DFMT_X1R5G5B5: out = {GL_RGB5, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, false}; return true;
+    case D3DFMT_A1R5G5B5: out = {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, false}; return true;
+    case D3DFMT_A8: out = {GL_ALPHA8, GL_ALPHA, GL_UNSIGNED_BYTE, false}; return true;
+    case D3DFMT_DXT1: out = {GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 0, 0, true}; return true;
+    case D3DFMT_DXT2:
+    case D3DFMT_DXT3: out = {GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 0, 0, true}; return true;
+    case D3DFMT_DXT4:
+    case D3DFMT_DXT5: out = {GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 0, 0, true}; return true;
+    default: return false;
+    }
+}
+
+class GLBackend : public Backend {
+public:
+    GLBackend(SDL_Window* window, SDL_GLContext context) : m_Window(window), m_Context(context) {}
+
+    ~GLBackend() override {
+        if (m_Context) SDL_GL_DeleteContext(m_Context);
+    }
+
+    bool Init() {
+        MakeCurrent();
+        m_ActiveTexture = reinterpret_cast<PFNGLACTIVETEXTUREPROC>(SDL_GL_GetProcAddress("glActiveTexture"));
+        m_ClientActiveTexture =
+            reinterpret_cast<ClientActiveTextureProc>(SDL_GL_GetProcAddress("glClientActiveTexture"));
+        m_BlendEquation = reinterpret_cast<PFNGLBLENDEQUATIONPROC>(SDL_GL_GetProcAddress("glBlendEquation"));
+        m_CompressedTexImage2D =
+            reinterpret_cast<PFNGLCOMPRESSEDTEXIMAGE2DPROC>(SDL_GL_GetProcAddress("glCompressedTexImage2D"));
+        m_DrawRangeElements =
+            reinterpret_cast<PFNGLDRAWRANGEELEMENTSPROC>(SDL_GL_GetProcAddress("glDrawRangeElements"));
+        if (!m_DrawRangeElements || !m_ActiveTexture || !m_ClientActiveTexture || !m_BlendEquation || !m_CompressedTexImage2D) return false;
+        SDL_GL_SetSwapInterval(0);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGenTextures(1, &m_White);
+        glBindTexture(GL_TEXTURE_2D, m_White);
+        const uint32_t white = 0xFFFFFFFF;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &white);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
+        return glGetError() == GL_NO_ERROR;
+    }
+
+    bool IsNull() const override { return false; }
+
+    void Clear(const DeviceState& state, DWORD flags, D3DCOLOR color, float z) override {
+        MakeCurrent();
+        m_FramebufferHeight = -1;
+        const D3DVIEWPORT9& vp = state.viewport;
+        int y = FramebufferHeight() - static_cast<int>(vp.Y + vp.Height);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(vp.X, y, vp.Width, vp.Height);
+        GLbitfield mask = 0;
+        if (flags & D3DCLEAR_TARGET) {
+            float c[4];
+            Unpack(color, c);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glClearColor(c[0], c[1], c[2], c[3]);
+            mask |= GL_COLOR_BUFFER_BIT;
+        }
+        if (flags & D3DCLEAR_ZBUFFER) {
+            glDepthMask(GL_TRUE);
+            glClearDepth(z);
+            mask |= GL_DEPTH_BUFFER_BIT;
+        }
+        if (flags & D3DCLEAR_STENCIL) mask |= GL_STENCIL_BUFFER_BIT;
+        if (mask) glClear(mask);
+        glDisable(GL_SCISSOR_TEST);
+    }
+
+    void Draw(const DeviceState& state, const DrawCall& call) override;
+
+    void Present() override {
+        MakeCurrent();
+        SDL_GL_SwapWindow(m_Window);
+    }
+
+    void Resize(UINT, UINT) override {}
+
+    void DeleteTexture(unsigned name) override {
+        MakeCurrent();
+        GLuint n = name;
+        glDeleteTextures(1, &n);
+    }
+
+    bool ReadPixels(int x, int y, int width, int height, std::vector<uint32_t>& argb) override {
+        MakeCurrent();
+        int fbHeight = FramebufferHeight();
+        if (y + height > fbHeight) return false;
+        std::vector<uint32_t> rows(static_cast<size_t>(width) * height);
+        glReadBuffer(GL_BACK);
+        glReadPixels(x, fbHeight - y - height, width, height, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
+        if (glGetError() != GL_NO_ERROR) return false;
+        argb.resize(rows.size());
+        for (int r = 0; r < height; ++r)
+            std::memcpy(&argb[static_cast<size_t>(r) * width], &rows[static_cast<size_t>(height - 1 - r) * width],
+                        static_cast<size_t>(width) * 4);
+        return true;
+    }
+
+private:
+    void MakeCurrent() {
+        if (SDL_GL_GetCurrentContext() != m_Context) SDL_GL_MakeCurrent(m_Window, m_Context);
+    }
+
+    // Asked once a frame (at the clear), not for every draw.
+    int FramebufferHeight() {
+        if (m_FramebufferHeight < 0) {
+            int w = 0, h = 0;
+            SDL_GL_GetDrawableSize(m_Window, &w, &h);
+            m_FramebufferHeight = h;
+        }
+        return m_FramebufferHeight;
+    }
+
+    void ApplyTransforms(const DeviceState& state, bool screenSpace);
+    void ApplyLighting(const DeviceState& state, bool hasDiffuse);
+    void ApplyRaster(const DeviceState& state, bool screenSpace);
+    int ApplyStages(const DeviceState& state);
+    void SetupCombiner(const DWORD* ts, int stage, bool alpha);
+    GLuint Upload(IDirect3DBaseTexture9* texture);
+
+    SDL_Window* m_Window;
+    SDL_GLContext m_Context;
+    GLuint m_White = 0;
+    int m_FramebufferHeight = -1;
+    PFNGLACTIVETEXTUREPROC m_ActiveTexture = nullptr;
+    ClientActiveTextureProc m_ClientActiveTexture = nullptr;
+    PFNGLBLENDEQUATIONPROC m_BlendEquation = nullptr;
+    PFNGLDRAWRANGEELEMENTSPROC m_DrawRangeElements = nullptr;
+    PFNGLCOMPRESSEDTEXIMAGE2DPROC m_CompressedTexImage2D = nullptr;
+};
+
+void GLBackend::ApplyTransforms(const DeviceState& state, bool screenSpace) {
+    const D3DVIEWPORT9& vp = state.viewport;
+    glViewport(vp.X, FramebufferHeight() - static_cast<int>(vp.Y + vp.Height), vp.Width, vp.Height);
+    glMatrixMode(GL_PROJECTION);
+    if (screenSpace) {
+        // Pixel-space projection; pixel centres lie on whole coordinates as in
+        // the original, half a pixel off GL's.
+        glDepthRange(0.0, 1.0);
+        glLoadIdentity();
+        glOrtho(vp.X - 0.5, vp.X + vp.Width - 0.5, vp.Y + vp.Height - 0.5, vp.Y - 0.5, 0.0, -1.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        return;
+    }
+    glDepthRange(vp.MinZ, vp.MaxZ);
+    // Clip z runs 0..w in the original and -w..w in GL: z' = 2z - w.
+    D3DMATRIX p = state.projection;
+    for (int r = 0; r < 4; ++r) p.m[r][2] = 2.0f * p.m[r][2] - p.m[r][3];
+    glLoadMatrixf(&p.m[0][0]);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void GLBackend::ApplyLighting(const DeviceState& state, bool hasDiffuse) {
+    const DWORD* rs = state.renderStates;
+    // Lights are given in world space: set them under the view alone.
+    glLoadMatrixf(&state.view.m[0][0]);
+    for (int i = 0; i < kLights; ++i) {
+        auto it = state.lights.find(static_cast<DWORD>(i));
+        GLenum id = GL_LIGHT0 + i;
+        if (it == state.lights.end() || !it->second.enabled) {
+            glDisable(id);
+            continue;
+        }
+        const D3DLIGHT9& l = it->second.light;
+        glEnable(id);
+        glLightfv(id, GL_DIFFUSE, &l.Diffuse.r);
+        glLightfv(id, GL_SPECULAR, &l.Specular.r);
+        glLightfv(id, GL_AMBIENT, &l.Ambient.r);
+        if (l.Type == D3DLIGHT_DIRECTIONAL) {
+            float dir[4] = {-l.Direction.x, -l.Direction.y, -l.Direction.z, 0.0f};
+            glLightfv(id, GL_POSITION, dir);
+            glLightf(id, GL_SPOT_CUTOFF, 180.0f);
+            glLightf(id, GL_CONSTANT_ATTENUATION, 1.0f);
+            glLightf(id, GL_LINEAR_ATTENUATION, 0.0f);
+            glLightf(id, GL_QUADRATIC_ATTENUATION, 0.0f);
+        } else {
+            float pos[4] = {l.Position.x, l.Position.y, l.Position.z, 1.0f};
+            glLightfv(id, GL_POSITION, pos);
+            glLightf(id, GL_CONSTANT_ATTENUATION, l.Attenuation0);
+            glLightf(id, GL_LINEAR_ATTENUATION, l.Attenuation1);
+            glLightf(id, GL_QUADRATIC_ATTENUATION, l.Attenuation2);
+            if (l.Type == D3DLIGHT_SPOT) {
+                glLightfv(id, GL_SPOT_DIRECTION, &l.Direction.x);
+                float cutoff = std::clamp(l.Phi * 0.5f * 57.29578f, 0.0f, 90.0f);
+                glLightf(id, GL_SPOT_CUTOFF, cutoff);
+                glLightf(id, GL_SPOT_EXPONENT, std::clamp(l.Falloff, 0.0f, 128.0f));
+            } else {
+                glLightf(id, GL_SPOT_CUTOFF, 180.0f);
+            }
+        }
+    }
+    float ambient[4];
+    Unpack(rs[D3DRS_AMBIENT], ambient);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, rs[D3DRS_LOCALVIEWER] ? GL_TRUE : GL_FALSE);
+
+    glDisable(GL_COLOR_MATERIAL);
+    const D3DMATERIAL9& m = state.material;
+    const float black[4] = {0, 0, 0, 0};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, &m.Ambient.r);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, &m.Diffuse.r);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, rs[D3DRS_SPECULARENABLE] ? &m.Specular.r : black);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, &m.Emissive.r);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(m.Power, 0.0f, 128.0f));
+    if (hasDiffuse && rs[D3DRS_COLORVERTEX]) {
+        bool diffuse = rs[D3DRS_DIFFUSEMATERIALSOURCE] == D3DMCS_COLOR1;
+        bool ambientSrc = rs[D3DRS_AMBIENTMATERIALSOURCE] == D3DMCS_COLOR1;
+        if (diffuse || ambientSrc) {
+            glColorMaterial(GL_FRONT_AND_BACK,
+                            diffuse && ambientSrc ? GL_AMBIENT_AND_DIFFUSE : (diffuse ? GL_DIFFUSE : GL_AMBIENT));
+            glEnable(GL_COLOR_MATERIAL);
+        }
+    }
+    if (rs[D3DRS_NORMALIZENORMALS]) glEnable(GL_NORMALIZE);
+    else glDisable(GL_NORMALIZE);
+    glEnable(GL_LIGHTING);
+}
+
+void GLBackend::ApplyRaster(const DeviceState& state, bool screenSpace) {
+    const DWORD* rs = state.renderStates;
+    if (rs[D3DRS_ZENABLE]) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(CompareFunc(rs[D3DRS_ZFUNC]));
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+    if (rs[D3DRS_ALPHABLENDENABLE]) {
+        glEnable(GL_BLEND);
+        glBlendFunc(BlendFactor(rs[D3DRS_SRCBLEND]), BlendFactor(rs[D3DRS_DESTBLEND]));
+        m_BlendEquation(BlendEquation(rs[D3DRS_BLENDOP]));
+    } else {
+        glDisable(GL_BLEND);
+    }
+    if (rs[D3DRS_ALPHATESTENABLE]) {
+        glEnable(GL_ALPHA_TEST);
+        glAlphaFunc(CompareFunc(rs[D3DRS_ALPHAFUNC]), (rs[D3DRS_ALPHAREF] & 0xff) / 255.0f);
+    } else {
+        glDisable(GL_ALPHA_TEST);
+    }
+    // The original culls by the winding seen on screen; GL's window space
+    // has y up like the screen as seen, so counter-clockwise culling culls
+    // GL's counter-clockwise faces.
+    switch (rs[D3DRS_CULLMODE]) {
+    case D3DCULL_CCW:
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CW);
+        glCullFace(GL_BACK);
+        break;
+    case D3DCULL_CW:
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
+        glCullFace(GL_BACK);
+        break;
+    default: glDisable(GL_CULL_FACE); break;
+    }
+    GLenum fill = rs[D3DRS_FILLMODE] == D3DFILL_POINT ? GL_POINT
+                  : rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL;
+    glPolygonMode(GL_FRONT_AND_BACK, fill);
+    glShadeModel(rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT ? GL_FLAT : GL_SMOOTH);
+    DWORD mask = rs[D3DRS_COLORWRITEENABLE];
+    glColorMask(mask & 1, (mask >> 1) & 1, (mask >> 2) & 1, (mask >> 3) & 1);
+
+    DWORD fogMode = rs[D3DRS_FOGTABLEMODE] ? rs[D3DRS_FOGTABLEMODE] : rs[D3DRS_FOGVERTEXMODE];
+    if (!screenSpace && rs[D3DRS_FOGENABLE] && fogMode != D3DFOG_NONE) {
+        glEnable(GL_FOG);
+        glFogi(GL_FOG_MODE, fogMode == D3DFOG_EXP ? GL_EXP : fogMode == D3DFOG_EXP2 ? GL_EXP2 : GL_LINEAR);
+        glFogf(GL_FOG_START, AsFloat(rs[D3DRS_FOGSTART]));
+        glFogf(GL_FOG_END, AsFloat(rs[D3DRS_FOGEND]));
+        glFogf(GL_FOG_DENSITY, AsFloat(rs[D3DRS_FOGDENSITY]));
+        float c[4];
+        Unpack(rs[D3DRS_FOGCOLOR], c);
+        glFogfv(GL_FOG_COLOR, c);
+    } else {
+        glDisable(GL_FOG);
+    }
+}
+
+GLuint GLBackend::Upload(IDirect3DBaseTexture9* base) {
+    if (!base || base->GetType() != D3DRTYPE_TEXTURE) return m_White;
+    auto* texture = static_cast<IDirect3DTexture9*>(base);
+    UploadFormat f;
+    if (!FormatFor(texture->Format(), f)) return m_White;
+    if (texture->backendName == 0) {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        texture->backendName = name;
+        texture->dirty = true;
+    }
+    glBindTexture(GL_TEXTURE_2D, texture->backendName);
+    if (texture->dirty) {
+        const auto& levels = texture->Levels();
+        for (size_t i = 0; i < levels.size(); ++i) {
+            const auto& l = levels[i];
+            if (f.compressed)
+                m_CompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), f.internal, l.width, l.height, 0,
+                                       static_cast<GLsizei>(l.bytes.size()), l.bytes.data());
+            else
+                glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), f.internal, l.width, l.height, 0, f.format, f.type,
+                             l.bytes.data());
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()) - 1);
+        texture->dirty = false;
+    }
+    return texture->backendName;
+}
+
+void GLBackend::SetupCombiner(const DWORD* ts, int stage, bool alpha) {
+    auto source = [&](DWORD arg) -> GLenum {
+        switch (arg & D3DTA_SELECTMASK) {
+        case D3DTA_DIFFUSE:
+        case D3DTA_SPECULAR: return GL_PRIMARY_COLOR;
+        case D3DTA_TEXTURE: return GL_TEXTURE;
+        case D3DTA_TFACTOR: return GL_CONSTANT;
+        default: return stage == 0 ? GL_PRIMARY_COLOR : GL_PREVIOUS;  // current (and temp)
+        }
+    };
+    auto operand = [&](DWORD arg) -> GLenum {
+        bool complement = (arg & D3DTA_COMPLEMENT) != 0;
+        if (alpha || (arg & D3DTA_ALPHAREPLICATE)) return complement ? GL_ONE_MINUS_SRC_ALPHA : GL_SRC_ALPHA;
+        return complement ? GL_ONE_MINUS_SRC_COLOR : GL_SRC_COLOR;
+    };
+    const GLenum combine = alpha ? GL_COMBINE_ALPHA : GL_COMBINE_RGB;
+    const GLenum src[3] = {GLenum(alpha ? GL_SRC0_ALPHA : GL_SRC0_RGB), GLenum(alpha ? GL_SRC1_ALPHA : GL_SRC1_RGB),
+                           GLenum(alpha ? GL_SRC2_ALPHA : GL_SRC2_RGB)};
+    const GLenum opd[3] = {GLenum(alpha ? GL_OPERAND0_ALPHA : GL_OPERAND0_RGB),
+                           GLenum(alpha ? GL_OPERAND1_ALPHA : GL_OPERAND1_RGB),
+                           GLenum(alpha ? GL_OPERAND2_ALPHA : GL_OPERAND2_RGB)};
+    DWORD op = ts[alpha ? D3DTSS_ALPHAOP : D3DTSS_COLOROP];
+    DWORD a0 = ts[alpha ? D3DTSS_ALPHAARG0 : D3DTSS_COLORARG0];
+    DWORD a1 = ts[alpha ? D3DTSS_ALPHAARG1 : D3DTSS_COLORARG1];
+    DWORD a2 = ts[alpha ? D3DTSS_ALPHAARG2 : D3DTSS_COLORARG2];
+    auto set = [&](int i, GLenum s, GLenum o) {
+        glTexEnvi(GL_TEXTURE_ENV, src[i], s);
+        glTexEnvi(GL_TEXTURE_ENV, opd[i], o);
+    };
+    auto arg = [&](int i, DWORD a) { set(i, source(a), operand(a)); };
+    const GLenum alphaOperand = GL_SRC_ALPHA;
+    float scale = 1.0f;
+    GLenum mode = GL_MODULATE;
+    switch (op) {
+    case D3DTOP_DISABLE:  // alpha left disabled passes through
+        mode = GL_REPLACE;
+        set(0, stage == 0 ? GL_PRIMARY_COLOR : GL_PREVIOUS, alpha ? GL_SRC_ALPHA : GL_SRC_COLOR);
+        break;
+    case D3DTOP_SELECTARG1: mode = GL_REPLACE; arg(0, a1); break;
+    case D3DTOP_SELECTARG2: mode = GL_REPLACE; arg(0, a2); break;
+    case D3DTOP_MODULATE4X: scale = 4.0f; [[fallthrough]];
+    case D3DTOP_MODULATE2X: scale = scale == 1.0f ? 2.0f : scale; [[fallthrough]];
+    case D3DTOP_MODULATE: mode = GL_MODULATE; arg(0, a1); arg(1, a2); break;
+    case D3DTOP_ADD: mode = GL_ADD; arg(0, a1); arg(1, a2); break;
+    case D3DTOP_ADDSIGNED2X: scale = 2.0f; [[fallthrough]];
+    case D3DTOP_ADDSIGNED: mode = GL_ADD_SIGNED; arg(0, a1); arg(1, a2); break;
+    case D3DTOP_SUBTRACT: mode = GL_SUBTRACT; arg(0, a1); arg(1, a2); break;
+    case D3DTOP_BLENDDIFFUSEALPHA: mode = GL_INTERPOLATE; arg(0, a1); arg(1, a2); set(2, GL_PRIMARY_COLOR, alphaOperand); break;
+    case D3DTOP_BLENDTEXTUREALPHA: mode = GL_INTERPOLATE; arg(0, a1); arg(1, a2); set(2, GL_TEXTURE, alphaOperand); break;
+    case D3DTOP_BLENDFACTORALPHA: mode = GL_INTERPOLATE; arg(0, a1); arg(1, a2); set(2, GL_CONSTANT, alphaOperand); break;
+    case D3DTOP_BLENDCURRENTALPHA:
+        mode = GL_INTERPOLATE;
+        arg(0, a1);
+        arg(1, a2);
+        set(2, stage == 0 ? GL_PRIMARY_COLOR : GL_PREVIOUS, alphaOperand);
+        break;
+    case D3DTOP_LERP: mode = GL_INTERPOLATE; arg(0, a1); arg(1, a2); arg(2, a0); break;
+    default: mode = GL_MODULATE; arg(0, a1); arg(1, a2); break;
+    }
+    glTexEnvi(GL_TEXTURE_ENV, combine, mode);
+    glTexEnvf(GL_TEXTURE_ENV, alpha ? GL_ALPHA_SCALE : GL_RGB_SCALE, scale);
+}
+
+int GLBackend::ApplyStages(const DeviceState& state) {
+    float factor[4];
+    Unpack(state.renderStates[D3DRS_TEXTUREFACTOR], factor);
+    int stage = 0;
+    for (; stage < kUnits; ++stage) {
+        const DWORD* ts = state.stageStates[stage];
+        if (ts[D3DTSS_COLOROP] == D3DTOP_DISABLE) break;
+        m_ActiveTexture(GL_TEXTURE0 + stage);
+        glEnable(GL_TEXTURE_2D);
+        GLuint name = Upload(state.textures[stage]);
+        glBindTexture(GL_TEXTURE_2D, name);
+        if (name != m_White) {
+            // Sampler states belong to the stage here and to the texture in GL.
+            const DWORD* ss = state.samplerStates[stage];
+            auto* texture = static_cast<IDirect3DTexture9*>(state.textures[stage]);
+            bool mips = texture->GetLevelCount() > 1 && ss[D3DSAMP_MIPFILTER] != D3DTEXF_NONE;
+            bool linearMin = ss[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
+            GLenum minFilter = linearMin ? GL_LINEAR : GL_NEAREST;
+            if (mips) {
+                bool linearMip = ss[D3DSAMP_MIPFILTER] >= D3DTEXF_LINEAR;
+                minFilter = linearMin ? (linearMip ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
+                                      : (linearMip ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
+            }
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
+                            ss[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, AddressMode(ss[D3DSAMP_ADDRESSU]));
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, AddressMode(ss[D3DSAMP_ADDRESSV]));
+        }
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+        glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
+        SetupCombiner(ts, stage, false);
+        SetupCombiner(ts, stage, true);
+
+        DWORD index = ts[D3DTSS_TEXCOORDINDEX];
+        DWORD generate = index & 0xFFFF0000;
+        if (generate == D3DTSS_TCI_SPHEREMAP) {
+            glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+            glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+            glEnable(GL_TEXTURE_GEN_S);
+            glEnable(GL_TEXTURE_GEN_T);
+        } else {
+            glDisable(GL_TEXTURE_GEN_S);
+            glDisable(GL_TEXTURE_GEN_T);
+        }
+    }
+    for (int unit = stage; unit < kUnits; ++unit) {
+        m_ActiveTexture(GL_TEXTURE0 + unit);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_TEXTURE_GEN_S);
+        glDisable(GL_TEXTURE_GEN_T);
+    }
+    m_ActiveTexture(GL_TEXTURE0);
+    return stage;
+}
+
+void GLBackend::Draw(const DeviceState& state, const DrawCall& call) {
+    MakeCurrent();
+    const DWORD fvf = state.fvf;
+    const bool screenSpace = (fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
+    const bool hasDiffuse = (fvf & D3DFVF_DIFFUSE) != 0;
+    ApplyTransforms(state, screenSpace);
+    if (!screenSpace && state.renderStates[D3DRS_LIGHTING]) {
+        ApplyLighting(state, hasDiffuse);
+    } else {
+        glDisable(GL_LIGHTING);
+        glDisable(GL_COLOR_MATERIAL);
+    }
+    if (!screenSpace) {
+        D3DMATRIX wv;
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                wv.m[r][c] = state.world.m[r][0] * state.view.m[0][c] + state.world.m[r][1] * state.view.m[1][c] +
+                             state.world.m[r][2] * state.view.m[2][c] + state.world.m[r][3] * state.view.m[3][c];
+        glLoadMatrixf(&wv.m[0][0]);
+    }
+    ApplyRaster(state, screenSpace);
+    int stages = ApplyStages(state);
+
+    const uint8_t* v = call.vertices;
+    GLsizei stride = static_cast<GLsizei>(call.stride);
+    size_t offset = screenSpace ? 16 : 12;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, stride, v);
+    if (fvf & D3DFVF_NORMAL) {
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(GL_FLOAT, stride, v + offset);
+        offset += 12;
+    } else {
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glNormal3f(0, 0, 0);
+    }
+    if (fvf & D3DFVF_PSIZE) offset += 4;
+    if (hasDiffuse) {
+        // Packed ARGB is B, G, R, A in memory.
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, v + offset);
+        offset += 4;
+    } else {
+        glDisableClientState(GL_COLOR_ARRAY);
+        glColor4f(1, 1, 1, 1);
+    }
+    if (fvf & D3DFVF_SPECULAR) offset += 4;
+    int sets = static_cast<int>((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT);
+    for (int unit = 0; unit < kUnits; ++unit) {
+        m_ClientActiveTexture(GL_TEXTURE0 + unit);
+        int set = static_cast<int>(state.stageStates[unit][D3DTSS_TEXCOORDINDEX] & 0xFFFF);
+        if (unit < stages && set < sets) {
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            glTexCoordPointer(2, GL_FLOAT, stride, v + offset + 8 * set);
+        } else {
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        }
+    }
+    m_ClientActiveTexture(GL_TEXTURE0);
+
+    GLenum mode = PrimitiveMode(call.type);
+    if (call.indices)
+        // The range spares GL from scanning the indices to find which client
+        // vertices to copy.
+        m_DrawRangeElements(mode, call.minIndex, call.maxIndex, static_cast<GLsizei>(call.elementCount),
+                            GL_UNSIGNED_SHORT, call.indices);
+    else
+        glDrawArrays(mode, 0, static_cast<GLsizei>(call.elementCount));
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateGLBackend(SDL_Window* window, UINT, UINT) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) return nullptr;
+    auto backend = std::make_unique<GLBackend>(window, context);
+    if (!backend->Init()) return nullptr;
+    return backend;
+}
+
+}  // namespace d3d9

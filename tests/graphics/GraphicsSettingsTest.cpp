@@ -1,0 +1,85 @@
+#include "graphics/GraphicsManager.h"
+#include "platform/d3d9/D3D9Config.h"
+#include "tests/common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const kDefaultSection =
+    "[Begin Graphics Config]\n3DHardware=1\nFullScreen=0\nFSDisplayWidth=800\nFSDisplayHeight=600\n"
+    "FS3DDisplayWidth=800\nFS3DDisplayHeight=600\nBitsPerPixel=16\nGfxDetail=1\nMagMinFiltering=Linear\n"
+    "EnableDepthStencil=1\nDepthStencilFormat=D16\nDisplayDriver=Default\n[End Graphics Config]\n";
+
+class Settings : public ::testing::Test {
+protected:
+    void SetUp() override { d3d9::ResetConfig(); }
+    TempDir dir;
+    ScopedWorkingDir cwd{dir.Path()};
+};
+
+TEST_F(Settings, WritesTheDefaultsAndKeepsForeignLines) {
+    WriteFileText("Game.cfg", "[Begin Game Config]\nSoundVolume=3\n[End Game Config]\n"
+                              "[Begin Font Config]\nLoadFont=big,ui/fonts/big.zuff\n[End Font Config]\n");
+    {
+        zuGraphicsManager gm;
+        ASSERT_TRUE(gm.Initialize(nullptr, "Game.cfg", nullptr, false));
+        EXPECT_FALSE(gm.LoadGraphicsSettings("Game.cfg"));  // no section yet
+        ASSERT_TRUE(gm.SaveGraphicsSettings("Game.cfg"));
+        std::string once = ReadFileText("Game.cfg");
+        EXPECT_EQ(once, std::string("[Begin Game Config]\nSoundVolume=3\n[End Game Config]\n"
+                                    "[Begin Font Config]\nLoadFont=big,ui/fonts/big.zuff\n[End Font Config]\n") +
+                            kDefaultSection);
+        ASSERT_TRUE(gm.SaveGraphicsSettings("Game.cfg"));
+        EXPECT_EQ(ReadFileText("Game.cfg"), once);
+    }
+    // the destructor wrote it back once more, unchanged
+    EXPECT_NE(ReadFileText("Game.cfg").find(kDefaultSection), std::string::npos);
+}
+
+TEST_F(Settings, ParsesKeysExactlyAndReportsTheRunningMode) {
+    WriteFileText("Game.cfg", "before\n[Begin Graphics Config]\nFS3DDisplayWidth=1024\nFSDisplayWidth=800\n"
+                              "fullscreen=1\nFullScreen\nDisplayDriver=My Card\nBitsPerPixel=abc\n"
+                              "[End Graphics Config]\nafter\n");
+    zuGraphicsManager gm;
+    ASSERT_TRUE(gm.Initialize(nullptr, "Game.cfg", nullptr, false));
+    EXPECT_EQ(gm.GetScreenWidth(), 1024);
+    EXPECT_EQ(gm.GetPresentParameters().BackBufferWidth, 800u);
+    EXPECT_FALSE(gm.IsFullScreen());
+    EXPECT_EQ(gm.GetBitsPerPixel(), 0);
+    ASSERT_TRUE(gm.SaveGraphicsSettings("Game.cfg"));
+    std::string text = ReadFileText("Game.cfg");
+    EXPECT_EQ(text.rfind("before\n[Begin Graphics Config]\n", 0), 0u);
+    EXPECT_NE(text.find("FS3DDisplayWidth=800\n"), std::string::npos);
+    EXPECT_NE(text.find("DisplayDriver=Default\n[End Graphics Config]\nafter\n"), std::string::npos);
+}
+
+TEST_F(Settings, ThirtyTwoBitsFallBackToSixteenWhenNotOffered) {
+    WriteFileText("Game.cfg", "[Begin Graphics Config]\nBitsPerPixel=32\n[End Graphics Config]\n");
+    // a 16-bit adapter
+    auto& config = d3d9::Config();
+    config.displayFormats = {D3DFMT_R5G6B5};
+    config.modes = {{800, 600, 60, D3DFMT_R5G6B5}};
+    config.desktop.Format = D3DFMT_R5G6B5;
+    zuGraphicsManager gm;
+    ASSERT_TRUE(gm.Initialize(nullptr, "Game.cfg", nullptr, false));
+    EXPECT_EQ(gm.GetBitsPerPixel(), 16);
+}
+
+TEST_F(Settings, AFailedRewriteKeepsTheOldFile) {
+    zuGraphicsManager gm;
+    EXPECT_FALSE(gm.SaveGraphicsSettings(""));
+    WriteFileText("Game.cfg", "keep me\n");
+    // temp.cfg cannot be created where a folder of that name stands
+    ASSERT_EQ(::mkdir("temp.cfg", 0755), 0);
+    EXPECT_FALSE(gm.SaveGraphicsSettings("Game.cfg"));
+    EXPECT_EQ(ReadFileText("Game.cfg"), "keep me\n");
+    ::rmdir("temp.cfg");
+    EXPECT_TRUE(gm.SaveGraphicsSettings("Game.cfg"));
+    EXPECT_EQ(ReadFileText("Game.cfg").rfind("keep me\n[Begin Graphics Config]\n", 0), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+// Pixel tests of the OpenGL backend: each pins one conversion between the
+// original device's conventions and GL's.
+#include "platform/d3d9/D3D9.h"
+#include "platform/d3d9/D3D9Config.h"
+#include "platform/d3dx9/D3DX9Math.h"
+#include "tests/common/TestWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+struct ScreenVertex {
+    float x, y, z, rhw;
+    D3DCOLOR color;
+};
+
+struct LitVertex {
+    float x, y, z, nx, ny, nz;
+};
+
+struct TexVertex {
+    float x, y, z, rhw;
+    D3DCOLOR color;
+    float u, v;
+};
+
+class GLDevice : public ::testing::Test {
+protected:
+    static constexpr int kSize = 64;
+
+    void SetUp() override {
+        d3d9::ResetConfig();
+        window = CreateTestWindow(kSize, kSize);
+        if (!window || !win32::HasVideo()) GTEST_SKIP() << "no video";
+        d3d = Direct3DCreate9(D3D_SDK_VERSION);
+        D3DPRESENT_PARAMETERS pp{};
+        pp.BackBufferWidth = kSize;
+        pp.BackBufferHeight = kSize;
+        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+        pp.Windowed = TRUE;
+        pp.hDeviceWindow = window;
+        pp.EnableAutoDepthStencil = TRUE;
+        pp.AutoDepthStencilFormat = D3DFMT_D16;
+        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device),
+                  D3D_OK);
+        ASSERT_FALSE(device->IsNullDevice());
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    }
+
+    void TearDown() override {
+        if (device) device->Release();
+        if (d3d) d3d->Release();
+        if (window) DestroyWindow(window);
+    }
+
+    uint32_t Pixel(int x, int y) {
+        std::vector<uint32_t> p;
+        EXPECT_TRUE(device->ReadPixels(x, y, 1, 1, p));
+        return p.empty() ? 0 : p[0] & 0x00FFFFFF;
+    }
+
+    static bool Near(uint32_t a, uint32_t b) {
+        for (int shift = 0; shift < 24; shift += 8)
+            if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > 1) return false;
+        return true;
+    }
+
+    void DrawScreen(const ScreenVertex* v, int triangles) {
+        device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, triangles, v, sizeof(ScreenVertex)), D3D_OK);
+    }
+
+    HWND window = nullptr;
+    IDirect3D9* d3d = nullptr;
+    IDirect3DDevice9* device = nullptr;
+};
+
+TEST_F(GLDevice, ClearColourKeepsItsByteOrder) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF336699, 1.0f, 0);
+    EXPECT_TRUE(Near(Pixel(5, 5), 0x336699));
+    // a viewport limits the clear, counted from the top
+    D3DVIEWPORT9 vp{0, 0, kSize, 8, 0, 1};
+    device->SetViewport(&vp);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    EXPECT_TRUE(Near(Pixel(5, 2), 0xFF0000));
+    EXPECT_TRUE(Near(Pixel(5, 20), 0x336699));
+}
+
+TEST_F(GLDevice, ScreenSpaceQuadFillsExactPixels) {
+    // Pixel centres lie on whole coordinates: this quad covers x 10..19, y 5..14.
+    const float l = 9.5f, t = 4.5f, r = 19.5f, b = 14.5f;
+    ScreenVertex v[6] = {{l, t, 0, 1, 0xFFFF0000}, {r, t, 0, 1, 0xFFFF0000}, {l, b, 0, 1, 0xFFFF0000},
+                         {r, t, 0, 1, 0xFFFF0000}, {r, b, 0, 1, 0xFFFF0000}, {l, b, 0, 1, 0xFFFF0000}};
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    DrawScreen(v, 2);
+    EXPECT_TRUE(Near(Pixel(10, 5), 0xFF0000));
+    EXPECT_TRUE(Near(Pixel(19, 14), 0xFF0000));
+    EXPECT_TRUE(Near(Pixel(9, 5), 0));
+    EXPECT_TRUE(Near(Pixel(10, 4), 0));
+    EXPECT_TRUE(Near(Pixel(20, 14), 0));
+    EXPECT_TRUE(Near(Pixel(19, 15), 0));
+}
+
+TEST_F(GLDevice, CounterClockwiseCullingCullsFacesCounterClockwiseOnScreen) {
+    // Left triangle clockwise on screen (y down), right one counter-clockwise.
+    ScreenVertex v[6] = {{2, 2, 0, 1, 0xFF00FF00},  {30, 2, 0, 1, 0xFF00FF00},  {2, 30, 0, 1, 0xFF00FF00},
+                         {34, 2, 0, 1, 0xFF0000FF}, {34, 30, 0, 1, 0xFF0000FF}, {62, 2, 0, 1, 0xFF0000FF}};
+    DrawScreen(v, 2);  // the device starts with counter-clockwise culling
+    EXPECT_TRUE(Near(Pixel(8, 8), 0x00FF00));
+    EXPECT_TRUE(Near(Pixel(40, 8), 0));
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+    DrawScreen(v, 2);
+    EXPECT_TRUE(Near(Pixel(40, 8), 0x0000FF));
+}
+
+TEST_F(GLDevice, LitTriangleAndDepthInTheLeftHandedView) {
+    D3DXMATRIX view, proj, world;
+    D3DXVECTOR3 eye(0, 0, -5), at(0, 0, 0), up(0, 1, 0);
+    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    D3DXMatrixPerspectiveFovLH(&proj, D3DX_PI / 2, 1.0f, 1.0f, 100.0f);
+    D3DXMatrixIdentity(&world);
+    device->SetTransform(D3DTS_VIEW, &view);
+    device->SetTransform(D3DTS_PROJECTION, &proj);
+    device->SetTransform(D3DTS_WORLD, &world);
+    D3DLIGHT9 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {1, 1, 1, 1};
+    light.Direction = {0, 0, 1};  // shining away from the eye, onto faces that look at it
+    device->SetLight(0, &light);
+    device->LightEnable(0, TRUE);
+    D3DMATERIAL9 red{};
+    red.Diffuse = {1, 0, 0, 1};
+    device->SetMaterial(&red);
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    // Clockwise as seen from the eye: drawn under the default culling.
+    LitVertex near[3] = {{-4, -4, 0, 0, 0, -1}, {0, 4, 0, 0, 0, -1}, {4, -4, 0, 0, 0, -1}};
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, near, sizeof(LitVertex)), D3D_OK);
+    EXPECT_TRUE(Near(Pixel(32, 36), 0xFF0000));
+    // a green triangle further away, drawn later, stays hidden behind it
+    D3DMATERIAL9 green{};
+    green.Diffuse = {0, 1, 0, 1};
+    device->SetMaterial(&green);
+    LitVertex far[3] = {{-9, -9, 2, 0, 0, -1}, {0, 9, 2, 0, 0, -1}, {9, -9, 2, 0, 0, -1}};
+    device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, far, sizeof(LitVertex));
+    EXPECT_TRUE(Near(Pixel(32, 36), 0xFF0000));
+    EXPECT_TRUE(Near(Pixel(32, 60), 0x00FF00));
+    // without the light only the (black) ambient remains
+    device->LightEnable(0, FALSE);
+    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, near, sizeof(LitVertex));
+    EXPECT_TRUE(Near(Pixel(32, 36), 0));
+}
+
+TEST_F(GLDevice, TextureStagesBecomeCombiners) {
+    IDirect3DTexture9* tex = nullptr;
+    ASSERT_EQ(device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr), D3D_OK);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    auto* texels = static_cast<uint32_t*>(lr.pBits);
+    EXPECT_EQ(lr.Pitch, 8);
+    texels[0] = 0xFFFF0000, texels[1] = 0xFF00FF00, texels[2] = 0xFF0000FF, texels[3] = 0x00FFFFFF;
+    tex->UnlockRect(0);
+    TexVertex v[4] = {{-0.5f, -0.5f, 0, 1, 0xFF808080, 0, 0},
+                      {63.5f, -0.5f, 0, 1, 0xFF808080, 1, 0},
+                      {-0.5f, 63.5f, 0, 1, 0xFF808080, 0, 1},
+                      {63.5f, 63.5f, 0, 1, 0xFF808080, 1, 1}};
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    device->SetTexture(0, tex);
+    // select the texture: row 0 of the image is the top (v = 0)
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TexVertex));
+    EXPECT_TRUE(Near(Pixel(10, 10), 0xFF0000));
+    EXPECT_TRUE(Near(Pixel(50, 10), 0x00FF00));
+    EXPECT_TRUE(Near(Pixel(10, 50), 0x0000FF));
+    // modulate with the diffuse colour, doubled
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE2X);
+    device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TexVertex));
+    EXPECT_TRUE(Near(Pixel(10, 10), 0xFF0000));
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TexVertex));
+    EXPECT_TRUE(Near(Pixel(10, 10), 0x800000));
+    // blend by texture alpha: the transparent texel shows the diffuse colour
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_BLENDTEXTUREALPHA);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TexVertex));
+    EXPECT_TRUE(Near(Pixel(50, 50), 0x808080));
+    EXPECT_TRUE(Near(Pixel(50, 10), 0x00FF00));
+    // clamp addressing per stage: u past 1 keeps the edge texel
+    TexVertex wide[4] = {v[0], v[1], v[2], v[3]};
+    wide[1].u = wide[3].u = 2.0f;
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, wide, sizeof(TexVertex));
+    EXPECT_TRUE(Near(Pixel(60, 10), 0x00FF00));
+    device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, wide, sizeof(TexVertex));
+    EXPECT_TRUE(Near(Pixel(40, 10), 0xFF0000));
+    device->SetTexture(0, nullptr);
+    tex->Release();
+}
+
+}  // namespace

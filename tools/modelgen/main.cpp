@@ -1,0 +1,457 @@
+// modelgen: writes the game's sample models (original, simple stand-ins made
+// of boxes, wedges and cylinders) into the given content folder.
+#include "ShapeBuilder.h"
+#include "models/format/QM_Animation.h"
+#include "models/format/QM_AttachmentPt.h"
+#include "models/format/QM_Material.h"
+#include "models/format/QM_Model.h"
+#include "models/format/QM_Primitive.h"
+#include "models/format/QM_Scene.h"
+#include "models/format/QM_Skeleton.h"
+#include "models/format/qmFile.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string g_Root;
+int g_Failures = 0;
+
+// Packed colours keep red in the lowest byte.
+uint32_t Color(int r, int g, int b) { return 0xFF000000u | uint32_t(b) << 16 | uint32_t(g) << 8 | uint32_t(r); }
+
+const uint32_t kMachineYellow = Color(230, 170, 20);
+const uint32_t kSteel = Color(90, 90, 95);
+const uint32_t kRubber = Color(30, 30, 30);
+const uint32_t kGlass = Color(120, 170, 200);
+const uint32_t kWood = Color(160, 120, 70);
+const uint32_t kBrick = Color(170, 70, 50);
+const uint32_t kConcrete = Color(170, 170, 165);
+const uint32_t kWhite = Color(235, 235, 235);
+const uint32_t kOrange = Color(240, 110, 20);
+const uint32_t kBlue = Color(40, 70, 160);
+const uint32_t kSkin = Color(220, 180, 140);
+const uint32_t kDirt = Color(110, 80, 50);
+
+// One model file: its materials, parts and extras.
+class ModelFile {
+public:
+    explicit ModelFile(const char* path) : m_Path(path), m_Model(path) {
+        m_Model.SetScene(new QM_Scene);
+        m_Model.SetMaterials(new QM_MaterialList);
+        m_Model.SetObjects(new QMObjectList);
+        m_Model.GetObjects()->m_Version = 2;
+    }
+
+    int32_t Material(const char* name, uint32_t diffuse) {
+        auto* material = new QM_Material;
+        material->SetName(name);
+        material->m_ClassName = std::string("Standard") + '\0';
+        material->m_Ambient = diffuse;
+        material->m_Diffuse = diffuse;
+        material->m_Specular = Color(40, 40, 40);
+        material->m_Shine = 0.1f;
+        material->m_Shading = 12;
+        m_Model.GetMaterials()->Add(material);
+        return m_Model.GetMaterials()->m_Count - 1;
+    }
+
+    QM_GeoObject& Part(const char* name, const ShapeBuilder& shape, int32_t material) {
+        auto* geo = new QM_GeoObject;
+        geo->SetName(name);
+        geo->m_NodeTM.SetName(name);
+        geo->m_NodeTM.m_TM[0][0] = geo->m_NodeTM.m_TM[1][1] = geo->m_NodeTM.m_TM[2][2] = 1.0f;
+        shape.Fill(geo->m_Mesh, material);
+        m_Model.GetObjects()->Add(geo);
+        return *geo;
+    }
+
+    void Attachment(const char* name, Vec3 at, const char* userData = nullptr) {
+        auto* point = new QM_AttachmentPt;
+        point->SetName(name);
+        point->m_NodeTM.SetName(name);
+        Place(point->m_NodeTM, at);
+        point->SetUserData(userData);
+        m_Model.GetObjects()->Add(point);
+    }
+
+    void BoxPrimitive(const char* name, Vec3 centre, Vec3 size) {
+        auto* primitive = new QM_Primitive;
+        primitive->SetName(name);
+        primitive->m_PrimType = QM_Primitive::TYPE_BOX;
+        primitive->m_Length = size.x;
+        primitive->m_Width = size.z;
+        primitive->m_Height = size.y;
+        primitive->m_Rotation = {0, 0, 0, 1};
+        primitive->m_Offset = {centre.x, centre.y, centre.z};
+        m_Model.GetObjects()->Add(primitive);
+    }
+
+    void Add(QM_Object* record) { m_Model.GetObjects()->Add(record); }
+
+    void Write() {
+        std::filesystem::path full = std::filesystem::path(g_Root) / m_Path;
+        std::filesystem::create_directories(full.parent_path());
+        qmFile file;
+        if (!file.Create(full.string().c_str(), qmFile::MODE_BINARY) || !m_Model.WriteModelFile(&file)) {
+            std::fprintf(stderr, "modelgen: could not write %s\n", full.string().c_str());
+            ++g_Failures;
+        }
+    }
+
+    static void Place(QM_NodeTM& node, Vec3 at) {
+        node.m_TM[0][0] = node.m_TM[1][1] = node.m_TM[2][2] = 1.0f;
+        node.m_TM[3][0] = at.x;
+        node.m_TM[3][1] = at.y;
+        node.m_TM[3][2] = at.z;
+    }
+
+private:
+    std::string m_Path;
+    QM_Model m_Model;
+};
+
+void Wheels(ShapeBuilder& shape, float halfTrack, float radius, float width, std::vector<float> axles) {
+    for (float z : axles) {
+        shape.Cylinder({-halfTrack - width / 2, radius, z}, radius, radius, width, 10, true);
+        shape.Cylinder({halfTrack - width / 2, radius, z}, radius, radius, width, 10, true);
+    }
+}
+
+void Cab(ModelFile& file, int32_t body, int32_t glass, Vec3 centre, Vec3 size) {
+    ShapeBuilder frame, window;
+    frame.Box({centre.x, centre.y - size.y * 0.3f, centre.z}, {size.x, size.y * 0.4f, size.z});
+    frame.Box({centre.x, centre.y + size.y * 0.45f, centre.z}, {size.x, size.y * 0.1f, size.z});
+    window.Box({centre.x, centre.y + size.y * 0.1f, centre.z}, {size.x * 0.95f, size.y * 0.6f, size.z * 0.95f});
+    file.Part("cab", frame, body);
+    file.Part("cab_glass", window, glass);
+}
+
+void Machine(const char* path, void (*build)(ModelFile&)) {
+    ModelFile file(path);
+    build(file);
+    file.Write();
+}
+
+void Dozer(ModelFile& f) {
+    const int32_t yellow = f.Material("dozer_paint", kMachineYellow), steel = f.Material("dozer_steel", kSteel);
+    const int32_t rubber = f.Material("dozer_tracks", kRubber), glass = f.Material("dozer_glass", kGlass);
+    ShapeBuilder body, blade, tracks;
+    body.Box({0, 1.3f, 0.2f}, {2.2f, 1.2f, 3.6f});
+    tracks.Box({-1.3f, 0.5f, 0}, {0.6f, 1.0f, 4.0f});
+    tracks.Box({1.3f, 0.5f, 0}, {0.6f, 1.0f, 4.0f});
+    blade.Wedge({0, 0.8f, -2.5f}, {3.4f, 1.4f, 0.5f}, 0.9f);
+    f.Part("body", body, yellow);
+    f.Part("tracks", tracks, rubber);
+    f.Part("blade", blade, steel);
+    Cab(f, yellow, glass, {0, 2.6f, 0.8f}, {1.8f, 1.4f, 1.6f});
+    f.Attachment("att-point1", {0, 2.1f, 0.8f}, "type=S\r\n");
+    f.BoxPrimitive("collision", {0, 1.4f, 0}, {3.4f, 2.8f, 5.4f});
+}
+
+void Excavator(ModelFile& f) {
+    const int32_t yellow = f.Material("excavator_paint", kMachineYellow), steel = f.Material("excavator_steel", kSteel);
+    const int32_t rubber = f.Material("excavator_tracks", kRubber), glass = f.Material("excavator_glass", kGlass);
+    ShapeBuilder house, boom, bucket, tracks;
+    tracks.Box({-1.2f, 0.45f, 0}, {0.7f, 0.9f, 4.2f});
+    tracks.Box({1.2f, 0.45f, 0}, {0.7f, 0.9f, 4.2f});
+    house.Box({0, 1.5f, 0.5f}, {2.6f, 1.2f, 3.0f});
+    boom.Wedge({0.6f, 2.6f, -1.6f}, {0.4f, 0.5f, 3.0f}, 0.3f);
+    boom.Box({0.6f, 2.0f, -3.2f}, {0.35f, 1.6f, 0.35f});
+    bucket.Wedge({0.6f, 0.9f, -3.4f}, {1.0f, 0.8f, 0.8f}, 0.4f);
+    f.Part("tracks", tracks, rubber);
+    f.Part("house", house, yellow);
+    f.Part("boom", boom, yellow);
+    f.Part("bucket", bucket, steel);
+    Cab(f, yellow, glass, {-0.7f, 2.8f, -0.3f}, {1.1f, 1.4f, 1.4f});
+    f.Attachment("att-point1", {-0.7f, 2.3f, -0.3f}, "type=S\r\n");
+    f.BoxPrimitive("collision", {0, 1.5f, -0.5f}, {3.2f, 3.0f, 6.0f});
+}
+
+void Grader(ModelFile& f) {
+    const int32_t yellow = f.Material("grader_paint", kMachineYellow), steel = f.Material("grader_steel", kSteel);
+    const int32_t rubber = f.Material("grader_tyres", kRubber), glass = f.Material("grader_glass", kGlass);
+    ShapeBuilder frame, blade, wheels;
+    frame.Box({0, 1.4f, 0.6f}, {1.6f, 1.0f, 3.0f});
+    frame.Box({0, 1.6f, -2.2f}, {0.5f, 0.4f, 3.2f});
+    blade.Wedge({0, 0.5f, -1.4f}, {3.0f, 0.7f, 0.3f}, 0.4f);
+    Wheels(wheels, 1.0f, 0.6f, 0.4f, {-3.5f, 1.0f, 2.1f});
+    f.Part("frame", frame, yellow);
+    f.Part("blade", blade, steel);
+    f.Part("wheels", wheels, rubber);
+    Cab(f, yellow, glass, {0, 2.6f, 0.4f}, {1.5f, 1.4f, 1.4f});
+    f.Attachment("att-point1", {0, 2.1f, 0.4f}, "type=S\r\n");
+    f.BoxPrimitive("collision", {0, 1.4f, -0.7f}, {3.0f, 2.8f, 7.0f});
+}
+
+void Loader(ModelFile& f) {
+    const int32_t yellow = f.Material("loader_paint", kMachineYellow), steel = f.Material("loader_steel", kSteel);
+    const int32_t rubber = f.Material("loader_tyres", kRubber), glass = f.Material("loader_glass", kGlass);
+    ShapeBuilder body, arms, bucket, wheels;
+    body.Box({0, 1.4f, 0.6f}, {2.0f, 1.2f, 3.2f});
+    arms.Box({-0.9f, 1.6f, -1.4f}, {0.25f, 0.3f, 1.8f});
+    arms.Box({0.9f, 1.6f, -1.4f}, {0.25f, 0.3f, 1.8f});
+    bucket.Wedge({0, 0.8f, -2.6f}, {2.6f, 1.0f, 0.9f}, 0.5f);
+    Wheels(wheels, 1.1f, 0.75f, 0.5f, {-0.8f, 1.8f});
+    f.Part("body", body, yellow);
+    f.Part("arms", arms, yellow);
+    f.Part("bucket", bucket, steel);
+    f.Part("wheels", wheels, rubber);
+    Cab(f, yellow, glass, {0, 2.7f, 0.9f}, {1.6f, 1.4f, 1.4f});
+    f.Attachment("att-point1", {0, 2.2f, 0.9f}, "type=S\r\n");
+    f.BoxPrimitive("collision", {0, 1.5f, -0.3f}, {2.8f, 3.0f, 5.6f});
+}
+
+void Paver(ModelFile& f) {
+    const int32_t yellow = f.Material("paver_paint", kMachineYellow), steel = f.Material("paver_steel", kSteel);
+    const int32_t rubber = f.Material("paver_tracks", kRubber), canopy = f.Material("paver_canopy", kWhite);
+    ShapeBuilder body, hopper, screed, tracks, roof;
+    tracks.Box({-1.0f, 0.4f, 0}, {0.5f, 0.8f, 3.0f});
+    tracks.Box({1.0f, 0.4f, 0}, {0.5f, 0.8f, 3.0f});
+    body.Box({0, 1.2f, 0.2f}, {2.4f, 1.0f, 2.6f});
+    hopper.Wedge({0, 1.1f, -1.8f}, {2.6f, 0.9f, 1.0f}, 0.5f);
+    screed.Box({0, 0.35f, 1.9f}, {3.0f, 0.5f, 0.6f});
+    roof.Box({0, 2.8f, 0.6f}, {2.2f, 0.1f, 1.6f});
+    roof.Box({-1.0f, 2.2f, 0.6f}, {0.1f, 1.2f, 0.1f});
+    roof.Box({1.0f, 2.2f, 0.6f}, {0.1f, 1.2f, 0.1f});
+    f.Part("tracks", tracks, rubber);
+    f.Part("body", body, yellow);
+    f.Part("hopper", hopper, steel);
+    f.Part("screed", screed, steel);
+    f.Part("canopy", roof, canopy);
+    f.Attachment("att-point1", {0, 1.9f, 0.6f}, "type=S\r\n");
+    f.BoxPrimitive("collision", {0, 1.4f, 0}, {3.0f, 2.8f, 4.6f});
+}
+
+void ArticulatedTruck(ModelFile& f) {
+    const int32_t yellow = f.Material("truck_paint", kMachineYellow), steel = f.Material("truck_bed", kSteel);
+    const int32_t rubber = f.Material("truck_tyres", kRubber), glass = f.Material("truck_glass", kGlass);
+    ShapeBuilder tractor, bed, wheels;
+    tractor.Box({0, 1.4f, -2.6f}, {2.2f, 1.0f, 2.0f});
+    bed.Wedge({0, 2.0f, 1.2f}, {2.6f, 1.4f, 4.4f}, 0.8f);
+    Wheels(wheels, 1.2f, 0.8f, 0.6f, {-2.6f, 0.6f, 2.4f});
+    f.Part("tractor", tractor, yellow);
+    f.Part("bed", bed, steel);
+    f.Part("wheels", wheels, rubber);
+    Cab(f, yellow, glass, {0, 2.6f, -2.8f}, {1.6f, 1.4f, 1.4f});
+    f.Attachment("dirtpile0", {0, 2.6f, 1.2f});
+    f.Attachment("att-point1", {0, 2.1f, -2.8f}, "type=S\r\n");
+    f.BoxPrimitive("collision", {0, 1.6f, 0}, {2.8f, 3.2f, 7.6f});
+}
+
+void Pickup(ModelFile& f) {
+    const int32_t paint = f.Material("pickup_paint", kBlue), rubber = f.Material("pickup_tyres", kRubber);
+    const int32_t glass = f.Material("pickup_glass", kGlass);
+    ShapeBuilder body, wheels, window;
+    body.Box({0, 0.8f, 0}, {1.9f, 0.6f, 5.0f});
+    body.Box({0, 1.35f, 1.6f}, {1.9f, 0.5f, 1.8f});
+    body.Box({-0.9f, 1.35f, 1.6f - 2.8f}, {0.1f, 0.5f, 1.6f});
+    body.Box({0.9f, 1.35f, 1.6f - 2.8f}, {0.1f, 0.5f, 1.6f});
+    window.Box({0, 1.75f, 0.3f}, {1.8f, 0.6f, 1.6f});
+    Wheels(wheels, 0.85f, 0.4f, 0.3f, {-1.6f, 1.6f});
+    f.Part("body", body, paint);
+    f.Part("cabin", window, glass);
+    f.Part("wheels", wheels, rubber);
+    f.Attachment("att-point1", {-0.4f, 1.3f, 0.3f}, "type=S\r\n");
+    f.Attachment("att-point2", {0.4f, 1.3f, 0.3f}, "type=S\r\n");
+    f.BoxPrimitive("collision", {0, 1.0f, 0}, {2.0f, 2.0f, 5.2f});
+}
+
+// A tool shed raised in three phases: footing, walls, roof.
+void Shed(int phases) {
+    static const char* const names[4] = {"resources/buildings/toolshed/toolshed_phase1.qmf",
+                                         "resources/buildings/toolshed/toolshed_phase2.qmf",
+                                         "resources/buildings/toolshed/toolshed_phase3.qmf",
+                                         "resources/buildings/toolshed/toolshed.qmf"};
+    ModelFile f(names[phases]);
+    const int32_t concrete = f.Material("shed_footing", kConcrete), brick = f.Material("shed_walls", kBrick);
+    const int32_t wood = f.Material("shed_roof", kWood), door = f.Material("shed_door", kSteel);
+    ShapeBuilder footing, walls, roof, doorShape;
+    footing.Box({0, 0.1f, 0}, {4.4f, 0.2f, 3.4f});
+    f.Part("footing", footing, concrete);
+    if (phases >= 1) {
+        const float height = phases == 1 ? 1.2f : 2.4f;
+        walls.Box({0, 0.2f + height / 2, -1.5f}, {4.0f, height, 0.2f});
+        walls.Box({0, 0.2f + height / 2, 1.5f}, {4.0f, height, 0.2f});
+        walls.Box({-1.9f, 0.2f + height / 2, 0}, {0.2f, height, 2.8f});
+        walls.Box({1.9f, 0.2f + height / 2, 0}, {0.2f, height, 2.8f});
+        f.Part("walls", walls, brick);
+    }
+    if (phases >= 2) {
+        roof.Wedge({0, 2.9f, 0}, {4.4f, 0.6f, 3.6f}, 0.2f);
+        f.Part("roof", roof, wood);
+    }
+    if (phases >= 3) {
+        doorShape.Box({0, 1.1f, -1.62f}, {1.0f, 1.8f, 0.05f});
+        f.Part("door", doorShape, door);
+    }
+    f.BoxPrimitive("collision", {0, 1.5f, 0}, {4.4f, 3.0f, 3.4f});
+    f.Write();
+}
+
+void SimpleProp(const char* path, const char* material, uint32_t color, void (*shape)(ShapeBuilder&)) {
+    ModelFile f(path);
+    ShapeBuilder builder;
+    shape(builder);
+    f.Part("body", builder, f.Material(material, color));
+    f.Write();
+}
+
+// --- the skinned figure: one mesh, a skeleton and two clips ----------------
+
+struct BoneSpec {
+    const char* name;
+    const char* parent;
+    Vec3 position;  // rest position in model space
+};
+
+const BoneSpec kBones[] = {
+    {"Bip01", "", {0, 1.0f, 0}},
+    {"Bip01 Spine", "Bip01", {0, 1.2f, 0}},
+    {"Bip01 Head", "Bip01 Spine", {0, 1.65f, 0}},
+    {"Bip01 L Hand", "Bip01 Spine", {-0.45f, 1.0f, 0}},
+    {"Bip01 R Hand", "Bip01 Spine", {0.45f, 1.0f, 0}},
+    {"Bip01 L Foot", "Bip01", {-0.15f, 0.1f, 0}},
+    {"Bip01 R Foot", "Bip01", {0.15f, 0.1f, 0}},
+};
+constexpr int kBoneCount = int(sizeof(kBones) / sizeof(kBones[0]));
+
+const BoneSpec* FindBone(const char* name) {
+    for (const BoneSpec& b : kBones)
+        if (std::string(b.name) == name) return &b;
+    return nullptr;
+}
+
+Vec3 LocalOffset(const BoneSpec& bone) {
+    const BoneSpec* parent = FindBone(bone.parent);
+    if (!parent) return bone.position;
+    return {bone.position.x - parent->position.x, bone.position.y - parent->position.y,
+            bone.position.z - parent->position.z};
+}
+
+void Figure() {
+    ModelFile f("resources/models/people/worker/worker.qmf");
+    const int32_t cloth = f.Material("worker_overalls", kOrange);
+    ShapeBuilder body;
+    auto* skeleton = new QM_Skeleton;
+    skeleton->SetName("worker_skeleton");
+    skeleton->m_BoneCount = kBoneCount;
+    // Each body part is weighted fully to one bone.
+    struct Piece {
+        int bone;
+        Vec3 centre, size;
+    };
+    const Piece pieces[] = {{0, {0, 0.95f, 0}, {0.45f, 0.3f, 0.25f}},   {1, {0, 1.3f, 0}, {0.5f, 0.5f, 0.28f}},
+                            {2, {0, 1.72f, 0}, {0.25f, 0.28f, 0.25f}},  {3, {-0.35f, 1.2f, 0}, {0.14f, 0.5f, 0.14f}},
+                            {4, {0.35f, 1.2f, 0}, {0.14f, 0.5f, 0.14f}}, {5, {-0.13f, 0.42f, 0}, {0.18f, 0.8f, 0.2f}},
+                            {6, {0.13f, 0.42f, 0}, {0.18f, 0.8f, 0.2f}}};
+    std::vector<std::vector<QM_BoneWeight>> weights(kBoneCount);
+    for (const Piece& piece : pieces) {
+        const int32_t first = body.VertexCount();
+        body.Box(piece.centre, piece.size);
+        for (int32_t v = first; v < body.VertexCount(); ++v) weights[size_t(piece.bone)].push_back({v, 1.0f});
+    }
+    for (int i = 0; i < kBoneCount; ++i) {
+        QM_Bone bone;
+        bone.boneName = kBones[i].name;
+        bone.parentName = kBones[i].parent;
+        bone.vertexCount = int32_t(weights[size_t(i)].size());
+        // The stored matrix takes model space into the bone's space.
+        bone.orientation[0] = bone.orientation[5] = bone.orientation[10] = bone.orientation[15] = 1.0f;
+        bone.orientation[12] = -kBones[i].position.x;
+        bone.orientation[13] = -kBones[i].position.y;
+        bone.orientation[14] = -kBones[i].position.z;
+        bone.weights = weights[size_t(i)];
+        skeleton->m_Bones[i] = bone;
+    }
+    f.Part("worker", body, cloth);
+    f.Write();
+
+    ModelFile skeletonFile("resources/models/people/worker/worker_skeleton.qmf");
+    skeletonFile.Add(skeleton);
+    skeletonFile.Write();
+}
+
+// A clip: per bone a swing about X of the given amplitude at each key.
+void Clip(const char* path, const char* name, int32_t lengthMs, const std::vector<int32_t>& times,
+          const float swing[kBoneCount]) {
+    ModelFile f(path);
+    auto* clip = new QM_Animation;
+    clip->SetName(name);
+    clip->m_AnimName = name;
+    clip->m_BoneCount = kBoneCount;
+    clip->m_AnimLength = lengthMs;
+    clip->m_FPS = 30;
+    clip->m_KeyCount = int32_t(times.size());
+    for (int i = 0; i < kBoneCount; ++i) {
+        QM_BoneAnim track;
+        track.boneName = kBones[i].name;
+        track.parentName = kBones[i].parent;
+        for (size_t k = 0; k < times.size(); ++k) {
+            QM_BoneKey key;
+            key.time = times[k];
+            const Vec3 offset = LocalOffset(kBones[i]);
+            key.position[0] = offset.x;
+            key.position[1] = offset.y;
+            key.position[2] = offset.z;
+            // Swing forward, back and forward again over the keys.
+            const float angle = swing[i] * (k % 2 == 0 ? 1.0f : -1.0f);
+            key.rotation[0] = std::sin(angle / 2);
+            key.rotation[3] = std::cos(angle / 2);
+            track.keys.push_back(key);
+        }
+        clip->m_BoneAnims[i] = track;
+    }
+    f.Add(clip);
+    f.Write();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: modelgen <content folder>\n");
+        return 2;
+    }
+    g_Root = argv[1];
+
+    SimpleProp("models/cylinder/cylinder.qmf", "cylinder", kWhite,
+               [](ShapeBuilder& s) { s.Cylinder({0, 0, 0}, 0.5f, 0.5f, 2.0f, 12); });
+    SimpleProp("models/box/box.qmf", "box", kConcrete, [](ShapeBuilder& s) { s.Box({0, 0.5f, 0}, {1, 1, 1}); });
+    SimpleProp("models/ambient/SafetyCone/cone.qmf", "cone", kOrange,
+               [](ShapeBuilder& s) { s.Cylinder({0, 0, 0}, 0.2f, 0.0f, 0.7f, 10); });
+    SimpleProp("resources/buildings/spawn_point/spawn_point_cam.qmf", "marker", kBlue,
+               [](ShapeBuilder& s) { s.Wedge({0, 0.25f, 0}, {0.6f, 0.5f, 0.8f}, 0.2f); });
+    SimpleProp("resources/buildings/spawn_point/spawn_point_person.qmf", "marker", kBlue,
+               [](ShapeBuilder& s) { s.Cylinder({0, 0, 0}, 0.4f, 0.4f, 0.1f, 12); });
+    SimpleProp("resources/models/qor_props/dirt/dirt.qmf", "dirt", kDirt,
+               [](ShapeBuilder& s) { s.Cylinder({0, 0, 0}, 1.5f, 0.3f, 1.0f, 8); });
+    SimpleProp("resources/models/props/pallets/pallet.qmf", "pallet", kWood, [](ShapeBuilder& s) {
+        s.Box({0, 0.13f, 0}, {1.2f, 0.04f, 1.0f});
+        for (float x : {-0.5f, 0.0f, 0.5f}) s.Box({x, 0.055f, 0}, {0.12f, 0.11f, 1.0f});
+    });
+    SimpleProp("resources/models/props/pileobricks.qmf", "bricks", kBrick,
+               [](ShapeBuilder& s) { s.Box({0, 0.35f, 0}, {1.0f, 0.7f, 0.8f}); });
+    SimpleProp("resources/models/props/pileoblocks.qmf", "blocks", kConcrete,
+               [](ShapeBuilder& s) { s.Box({0, 0.4f, 0}, {1.0f, 0.8f, 0.8f}); });
+
+    Machine("resources/models/vehicles/dozer/dozer.qmf", Dozer);
+    Machine("resources/models/vehicles/excavator/excavator.qmf", Excavator);
+    Machine("resources/models/vehicles/grader/grader.qmf", Grader);
+    Machine("resources/models/vehicles/loader/loader.qmf", Loader);
+    Machine("resources/models/vehicles/paver/paver.qmf", Paver);
+    Machine("resources/models/vehicles/articulatedtruck/articulatedtruck.qmf", ArticulatedTruck);
+    Machine("resources/models/vehicles/pickup/pickup.qmf", Pickup);
+    for (int phase = 0; phase < 4; ++phase) Shed(phase);
+
+    Figure();
+    const float idle[kBoneCount] = {0, 0.03f, 0.05f, 0.05f, 0.05f, 0, 0};
+    const float walk[kBoneCount] = {0, 0.05f, 0, 0.6f, -0.6f, -0.5f, 0.5f};
+    Clip("resources/models/people/worker/anims/idle.qmf", "idle", 2000, {0, 1000, 2000}, idle);
+    Clip("resources/models/people/worker/anims/walk.qmf", "walk", 1000, {0, 500, 1000}, walk);
+    return g_Failures == 0 ? 0 : 1;
+}

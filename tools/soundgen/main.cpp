@@ -1,0 +1,311 @@
+// soundgen: writes the game's sample sound effects (WAV), the theme music
+// (short OGG pieces and their sequence file) and a small MP3 test fixture.
+// Everything is synthesised here from sine tones and a fixed-seed noise, so the
+// output is the same on every run.
+//
+// Usage: soundgen <content folder> [<mp3 fixture path>]
+#include <vorbis/vorbisenc.h>
+#ifdef SOUNDGEN_HAVE_LAME
+#include <lame/lame.h>
+#endif
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 22050;
+constexpr double kPi = 3.14159265358979323846;
+
+using Samples = std::vector<float>;
+
+double NoteHz(int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
+
+// Adds a plucked tone: a sine with two overtones under a fast attack and an
+// exponential decay.
+void AddTone(Samples& out, double start, double length, double hz, double level, double decay) {
+    const size_t first = static_cast<size_t>(start * kRate);
+    const size_t count = static_cast<size_t>(length * kRate);
+    if (out.size() < first + count) out.resize(first + count, 0.0f);
+    for (size_t i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double attack = std::min(1.0, t / 0.005);
+        const double release = std::min(1.0, (length - t) / 0.01);
+        const double env = attack * release * std::exp(-t * decay);
+        const double s = std::sin(2 * kPi * hz * t) + 0.3 * std::sin(4 * kPi * hz * t) + 0.1 * std::sin(6 * kPi * hz * t);
+        out[first + i] += static_cast<float>(level * env * s / 1.4);
+    }
+}
+
+// A burst of noise from a fixed-seed generator.
+void AddNoise(Samples& out, double start, double length, double level, double decay) {
+    const size_t first = static_cast<size_t>(start * kRate);
+    const size_t count = static_cast<size_t>(length * kRate);
+    if (out.size() < first + count) out.resize(first + count, 0.0f);
+    uint32_t seed = 20240611u;
+    for (size_t i = 0; i < count; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const double n = static_cast<double>(seed >> 8) / 8388608.0 - 1.0;
+        const double t = static_cast<double>(i) / kRate;
+        out[first + i] += static_cast<float>(level * n * std::exp(-t * decay));
+    }
+}
+
+void Clamp(Samples& s) {
+    for (float& v : s) v = std::max(-1.0f, std::min(1.0f, v));
+}
+
+std::vector<int16_t> ToPcm16(const Samples& s) {
+    std::vector<int16_t> pcm(s.size());
+    for (size_t i = 0; i < s.size(); ++i) pcm[i] = static_cast<int16_t>(std::lround(std::max(-1.0f, std::min(1.0f, s[i])) * 32767.0f));
+    return pcm;
+}
+
+void Put16(std::string& out, uint16_t v) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>(v >> 8);
+}
+void Put32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        std::fprintf(stderr, "soundgen: cannot write %s\n", path.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+// A mono 16-bit PCM WAV file.
+bool WriteWav(const std::filesystem::path& path, Samples s) {
+    Clamp(s);
+    std::vector<int16_t> pcm = ToPcm16(s);
+    const uint32_t dataBytes = static_cast<uint32_t>(pcm.size() * 2);
+    std::string out = "RIFF";
+    Put32(out, 36 + dataBytes);
+    out += "WAVEfmt ";
+    Put32(out, 16);
+    Put16(out, 1);
+    Put16(out, 1);
+    Put32(out, kRate);
+    Put32(out, kRate * 2);
+    Put16(out, 2);
+    Put16(out, 16);
+    out += "data";
+    Put32(out, dataBytes);
+    for (int16_t v : pcm) Put16(out, static_cast<uint16_t>(v));
+    return WriteFile(path, out);
+}
+
+// A mono OGG Vorbis file at a low quality: the pieces only need to be small.
+bool WriteOgg(const std::filesystem::path& path, Samples s, int serial) {
+    Clamp(s);
+    vorbis_info vi;
+    vorbis_info_init(&vi);
+    if (vorbis_encode_init_vbr(&vi, 1, kRate, 0.0f) != 0) return false;
+    vorbis_comment vc;
+    vorbis_comment_init(&vc);
+    vorbis_comment_add_tag(&vc, "ENCODER", "soundgen");
+    vorbis_dsp_state vd;
+    vorbis_block vb;
+    vorbis_analysis_init(&vd, &vi);
+    vorbis_block_init(&vd, &vb);
+    ogg_stream_state os;
+    ogg_stream_init(&os, serial);
+
+    std::string out;
+    ogg_page page;
+    ogg_packet header, comment, code;
+    vorbis_analysis_headerout(&vd, &vc, &header, &comment, &code);
+    ogg_stream_packetin(&os, &header);
+    ogg_stream_packetin(&os, &comment);
+    ogg_stream_packetin(&os, &code);
+    while (ogg_stream_flush(&os, &page)) {
+        out.append(reinterpret_cast<char*>(page.header), page.header_len);
+        out.append(reinterpret_cast<char*>(page.body), page.body_len);
+    }
+
+    size_t pos = 0;
+    bool done = false;
+    while (!done) {
+        const size_t chunk = std::min<size_t>(1024, s.size() - pos);
+        if (chunk == 0) {
+            vorbis_analysis_wrote(&vd, 0);
+        } else {
+            float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(chunk));
+            for (size_t i = 0; i < chunk; ++i) buffer[0][i] = s[pos + i];
+            vorbis_analysis_wrote(&vd, static_cast<int>(chunk));
+            pos += chunk;
+        }
+        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+            vorbis_analysis(&vb, nullptr);
+            vorbis_bitrate_addblock(&vb);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&vd, &packet)) {
+                ogg_stream_packetin(&os, &packet);
+                while (ogg_stream_pageout(&os, &page)) {
+                    out.append(reinterpret_cast<char*>(page.header), page.header_len);
+                    out.append(reinterpret_cast<char*>(page.body), page.body_len);
+                    if (ogg_page_eos(&page)) done = true;
+                }
+            }
+        }
+        if (chunk == 0) done = true;
+    }
+    ogg_stream_clear(&os);
+    vorbis_block_clear(&vb);
+    vorbis_dsp_clear(&vd);
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
+    return WriteFile(path, out);
+}
+
+#ifdef SOUNDGEN_HAVE_LAME
+// A mono constant-bit-rate MP3 file without tags.
+bool WriteMp3(const std::filesystem::path& path, Samples s) {
+    Clamp(s);
+    std::vector<int16_t> pcm = ToPcm16(s);
+    lame_global_flags* gf = lame_init();
+    if (!gf) return false;
+    lame_set_num_channels(gf, 1);
+    lame_set_in_samplerate(gf, kRate);
+    lame_set_out_samplerate(gf, kRate);
+    lame_set_mode(gf, MONO);
+    lame_set_brate(gf, 32);
+    lame_set_quality(gf, 5);
+    lame_set_bWriteVbrTag(gf, 0);
+    lame_set_write_id3tag_automatic(gf, 0);
+    if (lame_init_params(gf) < 0) {
+        lame_close(gf);
+        return false;
+    }
+    std::vector<unsigned char> buffer(pcm.size() * 5 / 4 + 7200 + 8192);
+    int n = lame_encode_buffer(gf, pcm.data(), pcm.data(), static_cast<int>(pcm.size()), buffer.data(),
+                               static_cast<int>(buffer.size()));
+    if (n < 0) {
+        lame_close(gf);
+        return false;
+    }
+    int m = lame_encode_flush(gf, buffer.data() + n, static_cast<int>(buffer.size()) - n);
+    lame_close(gf);
+    if (m < 0) return false;
+    return WriteFile(path, std::string(reinterpret_cast<char*>(buffer.data()), static_cast<size_t>(n + m)));
+}
+#endif
+
+// One bar of an arpeggio in A minor; busier at higher groove levels.
+Samples MusicPiece(int level, double seconds) {
+    static const int chord[] = {0, 3, 7, 12, 7, 3};
+    Samples s(static_cast<size_t>(seconds * kRate), 0.0f);
+    const int notesPerBar = 4 * level;
+    const double step = seconds / notesPerBar;
+    for (int i = 0; i < notesPerBar; ++i)
+        AddTone(s, i * step, step, NoteHz(chord[i % 6] - 12 + (level - 1) * 2), 0.35, 6.0);
+    AddTone(s, 0.0, seconds, NoteHz(-24), 0.25, 1.5);  // the bass note under the bar
+    if (level >= 2)
+        for (int i = 0; i < level * 2; ++i) AddNoise(s, i * seconds / (level * 2), 0.03, 0.15, 120.0);
+    s.resize(static_cast<size_t>(seconds * kRate));
+    return s;
+}
+
+const char* kThemeXml =
+    "<song>\n"
+    "  <name>theme</name>\n"
+    "  <initGrooveRange>\n"
+    "    <low>1</low>\n"
+    "    <high>2</high>\n"
+    "  </initGrooveRange>\n"
+    "  <numGroovesPerChange>2</numGroovesPerChange>\n"
+    "  <stream>1</stream>\n"
+    "  <content>\n"
+    "    <intro>Resources/Sounds/Music/theme/intro.ogg</intro>\n"
+    "    <loops>\n"
+    "      <loop>\n"
+    "        <grooveLevel>1</grooveLevel>\n"
+    "        <file>Resources/Sounds/Music/theme/groove1.ogg</file>\n"
+    "      </loop>\n"
+    "      <loop>\n"
+    "        <grooveLevel>2</grooveLevel>\n"
+    "        <file>Resources/Sounds/Music/theme/groove2.ogg</file>\n"
+    "      </loop>\n"
+    "      <loop>\n"
+    "        <grooveLevel>3</grooveLevel>\n"
+    "        <file>Resources/Sounds/Music/theme/groove3.ogg</file>\n"
+    "      </loop>\n"
+    "    </loops>\n"
+    "    <outro>Resources/Sounds/Music/theme/outro.ogg</outro>\n"
+    "  </content>\n"
+    "</song>\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: soundgen <content folder> [<mp3 fixture path>]\n");
+        return 2;
+    }
+    const std::filesystem::path content = argv[1];
+    const std::filesystem::path sounds = content / "resources" / "sounds";
+    bool ok = true;
+
+    // Effects.
+    Samples click;
+    AddNoise(click, 0.0, 0.03, 0.5, 150.0);
+    AddTone(click, 0.0, 0.03, 2000.0, 0.3, 120.0);
+    ok &= WriteWav(sounds / "button_click.wav", click);
+
+    Samples hammer;
+    AddTone(hammer, 0.0, 0.15, 110.0, 0.8, 30.0);
+    AddNoise(hammer, 0.0, 0.05, 0.4, 80.0);
+    ok &= WriteWav(sounds / "Hammer.wav", hammer);
+
+    Samples chime;
+    AddTone(chime, 0.0, 0.4, NoteHz(3), 0.4, 6.0);
+    AddTone(chime, 0.1, 0.3, NoteHz(7), 0.4, 6.0);
+    AddTone(chime, 0.2, 0.2, NoteHz(12), 0.4, 6.0);
+    ok &= WriteWav(sounds / "newStructure.wav", chime);
+
+    // Voice-over stand-ins: short two-note calls, one group with two members.
+    Samples ready, done;
+    AddTone(ready, 0.0, 0.1, NoteHz(0), 0.5, 8.0);
+    AddTone(ready, 0.1, 0.1, NoteHz(5), 0.5, 8.0);
+    AddTone(done, 0.0, 0.1, NoteHz(5), 0.5, 8.0);
+    AddTone(done, 0.1, 0.1, NoteHz(0), 0.5, 8.0);
+    ok &= WriteWav(sounds / "voiceovers" / "crew_ready.wav", ready);
+    ok &= WriteWav(sounds / "voiceovers" / "crew_done.wav", done);
+
+    // The theme: an intro, loops at groove levels 1 to 3 and an outro.
+    const std::filesystem::path theme = sounds / "Music" / "theme";
+    Samples intro = MusicPiece(1, 1.0);
+    AddTone(intro, 0.0, 1.0, NoteHz(-12), 0.3, 2.0);
+    ok &= WriteOgg(theme / "intro.ogg", intro, 1);
+    for (int level = 1; level <= 3; ++level)
+        ok &= WriteOgg(theme / ("groove" + std::to_string(level) + ".ogg"), MusicPiece(level, 1.0), 10 + level);
+    Samples outro;
+    AddTone(outro, 0.0, 1.0, NoteHz(-12), 0.4, 3.0);
+    AddTone(outro, 0.0, 1.0, NoteHz(-9), 0.3, 3.0);
+    AddTone(outro, 0.0, 1.0, NoteHz(-5), 0.3, 3.0);
+    ok &= WriteOgg(theme / "outro.ogg", outro, 2);
+    ok &= WriteFile(theme / "theme.xml", kThemeXml);
+
+    if (argc >= 3) {
+#ifdef SOUNDGEN_HAVE_LAME
+        Samples tone;
+        AddTone(tone, 0.0, 0.5, NoteHz(0), 0.5, 3.0);
+        ok &= WriteMp3(argv[2], tone);
+#else
+        std::fprintf(stderr, "soundgen: built without an MP3 encoder, %s not written\n", argv[2]);
+        ok = false;
+#endif
+    }
+    return ok ? 0 : 1;
+}
