@@ -217,11 +217,4 @@ void zuGraphicsManager::DrawDynamicBatch(UINT vertexCount, UINT triangleCount, U
                                    triangleCount);
 }
 
-zuTexture* zuGraphicsManager::CreateTextureFromFile(const char*, bool, int) {
-    // Texture files load once the image and texture loaders exist.
-    return nullptr;
-}
 
-void zuGraphicsManager::ReleaseTexture(zuTexture* texture) {
-    if (texture) texture->Release();
-}

@@ -1,6 +1,7 @@
 // Construction, start-up and shut-down of the graphics manager; its adapter,
 // device and display-mode tables; device loss and reset; format queries.
 #include "graphics/GraphicsManager.h"
+#include "graphics/TextureDispenser.h"
 
 #include "framework/Event.h"
 #include "graphics/Buffers.h"
@@ -49,6 +50,10 @@ zuGraphicsManager::~zuGraphicsManager() {
     m_DebugLineVB = nullptr;
     ReleaseAllObjects();
     ReleaseDynamicBuffers();
+    ClearCaches();
+    m_DefaultFont = nullptr;
+    delete m_TextureAtlas;
+    m_TextureAtlas = nullptr;
     for (auto& [id, pool] : m_VertexPools) delete pool;
     for (auto& [id, pool] : m_IndexPools) delete pool;
     m_VertexPools.clear();
@@ -94,6 +99,8 @@ bool zuGraphicsManager::Initialize(HWND window, const char* settingsPath, const 
     ChooseFullScreenFormat();
     if (FAILED(CreateDevice(window))) return false;
     InitDeviceLimits();
+    m_TextureAtlas = new TextureDispenser();
+    m_DefaultFont = CreateFont("Arial", 16, "system", 0);
     if (settingsPath && *settingsPath) LoadFontSettings(settingsPath);
     return true;
 }

@@ -2,7 +2,7 @@
 // depth and channel masks. zuTarga and zuDIB read the game's image files.
 #pragma once
 
-#include "framework/RefCountable.h"
+#include "graphics/GraphicsObject.h"
 #include "graphics/PixelConverter.h"
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include <iosfwd>
 #include <string>
 
-class zuImage : public IRefCountable {
+class zuImage : public zuGraphicsObject {
 public:
     zuImage() = default;
     ~zuImage() override;
