@@ -143,6 +143,23 @@ bool zuPixelConverter::Convert(const void* source, void* destination, int width,
         }
         return true;
     }
+    if (srcBpp == 16 && dstBpp == 16) {
+        // 16-bit images into 16-bit textures: widened to 8 bits a channel,
+        // then narrowed through the destination tables.
+        for (int r = 0; r < rows; ++r) {
+            const uint8_t* s = src + srcRowBytes * r;
+            uint16_t* d = row16(r);
+            for (int x = 0; x < width; ++x) {
+                uint32_t v = read(s + 2 * x, 2);
+                uint32_t cr = Widen((v & si.redMask) >> rs, si.redMask) & 0xFF;
+                uint32_t cg = Widen((v & si.greenMask) >> gs, si.greenMask) & 0xFF;
+                uint32_t cb = Widen((v & si.blueMask) >> bs, si.blueMask) & 0xFF;
+                uint32_t ca = si.alphaMask ? ((v & si.alphaMask) ? 255u : 0u) : 255u;
+                d[x] = uint16_t(s_R16[cr] | s_G16[cg] | s_B16[cb] | s_A16[ca]);
+            }
+        }
+        return true;
+    }
     if ((srcBpp == 24 || srcBpp == 32) && (dstBpp == 16 || dstBpp == 32)) {
         const uint32_t bytes = srcBpp / 8;
         for (int r = 0; r < rows; ++r) {

@@ -37,6 +37,8 @@ TEST(PixelConverter, ConvertsSinglePixelsToTheTableValues) {
         {kR5G6B5, 0x0000, kA8R8G8B8, 0xFF070307},
         {kR5G6B5, 0xFFFF, kA8R8G8B8, 0xFFFFFFFF},
         {kX1R5G5B5, 0x7C00, kX8R8G8B8, 0xFFFF0707},
+        {kX1R5G5B5, 0x03E0, kR5G6B5, 0x07E0},
+        {kR5G6B5, 0xFFFF, kA4R4G4B4, 0xFEEE},
         {kA4R4G4B4, 0x0F00, kA8R8G8B8, 0xFFFF0F0F},
         {kRGB24, 0x123456, kA8R8G8B8, 0xFF123456},
         {kRGB24, 0xFFFFFF, kR5G6B5, 0xFFFF},
