@@ -8,6 +8,7 @@
 #include "framework/sound/SoundWizard.h"
 #include "game/Game.h"
 #include "gui/GUIManager.h"
+#include "models/ModelManager.h"
 
 // The crash handler first, so crashes during the rest of start-up are covered.
 zuCrashHandler g_CrashHandler("Game");
@@ -31,3 +32,7 @@ SoundWizard g_SoundWizard;
 
 // The application object; its zuApp base publishes the application instance.
 Game g_Game;
+
+// Graphics globals: the model manager, whose caches the graphics manager's
+// shut-down empties.
+zuModelManager g_ModelManager;

@@ -216,5 +216,3 @@ void zuGraphicsManager::DrawDynamicBatch(UINT vertexCount, UINT triangleCount, U
     s_Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, static_cast<INT>(baseVertex), 0, vertexCount, startIndex,
                                    triangleCount);
 }
-
-

@@ -3,6 +3,8 @@
 #include "graphics/GraphicsManager.h"
 #include "graphics/TextureDispenser.h"
 
+#include "models/ModelManager.h"
+
 #include "framework/Event.h"
 #include "graphics/Buffers.h"
 #include "graphics/BufferAllocator.h"
@@ -49,6 +51,8 @@ zuGraphicsManager::~zuGraphicsManager() {
     delete m_DebugLineVB;
     m_DebugLineVB = nullptr;
     ReleaseAllObjects();
+    // Models give their pooled geometry back while the pools still exist.
+    if (zuModelManager* models = zuModelManager::GetInstance()) models->ReleaseAll();
     ReleaseDynamicBuffers();
     ClearCaches();
     m_DefaultFont = nullptr;

@@ -23,6 +23,13 @@ class zuImage;
 class zuFont;
 class TextureDispenser;
 struct zuPixelFormatInfo;
+class zuMeshSubset;
+
+// One point of a debug line list: position and packed ARGB colour.
+struct zuDebugLineVertex {
+    float x, y, z;
+    uint32_t color;
+};
 
 typedef uint32_t zuGeometryHandle;
 
@@ -144,6 +151,11 @@ public:
     void BuildFrustum();
     void FlushTransparentQueue();
     void DrawDebugLines();
+    // Alpha-blended, sorted subsets are handed here instead of being drawn in
+    // place; debug lines are queued for the frame (the manager takes the
+    // array).
+    void QueueTransparentSubset(const D3DXMATRIX& world, zuMeshSubset* subset, uint8_t strips, int32_t renderOrder);
+    void AddDebugLines(zuDebugLineVertex* points, int count, bool depthTest);
 
     // --- cached state setters ---------------------------------------------------
     static bool SetRenderState(DWORD state, DWORD value);
@@ -202,6 +214,14 @@ public:
     zuFont* GetDefaultFont() const { return m_DefaultFont; }
     static void GetPixelFormatInfo(D3DFORMAT format, zuPixelFormatInfo& info);
 
+    // --- fog (GraphicsFog.cpp) ---------------------------------------------------
+    // Linear vertex fog with the stored colour, start, end and density, or off.
+    void EnableFog(bool enable);
+    void SetFogColor(D3DCOLOR color) { fogColor = color; }
+    void SetFogStart(float start) { fogStart = start; }
+    void SetFogEnd(float end) { fogEnd = end; }
+    void SetFogDensity(float density) { fogDensity = density; }
+
 private:
     zuFont* AddFont(zuFont* font, const char* fontName);
     HRESULT EnumerateAdapters();
@@ -218,6 +238,7 @@ private:
 public:
     bool debugDrawEnabled = true;
     float fogStart = 0.0f, fogEnd = 0.0f, fogDensity = 0.0f;
+    D3DCOLOR fogColor = 0;
     bool useDepthBuffer = true;
     int minDepthBits = 8;
     int minStencilBits = 0;

@@ -75,6 +75,8 @@ public:
     IDirect3DTexture9* GetTexture2D() const { return m_Texture2D; }
     IDirect3DCubeTexture9* GetCubeTexture() const { return m_CubeTexture; }
     IDirect3DVolumeTexture9* GetVolumeTexture() const { return m_VolumeTexture; }
+    // Whether the device texture has more than its top level.
+    bool HasMipLevels() const { return GetD3DTexture() && GetD3DTexture()->GetLevelCount() > 1; }
     // Whether any device texture is held.
     bool HasDeviceTexture() const { return GetD3DTexture() != nullptr; }
 
