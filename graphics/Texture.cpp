@@ -59,6 +59,23 @@ D3DFORMAT ChooseFormat(int bits, int alphaBits) {
 
 zuTexture::zuTexture() = default;
 
+zuTexture::zuTexture(IDirect3DBaseTexture9* texture, const std::string& fileName) : m_FileName(fileName) {
+    if (!texture) return;
+    if (texture->GetType() == D3DRTYPE_CUBETEXTURE) {
+        m_CubeTexture = static_cast<IDirect3DCubeTexture9*>(texture);
+        m_TextureType = TEXTURE_CUBE;
+    } else if (texture->GetType() == D3DRTYPE_VOLUMETEXTURE) {
+        m_VolumeTexture = static_cast<IDirect3DVolumeTexture9*>(texture);
+        m_TextureType = TEXTURE_VOLUME;
+    } else {
+        m_Texture2D = static_cast<IDirect3DTexture9*>(texture);
+    }
+    m_Levels = int(texture->GetLevelCount());
+    m_HasMipLevels = m_Levels > 1;
+    m_Created = true;
+    RefreshDescription();
+}
+
 zuTexture::zuTexture(const char* fileName, IDirect3DDevice9* device, int levels, DWORD usage, D3DPOOL pool,
                      int textureType) {
     m_Levels = levels;

@@ -18,6 +18,8 @@ enum { TEXTURE_2D = 1, TEXTURE_CUBE = 2, TEXTURE_VOLUME = 3 };
 class zuTexture : public zuGraphicsObject {
 public:
     zuTexture();
+    // Takes over one reference of a device texture made elsewhere.
+    zuTexture(IDirect3DBaseTexture9* texture, const std::string& fileName);
     zuTexture(const char* fileName, IDirect3DDevice9* device, int levels, DWORD usage, D3DPOOL pool,
               int textureType);
     ~zuTexture() override;

@@ -226,7 +226,9 @@ TEST_F(Fonts, ATextLineDrawsItsGlyphPixelsOnTheGLBackend) {
     }
     EXPECT_GT(inked, 20);
     for (int i = 0; i < width * height; ++i) {
-        if (!covered[size_t(i)]) EXPECT_EQ(pixels[size_t(i)] & 0xFFFFFF, 0u) << "at " << i % width << "," << i / width;
+        if (!covered[size_t(i)]) {
+            EXPECT_EQ(pixels[size_t(i)] & 0xFFFFFF, 0u) << "at " << i % width << "," << i / width;
+        }
     }
     manager.reset();
     DestroyWindow(window);
