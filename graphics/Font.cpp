@@ -193,10 +193,15 @@ bool zuFont::GetGlyphInfo(int c, float& left, float& top, float& right, float& b
 
 bool zuFont::LoadBitmapFont(const char* fileName, int mode) {
     if (!m_Texture || !fileName || !*fileName) return false;
-    std::ifstream in;
-    const std::string path = zuFileIO::GetInstance() ? zuFileIO::GetInstance()->FindFile(fileName) : fileName;
-    in.open(path.empty() ? fileName : path.c_str(), std::ios::binary);
-    const bool ok = in && ReadBitmapFont(in, mode);
+    bool ok = false;
+    if (zuFileIO* files = zuFileIO::GetInstance()) {
+        zuManagedStream stream = files->OpenStream(fileName, ZU_FILE_BINARY);
+        std::istream& in = stream.GetStream();
+        ok = in && ReadBitmapFont(in, mode);
+    } else {
+        std::ifstream in(fileName, std::ios::binary);
+        ok = in && ReadBitmapFont(in, mode);
+    }
     if (!ok) g_Log.Log(0x102, "Unable to read bitmap font '%s'.", fileName);
     if (zuFileIO* files = zuFileIO::GetInstance()) files->RecordFile(fileName);
     m_Name = fileName;

@@ -2,6 +2,7 @@
 
 #include "platform/d3d9/D3D9Config.h"
 #include "platform/d3dx9/DDSFile.h"
+#include "platform/win32/FileSystem.h"
 
 #include <algorithm>
 #include <cstring>
@@ -46,7 +47,9 @@ bool DeviceTakes(D3DFORMAT format) {
 
 bool ReadFile(const char* path, std::vector<uint8_t>& bytes) {
     if (!path || !*path) return false;
-    std::ifstream in(path, std::ios::binary);
+    // Names come in the game's spelling: either slash, any case.
+    const std::string resolved = win32::ResolvePath(path);
+    std::ifstream in(resolved.empty() ? std::string(path) : resolved, std::ios::binary);
     if (!in) return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return true;

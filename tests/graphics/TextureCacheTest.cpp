@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -204,7 +205,9 @@ TEST_F(Textures, DDSFilesLoadAsTexturesCubesAndVolumes) {
     image.surfaces.assign(6, s0);
     WriteBytes(dir.File("sky.dds"), WriteDDS(image));
 
-    zuTexture* flat = manager->CreateTextureFromFile("flat.dds", true, 1);
+    std::filesystem::create_directories(dir.File("Tex"));
+    std::filesystem::rename(dir.File("flat.dds"), dir.File("Tex/Flat.DDS"));
+    zuTexture* flat = manager->CreateTextureFromFile("tex\\flat.dds", true, 1);
     ASSERT_NE(flat, nullptr);
     EXPECT_EQ(flat->GetFormat(), D3DFMT_DXT1);  // the device takes DXT: it stays compressed
     EXPECT_EQ(flat->GetLevels(), 2);
@@ -220,7 +223,7 @@ TEST_F(Textures, DDSFilesLoadAsTexturesCubesAndVolumes) {
                                  [](D3DFORMAT f) { return f == D3DFMT_DXT1 || f == D3DFMT_DXT3 || f == D3DFMT_DXT5 || f == D3DFMT_DXT2 || f == D3DFMT_DXT4; }),
                   formats.end());
     zuTexture loose;
-    ASSERT_TRUE(loose.CreateFromFilename("FLAT.dds", manager->GetDevice(), 0, 0, D3DPOOL_MANAGED, 1));
+    ASSERT_TRUE(loose.CreateFromFilename("tex/FLAT.dds", manager->GetDevice(), 0, 0, D3DPOOL_MANAGED, 1));
     EXPECT_NE(loose.GetFormat(), D3DFMT_DXT1);
 }
 
