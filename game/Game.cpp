@@ -1,9 +1,11 @@
 #include "game/Game.h"
 
 #include "framework/FileIO.h"
+#include "framework/FileIterator.h"
 #include "framework/InitMgr.h"
 #include "framework/Log.h"
 #include "framework/Startup.h"
+#include "framework/StringUtil.h"
 #include "framework/Timer.h"
 #include "game/FigureShowcase.h"
 #include "game/Random.h"
@@ -80,6 +82,11 @@ bool Game::SetupGraphicsManager() {
         g_Log.Log(0x501, "Unable to initialize graphics engine.");
         MessageBoxA(nullptr, "Unable to Initialize Graphics Engine", GetName().c_str(), MB_OK);
         return false;
+    }
+    for (zuFileIterator it("ui/fonts/*.zuff", 0), end; it != end; ++it) {
+        const std::string file = *it;
+        const size_t dot = ToLower(file).rfind(".zuff");
+        m_GraphicsManager->LoadFont(("ui/fonts/" + file).c_str(), file.substr(0, dot).c_str(), 0);
     }
     zuGraphicsManager::SetClearColor(D3DCOLOR_ARGB(255, 0, 0, 0));
     return true;

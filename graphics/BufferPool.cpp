@@ -216,15 +216,3 @@ void zuGraphicsManager::DrawDynamicBatch(UINT vertexCount, UINT triangleCount, U
     s_Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, static_cast<INT>(baseVertex), 0, vertexCount, startIndex,
                                    triangleCount);
 }
-
-zuTexture* zuGraphicsManager::CreateTextureFromFile(const char*, bool, int) {
-    // Texture files load once the image and texture loaders exist.
-    return nullptr;
-}
-
-void zuGraphicsManager::ReleaseTexture(zuTexture* texture) {
-    if (texture) texture->Release();
-}
-
-// Nothing is cached until the image loaders exist.
-void zuGraphicsManager::ClearImageCache() {}

@@ -3,6 +3,8 @@
 #include "graphics/Buffers.h"
 #include "graphics/BufferAllocator.h"
 #include "graphics/GraphicsManager.h"
+#include "graphics/Font.h"
+#include "graphics/ResourceCache.h"
 #include "world/3DObject.h"
 
 #include <algorithm>
@@ -190,6 +192,8 @@ HRESULT zuGraphicsManager::Render(bool drawDebugLines, bool offScreen) {
 }
 
 void zuGraphicsManager::InvalidateDeviceObjects() {
+    for (auto& entry : GetResourceCaches().fonts)
+        if (entry.second) entry.second->InvalidateDeviceObjects();
     delete m_DebugLineVB;
     m_DebugLineVB = nullptr;
     for (auto& ib : m_DynamicIB) {
@@ -218,6 +222,8 @@ void zuGraphicsManager::InvalidateDeviceObjects() {
 }
 
 void zuGraphicsManager::RestoreDeviceObjects() {
+    for (auto& entry : GetResourceCaches().fonts)
+        if (entry.second) entry.second->RestoreDeviceObjects();
     for (zu3DObject* o : Registry()) o->RestoreDeviceObjectsTree();
     InitDeviceLimits();
 }

@@ -1,6 +1,7 @@
 // Construction, start-up and shut-down of the graphics manager; its adapter,
 // device and display-mode tables; device loss and reset; format queries.
 #include "graphics/GraphicsManager.h"
+#include "graphics/TextureDispenser.h"
 
 #include "models/ModelManager.h"
 
@@ -53,6 +54,10 @@ zuGraphicsManager::~zuGraphicsManager() {
     // Models give their pooled geometry back while the pools still exist.
     if (zuModelManager* models = zuModelManager::GetInstance()) models->ReleaseAll();
     ReleaseDynamicBuffers();
+    ClearCaches();
+    m_DefaultFont = nullptr;
+    delete m_TextureAtlas;
+    m_TextureAtlas = nullptr;
     for (auto& [id, pool] : m_VertexPools) delete pool;
     for (auto& [id, pool] : m_IndexPools) delete pool;
     m_VertexPools.clear();
@@ -98,6 +103,8 @@ bool zuGraphicsManager::Initialize(HWND window, const char* settingsPath, const 
     ChooseFullScreenFormat();
     if (FAILED(CreateDevice(window))) return false;
     InitDeviceLimits();
+    m_TextureAtlas = new TextureDispenser();
+    m_DefaultFont = CreateFont("Arial", 16, "system", 0);
     if (settingsPath && *settingsPath) LoadFontSettings(settingsPath);
     return true;
 }

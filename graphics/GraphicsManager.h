@@ -19,6 +19,10 @@ class zuVertexBuffer;
 class zuIndexBuffer;
 class zuTexture;
 class zuCamera;
+class zuImage;
+class zuFont;
+class TextureDispenser;
+struct zuPixelFormatInfo;
 class zuMeshSubset;
 
 // One point of a debug line list: position and packed ARGB colour.
@@ -188,11 +192,27 @@ public:
                            uint16_t** indices);
     void DrawDynamicBatch(UINT vertexCount, UINT triangleCount, UINT baseVertex, UINT startIndex);
 
-    // --- textures (the cache grows with the texture loaders) --------------------
+    // --- resource caches (ResourceCache.cpp) -----------------------------------
     zuTexture* CreateTextureFromFile(const char* name, bool mipmaps, int kind);
-    void ReleaseTexture(zuTexture* texture);
-    // Releases every cached image; the cache comes with the image loaders.
-    void ClearImageCache();
+    zuTexture* CreateGenericTexture(int width, int height, int levels);
+    bool ReleaseTexture(zuTexture* texture);
+    zuImage* CreateImageFromFile(const char* name);
+    void ReleaseImageCache();
+    void ClearImageCache() { ReleaseImageCache(); }
+    zuFont* CreateFont(const char* face, int size, const char* fontName, int flags);
+    zuFont* LoadFont(const char* fileName, const char* fontName, int flags);
+    zuTexture* GetFontTexture(const char* fontName);
+    zuFont* GetFont(const char* fontName);
+    bool GetGlyphMetrics(const char* fontName, char character, float& left, float& top, float& right, float& bottom,
+                         float& width, float& height, int& advance, int& bearingX, int& bearingY);
+    void ClearCaches();
+    // The atlas allocator, through which textures take and give back places.
+    bool AddToAtlas(zuTexture* texture, int width, int height, D3DFORMAT format, int levels, DWORD usage,
+                    D3DPOOL pool);
+    bool ReleaseFromAtlas(zuTexture* texture);
+    TextureDispenser* GetTextureAtlas() const { return m_TextureAtlas; }
+    zuFont* GetDefaultFont() const { return m_DefaultFont; }
+    static void GetPixelFormatInfo(D3DFORMAT format, zuPixelFormatInfo& info);
 
     // --- fog (GraphicsFog.cpp) ---------------------------------------------------
     // Linear vertex fog with the stored colour, start, end and density, or off.
@@ -203,6 +223,7 @@ public:
     void SetFogDensity(float density) { fogDensity = density; }
 
 private:
+    zuFont* AddFont(zuFont* font, const char* fontName);
     HRESULT EnumerateAdapters();
     HRESULT ChooseFullScreenFormat();
     bool CheckDisplayFormat(D3DFORMAT format) const;
@@ -256,6 +277,8 @@ private:
     float* m_Sin = nullptr;
     float* m_Cos = nullptr;
     HWND m_Window = nullptr;
+    TextureDispenser* m_TextureAtlas = nullptr;
+    zuFont* m_DefaultFont = nullptr;
 
     static IDirect3D9* s_D3D;
     static IDirect3DDevice9* s_Device;

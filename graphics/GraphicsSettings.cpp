@@ -101,10 +101,8 @@ void zuGraphicsManager::ParseSettingsLine(const char* text) {
     else if (key == "LoadFont") {
         std::string name = NextToken(line, pos, kSeparators);
         std::string file = NextToken(line, pos, kTextSeparators);
-        // Fonts load into the font cache once fonts exist; a line before the
-        // device exists has nothing to load into either.
-        (void)name;
-        (void)file;
+        // A line read before the device exists has nothing to load into.
+        if (GetDevice() && !name.empty() && !file.empty()) LoadFont(file.c_str(), name.c_str(), 0);
     }
 }
 

@@ -44,6 +44,8 @@ private:
 };
 
 class IDirect3DDevice9;
+class IDirect3DCubeTexture9;    // D3D9Textures.h
+class IDirect3DVolumeTexture9;  // D3D9Textures.h
 
 class IDirect3DResource9 : public D3DUnknown {
 public:
@@ -188,6 +190,11 @@ public:
                               void* shared);
     HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                           IDirect3DTexture9** out, void* shared);
+    // Cube and volume textures (D3D9Textures.h).
+    HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                              IDirect3DCubeTexture9** out, void* shared);
+    HRESULT CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage, D3DFORMAT format,
+                                D3DPOOL pool, IDirect3DVolumeTexture9** out, void* shared);
 
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount);
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT minIndex, UINT numVertices,

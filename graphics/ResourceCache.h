@@ -1,0 +1,22 @@
+// The process-wide caches of textures, effects, images and fonts the graphics
+// manager shares by name. Built empty before the entry point, so they exist
+// before the manager and outlive it.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+
+class zuTexture;
+class zuImage;
+class zuFont;
+
+struct zuResourceCaches {
+    std::map<uint32_t, zuTexture*> textures;
+    std::list<zuImage*> images;
+    std::map<std::string, zuFont*> fonts;
+    int genericCounter = 0;
+};
+
+zuResourceCaches& GetResourceCaches();
