@@ -179,6 +179,16 @@ public:
     // --- textures (the cache grows with the texture loaders) --------------------
     zuTexture* CreateTextureFromFile(const char* name, bool mipmaps, int kind);
     void ReleaseTexture(zuTexture* texture);
+    // Releases every cached image; the cache comes with the image loaders.
+    void ClearImageCache();
+
+    // --- fog (GraphicsFog.cpp) ---------------------------------------------------
+    // Linear vertex fog with the stored colour, start, end and density, or off.
+    void EnableFog(bool enable);
+    void SetFogColor(D3DCOLOR color) { fogColor = color; }
+    void SetFogStart(float start) { fogStart = start; }
+    void SetFogEnd(float end) { fogEnd = end; }
+    void SetFogDensity(float density) { fogDensity = density; }
 
 private:
     HRESULT EnumerateAdapters();
@@ -195,6 +205,7 @@ private:
 public:
     bool debugDrawEnabled = true;
     float fogStart = 0.0f, fogEnd = 0.0f, fogDensity = 0.0f;
+    D3DCOLOR fogColor = 0;
     bool useDepthBuffer = true;
     int minDepthBits = 8;
     int minStencilBits = 0;

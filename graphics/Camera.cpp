@@ -1,0 +1,6 @@
+#include "graphics/Camera.h"
+
+zuCamera::zuCamera() {
+    D3DXMatrixIdentity(&m_View);
+    D3DXMatrixIdentity(&m_Projection);
+}
