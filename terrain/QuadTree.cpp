@@ -1,12 +1,237 @@
 #include "terrain/QuadTree.h"
 
-// Without nodes the tree files nothing and finds nothing.
+#include "framework/Line.h"
+#include "framework/Timer.h"
+#include "graphics/GraphicsManager.h"
+#include "models/BoundingVolume.h"
+#include "platform/win32/Win32.h"
+#include "terrain/CollideInfo.h"
+#include "terrain/Frustum.h"
+#include "world/Entity.h"
+
+#include <cstdio>
+#include <string>
+
 zuQuadTree::zuQuadTree() = default;
-zuQuadTree::~zuQuadTree() = default;
-void zuQuadTree::Render(unsigned char) {}
-void zuQuadTree::Initialize(float, float, float) {}
-void zuQuadTree::Insert(zuEntity*) {}
-void zuQuadTree::Remove(zuEntity*) {}
-void zuQuadTree::UpdateEntity(zuEntity*) {}
-bool zuQuadTree::QueryOverlapping(zuEntity*, std::vector<zuEntity*>*) { return false; }
-bool zuQuadTree::QueryArea(zuEntity*, const zuRect2D&, std::vector<zuEntity*>*) { return false; }
+
+zuQuadTree::~zuQuadTree() { delete[] m_Nodes; }
+
+const zuQuadTreeNode* zuQuadTree::GetNode(int index) const {
+    return index >= 0 && index < m_NodeCount ? &m_Nodes[index] : nullptr;
+}
+
+int zuQuadTree::CountNodes(float width, float length, float minLeafSize) const {
+    const float halfX = width * 0.5f, halfZ = length * 0.5f;
+    if (minLeafSize > halfX || minLeafSize > halfZ) return 0;
+    return 4 + 4 * CountNodes(halfX, halfZ, minLeafSize);
+}
+
+void zuQuadTree::Build(int node, int& next, float minLeafSize) {
+    const float halfX = (m_Nodes[node].maxX - m_Nodes[node].minX) * 0.5f;
+    const float halfZ = (m_Nodes[node].maxZ - m_Nodes[node].minZ) * 0.5f;
+    if (minLeafSize > halfX || minLeafSize > halfZ) return;
+    for (int s = 0; s < 4; ++s) {
+        const int child = next++;
+        m_Nodes[node].children[s] = child;
+        zuQuadTreeNode& c = m_Nodes[child];
+        c.parent = node;
+        c.minX = m_Nodes[node].minX + ((s & 1) ? halfX : 0.0f);
+        c.minZ = m_Nodes[node].minZ + ((s & 2) ? halfZ : 0.0f);
+        c.maxX = c.minX + halfX;
+        c.maxZ = c.minZ + halfZ;
+        Build(child, next, minLeafSize);
+    }
+}
+
+void zuQuadTree::Initialize(float width, float length, float minLeafSize) {
+    if (width == 0.0f || length == 0.0f) return;
+    zuTimer(zuTimerCommand::GetElapsedTime);
+    delete[] m_Nodes;
+    m_Nodes = nullptr;
+    m_NodeCount = 0;
+    // A leaf size of zero or less (or a NaN) would never stop the division.
+    if (!(minLeafSize > 0.0f)) minLeafSize = width > length ? width : length;
+
+    const int count = 1 + CountNodes(width, length, minLeafSize);
+    m_Nodes = new zuQuadTreeNode[count];
+    m_NodeCount = count;
+    const std::string usage = "[zuQuadTree::Initialize] Quadtree nodes are using " +
+                              std::to_string(size_t(count) * sizeof(zuQuadTreeNode)) + " bytes";
+    OutputDebugStringA(usage.c_str());
+
+    m_Nodes[0].maxX = width;
+    m_Nodes[0].maxZ = length;
+    int next = 1;
+    Build(0, next, minLeafSize);
+    const std::string took = "Quadtree inited in: " + std::to_string(zuTimer(zuTimerCommand::GetElapsedTime));
+    OutputDebugStringA(took.c_str());
+}
+
+bool RectsOverlap(const zuRect2D& a, const zuRect2D& b) {
+    return a.minX <= b.maxX && b.minX <= a.maxX && a.minZ <= b.maxZ && b.minZ <= a.maxZ;
+}
+
+int zuQuadTree::FindNode(const zuRect2D& footprint) const {
+    auto contains = [&](const zuQuadTreeNode& n) {
+        return footprint.minX >= n.minX && footprint.maxX <= n.maxX && footprint.minZ >= n.minZ &&
+               footprint.maxZ <= n.maxZ;
+    };
+    if (!contains(m_Nodes[0])) return 0;
+    int node = 0;
+    for (;;) {
+        const zuQuadTreeNode& n = m_Nodes[node];
+        if (n.IsLeaf()) return node;
+        int found = -1;
+        for (int s = 0; s < 4 && found < 0; ++s)
+            if (n.children[s] > 0 && contains(m_Nodes[n.children[s]])) found = n.children[s];
+        if (found < 0) return node;
+        node = found;
+    }
+}
+
+void zuQuadTree::Widen(zuEntity* entity) {
+    const zuBoundingVolume* bounds = entity->GetBounds();
+    if (!bounds) return;
+    if (bounds->min[1] < m_MinY) m_MinY = bounds->min[1];
+    if (bounds->max[1] > m_MaxY) m_MaxY = bounds->max[1];
+}
+
+void zuQuadTree::Insert(zuEntity* entity) {
+    if (!entity || !m_Nodes) return;
+    int node = 0;
+    if (const zuBoundingVolume* bounds = entity->GetBounds()) {
+        node = FindNode(zuRect2D(*bounds));
+        Widen(entity);
+    }
+    m_Nodes[node].entities.push_back(entity);
+    entity->SetQuadTreeNode(node);
+}
+
+void zuQuadTree::Remove(zuEntity* entity) {
+    if (!entity || !m_Nodes) return;
+    const int node = entity->GetQuadTreeNode();
+    if (node < 0 || node >= m_NodeCount) return;
+    std::list<zuEntity*>& list = m_Nodes[node].entities;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (*it == entity) {
+            list.erase(it);
+            entity->SetQuadTreeNode(-1);
+            return;
+        }
+    }
+}
+
+void zuQuadTree::UpdateEntity(zuEntity* entity) {
+    if (!entity || !m_Nodes) return;
+    const int old = entity->GetQuadTreeNode();
+    if (old < 0 || old >= m_NodeCount) return;
+    const zuBoundingVolume* bounds = entity->GetBounds();
+    const int node = bounds ? FindNode(zuRect2D(*bounds)) : 0;
+    if (node != old) {
+        Remove(entity);
+        m_Nodes[node].entities.push_back(entity);
+    }
+    Widen(entity);
+    entity->SetQuadTreeNode(node);
+}
+
+bool zuQuadTree::BoxOutside(int node) const {
+    const zuQuadTreeNode& n = m_Nodes[node];
+    D3DXVECTOR3 corners[8];
+    BuildBoxCorners(D3DXVECTOR3(n.minX, m_MinY, n.minZ), D3DXVECTOR3(n.maxX, m_MaxY, n.maxZ), corners);
+    return zuFrustum::CornersOutside(m_Frustum, corners);
+}
+
+void zuQuadTree::Visit(int node) {
+    for (zuEntity* entity : m_Nodes[node].entities) {
+        entity->SetDrawn(false);
+        if (!entity->IsVisible()) continue;
+        if (const zuBoundingVolume* bounds = entity->GetBounds()) {
+            const D3DXVECTOR3 centre(bounds->centre[0], bounds->centre[1], bounds->centre[2]);
+            const int side = zuFrustum::ClassifySphere(m_Frustum, centre, bounds->radius);
+            if (side == 0) continue;
+            if (side == 2) {
+                D3DXVECTOR3 corners[8];
+                for (int i = 0; i < 8; ++i)
+                    corners[i] = D3DXVECTOR3(bounds->corners[i][0], bounds->corners[i][1], bounds->corners[i][2]);
+                if (zuFrustum::CornersOutside(m_Frustum, corners)) continue;
+            }
+        }
+        if (entity->IsDrawLate()) m_LateDraws.push_back(entity);
+        else entity->Render(0);
+        entity->SetDrawn(true);
+    }
+    for (int child : m_Nodes[node].children)
+        if (child > 0 && !BoxOutside(child)) Visit(child);
+}
+
+void zuQuadTree::Render(unsigned char) {
+    if (!m_Nodes) return;
+    zuFrustum::FromDevice(m_Frustum);
+    Visit(0);
+    if (zuGraphicsManager* manager = zuGraphicsManager::GetInstance()) manager->FlushTransparentQueue();
+    for (zuEntity* entity : m_LateDraws) entity->Render(0);
+    m_LateDraws.clear();
+}
+
+void zuQuadTree::CollectRay(int node, const SLine& line, std::vector<zuEntity*>& out) {
+    for (zuEntity* entity : m_Nodes[node].entities) out.push_back(entity);
+    for (int child : m_Nodes[node].children) {
+        if (child <= 0) continue;
+        zuQuadTreeNode& c = m_Nodes[child];
+        const D3DXVECTOR3 minimum(c.minX, m_MinY, c.minZ), maximum(c.maxX, m_MaxY, c.maxZ);
+        if (PointInBox(line.start, minimum, maximum) || PointInBox(line.end, minimum, maximum) ||
+            RayIntersectBoxCorners(minimum, maximum, line, nullptr)) {
+            c.debugColor = zuColor(1.0f, 0.0f, 0.0f, 1.0f);
+            CollectRay(child, line, out);
+        }
+    }
+}
+
+void zuQuadTree::QueryRay(const D3DXVECTOR3& start, const D3DXVECTOR3& end, std::vector<zuEntity*>& out) {
+    if (!m_Nodes) return;
+    const SLine line(start.x, start.y, start.z, end.x, end.y, end.z);
+    CollectRay(0, line, out);
+}
+
+bool zuQuadTree::CollectArea(int node, zuEntity* excluded, const zuRect2D& area, std::vector<zuEntity*>* out) {
+    bool found = false;
+    for (zuEntity* entity : m_Nodes[node].entities) {
+        if (entity == excluded || !entity->IsVisible()) continue;
+        const zuBoundingVolume* bounds = entity->GetBounds();
+        if (!bounds || !RectsOverlap(zuRect2D(*bounds), area)) continue;
+        if (!out) return true;
+        out->push_back(entity);
+        found = true;
+    }
+    const zuQuadTreeNode& n = m_Nodes[node];
+    if (n.IsLeaf()) return found;
+    for (int child : n.children) {
+        if (child <= 0) continue;
+        const zuQuadTreeNode& c = m_Nodes[child];
+        if (!RectsOverlap(zuRect2D(c.minX, c.minZ, c.maxX, c.maxZ), area)) continue;
+        if (CollectArea(child, excluded, area, out)) {
+            if (!out) return true;
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool zuQuadTree::QueryArea(zuEntity* excluded, const zuRect2D& area, std::vector<zuEntity*>* out) {
+    if (!m_Nodes) return false;
+    return CollectArea(0, excluded, area, out);
+}
+
+bool zuQuadTree::QueryOverlapping(zuEntity* entity, std::vector<zuEntity*>* out) {
+    if (!entity) return false;
+    const zuBoundingVolume* bounds = entity->GetBounds();
+    if (!bounds) return false;
+    return QueryArea(entity, zuRect2D(*bounds), out);
+}
+
+void zuQuadTree::ToggleDebugDisplay() {
+    if (!m_DebugDisplay && !m_DebugDisplaySecond) m_DebugDisplay = 1;
+    else if (m_DebugDisplay && !m_DebugDisplaySecond) m_DebugDisplay = 0, m_DebugDisplaySecond = 1;
+    else if (!m_DebugDisplay && m_DebugDisplaySecond) m_DebugDisplaySecond = 0;
+}

@@ -1,21 +1,73 @@
-// The world's spatial index of entities over the ground plane.
+// The world's spatial index of entities over the ground plane. The tree is
+// fixed when it is initialised: an entity lives in the smallest node whose
+// rectangle holds its whole x/z footprint.
 #pragma once
 
+#include "framework/Color.h"
+
+#include <cstdint>
+#include <list>
 #include <vector>
 
 class zuEntity;
-class zuRect2D;
+struct zuRect2D;
+class SLine;
+struct D3DXVECTOR3;
+
+// Rectangles that only touch still overlap.
+bool RectsOverlap(const zuRect2D& a, const zuRect2D& b);
+
+struct zuQuadTreeNode {
+    float minX = 0.0f, minZ = 0.0f, maxX = 0.0f, maxZ = 0.0f;
+    // Child 0 low x and low z, 1 high x, 2 high z, 3 both high; -1 absent.
+    int32_t children[4] = {-1, -1, -1, -1};
+    int32_t parent = -1;
+    zuColor debugColor{0.0f, 1.0f, 0.0f, 1.0f};
+    std::list<zuEntity*> entities;  // not owned
+
+    bool IsLeaf() const { return children[0] <= 0; }
+};
 
 class zuQuadTree {
 public:
     zuQuadTree();
     virtual ~zuQuadTree();
+    // Draws the filed entities inside the view frustum; the flag has no effect.
     virtual void Render(unsigned char flag);
 
     void Initialize(float width, float length, float minLeafSize);
     void Insert(zuEntity* entity);
     void Remove(zuEntity* entity);
     void UpdateEntity(zuEntity* entity);
+    // Appends every entity of every node the segment may touch; the caller
+    // makes the exact tests.
+    void QueryRay(const D3DXVECTOR3& start, const D3DXVECTOR3& end, std::vector<zuEntity*>& out);
     bool QueryOverlapping(zuEntity* entity, std::vector<zuEntity*>* out);
     bool QueryArea(zuEntity* excluded, const zuRect2D& area, std::vector<zuEntity*>* out);
+    void ToggleDebugDisplay();
+
+    int GetNodeCount() const { return m_NodeCount; }
+    const zuQuadTreeNode* GetNode(int index) const;
+    float GetMinY() const { return m_MinY; }
+    float GetMaxY() const { return m_MaxY; }
+    bool GetDebugFlag(int which) const { return which == 0 ? m_DebugDisplay != 0 : m_DebugDisplaySecond != 0; }
+
+private:
+    int CountNodes(float width, float length, float minLeafSize) const;
+    void Build(int node, int& next, float minLeafSize);
+    int FindNode(const zuRect2D& footprint) const;
+    void Widen(zuEntity* entity);
+    void Visit(int node);
+    bool BoxOutside(int node) const;
+    void CollectRay(int node, const SLine& line, std::vector<zuEntity*>& out);
+    bool CollectArea(int node, zuEntity* excluded, const zuRect2D& area, std::vector<zuEntity*>* out);
+
+    zuQuadTreeNode* m_Nodes = nullptr;
+    int32_t m_NodeCount = 0;
+    float m_Frustum[6][4] = {};
+    float m_MinY = 10000.0f;
+    float m_MaxY = -10000.0f;
+    uint8_t m_DebugDisplay = 0;
+    uint8_t m_DebugDisplaySecond = 0;
+    std::list<zuEntity*> m_LateDraws;
 };

@@ -1,0 +1,59 @@
+// Terrain height and ray queries on the sample site's heightmap.
+#include "framework/FileIO.h"
+#include "terrain/Terrain.h"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+
+namespace {
+
+zuTerrain* SampleTerrain() {
+    static zuTerrain* terrain = [] {
+        zuTerrain* t = new zuTerrain();
+        const std::string map =
+            (std::filesystem::path(__FILE__).parent_path().parent_path() / "content/resources/worlds/heightmap/samplesite.tga")
+                .string();
+        t->GenerateHeightMapVerts(map, 512, 40, 512, true);
+        t->BuildLayeredPatches();
+        return t;
+    }();
+    return terrain;
+}
+
+void BM_TerrainHeight(benchmark::State& state) {
+    zuTerrain* terrain = SampleTerrain();
+    float x = 0.37f, z = 0.91f, sum = 0.0f;
+    for (auto _ : state) {
+        x += 7.31f;
+        z += 3.17f;
+        if (x >= 512.0f) x -= 512.0f;
+        if (z >= 512.0f) z -= 512.0f;
+        sum += terrain->GetHeight(x, z);
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["per_ms"] = benchmark::Counter(double(state.iterations()) / 1000.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TerrainHeight);
+
+// Picking-like rays: from 60 units above the ground toward a point 80 units
+// away and below it.
+void BM_TerrainRay(benchmark::State& state) {
+    zuTerrain* terrain = SampleTerrain();
+    float x = 40.0f, z = 60.0f;
+    int hits = 0;
+    D3DXVECTOR3 point, normal;
+    for (auto _ : state) {
+        x += 13.7f;
+        z += 9.1f;
+        if (x >= 430.0f) x -= 390.0f;
+        if (z >= 430.0f) z -= 390.0f;
+        hits += terrain->IntersectRay(D3DXVECTOR3(x, 100, z), D3DXVECTOR3(x + 60, -20, z + 50), &point, &normal);
+    }
+    benchmark::DoNotOptimize(hits);
+    state.counters["per_ms"] = benchmark::Counter(double(state.iterations()) / 1000.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TerrainRay);
+
+}  // namespace
+
+BENCHMARK_MAIN();

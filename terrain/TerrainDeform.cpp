@@ -1,0 +1,61 @@
+// Run-time height changes: flattening requests become per-vertex records that
+// change the grid, the 16-bit heights and the patches, and are kept so that a
+// saved world replays them.
+#include "terrain/Terrain.h"
+
+#include "terrain/TerrainQuad.h"
+
+#include <algorithm>
+#include <cmath>
+
+void zuTerrain::FlattenRect(float height, const D3DXVECTOR3* box, bool exact) {
+    if (!box || !m_Positions) return;
+    float x0 = box[0].x, z0 = box[0].z, x1 = box[1].x, z1 = box[1].z;
+    if (x1 <= x0) std::swap(x0, x1);
+    if (z1 <= z0) std::swap(z0, z1);
+    const float cellX = m_Width / float(m_VertsX - 1), cellZ = m_Length / float(m_VertsZ - 1);
+    // Far-off boxes clamp before they become vertex numbers.
+    const auto vertex = [](float v, float cell, int count) {
+        const float c = v / cell;
+        return c < -1.0f ? -1 : (c > float(count + 1) ? count + 1 : int(c));
+    };
+    const int firstColumn = vertex(x0, cellX, m_VertsX), lastColumn = vertex(x1, cellX, m_VertsX);
+    const int firstRow = vertex(z0, cellZ, m_VertsZ), lastRow = vertex(z1, cellZ, m_VertsZ);
+    const int endColumn = exact ? lastColumn : std::min(lastColumn + 2, m_VertsX - 1);
+    const int endRow = exact ? lastRow : std::min(lastRow + 2, m_VertsZ - 1);
+
+    std::list<zuTerrainVertBatch*> batches;
+    for (int column = std::max(firstColumn, 0); column < endColumn && column < m_VertsX - 1; ++column)
+        for (int row = std::max(firstRow, 0); row < endRow && row < m_VertsZ - 1; ++row) {
+            zuTerrainVertBatch* batch = new zuTerrainVertBatch();
+            batch->x = column;
+            batch->z = row;
+            batch->distY = height - m_Positions[row * m_VertsX + column].y;
+            batches.push_back(batch);
+        }
+    if (m_Layered) DeformLayeredVertices(batches);
+    else DeformVertices(batches);
+    m_VertBatches.splice(m_VertBatches.end(), batches);
+}
+
+void zuTerrain::DeformVertices(const std::list<zuTerrainVertBatch*>& batches) {
+    if (!m_Positions) return;
+    for (const zuTerrainVertBatch* batch : batches) {
+        if (batch->x < 0 || batch->x >= m_VertsX || batch->z < 0 || batch->z >= m_VertsZ) continue;
+        const int i = batch->z * m_VertsX + batch->x;
+        float y = m_Positions[i].y + batch->distY;
+        if (y < 0.0f) y = 0.0f;
+        m_Positions[i].y = y;
+        if (batch->distY == 0.0f) continue;
+        m_Heights16[i] = uint16_t(int(y / (m_Height + 10.0f) * 32768.0f));
+        const D3DXVECTOR3 normal = m_VertexLight ? ComputeVertexNormal(batch->x, batch->z) : D3DXVECTOR3();
+        if (m_Normals) m_Normals[i] = normal;
+        WritePatchVertex(batch->x, batch->z, y, normal);
+    }
+}
+
+void zuTerrain::DeformLayeredVertices(const std::list<zuTerrainVertBatch*>& batches) {
+    // The layered patches hold a vertex once per layer that shows at it; the
+    // grid and the 16-bit heights change the same way.
+    DeformVertices(batches);
+}

@@ -1,0 +1,166 @@
+// The terrain's patch grid, its texturing set-up and its drawing.
+#include "terrain/Terrain.h"
+
+#include "framework/Log.h"
+#include "framework/Timer.h"
+#include "graphics/Image.h"
+#include "platform/win32/Win32.h"
+#include "terrain/TerrainLayer.h"
+#include "terrain/TerrainLod.h"
+#include "terrain/TerrainQuad.h"
+
+#include <algorithm>
+#include <string>
+
+void zuTerrain::ComputePatchCounts() {
+    m_PatchesX = m_VertsX > 1 ? (m_VertsX - 1 + kPatchCells - 1) / kPatchCells : 0;
+    m_PatchesZ = m_VertsZ > 1 ? (m_VertsZ - 1 + kPatchCells - 1) / kPatchCells : 0;
+}
+
+void zuTerrain::DeletePatches() {
+    if (m_Patches) {
+        for (int i = 0; i < m_PatchesX * m_PatchesZ; ++i) delete m_Patches[i];
+        delete[] m_Patches;
+        m_Patches = nullptr;
+    }
+}
+
+void zuTerrain::BuildPatchGrid() {
+    DeletePatches();
+    ComputePatchCounts();
+    if (m_PatchesX == 0 || m_PatchesZ == 0) return;
+    m_Patches = new zuTerrainQuad*[m_PatchesX * m_PatchesZ];
+    for (int pr = 0; pr < m_PatchesZ; ++pr)
+        for (int pc = 0; pc < m_PatchesX; ++pc) {
+            zuTerrainQuad* patch = new zuTerrainQuad();
+            patch->originColumn = kPatchCells * pc;
+            patch->originRow = kPatchCells * pr;
+            patch->cellsX = std::min(m_VertsX - kPatchCells * pc - 1, kPatchCells);
+            patch->cellsZ = std::min(m_VertsZ - kPatchCells * pr - 1, kPatchCells);
+            patch->full = patch->cellsX == kPatchCells && patch->cellsZ == kPatchCells;
+            // The bounding sphere of the patch's vertices.
+            D3DXVECTOR3 low(1.0e30f, 1.0e30f, 1.0e30f), high(-1.0e30f, -1.0e30f, -1.0e30f);
+            for (int lz = 0; lz <= patch->cellsZ; ++lz)
+                for (int lx = 0; lx <= patch->cellsX; ++lx) {
+                    const D3DXVECTOR3& p = m_Positions[(patch->originRow + lz) * m_VertsX + patch->originColumn + lx];
+                    low = D3DXVECTOR3(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+                    high = D3DXVECTOR3(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+                }
+            patch->centre = (low + high) * 0.5f;
+            const D3DXVECTOR3 half = high - patch->centre;
+            patch->radius = D3DXVec3Length(&half);
+            m_Patches[pr * m_PatchesX + pc] = patch;
+        }
+    for (int pr = 0; pr < m_PatchesZ; ++pr)
+        for (int pc = 0; pc < m_PatchesX; ++pc) {
+            zuTerrainQuad* patch = m_Patches[pr * m_PatchesX + pc];
+            if (pc > 0) patch->neighbours[zuTerrainQuad::PreviousColumn] = m_Patches[pr * m_PatchesX + pc - 1];
+            if (pc + 1 < m_PatchesX) patch->neighbours[zuTerrainQuad::NextColumn] = m_Patches[pr * m_PatchesX + pc + 1];
+            if (pr + 1 < m_PatchesZ) patch->neighbours[zuTerrainQuad::NextRow] = m_Patches[(pr + 1) * m_PatchesX + pc];
+            if (pr > 0) patch->neighbours[zuTerrainQuad::PreviousRow] = m_Patches[(pr - 1) * m_PatchesX + pc];
+        }
+}
+
+int zuTerrain::GetPatchCopies(int column, int row, PatchCopy out[4]) const {
+    if (!m_Patches || column < 0 || row < 0 || column >= m_VertsX || row >= m_VertsZ) return 0;
+    // The last vertex column and row belong to the last patch.
+    const int pc = std::min(column / kPatchCells, m_PatchesX - 1);
+    const int pr = std::min(row / kPatchCells, m_PatchesZ - 1);
+    zuTerrainQuad* patch = m_Patches[pr * m_PatchesX + pc];
+    const int lx = column - kPatchCells * pc, lz = row - kPatchCells * pr;
+    int count = 0;
+    out[count++] = {patch, lx, lz};
+    zuTerrainQuad* left = patch->neighbours[zuTerrainQuad::PreviousColumn];
+    zuTerrainQuad* below = patch->neighbours[zuTerrainQuad::PreviousRow];
+    if (lx == 0 && lz == 0 && left && below) {
+        out[count++] = {below, 0, kPatchCells};
+        out[count++] = {below->neighbours[zuTerrainQuad::PreviousColumn], kPatchCells, kPatchCells};
+    }
+    if (lx == 0 && left) out[count++] = {left, kPatchCells, lz};
+    else if (lz == 0 && below) out[count++] = {below, lx, kPatchCells};
+    return count;
+}
+
+void zuTerrain::WritePatchVertex(int column, int row, float y, const D3DXVECTOR3& normal) {
+    PatchCopy copies[4];
+    const int count = GetPatchCopies(column, row, copies);
+    for (int i = 0; i < count; ++i) {
+        // The patch meshes' vertex buffers take the new height and normal
+        // once patches carry meshes.
+        (void)copies[i];
+        (void)y;
+        (void)normal;
+    }
+}
+
+bool zuTerrain::SetSingleLayer(const std::string& baseImage, const std::string& detailTexture, float detailStretch) {
+    delete m_BaseImage;
+    m_BaseImage = LoadImage(baseImage);
+    m_BaseTexture = baseImage;
+    m_DetailTexture = detailTexture;
+    m_DetailTexStretch = detailStretch;
+    return true;
+}
+
+bool zuTerrain::AddLayer(const std::string& maskFile, const std::string& textureFile, float texStretch,
+                         bool hardEdge) {
+    zuImage* mask = LoadImage(maskFile);
+    if (!mask) return false;
+    // The mask is read one byte per terrain vertex.
+    if (mask->GetBitsPerPixel() != 8 || mask->GetWidth() != m_VertsX || mask->GetHeight() != m_VertsZ) {
+        g_Log.Log("[zuTerrain::AddLayer] Error: Mask '%s' is not an 8-bit image of %d x %d pixels.", maskFile.c_str(),
+                  m_VertsX, m_VertsZ);
+        delete mask;
+        return false;
+    }
+    zuTerrainLayer* layer = new zuTerrainLayer();
+    layer->mask = mask;
+    layer->maskPath = maskFile;
+    layer->texturePath = textureFile;
+    layer->SetStretch(texStretch);
+    layer->hardEdge = hardEdge;
+    m_Layers.push_back(layer);
+    ++m_LayerCount;
+    return true;
+}
+
+void zuTerrain::BuildPatches() {
+    zuTerrainLod::BuildLodIndexLists(true);
+    if (m_Positions) BuildPatchGrid();
+    if (m_BaseImage) m_EdgePanelTexSize = float(m_BaseImage->GetWidth());
+    delete m_BaseImage;
+    m_BaseImage = nullptr;
+    ComputeDefaultHeight();
+    m_HeightScale = (m_Height + 10.0f) / 32768.0f;
+}
+
+void zuTerrain::BuildLayeredPatches() {
+    zuTimer(zuTimerCommand::GetElapsedTime);
+    m_Layered = true;
+    if (m_Positions) BuildPatchGrid();
+    ComputeDefaultHeight();
+    const std::string took = "Building terrain took: " + std::to_string(zuTimer(zuTimerCommand::GetElapsedTime));
+    OutputDebugStringA(took.c_str());
+}
+
+void zuTerrain::CreateEdgePanels(const std::string& textureFile) { m_EdgePanels = textureFile; }
+
+void zuTerrain::BuildEdgeSkirt() {}
+
+void zuTerrain::ApplyLayerTexture(int layer) {
+    if (layer < 0 || layer >= int(m_Layers.size())) return;
+}
+
+void zuTerrain::ApplyLayerStretch(int layer) {
+    if (layer < 0 || layer >= int(m_Layers.size())) return;
+    if (layer == 0 && m_EdgeMesh) BuildEdgeSkirt();
+}
+
+void zuTerrain::RenderPatches() {}
+
+void zuTerrain::RenderLayeredPatches() {}
+
+void zuTerrain::Render(unsigned char) {
+    if (m_Layered) RenderLayeredPatches();
+    else RenderPatches();
+}

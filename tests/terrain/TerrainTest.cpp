@@ -1,0 +1,159 @@
+// Building the terrain from its heightmap, its queries and its world-file
+// element.
+#include "TerrainTestSupport.h"
+
+#include "framework/FileIO.h"
+#include "terrain/Terrain.h"
+#include "terrain/TerrainQuad.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <cmath>
+
+namespace {
+
+// A ramp rising along x with a bump, so that cells are not flat.
+uint8_t Hills(int c, int r) { return uint8_t((c * 3 + r * 5 + (c * r) % 17) % 256); }
+
+class TerrainTest : public ::testing::Test {
+protected:
+    std::string Map(const std::string& name, int w, int h, const std::function<uint8_t(int, int)>& grey, int ch = 1) {
+        WriteGreyTga(dir.File(name), w, h, grey, ch);
+        return dir.File(name);
+    }
+    TempDir dir;
+};
+
+TEST_F(TerrainTest, SampleSizedMapGivesGridPatchesAndVertexCount) {
+    zuTerrain terrain;
+    ASSERT_TRUE(terrain.GenerateHeightMapVerts(Map("m.tga", 257, 257, Hills), 512, 50, 512, true));
+    terrain.BuildLayeredPatches();
+    EXPECT_FLOAT_EQ(terrain.GetCellSize(), 2.0f);
+    EXPECT_EQ(terrain.GetPatchesX(), 8);
+    EXPECT_EQ(terrain.GetPatchesZ(), 8);
+    EXPECT_EQ(terrain.GetVertexCount(), 66049);
+    ASSERT_NE(terrain.GetNormals(), nullptr);
+    const D3DXVECTOR3 last = terrain.GetPositions()[66048];
+    EXPECT_FLOAT_EQ(last.x, 512.0f);
+    EXPECT_FLOAT_EQ(last.z, 512.0f);
+}
+
+TEST_F(TerrainTest, GreyLevelsBecomeQuantisedHeights) {
+    zuTerrain terrain;
+    ASSERT_TRUE(terrain.GenerateHeightMapVerts(
+        Map("m.tga", 33, 33, [](int c, int) { return uint8_t(c < 16 ? 0 : 255); }), 64, 50, 64, false));
+    terrain.BuildPatches();
+    // base = trunc(32768 - 32768 * 50 / 60) = 5461; y = h16 * 60 / 32768.
+    EXPECT_EQ(terrain.GetHeights16()[0], 5461);
+    EXPECT_NEAR(terrain.GetPositions()[0].y, 10.0f, 0.01f);
+    EXPECT_NEAR(terrain.GetPositions()[32].y, 60.0f, 0.01f);
+    EXPECT_NEAR(terrain.GetMinY(), 10.0f, 0.01f);
+    EXPECT_NEAR(terrain.GetMaxY(), 60.0f, 0.01f);
+    EXPECT_FLOAT_EQ(terrain.GetDefaultHeight(), terrain.GetPositions()[0].y);
+}
+
+TEST_F(TerrainTest, HeightQueriesAtEdgesAndOnTheDiagonal) {
+    zuTerrain terrain;
+    ASSERT_TRUE(terrain.GenerateHeightMapVerts(Map("m.tga", 33, 33, Hills), 64, 50, 64, true));
+    terrain.BuildLayeredPatches();
+    const D3DXVECTOR3* p = terrain.GetPositions();
+    EXPECT_FLOAT_EQ(terrain.GetHeight(0, 0), p[0].y);
+    EXPECT_FLOAT_EQ(terrain.GetHeight(64, 10), terrain.GetDefaultHeight());
+    EXPECT_FLOAT_EQ(terrain.GetHeight(10, 64), terrain.GetDefaultHeight());
+    EXPECT_FLOAT_EQ(terrain.GetHeight(-1, 10), terrain.GetDefaultHeight());
+    // Just inside the far edge still reads the last cell.
+    EXPECT_NEAR(terrain.GetHeight(63.99999f, 63.99999f), p[33 * 33 - 1].y, 0.05f);
+    // On the diagonal of cell (3, 4) the second triangle answers; its corners
+    // (4, 4), (3, 5), (4, 5) lie on its plane.
+    D3DXVECTOR3 normal;
+    const float y = terrain.GetHeight(6.5f, 8.0f + 1.5f, &normal);
+    SPlane second;
+    second.FromPoints(p[4 * 33 + 4], p[5 * 33 + 3], p[5 * 33 + 4]);
+    EXPECT_NEAR(y, second.SolveY(6.5f, 9.5f), 1e-4f);
+    EXPECT_NEAR(normal.y, second.normal.y, 1e-5f);
+    EXPECT_GT(normal.y, 0.0f);
+}
+
+TEST_F(TerrainTest, RefusesImagesTheGridCannotTake) {
+    struct Case {
+        int w, h, channels;
+        float width, length;
+    } cases[] = {
+        {30, 30, 1, 58, 58},     // not 32 x n + 1: rows of 33 would run past
+        {65, 33, 1, 128, 64},    // fine shape, checked below as a control
+        {33, 33, 3, 64, 64},     // 24-bit
+        {2081, 33, 1, 2080, 32}, // 65 patches along x
+        {65, 33, 1, 128, 128},   // cells 2 by 4: not square
+    };
+    const bool expected[] = {false, true, false, false, false};
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(i);
+        zuTerrain terrain;
+        const std::string name = "m" + std::to_string(i) + ".tga";
+        EXPECT_EQ(terrain.GenerateHeightMapVerts(Map(name, c.w, c.h, Hills, c.channels), c.width, 40, c.length, true),
+                  expected[i]);
+        EXPECT_EQ(terrain.GetPositions() != nullptr, expected[i]);
+        EXPECT_EQ(terrain.GetHeight(10, 10) == 0.0f, !expected[i]);
+        ++i;
+    }
+    zuTerrain missing;
+    EXPECT_FALSE(missing.GenerateHeightMapVerts(dir.File("none.tga"), 64, 40, 64, true));
+    EXPECT_FALSE(missing.GenerateHeightMapVerts(Map("m.png", 33, 33, Hills), 64, 40, 64, true));
+}
+
+TEST_F(TerrainTest, ExtensionTestIgnoresCase) {
+    zuTerrain terrain;
+    const std::string upper = dir.File("UP.TGA");
+    WriteGreyTga(upper, 33, 33, Hills);
+    EXPECT_TRUE(terrain.GenerateHeightMapVerts(upper, 64, 40, 64, true));
+}
+
+TEST_F(TerrainTest, PatchNeighbourLinksOfATwoByTwoGrid) {
+    zuTerrain terrain;
+    ASSERT_TRUE(terrain.GenerateHeightMapVerts(Map("m.tga", 65, 65, Hills), 128, 40, 128, true));
+    terrain.BuildPatches();
+    ASSERT_EQ(terrain.GetPatchesX(), 2);
+    ASSERT_EQ(terrain.GetPatchesZ(), 2);
+    zuTerrainQuad** patches = terrain.GetPatches();
+    const zuTerrainQuad* last = patches[3];
+    EXPECT_EQ(last->neighbours[zuTerrainQuad::PreviousColumn], patches[2]);
+    EXPECT_EQ(last->neighbours[zuTerrainQuad::PreviousRow], patches[1]);
+    EXPECT_EQ(last->neighbours[zuTerrainQuad::NextColumn], nullptr);
+    EXPECT_EQ(last->neighbours[zuTerrainQuad::NextRow], nullptr);
+    EXPECT_EQ(patches[0]->neighbours[zuTerrainQuad::NextColumn], patches[1]);
+    EXPECT_EQ(patches[0]->neighbours[zuTerrainQuad::NextRow], patches[2]);
+    EXPECT_TRUE(last->full);
+    EXPECT_GT(last->radius, 0.0f);
+}
+
+TEST_F(TerrainTest, SaveWritesTheElementAndLoadReadsItBack) {
+    const std::string map = Map("m.tga", 33, 33, Hills);
+    WriteGreyTga(dir.File("mask.tga"), 33, 33, [](int, int) { return uint8_t(255); });
+    TiXmlElement source("Terrain");
+    {
+        zuTerrain terrain;
+        ASSERT_TRUE(terrain.GenerateHeightMapVerts(map, 64, 30, 64, true));
+        ASSERT_TRUE(terrain.AddLayer(dir.File("mask.tga"), "worlds/groundtiles/grass.tga", 4, true));
+        EXPECT_FALSE(terrain.AddLayer(dir.File("missing.tga"), "x.tga", 4, false));
+        terrain.BuildLayeredPatches();
+        terrain.Save(&source);
+    }
+    zuTerrain copy;
+    copy.Load(&source);
+    EXPECT_TRUE(copy.IsLayered());
+    EXPECT_EQ(copy.GetLayerCount(), 1);
+    EXPECT_FLOAT_EQ(copy.GetWidth(), 64);
+    EXPECT_FLOAT_EQ(copy.GetLength(), 64);
+    EXPECT_FLOAT_EQ(copy.GetHeightRange(), 30);
+    EXPECT_EQ(copy.GetHeightmapName(), map);
+    TiXmlElement again("Terrain");
+    copy.Save(&again);
+    TiXmlPrinter a, b;
+    source.Accept(&a);
+    again.Accept(&b);
+    EXPECT_EQ(a.Str(), b.Str());
+}
+
+}  // namespace
