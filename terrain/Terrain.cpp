@@ -1,4 +1,6 @@
 #include "terrain/Terrain.h"
+#include "terrain/TerrainLod.h"
+#include "models/Mesh.h"
 
 #include "framework/FileIO.h"
 #include "framework/LexicalCast.h"
@@ -29,6 +31,9 @@ zuTerrain::zuTerrain() {
 
 zuTerrain::~zuTerrain() {
     DeletePatches();
+    delete m_EdgeMesh;
+    for (zuMesh* mesh : m_ExtraMeshes) delete mesh;
+    zuTerrainLod::FreeLodIndexLists();
     delete[] m_Heights16;
     delete[] m_Positions;
     delete[] m_Normals;

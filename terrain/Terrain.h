@@ -16,6 +16,7 @@ class zuImage;
 class zuMesh;
 class zuTerrainLayer;
 class zuTerrainQuad;
+class zuTexture;
 
 // One recorded height change of one vertex.
 struct zuTerrainVertBatch {
@@ -109,7 +110,8 @@ protected:
     void ComputePatchCounts();
     void DeletePatches();
     void ReadVertBatches(TiXmlElement* list);
-    void BuildPatchGrid();
+    void BuildPatchGrid(bool layered);
+    void CutBaseTextures(std::vector<zuTexture*>& textures);
     // Writes a changed vertex into every patch that stores it.
     void WritePatchVertex(int column, int row, float y, const D3DXVECTOR3& normal);
 
@@ -156,6 +158,8 @@ protected:
     float m_DetailTexStretch = 0.0f;
     std::list<zuTerrainLayer*> m_Layers;
     std::list<zuTerrainVertBatch*> m_VertBatches;
+    // The patches that passed the last draw's frustum test.
+    std::vector<zuTerrainQuad*> m_VisiblePatches;
 
     static float s_CellSize;
 };

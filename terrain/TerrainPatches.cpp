@@ -25,14 +25,14 @@ void zuTerrain::DeletePatches() {
     }
 }
 
-void zuTerrain::BuildPatchGrid() {
+void zuTerrain::BuildPatchGrid(bool layered) {
     DeletePatches();
     ComputePatchCounts();
     if (m_PatchesX == 0 || m_PatchesZ == 0) return;
     m_Patches = new zuTerrainQuad*[m_PatchesX * m_PatchesZ];
     for (int pr = 0; pr < m_PatchesZ; ++pr)
         for (int pc = 0; pc < m_PatchesX; ++pc) {
-            zuTerrainQuad* patch = new zuTerrainQuad();
+            zuTerrainQuad* patch = layered ? new zuLayeredTerrainQuad() : new zuTerrainQuad();
             patch->originColumn = kPatchCells * pc;
             patch->originRow = kPatchCells * pr;
             patch->cellsX = std::min(m_VertsX - kPatchCells * pc - 1, kPatchCells);
@@ -84,12 +84,19 @@ int zuTerrain::GetPatchCopies(int column, int row, PatchCopy out[4]) const {
 void zuTerrain::WritePatchVertex(int column, int row, float y, const D3DXVECTOR3& normal) {
     PatchCopy copies[4];
     const int count = GetPatchCopies(column, row, copies);
+    const D3DXVECTOR3* n = m_VertexLight ? &normal : nullptr;
     for (int i = 0; i < count; ++i) {
-        // The patch meshes' vertex buffers take the new height and normal
-        // once patches carry meshes.
-        (void)copies[i];
-        (void)y;
-        (void)normal;
+        zuTerrainQuad* patch = copies[i].patch;
+        if (!patch) continue;
+        const int local = copies[i].localRow * (patch->cellsX + 1) + copies[i].localColumn;
+        if (auto* layered = dynamic_cast<zuLayeredTerrainQuad*>(patch)) {
+            if (local < 0 || size_t(local) >= layered->vertexUses.size()) continue;
+            for (const zuLayeredTerrainQuad::VertexUse& use : layered->vertexUses[size_t(local)])
+                layered->WriteVertex(use.layer, use.index, y, n);
+        } else {
+            // Every detail level shares subset 0's vertices.
+            patch->WriteVertex(0, local, y, n);
+        }
     }
 }
 
@@ -124,43 +131,3 @@ bool zuTerrain::AddLayer(const std::string& maskFile, const std::string& texture
     return true;
 }
 
-void zuTerrain::BuildPatches() {
-    zuTerrainLod::BuildLodIndexLists(true);
-    if (m_Positions) BuildPatchGrid();
-    if (m_BaseImage) m_EdgePanelTexSize = float(m_BaseImage->GetWidth());
-    delete m_BaseImage;
-    m_BaseImage = nullptr;
-    ComputeDefaultHeight();
-    m_HeightScale = (m_Height + 10.0f) / 32768.0f;
-}
-
-void zuTerrain::BuildLayeredPatches() {
-    zuTimer(zuTimerCommand::GetElapsedTime);
-    m_Layered = true;
-    if (m_Positions) BuildPatchGrid();
-    ComputeDefaultHeight();
-    const std::string took = "Building terrain took: " + std::to_string(zuTimer(zuTimerCommand::GetElapsedTime));
-    OutputDebugStringA(took.c_str());
-}
-
-void zuTerrain::CreateEdgePanels(const std::string& textureFile) { m_EdgePanels = textureFile; }
-
-void zuTerrain::BuildEdgeSkirt() {}
-
-void zuTerrain::ApplyLayerTexture(int layer) {
-    if (layer < 0 || layer >= int(m_Layers.size())) return;
-}
-
-void zuTerrain::ApplyLayerStretch(int layer) {
-    if (layer < 0 || layer >= int(m_Layers.size())) return;
-    if (layer == 0 && m_EdgeMesh) BuildEdgeSkirt();
-}
-
-void zuTerrain::RenderPatches() {}
-
-void zuTerrain::RenderLayeredPatches() {}
-
-void zuTerrain::Render(unsigned char) {
-    if (m_Layered) RenderLayeredPatches();
-    else RenderPatches();
-}

@@ -1,19 +1,40 @@
-// One drawing patch of the terrain: 32 x 32 cells (33 x 33 vertices), with
-// links to the patches around it for the deformation of shared vertices.
+// One drawing patch of the terrain: 32 x 32 cells (33 x 33 vertices), a mesh
+// with links to the patches around it for the deformation of shared vertices.
+// A single-layer patch keeps one vertex buffer shared by its detail levels; a
+// layered patch keeps one subset per texture layer holding only the triangles
+// that layer shows at.
 #pragma once
 
+#include "models/Mesh.h"
+#include "models/MeshSubset.h"
 #include "platform/d3dx9/D3DX9Math.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
-class zuTerrainQuad {
+class zuTerrainQuad : public zuMesh {
 public:
     enum Neighbour { PreviousColumn = 0, NextColumn = 1, NextRow = 2, PreviousRow = 3 };
 
     zuTerrainQuad() = default;
     zuTerrainQuad(const zuTerrainQuad&) = delete;
     zuTerrainQuad& operator=(const zuTerrainQuad&) = delete;
-    virtual ~zuTerrainQuad() = default;
+    ~zuTerrainQuad() override = default;
+
+    // One subset of the given format with its pooled vertex and index
+    // allocations (3 indices per triangle).
+    void SetupGeometry(int32_t vertexFormat, int32_t triangleCount, int32_t vertexCount);
+    // Detail levels 1 to 4 as extra subsets over subset 0's vertices.
+    void AddLodSubsets();
+    // Rewrites the border of the current level's index list to meet the
+    // neighbours' levels.
+    void StitchBorders();
+    // Gives the layer's subset the texture (replacing the one it has).
+    void SetLayerTexture(const std::string& file, int layer);
+    // Writes y (and, with a normal, the normal at bytes 12 to 23) into both
+    // copies of a vertex of a subset.
+    void WriteVertex(int subset, int index, float y, const D3DXVECTOR3* normal);
 
     float distance = 0.0f;
     bool stitchPending = true;
@@ -26,4 +47,47 @@ public:
     // Cells of this patch along x and z, and its first vertex in the grid.
     int32_t cellsX = 0, cellsZ = 0;
     int32_t originColumn = 0, originRow = 0;
+};
+
+// A layer subset while its patch is built: the vertices refer to the
+// terrain's positions and normals until the buffers are made.
+class zuLayeredMeshSubset : public zuMeshSubset {
+public:
+    zuLayeredMeshSubset();
+    std::vector<const D3DXVECTOR3*> positions;
+    std::vector<const D3DXVECTOR3*> normals;
+    std::vector<uint32_t> colours;
+    std::vector<D3DXVECTOR2> texCoords;
+    std::vector<uint16_t> indices;
+};
+
+class zuLayeredTerrainQuad : public zuTerrainQuad {
+public:
+    // One stored copy of a patch vertex: the layer subset and its index there.
+    struct VertexUse {
+        uint8_t layer;
+        uint16_t index;
+    };
+    // A corner handed to AddTriangle.
+    struct Corner {
+        const D3DXVECTOR3* position;
+        const D3DXVECTOR3* normal;
+        D3DXVECTOR2 texCoord;
+        uint32_t colour;
+        int local;  // local row x row length + local column
+    };
+
+    ~zuLayeredTerrainQuad() override = default;
+
+    void CreateLayerSubsets(int count);
+    // The vertex-use lists, one per patch vertex.
+    void CreateVertexUses();
+    // Appends a triangle to the layer's subset, reusing the corners found
+    // among its latest vertices; `triangleB` picks the second triangle of a
+    // cell, whose search windows differ.
+    void AddTriangle(int layer, const Corner corners[3], bool triangleB);
+    void BuildBuffers(int layer);
+    void ComputeBounds(const D3DXVECTOR3* positions, int vertsX);
+
+    std::vector<std::vector<VertexUse>> vertexUses;
 };

@@ -1,0 +1,124 @@
+// The layered patch build: per layer a subset of the triangles that layer
+// shows at, with the mask value as vertex alpha.
+#include "graphics/GraphicsManager.h"
+#include "graphics/RenderState.h"
+#include "graphics/Vertex.h"
+#include "terrain/TerrainQuad.h"
+
+#include <algorithm>
+#include <cmath>
+
+zuLayeredMeshSubset::zuLayeredMeshSubset() {
+    positions.reserve(1089);
+    normals.reserve(1089);
+    colours.reserve(1089);
+    texCoords.reserve(1089);
+    indices.reserve(6534);
+}
+
+void zuLayeredTerrainQuad::CreateLayerSubsets(int count) {
+    m_Subsets.clear();
+    m_VertexLayout = 0x152;
+    for (int i = 0; i < count; ++i) m_Subsets.emplace_back(new zuLayeredMeshSubset());
+}
+
+void zuLayeredTerrainQuad::CreateVertexUses() {
+    vertexUses.assign(size_t(cellsX + 1) * size_t(cellsZ + 1), {});
+}
+
+void zuLayeredTerrainQuad::AddTriangle(int layer, const Corner corners[3], bool triangleB) {
+    auto* subset = layer >= 0 && layer < GetSubsetCount() ? static_cast<zuLayeredMeshSubset*>(GetSubset(layer)) : nullptr;
+    if (!subset) return;
+    // How far back each corner is looked for among the subset's latest
+    // vertices, in the order the cells are visited; 0 always appends.
+    static const int kWindowsA[3] = {65, 5, 65};
+    static const int kWindowsB[3] = {5, 0, 65};
+    const int* windows = triangleB ? kWindowsB : kWindowsA;
+    for (int k = 0; k < 3; ++k) {
+        const Corner& c = corners[k];
+        const int count = int(subset->positions.size());
+        int found = -1;
+        for (int i = count - 1; i >= std::max(0, count - windows[k]); --i)
+            if (subset->positions[size_t(i)] == c.position) {
+                found = i;
+                break;
+            }
+        // A subset addresses its vertices with 16-bit indices.
+        if (found < 0 && count >= 65535) return;
+        if (found < 0) {
+            found = count;
+            subset->positions.push_back(c.position);
+            subset->normals.push_back(c.normal);
+            subset->texCoords.push_back(c.texCoord);
+            subset->colours.push_back(c.colour);
+            if (c.local >= 0 && size_t(c.local) < vertexUses.size())
+                vertexUses[size_t(c.local)].push_back({uint8_t(layer), uint16_t(found)});
+        }
+        subset->indices.push_back(uint16_t(found));
+    }
+    subset->m_NumVertices = int32_t(subset->positions.size());
+    ++subset->m_NumTriangles;
+}
+
+void zuLayeredTerrainQuad::BuildBuffers(int layer) {
+    auto* subset = layer >= 0 && layer < GetSubsetCount() ? static_cast<zuLayeredMeshSubset*>(GetSubset(layer)) : nullptr;
+    zuGraphicsManager* g = zuGraphicsManager::GetInstance();
+    if (!subset || subset->m_NumTriangles == 0) return;
+    if (!g) {
+        subset->m_NumTriangles = 0;
+        return;
+    }
+    const int vertices = int(subset->positions.size());
+    const int indices = int(subset->indices.size());
+    std::vector<VERTEX_WORLDPOS_NORM_DIFFUSE_UV> data(static_cast<size_t>(vertices));
+    for (int i = 0; i < vertices; ++i) {
+        const D3DXVECTOR3& p = *subset->positions[size_t(i)];
+        const D3DXVECTOR3 n = subset->normals[size_t(i)] ? *subset->normals[size_t(i)] : D3DXVECTOR3(0, 1, 0);
+        data[size_t(i)] = {p.x, p.y, p.z, n.x, n.y, n.z, subset->colours[size_t(i)], subset->texCoords[size_t(i)].x,
+                           subset->texCoords[size_t(i)].y};
+    }
+    subset->m_VertexHandle = g->CreateVertices(UINT(vertices), 0x152, D3DPOOL_MANAGED);
+    subset->m_SysVertexHandle = g->CreateVertices(UINT(vertices), 0x152, D3DPOOL_SYSTEMMEM);
+    subset->m_IndexHandle = g->CreateIndices(UINT(indices), D3DPOOL_MANAGED);
+    subset->m_SysIndexHandle = g->CreateIndices(UINT(indices), D3DPOOL_SYSTEMMEM);
+    for (zuGeometryHandle h : {subset->m_VertexHandle, subset->m_SysVertexHandle})
+        if (void* to = h ? g->LockVertices(h) : nullptr) {
+            std::copy(data.begin(), data.end(), static_cast<VERTEX_WORLDPOS_NORM_DIFFUSE_UV*>(to));
+            g->UnlockVertices(h);
+        }
+    for (zuGeometryHandle h : {subset->m_IndexHandle, subset->m_SysIndexHandle})
+        if (void* to = h ? g->LockIndices(h) : nullptr) {
+            std::copy(subset->indices.begin(), subset->indices.end(), static_cast<uint16_t*>(to));
+            g->UnlockIndices(h);
+        }
+    subset->m_NumVertices = vertices;
+    subset->m_NumIndices = indices;
+    subset->m_MinIndex = 0;
+    subset->UpdateBounds();
+    subset->m_RenderState->alphaBlend = true;
+    std::vector<const D3DXVECTOR3*>().swap(subset->positions);
+    std::vector<const D3DXVECTOR3*>().swap(subset->normals);
+    std::vector<uint32_t>().swap(subset->colours);
+    std::vector<D3DXVECTOR2>().swap(subset->texCoords);
+    std::vector<uint16_t>().swap(subset->indices);
+}
+
+void zuLayeredTerrainQuad::ComputeBounds(const D3DXVECTOR3* positions, int vertsX) {
+    if (!positions) return;
+    D3DXVECTOR3 low(1.0e30f, 1.0e30f, 1.0e30f), high(-1.0e30f, -1.0e30f, -1.0e30f);
+    for (int lz = 0; lz <= cellsZ; ++lz)
+        for (int lx = 0; lx <= cellsX; ++lx) {
+            const D3DXVECTOR3& p = positions[(originRow + lz) * vertsX + originColumn + lx];
+            low = D3DXVECTOR3(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+            high = D3DXVECTOR3(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+        }
+    if (cellsX <= 0 || cellsZ <= 0) return;
+    centre = (low + high) * 0.5f;
+    float r = 0.0f;
+    for (int lz = 0; lz <= cellsZ; ++lz)
+        for (int lx = 0; lx <= cellsX; ++lx) {
+            const D3DXVECTOR3 d = positions[(originRow + lz) * vertsX + originColumn + lx] - centre;
+            r = std::max(r, D3DXVec3Length(&d));
+        }
+    if (r > 0.0f) radius = r;
+}

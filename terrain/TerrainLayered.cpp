@@ -1,0 +1,138 @@
+// The layered terrain: masked tile layers stacked bottom first, each patch
+// holding per layer only the triangles that layer shows at.
+#include "terrain/Terrain.h"
+
+#include "framework/Timer.h"
+#include "graphics/GraphicsManager.h"
+#include "graphics/Image.h"
+#include "graphics/RenderState.h"
+#include "graphics/Vertex.h"
+#include "platform/win32/Win32.h"
+#include "terrain/Frustum.h"
+#include "terrain/TerrainLayer.h"
+#include "terrain/TerrainQuad.h"
+
+#include <string>
+#include <vector>
+
+void zuTerrain::BuildLayeredPatches() {
+    zuTimer(zuTimerCommand::GetElapsedTime);
+    m_Layered = true;
+    if (m_Positions) BuildPatchGrid(true);
+    const std::vector<zuTerrainLayer*> layers(m_Layers.begin(), m_Layers.end());
+    const int layerCount = int(layers.size());
+    for (int p = 0; m_Patches && p < m_PatchesX * m_PatchesZ; ++p) {
+        auto* patch = static_cast<zuLayeredTerrainQuad*>(m_Patches[p]);
+        patch->CreateLayerSubsets(layerCount);
+        patch->CreateVertexUses();
+        const int rowLength = patch->cellsX + 1;
+        for (int lz = 0; lz < patch->cellsZ; ++lz)
+            for (int lx = 0; lx < patch->cellsX; ++lx) {
+                const int x = patch->originColumn + lx, z = patch->originRow + lz;
+                // first, second, third, fourth: (x, z), (x, z + 1), (x + 1, z), (x + 1, z + 1)
+                const int vertex[4] = {z * m_VertsX + x, (z + 1) * m_VertsX + x, z * m_VertsX + x + 1,
+                                       (z + 1) * m_VertsX + x + 1};
+                const int local[4] = {lz * rowLength + lx, (lz + 1) * rowLength + lx, lz * rowLength + lx + 1,
+                                      (lz + 1) * rowLength + lx + 1};
+                static const int kTriangles[2][3] = {{0, 1, 2}, {1, 3, 2}};
+                bool finished[2] = {false, false};
+                for (int layer = layerCount - 1; layer >= 0 && !(finished[0] && finished[1]); --layer) {
+                    const zuTerrainLayer* l = layers[size_t(layer)];
+                    for (int t = 0; t < 2; ++t) {
+                        if (finished[t]) continue;
+                        unsigned char m[3];
+                        for (int k = 0; k < 3; ++k) m[k] = l->MaskValue(vertex[kTriangles[t][k]]);
+                        const bool covered =
+                            l->hardEdge ? (m[0] && m[1] && m[2]) : (m[0] || m[1] || m[2]);
+                        if (!covered) continue;
+                        zuLayeredTerrainQuad::Corner corners[3];
+                        for (int k = 0; k < 3; ++k) {
+                            const int v = vertex[kTriangles[t][k]];
+                            const D3DXVECTOR3& position = m_Positions[v];
+                            corners[k] = {&position,
+                                          m_Normals ? &m_Normals[v] : nullptr,
+                                          D3DXVECTOR2(position.x / m_CellSize * l->invTexStretch,
+                                                      position.z / m_CellSize * l->invTexStretch),
+                                          (uint32_t(m[k]) << 24) + 0xFFFFFFu,
+                                          local[kTriangles[t][k]]};
+                        }
+                        patch->AddTriangle(layer, corners, t == 1);
+                        if (m[0] == 255 && m[1] == 255 && m[2] == 255) finished[t] = true;
+                    }
+                }
+            }
+        for (int layer = 0; layer < layerCount; ++layer) patch->BuildBuffers(layer);
+        patch->ComputeBounds(m_Positions, m_VertsX);
+    }
+    for (int p = 0; m_Patches && p < m_PatchesX * m_PatchesZ; ++p) {
+        for (int layer = 0; layer < layerCount; ++layer)
+            m_Patches[p]->SetLayerTexture(layers[size_t(layer)]->texturePath, layer);
+        m_Patches[p]->SetLighting(m_VertexLight);
+    }
+    ComputeDefaultHeight();
+    const std::string took = "Building terrain took: " + std::to_string(zuTimer(zuTimerCommand::GetElapsedTime));
+    OutputDebugStringA(took.c_str());
+}
+
+void zuTerrain::ApplyLayerTexture(int layer) {
+    if (layer < 0 || layer >= int(m_Layers.size()) || !m_Patches) return;
+    const zuTerrainLayer* l = *std::next(m_Layers.begin(), layer);
+    for (int p = 0; p < m_PatchesX * m_PatchesZ; ++p) m_Patches[p]->SetLayerTexture(l->texturePath, layer);
+}
+
+void zuTerrain::ApplyLayerStretch(int layer) {
+    if (layer < 0 || layer >= int(m_Layers.size())) return;
+    const zuTerrainLayer* l = *std::next(m_Layers.begin(), layer);
+    zuGraphicsManager* g = zuGraphicsManager::GetInstance();
+    for (int p = 0; g && m_Patches && m_CellSize > 0.0f && p < m_PatchesX * m_PatchesZ; ++p) {
+        zuMeshSubset* subset = m_Patches[p]->GetSubset(layer);
+        if (!subset || subset->m_NumVertices <= 0 || !dynamic_cast<zuLayeredTerrainQuad*>(m_Patches[p])) continue;
+        for (zuGeometryHandle h : {subset->m_VertexHandle, subset->m_SysVertexHandle}) {
+            auto* v = h ? static_cast<VERTEX_WORLDPOS_NORM_DIFFUSE_UV*>(g->LockVertices(h)) : nullptr;
+            if (!v) continue;
+            for (int i = 0; i < subset->m_NumVertices; ++i) {
+                v[i].u0 = v[i].x / m_CellSize * l->invTexStretch;
+                v[i].v0 = v[i].z / m_CellSize * l->invTexStretch;
+            }
+            g->UnlockVertices(h);
+        }
+    }
+    if (layer == 0 && m_EdgeMesh) {
+        delete m_EdgeMesh;
+        m_EdgeMesh = nullptr;
+        BuildEdgeSkirt();
+    }
+}
+
+void zuTerrain::RenderLayeredPatches() {
+    if (!m_Patches) return;
+    IDirect3DDevice9* device = zuGraphicsManager::GetDevice();
+    float planes[6][4];
+    zuFrustum::FromDevice(planes);
+    m_VisiblePatches.clear();
+    for (int p = 0; p < m_PatchesX * m_PatchesZ; ++p) {
+        zuTerrainQuad* patch = m_Patches[p];
+        patch->visible = zuFrustum::ClassifySphere(planes, patch->centre, patch->radius) != 0;
+        if (patch->visible) m_VisiblePatches.push_back(patch);
+    }
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    // Every patch's lowest layer before any patch's next one.
+    for (int layer = 0; layer < m_LayerCount; ++layer)
+        for (zuTerrainQuad* patch : m_VisiblePatches) {
+            zuMeshSubset* subset = patch->GetSubset(layer);
+            if (subset && subset->m_NumTriangles > 0) patch->DrawSubset(device, subset, identity);
+        }
+}
+
+void zuTerrain::Render(unsigned char) {
+    if (m_Layered) RenderLayeredPatches();
+    else RenderPatches();
+    if (m_EdgeMesh) {
+        D3DXMATRIX identity;
+        D3DXMatrixIdentity(&identity);
+        IDirect3DDevice9* device = zuGraphicsManager::GetDevice();
+        for (int i = 0; i < m_EdgeMesh->GetSubsetCount(); ++i)
+            m_EdgeMesh->DrawSubset(device, m_EdgeMesh->GetSubset(i), identity);
+    }
+}
