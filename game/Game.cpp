@@ -8,6 +8,7 @@
 #include "framework/StringUtil.h"
 #include "framework/Timer.h"
 #include "game/FigureShowcase.h"
+#include "game/TerrainShowcase.h"
 #include "game/Random.h"
 #include "graphics/GraphicsManager.h"
 
@@ -51,6 +52,7 @@ bool Game::Init(const char*) {
         g_Log.Log("Failed to cache XML data!");
 
     // Something to look at while the rest of the game is being built.
+    TerrainShowcase::Show();
     FigureShowcase::Show();
     return true;
 }

@@ -1,0 +1,64 @@
+// The picture the game shows before the world exists: the sample site's
+// ground lit from above, drawn on the OpenGL backend with no display.
+#include "framework/FileIO.h"
+#include "game/TerrainShowcase.h"
+#include "graphics/GraphicsManager.h"
+#include "platform/d3d9/D3D9Config.h"
+#include "terrain/Terrain.h"
+#include "tests/common/TestSupport.h"
+#include "tests/common/TestWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+
+namespace {
+
+constexpr int kWidth = 160, kHeight = 120;
+
+TEST(TerrainShowcase, TheSampleSiteFillsTheWindow) {
+    d3d9::ResetConfig();
+    ScopedWorkingDir content(GAME_CONTENT_DIR);
+    HWND window = CreateTestWindow(kWidth, kHeight);
+    if (!window || !win32::HasVideo()) GTEST_SKIP() << "no video";
+    zuGraphicsSettings settings;
+    settings.FSDisplayWidth = settings.FS3DDisplayWidth = kWidth;
+    settings.FSDisplayHeight = settings.FS3DDisplayHeight = kHeight;
+    auto graphics = std::make_unique<zuGraphicsManager>();
+    ASSERT_TRUE(graphics->Initialize(window, nullptr, &settings, false));
+    IDirect3DDevice9* device = zuGraphicsManager::GetDevice();
+    ASSERT_FALSE(device->IsNullDevice());
+    zuFileIO::GetInstance()->AddSearchPath("resources");
+
+    {
+        TerrainShowcase showcase;
+        ASSERT_NE(showcase.GetTerrain(), nullptr);
+        std::vector<uint32_t> pixels;
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        graphics->ApplyLights();
+        showcase.Render(0);
+        ASSERT_TRUE(device->ReadPixels(0, 0, kWidth, kHeight, pixels));
+        auto at = [&](int x, int y) { return pixels[size_t(y * kWidth + x)] & 0xFFFFFF; };
+        auto channel = [](uint32_t c, int shift) { return int((c >> shift) & 255); };
+        // Above the horizon nothing is drawn.
+        EXPECT_EQ(at(2, 2), 0u);
+        // The grass in front is lit green.
+        for (const auto& [x, y] : {std::pair{20, 100}, std::pair{140, 40}}) {
+            const uint32_t grass = at(x, y);
+            EXPECT_GT(channel(grass, 8), 80) << std::hex << grass;
+            EXPECT_GT(channel(grass, 8), channel(grass, 16) + 20) << std::hex << grass;
+        }
+        // The building pad in the middle is bare dirt.
+        const uint32_t dirt = at(80, 60);
+        EXPECT_GT(channel(dirt, 16), channel(dirt, 8)) << std::hex << dirt;
+        EXPECT_GT(channel(dirt, 8), channel(dirt, 0)) << std::hex << dirt;
+        // Every patch in view was drawn through the frustum test.
+        EXPECT_GT(graphics->GetTriangleCount(), 0);
+    }
+    zuFileIO::GetInstance()->RemoveSearchPath("resources");
+    graphics.reset();
+    DestroyWindow(window);
+}
+
+}  // namespace
