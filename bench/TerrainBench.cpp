@@ -1,8 +1,16 @@
-// Terrain height and ray queries on the sample site's heightmap.
+// Terrain height and ray queries on the sample site's heightmap, and the
+// frame time of drawing the sample site on the OpenGL backend.
 #include "framework/FileIO.h"
+#include "game/TerrainShowcase.h"
+#include "graphics/GraphicsManager.h"
+#include "platform/d3d9/D3D9Config.h"
+#include "platform/win32/Win32.h"
 #include "terrain/Terrain.h"
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -54,6 +62,43 @@ void BM_TerrainRay(benchmark::State& state) {
 }
 BENCHMARK(BM_TerrainRay);
 
+// The sample site as the game window shows it, 800 x 600, from its fixed
+// camera: one whole frame per iteration.
+void BM_TerrainDrawGL(benchmark::State& state) {
+    d3d9::ResetConfig();
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(GAME_CONTENT_DIR);
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "TerrainBenchWindow";
+    RegisterClassExA(&wc);
+    HWND window = CreateWindowExA(0, "TerrainBenchWindow", "bench", 0, 0, 0, 800, 600, nullptr, nullptr, nullptr,
+                                  nullptr);
+    {
+        zuGraphicsManager gm;
+        if (!gm.Initialize(window, nullptr, nullptr, false) || zuGraphicsManager::GetDevice()->IsNullDevice()) {
+            state.SkipWithError("no device");
+        } else if (zuFileIO::GetInstance()->AddSearchPath("resources"), !TerrainShowcase::Show()) {
+            state.SkipWithError("the sample site does not load");
+        } else {
+            for (auto _ : state) gm.Render(false, false);
+            state.counters["triangles"] = double(gm.GetTriangleCount());
+        }
+        gm.ReleaseAllObjects();
+        zuFileIO::GetInstance()->RemoveSearchPath("resources");
+    }
+    if (window) DestroyWindow(window);
+    std::filesystem::current_path(previous);
+}
+BENCHMARK(BM_TerrainDrawGL)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
