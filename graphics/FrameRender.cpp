@@ -240,8 +240,4 @@ void zuGraphicsManager::ReleaseDynamicBuffers() {
     }
 }
 
-// The view frustum, the transparent queue and the debug lines come with the
-// camera and the queues; until then a frame has nothing for them to do.
-void zuGraphicsManager::BuildFrustum() {}
 void zuGraphicsManager::FlushTransparentQueue() {}
-void zuGraphicsManager::DrawDebugLines() {}

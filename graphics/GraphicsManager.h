@@ -19,6 +19,9 @@ class zuVertexBuffer;
 class zuIndexBuffer;
 class zuTexture;
 class zuCamera;
+class zuColor;
+class zuRenderState;
+struct zuDebugLineVertex;
 
 typedef uint32_t zuGeometryHandle;
 
@@ -135,11 +138,52 @@ public:
     void ReleaseDynamicBuffers();
     static void SetClearColor(D3DCOLOR color) { s_ClearColor = color; }
     static D3DCOLOR GetClearColor() { return s_ClearColor; }
-    // Frame steps of later parts of the manager: the view frustum, the queue
-    // of transparent subsets and the debug lines.
+    HRESULT RenderToTexture(zuTexture* texture, int flag);
+    // The camera the frame is drawn from (the world registers its own); the
+    // decal pass takes its depth-biased projection from it.
+    void SetCurrentCamera(zuCamera* camera) { m_CurrentCamera = camera; }
+    zuCamera* GetCurrentCamera() const { return m_CurrentCamera; }
+    void SetCameraTransforms(const D3DXMATRIX* view, const D3DXMATRIX* projection);
+
+    // --- view frustum and fog (Frustum.cpp) ---------------------------------------
+    // Planes in the order right, left, bottom, top, far, near.
+    enum { FRUSTUM_PLANES = 6 };
     void BuildFrustum();
-    void FlushTransparentQueue();
+    void UseRotationOnlyFrustum();
+    void UseCameraFrustum();
+    void UseSkyFrustum() { UseRotationOnlyFrustum(); }
+    void RestoreFrustum() { UseCameraFrustum(); }
+    bool PointInFrustum(float x, float y, float z) const;
+    // 0 outside, 1 inside, 2 crossing a plane.
+    int SphereInFrustum(float x, float y, float z, float radius, float* distance) const;
+    const D3DXPLANE* GetFrustumPlanes() const { return m_Frustum; }
+    const D3DXPLANE* GetCameraFrustumPlanes() const { return m_CameraFrustum; }
+    const D3DXPLANE* GetRotationOnlyFrustumPlanes() const { return m_RotationFrustum; }
+    void EnableFog(bool enable);
+    bool IsFogEnabled() const { return m_FogOn; }
+    void SetFogColor(D3DCOLOR color) { fogColor = color; }
+    void SetFogStart(float start) { fogStart = start; }
+    void SetFogEnd(float end) { fogEnd = end; }
+    void SetFogDensity(float density) { fogDensity = density; }
+
+    // --- debug lines (DebugLines.cpp) ---------------------------------------------
+    // Takes ownership of the vertices, which must come from new[].
+    void AddDebugLines(zuDebugLineVertex* vertices, UINT count, bool depthTest);
+    void DrawBox(const D3DXVECTOR3 corners[8], const zuColor& color, bool depthTest);
+    void DrawCircle(float x, float y, float z, float radius, const zuColor& color, bool depthTest);
     void DrawDebugLines();
+    void ClearDebugLines();
+    size_t GetQueuedDebugLineLists() const;
+
+    // --- transparent queue (TransparentQueue.cpp) --------------------------------
+    void QueueTransparentDraw(const D3DXMATRIX& world, zuGeometryHandle vertices, zuGeometryHandle indices,
+                              UINT primitiveCount, UINT vertexCount, UINT minIndex, zuRenderState* renderState,
+                              bool strip);
+    void FlushTransparentQueue();
+    size_t GetTransparentQueueLength() const;
+
+    // --- screenshots (Screenshot.cpp) ----------------------------------------------
+    void SaveScreenshot(HWND window, const std::string& baseName, bool overwrite);
 
     // --- cached state setters ---------------------------------------------------
     static bool SetRenderState(DWORD state, DWORD value);
@@ -195,6 +239,7 @@ private:
 public:
     bool debugDrawEnabled = true;
     float fogStart = 0.0f, fogEnd = 0.0f, fogDensity = 0.0f;
+    D3DCOLOR fogColor = 0xFFFFFFFF;
     bool useDepthBuffer = true;
     int minDepthBits = 8;
     int minStencilBits = 0;
@@ -233,6 +278,11 @@ private:
     float* m_Sin = nullptr;
     float* m_Cos = nullptr;
     HWND m_Window = nullptr;
+    zuCamera* m_CurrentCamera = nullptr;
+    D3DXPLANE m_CameraFrustum[FRUSTUM_PLANES]{};
+    D3DXPLANE m_RotationFrustum[FRUSTUM_PLANES]{};
+    D3DXPLANE m_Frustum[FRUSTUM_PLANES]{};
+    bool m_FogOn = false;
 
     static IDirect3D9* s_D3D;
     static IDirect3DDevice9* s_Device;

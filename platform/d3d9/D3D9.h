@@ -195,6 +195,17 @@ public:
     // Reads a rectangle of the back buffer as ARGB words, top row first.
     bool ReadPixels(int x, int y, int width, int height, std::vector<uint32_t>& argb);
     const D3DPRESENT_PARAMETERS& PresentParameters() const { return m_Params; }
+    // For tests: every successful draw from now on, with the indices it used
+    // and the depth-test state it drew with.
+    struct DrawRecord {
+        D3DPRIMITIVETYPE type;
+        UINT primitives;
+        std::vector<uint16_t> indices;
+        D3DMATRIX world;
+        DWORD zEnable;
+    };
+    void RecordDraws(bool on) { m_Recording = on; m_Recorded.clear(); }
+    const std::vector<DrawRecord>& RecordedDraws() const { return m_Recorded; }
 
 protected:
     ~IDirect3DDevice9() override;
@@ -212,6 +223,8 @@ private:
     HRESULT m_CooperativeLevel = D3D_OK;
     HRESULT m_ResetResult = D3D_OK;
     bool m_InScene = false;
+    bool m_Recording = false;
+    std::vector<DrawRecord> m_Recorded;
 };
 
 class IDirect3D9 : public D3DUnknown {

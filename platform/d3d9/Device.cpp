@@ -437,6 +437,10 @@ HRESULT IDirect3DDevice9::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const
         return D3DERR_INVALIDCALL;
     }
     m_Stats.primitives += primitiveCount;
+    if (m_Recording)
+        m_Recorded.push_back({type, primitiveCount,
+                              indices ? std::vector<uint16_t>(indices, indices + elements) : std::vector<uint16_t>(),
+                              m_State->world, m_State->renderStates[D3DRS_ZENABLE]});
     d3d9::DrawCall call{type, elements, vertices + vertexBase, stride, indices, minIndex, maxIndex};
     m_Core->backend->Draw(*m_State, call);
     return D3D_OK;
