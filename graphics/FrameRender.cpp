@@ -239,5 +239,3 @@ void zuGraphicsManager::ReleaseDynamicBuffers() {
         vb = nullptr;
     }
 }
-
-void zuGraphicsManager::FlushTransparentQueue() {}
