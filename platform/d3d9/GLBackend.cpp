@@ -4,6 +4,7 @@
 // texture stages as combiners and per-stage sampler states.
 #include "platform/d3d9/D3D9Config.h"
 #include "platform/d3d9/DeviceInternal.h"
+#include "platform/d3d9/GLExtras.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -143,6 +144,7 @@ public:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
+        m_HasExtras = m_Extras.Init();
         return glGetError() == GL_NO_ERROR;
     }
 
@@ -150,9 +152,9 @@ public:
 
     void Clear(const DeviceState& state, DWORD flags, D3DCOLOR color, float z) override {
         MakeCurrent();
-        m_FramebufferHeight = -1;
+        if (!m_Target) m_FramebufferHeight = -1;
         const D3DVIEWPORT9& vp = state.viewport;
-        int y = FramebufferHeight() - static_cast<int>(vp.Y + vp.Height);
+        int y = ViewportY(vp);
         glEnable(GL_SCISSOR_TEST);
         glScissor(vp.X, y, vp.Width, vp.Height);
         GLbitfield mask = 0;
@@ -203,7 +205,25 @@ public:
         return true;
     }
 
+    // --- render targets, window capture and programs (GLExtras) -------------
+    void SetRenderTarget(IDirect3DTexture9* texture) override;
+    bool ReadPresented(int& width, int& height, std::vector<uint32_t>& argb) override;
+    unsigned CreateProgram(const std::string& vertex, const std::string& fragment, std::string* log) override {
+        MakeCurrent();
+        return m_HasExtras ? m_Extras.CreateProgram(vertex, fragment, log) : 0;
+    }
+    void DeleteProgram(unsigned program) override {
+        MakeCurrent();
+        if (m_HasExtras) m_Extras.DeleteProgram(program);
+    }
+
 private:
+    // While drawing into a texture, rows are stored top first: the
+    // original's y runs the same way as GL's window y there.
+    int ViewportY(const D3DVIEWPORT9& vp) {
+        return m_Target ? static_cast<int>(vp.Y) : FramebufferHeight() - static_cast<int>(vp.Y + vp.Height);
+    }
+
     void MakeCurrent() {
         if (SDL_GL_GetCurrentContext() != m_Context) SDL_GL_MakeCurrent(m_Window, m_Context);
     }
@@ -234,18 +254,22 @@ private:
     PFNGLBLENDEQUATIONPROC m_BlendEquation = nullptr;
     PFNGLDRAWRANGEELEMENTSPROC m_DrawRangeElements = nullptr;
     PFNGLCOMPRESSEDTEXIMAGE2DPROC m_CompressedTexImage2D = nullptr;
+    GLExtras m_Extras;
+    bool m_HasExtras = false;
+    IDirect3DTexture9* m_Target = nullptr;
 };
 
 void GLBackend::ApplyTransforms(const DeviceState& state, bool screenSpace) {
     const D3DVIEWPORT9& vp = state.viewport;
-    glViewport(vp.X, FramebufferHeight() - static_cast<int>(vp.Y + vp.Height), vp.Width, vp.Height);
+    glViewport(vp.X, ViewportY(vp), vp.Width, vp.Height);
     glMatrixMode(GL_PROJECTION);
     if (screenSpace) {
         // Pixel-space projection; pixel centres lie on whole coordinates as in
         // the original, half a pixel off GL's.
         glDepthRange(0.0, 1.0);
         glLoadIdentity();
-        glOrtho(vp.X - 0.5, vp.X + vp.Width - 0.5, vp.Y + vp.Height - 0.5, vp.Y - 0.5, 0.0, -1.0);
+        if (m_Target) glOrtho(vp.X - 0.5, vp.X + vp.Width - 0.5, vp.Y - 0.5, vp.Y + vp.Height - 0.5, 0.0, -1.0);
+        else glOrtho(vp.X - 0.5, vp.X + vp.Width - 0.5, vp.Y + vp.Height - 0.5, vp.Y - 0.5, 0.0, -1.0);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         return;
@@ -254,6 +278,8 @@ void GLBackend::ApplyTransforms(const DeviceState& state, bool screenSpace) {
     // Clip z runs 0..w in the original and -w..w in GL: z' = 2z - w.
     D3DMATRIX p = state.projection;
     for (int r = 0; r < 4; ++r) p.m[r][2] = 2.0f * p.m[r][2] - p.m[r][3];
+    if (m_Target)
+        for (int r = 0; r < 4; ++r) p.m[r][1] = -p.m[r][1];
     glLoadMatrixf(&p.m[0][0]);
     glMatrixMode(GL_MODELVIEW);
 }
@@ -349,15 +375,16 @@ void GLBackend::ApplyRaster(const DeviceState& state, bool screenSpace) {
     // The original culls by the winding seen on screen; GL's window space
     // has y up like the screen as seen, so counter-clockwise culling culls
     // GL's counter-clockwise faces.
+    // Drawing into a texture flips y, and with it the winding.
     switch (rs[D3DRS_CULLMODE]) {
     case D3DCULL_CCW:
         glEnable(GL_CULL_FACE);
-        glFrontFace(GL_CW);
+        glFrontFace(m_Target ? GL_CCW : GL_CW);
         glCullFace(GL_BACK);
         break;
     case D3DCULL_CW:
         glEnable(GL_CULL_FACE);
-        glFrontFace(GL_CCW);
+        glFrontFace(m_Target ? GL_CW : GL_CCW);
         glCullFace(GL_BACK);
         break;
     default: glDisable(GL_CULL_FACE); break;
@@ -554,6 +581,8 @@ void GLBackend::Draw(const DeviceState& state, const DrawCall& call) {
     }
     ApplyRaster(state, screenSpace);
     int stages = ApplyStages(state);
+    if (m_HasExtras)
+        m_Extras.UseProgram(state.program, [this](IDirect3DBaseTexture9* t) { return Upload(t); }, m_ActiveTexture);
 
     const uint8_t* v = call.vertices;
     GLsizei stride = static_cast<GLsizei>(call.stride);
@@ -600,6 +629,59 @@ void GLBackend::Draw(const DeviceState& state, const DrawCall& call) {
                             GL_UNSIGNED_SHORT, call.indices);
     else
         glDrawArrays(mode, 0, static_cast<GLsizei>(call.elementCount));
+}
+
+void GLBackend::SetRenderTarget(IDirect3DTexture9* texture) {
+    MakeCurrent();
+    if (!m_HasExtras) return;
+    if (m_Target) {
+        // Keep what was drawn in the texture's own bytes too, top row first.
+        UploadFormat f;
+        IDirect3DTexture9* done = m_Target;
+        m_Target = nullptr;
+        const auto& level = done->Levels()[0];
+        D3DLOCKED_RECT locked{};
+        if (FormatFor(done->Format(), f) && !f.compressed && SUCCEEDED(done->LockRect(0, &locked, nullptr, 0))) {
+            m_Extras.UnbindTarget(locked.pBits, f.format, f.type, static_cast<int>(level.width),
+                                  static_cast<int>(level.height));
+            done->UnlockRect(0);
+            done->dirty = false;  // the GL texture already holds these pixels
+        } else {
+            m_Extras.UnbindTarget(nullptr, 0, 0, 0, 0);
+        }
+        done->Release();
+        m_FramebufferHeight = -1;
+    }
+    if (!texture) return;
+    Upload(texture);
+    const auto& level = texture->Levels()[0];
+    if (texture->backendName && m_Extras.BindTarget(texture->backendName, static_cast<int>(level.width),
+                                                    static_cast<int>(level.height))) {
+        texture->AddRef();
+        m_Target = texture;
+        m_FramebufferHeight = static_cast<int>(level.height);
+    }
+}
+
+bool GLBackend::ReadPresented(int& width, int& height, std::vector<uint32_t>& argb) {
+    MakeCurrent();
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(m_Window, &w, &h);
+    if (w <= 0 || h <= 0 || m_Target) return false;
+    // After the swap the presented frame is the front buffer (the only one
+    // of a single-buffered surface).
+    std::vector<uint32_t> rows(static_cast<size_t>(w) * h);
+    glReadBuffer(GL_FRONT);
+    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
+    glReadBuffer(GL_BACK);
+    if (glGetError() != GL_NO_ERROR) return false;
+    argb.resize(rows.size());
+    for (int r = 0; r < h; ++r)
+        std::memcpy(&argb[static_cast<size_t>(r) * w], &rows[static_cast<size_t>(h - 1 - r) * w],
+                    static_cast<size_t>(w) * 4);
+    width = w;
+    height = h;
+    return true;
 }
 
 }  // namespace
