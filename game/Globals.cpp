@@ -7,6 +7,9 @@
 #include "framework/Log.h"
 #include "framework/sound/SoundWizard.h"
 #include "game/Game.h"
+#include "graphics/DecalManager.h"
+#include "graphics/RenderState.h"
+#include "graphics/TexRenderer.h"
 #include "gui/GUIManager.h"
 
 // The crash handler first, so crashes during the rest of start-up are covered.
@@ -31,3 +34,9 @@ SoundWizard g_SoundWizard;
 
 // The application object; its zuApp base publishes the application instance.
 Game g_Game;
+
+// The graphics globals: the decals' render-state block, the render-to-texture
+// object and the decal manager.
+zuRenderState g_DecalRenderState;
+TexRenderer g_TexRenderer;
+DecalManager g_DecalManager;

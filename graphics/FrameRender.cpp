@@ -2,7 +2,9 @@
 // order, the cached state setters and the passes around a device reset.
 #include "graphics/Buffers.h"
 #include "graphics/BufferAllocator.h"
+#include "graphics/DecalManager.h"
 #include "graphics/GraphicsManager.h"
+#include "graphics/TexRenderer.h"
 #include "world/3DObject.h"
 
 #include <algorithm>
@@ -179,7 +181,10 @@ HRESULT zuGraphicsManager::Render(bool drawDebugLines, bool offScreen) {
     std::vector<zu3DObject*> objects = Registry();
     std::stable_sort(objects.begin(), objects.end(),
                      [](const zu3DObject* a, const zu3DObject* b) { return a->GetRenderOrder() < b->GetRenderOrder(); });
+    DecalManager* decals = DecalManager::GetInstance();
+    if (decals) decals->Clear();
     for (zu3DObject* o : objects) o->Render(offScreen ? 1 : 0);
+    if (decals) decals->Render();
     FlushTransparentQueue();
     if (drawDebugLines && debugDrawEnabled) DrawDebugLines();
     if (!offScreen) s_Device->EndScene();
@@ -200,6 +205,8 @@ void zuGraphicsManager::InvalidateDeviceObjects() {
         delete vb;
         vb = nullptr;
     }
+    if (TexRenderer* renderer = TexRenderer::GetInstance()) renderer->InvalidateDeviceObjects();
+    InvalidateEffects();
     ResetStateCache();
     // The device forgets its textures in a reset: so must the cache, or the
     // first texture set afterwards would be skipped.
@@ -220,6 +227,7 @@ void zuGraphicsManager::InvalidateDeviceObjects() {
 void zuGraphicsManager::RestoreDeviceObjects() {
     for (zu3DObject* o : Registry()) o->RestoreDeviceObjectsTree();
     InitDeviceLimits();
+    RestoreEffects();
 }
 
 void zuGraphicsManager::ReleaseAllObjects() {

@@ -6,6 +6,7 @@
 #include "graphics/Buffers.h"
 #include "graphics/BufferAllocator.h"
 #include "graphics/Light.h"
+#include "graphics/TexRenderer.h"
 #include "platform/win32/WindowStyle.h"
 
 #include <algorithm>
@@ -47,6 +48,9 @@ zuGraphicsManager::~zuGraphicsManager() {
     m_Sin = m_Cos = nullptr;
     delete m_DebugLineVB;
     m_DebugLineVB = nullptr;
+    ClearDebugLines();
+    ClearEffectCache();
+    if (TexRenderer* renderer = TexRenderer::GetInstance()) renderer->Release();
     ReleaseAllObjects();
     ReleaseDynamicBuffers();
     for (auto& [id, pool] : m_VertexPools) delete pool;
@@ -348,6 +352,7 @@ void zuGraphicsManager::InitDeviceLimits() {
     OutputDebugStringA("MaxIndexBufferBytes is = 131072\n");
     if (m_Caps.MaxActiveLights == 0xFFFFFFFF) m_Caps.MaxActiveLights = 64;
     CreateDynamicBuffers();
+    if (TexRenderer* renderer = TexRenderer::GetInstance()) renderer->InitDeviceObjects();
 }
 
 void zuGraphicsManager::CreateDynamicBuffers() {

@@ -20,6 +20,7 @@ class zuIndexBuffer;
 class zuTexture;
 class zuCamera;
 class zuColor;
+class zuEffect;
 class zuRenderState;
 struct zuDebugLineVertex;
 
@@ -181,6 +182,13 @@ public:
                               bool strip);
     void FlushTransparentQueue();
     size_t GetTransparentQueueLength() const;
+
+    // --- effects (Effect.cpp) ------------------------------------------------------
+    // The cached effect with a new reference, or null when the file does not load.
+    zuEffect* CreateEffectFromFile(const char* fileName);
+    void InvalidateEffects();
+    void RestoreEffects();
+    void ClearEffectCache();
 
     // --- screenshots (Screenshot.cpp) ----------------------------------------------
     void SaveScreenshot(HWND window, const std::string& baseName, bool overwrite);
