@@ -668,10 +668,14 @@ bool GLBackend::ReadPresented(int& width, int& height, std::vector<uint32_t>& ar
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(m_Window, &w, &h);
     if (w <= 0 || h <= 0 || m_Target) return false;
-    // After the swap the presented frame is the front buffer (the only one
-    // of a single-buffered surface).
+    // After the swap the presented frame is the front buffer; a surface
+    // without one (SDL's offscreen pbuffer) keeps it in its only buffer.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLboolean doubleBuffered = GL_FALSE;
+    glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
     std::vector<uint32_t> rows(static_cast<size_t>(w) * h);
-    glReadBuffer(GL_FRONT);
+    glReadBuffer(doubleBuffered ? GL_FRONT : GL_BACK);
     glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
     glReadBuffer(GL_BACK);
     if (glGetError() != GL_NO_ERROR) return false;
