@@ -5,6 +5,7 @@
 #include "framework/Log.h"
 #include "framework/Startup.h"
 #include "framework/Timer.h"
+#include "game/FigureShowcase.h"
 #include "game/Random.h"
 #include "graphics/GraphicsManager.h"
 
@@ -46,6 +47,9 @@ bool Game::Init(const char*) {
         g_Log.Log("Successfully cached XML data.");
     else
         g_Log.Log("Failed to cache XML data!");
+
+    // Something to look at while the rest of the game is being built.
+    FigureShowcase::Show();
     return true;
 }
 

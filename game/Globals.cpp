@@ -11,6 +11,7 @@
 #include "graphics/RenderState.h"
 #include "graphics/TexRenderer.h"
 #include "gui/GUIManager.h"
+#include "models/ModelManager.h"
 
 // The crash handler first, so crashes during the rest of start-up are covered.
 zuCrashHandler g_CrashHandler("Game");
@@ -35,8 +36,10 @@ SoundWizard g_SoundWizard;
 // The application object; its zuApp base publishes the application instance.
 Game g_Game;
 
-// The graphics globals: the decals' render-state block, the render-to-texture
-// object and the decal manager.
+// The graphics globals: the decals' render-state block, the model manager
+// (whose caches the graphics manager's shut-down empties), the
+// render-to-texture object and the decal manager.
 zuRenderState g_DecalRenderState;
+zuModelManager g_ModelManager;
 TexRenderer g_TexRenderer;
 DecalManager g_DecalManager;

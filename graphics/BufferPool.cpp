@@ -225,3 +225,6 @@ zuTexture* zuGraphicsManager::CreateTextureFromFile(const char*, bool, int) {
 void zuGraphicsManager::ReleaseTexture(zuTexture* texture) {
     if (texture) texture->Release();
 }
+
+// Nothing is cached until the image loaders exist.
+void zuGraphicsManager::ClearImageCache() {}

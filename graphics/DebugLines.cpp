@@ -4,6 +4,7 @@
 
 #include "framework/Color.h"
 #include "graphics/Buffers.h"
+#include "graphics/DrawQueues.h"
 #include "graphics/GraphicsManager.h"
 
 #include <algorithm>
@@ -36,11 +37,16 @@ uint32_t Pack(const zuColor& c) {
 
 }  // namespace
 
-void zuGraphicsManager::AddDebugLines(zuDebugLineVertex* vertices, UINT count, bool depthTest) {
+void zuGraphicsManager::AddDebugLines(zuDebugLineVertex* vertices, int count, bool depthTest) {
     if (!vertices) return;
+    if (count <= 0) {
+        delete[] vertices;
+        return;
+    }
+    zuCountDebugLinePoints(count);
     auto* list = new zuDebugLineList;
     list->vertices = vertices;
-    list->count = count;
+    list->count = static_cast<uint32_t>(count);
     list->depthTest = depthTest;
     g_DebugLines.lists.push_back(list);
 }

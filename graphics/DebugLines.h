@@ -1,14 +1,10 @@
-// Coloured line lists queued by any code during a frame and drawn after
-// everything else.
+// The list records of the debug-line queue: coloured line lists queued by any
+// code during a frame and drawn after everything else.
 #pragma once
 
-#include <cstdint>
+#include "graphics/GraphicsManager.h"
 
-// One line vertex: position and packed ARGB colour, 16 bytes.
-struct zuDebugLineVertex {
-    float x, y, z;
-    uint32_t color;
-};
+#include <cstdint>
 
 struct zuDebugLineList {
     zuDebugLineVertex* vertices = nullptr;  // owned, from new[]

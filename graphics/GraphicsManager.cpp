@@ -2,6 +2,8 @@
 // device and display-mode tables; device loss and reset; format queries.
 #include "graphics/GraphicsManager.h"
 
+#include "models/ModelManager.h"
+
 #include "framework/Event.h"
 #include "graphics/Buffers.h"
 #include "graphics/BufferAllocator.h"
@@ -52,6 +54,8 @@ zuGraphicsManager::~zuGraphicsManager() {
     ClearEffectCache();
     if (TexRenderer* renderer = TexRenderer::GetInstance()) renderer->Release();
     ReleaseAllObjects();
+    // Models give their pooled geometry back while the pools still exist.
+    if (zuModelManager* models = zuModelManager::GetInstance()) models->ReleaseAll();
     ReleaseDynamicBuffers();
     for (auto& [id, pool] : m_VertexPools) delete pool;
     for (auto& [id, pool] : m_IndexPools) delete pool;

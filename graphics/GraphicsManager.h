@@ -22,7 +22,13 @@ class zuCamera;
 class zuColor;
 class zuEffect;
 class zuRenderState;
-struct zuDebugLineVertex;
+class zuMeshSubset;
+
+// One point of a debug line list: position and packed ARGB colour.
+struct zuDebugLineVertex {
+    float x, y, z;
+    uint32_t color;
+};
 
 typedef uint32_t zuGeometryHandle;
 
@@ -169,7 +175,7 @@ public:
 
     // --- debug lines (DebugLines.cpp) ---------------------------------------------
     // Takes ownership of the vertices, which must come from new[].
-    void AddDebugLines(zuDebugLineVertex* vertices, UINT count, bool depthTest);
+    void AddDebugLines(zuDebugLineVertex* vertices, int count, bool depthTest);
     void DrawBox(const D3DXVECTOR3 corners[8], const zuColor& color, bool depthTest);
     void DrawCircle(float x, float y, float z, float radius, const zuColor& color, bool depthTest);
     void DrawDebugLines();
@@ -177,6 +183,9 @@ public:
     size_t GetQueuedDebugLineLists() const;
 
     // --- transparent queue (TransparentQueue.cpp) --------------------------------
+    // Alpha-blended, sorted subsets are handed here instead of being drawn in
+    // place, and drawn by the next flush.
+    void QueueTransparentSubset(const D3DXMATRIX& world, zuMeshSubset* subset, uint8_t strips, int32_t renderOrder);
     void QueueTransparentDraw(const D3DXMATRIX& world, zuGeometryHandle vertices, zuGeometryHandle indices,
                               UINT primitiveCount, UINT vertexCount, UINT minIndex, zuRenderState* renderState,
                               bool strip);
@@ -231,6 +240,8 @@ public:
     // --- textures (the cache grows with the texture loaders) --------------------
     zuTexture* CreateTextureFromFile(const char* name, bool mipmaps, int kind);
     void ReleaseTexture(zuTexture* texture);
+    // Releases every cached image; the cache comes with the image loaders.
+    void ClearImageCache();
 
 private:
     HRESULT EnumerateAdapters();

@@ -4,8 +4,10 @@
 #include "graphics/TransparentQueue.h"
 
 #include "graphics/Buffers.h"
+#include "graphics/DrawQueues.h"
 #include "graphics/GraphicsManager.h"
 #include "graphics/RenderState.h"
+#include "models/MeshSubset.h"
 
 #include <cstring>
 #include <list>
@@ -34,6 +36,15 @@ void zuGraphicsManager::QueueTransparentDraw(const D3DXMATRIX& world, zuGeometry
     entry->frame = renderState ? renderState->currentFrame : 0;
     entry->strip = strip;
     g_Entries.push_back(entry);
+}
+
+void zuGraphicsManager::QueueTransparentSubset(const D3DXMATRIX& world, zuMeshSubset* subset, uint8_t strips,
+                                               int32_t) {
+    if (!subset || subset->m_NumTriangles <= 0 || subset->m_Hidden) return;
+    zuCountTransparent();
+    QueueTransparentDraw(world, subset->m_VertexHandle, subset->m_IndexHandle,
+                         static_cast<UINT>(subset->m_NumTriangles), static_cast<UINT>(subset->m_NumVertices),
+                         static_cast<UINT>(subset->m_MinIndex), subset->GetRenderState(), strips != 0);
 }
 
 size_t zuGraphicsManager::GetTransparentQueueLength() const { return g_Entries.size(); }

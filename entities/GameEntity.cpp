@@ -1,0 +1,3 @@
+#include "entities/GameEntity.h"
+
+GameEntity::GameEntity() { AddKind(24); }

@@ -1,0 +1,181 @@
+// Drawing meshes and their subsets, boxes and bounds, and the small settings
+// other drawables change on a mesh's subsets.
+#include "graphics/Buffers.h"
+#include "graphics/GraphicsManager.h"
+#include "graphics/RenderState.h"
+#include "models/Mesh.h"
+#include "models/MeshSubset.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+zuGraphicsManager* Graphics() { return zuGraphicsManager::GetInstance(); }
+}  // namespace
+
+zuMeshSubset* zuMesh::GetSubset(int32_t index) const {
+    if (uint32_t(index) >= uint32_t(m_Subsets.size())) return nullptr;
+    return m_Subsets[size_t(index)].Get();
+}
+
+zuMeshSubset* zuMesh::FindSubset(const std::string& name) const {
+    for (const zuSubsetPtr& subset : m_Subsets)
+        if (subset->m_Name == name) return subset.Get();
+    return nullptr;
+}
+
+void zuMesh::SetVertices(const void* data, int32_t subsetIndex) {
+    zuMeshSubset* subset = GetSubset(subsetIndex);
+    zuGraphicsManager* g = Graphics();
+    const int32_t size = GetVertexSize(m_VertexLayout);
+    if (!subset || !g || !data || size == 0 || m_NumVertices <= 0) return;
+    for (zuGeometryHandle h : {subset->m_VertexHandle, subset->m_SysVertexHandle}) {
+        if (void* to = h ? g->LockVertices(h) : nullptr) {
+            std::memcpy(to, data, size_t(m_NumVertices) * size_t(size));
+            g->UnlockVertices(h);
+        }
+    }
+}
+
+void zuMesh::SetIndices(const void* data, int32_t subsetIndex) {
+    zuMeshSubset* subset = GetSubset(subsetIndex);
+    zuGraphicsManager* g = Graphics();
+    if (!subset || !g || !data || m_NumIndices <= 0) return;
+    for (zuGeometryHandle h : {subset->m_IndexHandle, subset->m_SysIndexHandle}) {
+        if (void* to = h ? g->LockIndices(h) : nullptr) {
+            std::memcpy(to, data, size_t(m_NumIndices) * 2);
+            g->UnlockIndices(h);
+        }
+    }
+}
+
+void zuMesh::SetLighting(bool on) {
+    for (zuSubsetPtr& s : m_Subsets) s->m_RenderState->lighting = on;
+}
+
+void zuMesh::SetZWrite(bool on) {
+    for (zuSubsetPtr& s : m_Subsets) s->m_RenderState->ZWrite = on;
+}
+
+void zuMesh::SetZTest(bool on) {
+    for (zuSubsetPtr& s : m_Subsets) s->m_RenderState->ZTest = on;
+}
+
+void zuMesh::Render(uint8_t) {
+    IDirect3DDevice9* device = zuGraphicsManager::GetDevice();
+    // Copy the list: a subset drawn may be shared, never removed, but a
+    // vector of counted pointers must not move under the loop.
+    for (size_t i = 0; i < m_Subsets.size(); ++i) DrawSubset(device, m_Subsets[i].Get(), m_World);
+}
+
+void zuMesh::DrawSubset(IDirect3DDevice9* device, zuMeshSubset* subset, const D3DXMATRIX& world) {
+    if (!subset || subset->m_NumTriangles == 0 || subset->m_Hidden) return;
+    const zuRenderState* state = subset->m_RenderState;
+    if (state && state->alphaBlend && state->sortAlpha && !state->noTransparentQueue) {
+        if (zuGraphicsManager* g = Graphics()) g->QueueTransparentSubset(world, subset, m_Strips, m_RenderOrder);
+        return;
+    }
+    DrawSubsetNow(device, subset, world, m_Strips != 0);
+}
+
+void zuMesh::DrawSubsetNow(IDirect3DDevice9* device, zuMeshSubset* subset, const D3DXMATRIX& world, bool strips) {
+    zuGraphicsManager* g = Graphics();
+    if (!device || !g || !subset || subset->m_NumTriangles == 0 || subset->m_Hidden) return;
+    zuVertexBuffer* vb = g->GetVertexBuffer(subset->m_VertexHandle);
+    zuIndexBuffer* ib = g->GetIndexBuffer(subset->m_IndexHandle);
+    if (!vb || !ib) return;
+    device->SetTransform(D3DTS_WORLD, &world);
+    const INT baseVertex = INT(g->GetVertexStart(subset->m_VertexHandle));
+    const UINT startIndex = g->GetIndexStart(subset->m_IndexHandle);
+    zuGraphicsManager::SetFVF(vb->GetFVF());
+    device->SetStreamSource(0, vb->GetD3DBuffer(), 0, vb->GetElementSize());
+    device->SetIndices(ib->GetD3DBuffer());
+    // Effects are drawn by their own passes once effects exist; until then a
+    // subset is drawn through its render state only.
+    const int passes = subset->m_RenderState ? subset->m_RenderState->GetPassCount() : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        if (subset->m_RenderState && !subset->m_RenderState->Apply(device, pass)) break;
+        device->SetStreamSource(0, vb->GetD3DBuffer(), 0, vb->GetElementSize());
+        device->DrawIndexedPrimitive(strips ? D3DPT_TRIANGLESTRIP : D3DPT_TRIANGLELIST, baseVertex,
+                                     UINT(subset->m_MinIndex), UINT(subset->m_NumVertices), startIndex,
+                                     UINT(subset->m_NumTriangles));
+    }
+    zuGraphicsManager::AddTriangles(subset->m_NumTriangles);
+}
+
+void zuMesh::UpdateTransform() {
+    zu3DObject::UpdateTransform();
+    TransformBounds(m_WorldBounds, m_World, nullptr);
+}
+
+void zuMesh::UpdateBoundsFromSubsets() {
+    if (m_Subsets.empty()) return;
+    bool first = true;
+    for (zuSubsetPtr& subset : m_Subsets) {
+        subset->UpdateBounds();
+        for (int i = 0; i < 3; ++i) {
+            if (first || subset->m_BoxMin[i] < m_BoxMin[i]) m_BoxMin[i] = subset->m_BoxMin[i];
+            if (first || subset->m_BoxMax[i] > m_BoxMax[i]) m_BoxMax[i] = subset->m_BoxMax[i];
+        }
+        first = false;
+    }
+    for (int i = 0; i < 3; ++i) m_BoxCentre[i] = m_BoxMin[i] + (m_BoxMax[i] - m_BoxMin[i]) / 2.0f;
+    m_Radius = 0.0f;
+    for (zuSubsetPtr& subset : m_Subsets) {
+        const float d = subset->GetMaxDistance(m_BoxCentre);
+        if (d > m_Radius) m_Radius = d;
+    }
+}
+
+void zuMesh::TransformBounds(zuBoundingVolume& volume, const D3DXMATRIX& matrix, const float* box) const {
+    const float* lo = box ? box : m_BoxMin;
+    const float* hi = box ? box + 3 : m_BoxMax;
+    for (int c = 0; c < 8; ++c) {
+        const D3DXVECTOR3 corner(c & 2 ? hi[0] : lo[0], c & 1 ? hi[1] : lo[1], c & 4 ? hi[2] : lo[2]);
+        D3DXVECTOR3 out;
+        D3DXVec3TransformCoord(&out, &corner, &matrix);
+        volume.corners[c][0] = out.x;
+        volume.corners[c][1] = out.y;
+        volume.corners[c][2] = out.z;
+        for (int i = 0; i < 3; ++i) {
+            if (c == 0 || volume.corners[c][i] < volume.min[i]) volume.min[i] = volume.corners[c][i];
+            if (c == 0 || volume.corners[c][i] > volume.max[i]) volume.max[i] = volume.corners[c][i];
+        }
+    }
+    const D3DXVECTOR3 centre(m_BoxCentre[0], m_BoxCentre[1], m_BoxCentre[2]);
+    D3DXVECTOR3 out;
+    D3DXVec3TransformCoord(&out, &centre, &matrix);
+    volume.centre[0] = out.x;
+    volume.centre[1] = out.y;
+    volume.centre[2] = out.z;
+    volume.radius = m_Radius;
+}
+
+void zuMesh::GetBoundingBox(float boxMin[3], float boxMax[3]) const {
+    std::memcpy(boxMin, m_BoxMin, sizeof(m_BoxMin));
+    std::memcpy(boxMax, m_BoxMax, sizeof(m_BoxMax));
+}
+
+void zuMesh::DrawSubsetNormals(zuMeshSubset* subset, const D3DXMATRIX& matrix) {
+    zuGraphicsManager* g = Graphics();
+    if (!g || !subset || !subset->m_SysVertexHandle || subset->m_NumVertices <= 0) return;
+    // Without a normal there is nothing to draw (and no three floats to read).
+    if (!(g->GetVertexFormat(subset->m_SysVertexHandle) & 16)) return;
+    const uint8_t* data = static_cast<const uint8_t*>(g->LockVertices(subset->m_SysVertexHandle));
+    if (!data) return;
+    const UINT stride = g->GetVertexStride(subset->m_SysVertexHandle);
+    const int32_t count = subset->m_NumVertices;
+    zuDebugLineVertex* points = new zuDebugLineVertex[size_t(count) * 2];
+    for (int32_t v = 0; v < count; ++v) {
+        const float* p = reinterpret_cast<const float*>(data + size_t(v) * stride);
+        const D3DXVECTOR3 from(p[0], p[1], p[2]);
+        const D3DXVECTOR3 to(p[0] + p[3], p[1] + p[4], p[2] + p[5]);
+        D3DXVECTOR3 a, b;
+        D3DXVec3TransformCoord(&a, &from, &matrix);
+        D3DXVec3TransformCoord(&b, &to, &matrix);
+        points[v * 2] = {a.x, a.y, a.z, 0xFFFF0000u};
+        points[v * 2 + 1] = {b.x, b.y, b.z, 0xFFFF0000u};
+    }
+    g->UnlockVertices(subset->m_SysVertexHandle);
+    g->AddDebugLines(points, count * 2, false);
+}

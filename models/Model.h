@@ -1,0 +1,161 @@
+// One drawable instance of a model: a shared mesh posed by a skeleton,
+// playing clips on channels, reporting clip events, keeping its bounds and
+// carrying other models on its bones.
+#pragma once
+
+#include "models/AnimTrigger.h"
+#include "models/BoundingVolume.h"
+#include "models/CountedPtr.h"
+#include "world/3DObject.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class TiXmlElement;
+class zuAnimChannel;
+class zuMesh;
+class zuMeshSubset;
+class zuModel;
+class zuSkeletalAnim;
+class zuSkeleton;
+
+class zuMdlAttachment {
+public:
+    zuMdlAttachment();
+    virtual ~zuMdlAttachment() = default;
+    // Offset = translation x rotation about X x about Y x about Z; a zero
+    // angle is skipped.
+    void BuildMatrix();
+    void SetRotation(float x, float y, float z);
+
+    zuModel* child = nullptr;
+    int32_t childBone = -1;
+    int32_t parentBone = -1;
+    D3DXMATRIX offset;
+    D3DXVECTOR3 translation;
+    float rotation[3] = {0, 0, 0};
+};
+
+struct zuNamedBox {
+    float min[3] = {0, 0, 0};
+    float max[3] = {0, 0, 0};
+    std::string name;
+};
+
+typedef std::function<void(int, zuAnimTrigger*)> zuModelEventCallback;
+
+class zuModel : public zu3DObject {
+public:
+    explicit zuModel(zuMesh* mesh);
+    zuModel(const zuModel&) = delete;
+    zuModel& operator=(const zuModel&) = delete;
+    ~zuModel() override;
+
+    void GetClassID(uint8_t id[16]) const override;
+    void Render(uint8_t flag) override;
+    void SetMatrix(const D3DXMATRIX& matrix) override;
+    zuBoundingVolume* GetBounds() override { return m_Mesh ? &m_Bounds : nullptr; }
+    zuBoundingVolume* GetBoundingVolume() { return GetBounds(); }
+    void UpdateTransform() override;
+    virtual bool IsModel() const { return true; }
+    virtual void SetSkeleton(zuSkeleton* skeleton);
+    virtual void SetAnimationSpeed(float speed);
+    virtual void LoadState(const TiXmlElement* element);
+    virtual void SaveState(TiXmlElement* element);
+    void LoadAnimState(const TiXmlElement* element) { LoadState(element); }
+    void SaveAnimState(TiXmlElement* element) { SaveState(element); }
+
+    // --- clips, boxes, drawing settings ---------------------------------------
+    void SetEventCallback(zuModelEventCallback callback) { m_EventCallback = std::move(callback); }
+    void AddClip(zuSkeletalAnim* clip);
+    void AddBox(zuNamedBox* box);
+    zuSkeletalAnim* FindClip(const std::string& name) const;
+    zuNamedBox* FindBox(const std::string& name) const;
+    void SetScale(float scale);
+    float GetScale() const { return m_Scale; }
+    float GetAnimationSpeed() const { return m_AnimSpeed; }
+    void SetAlpha(float alpha);
+    void EnableAlphaBlending();
+    void DisableAlphaSorting();
+    void DisableAlphaSort() { DisableAlphaSorting(); }
+    int32_t GetSubsetCount() const;
+    zuMeshSubset* GetSubset(int32_t index) const;
+    zuMeshSubset* FindSubset(const std::string& name) const;
+    bool AddOverlayTexture(const std::string& textureFile, const std::string& boxName);
+    bool ShowPrimitive(const std::string& textureFile, const std::string& boxName) {
+        return AddOverlayTexture(textureFile, boxName);
+    }
+
+    // --- attachments ----------------------------------------------------------
+    zuMdlAttachment* AttachModel(zuModel* child, const std::string& childBone, const std::string& parentBone);
+    zuMdlAttachment* AttachModelByIndex(zuModel* child, int32_t childBone, int32_t parentBone);
+    void DetachModel(zuModel* child);
+    zuMdlAttachment* GetAttachment(zuModel* child) const;
+    int32_t GetModelAttachmentCount() const { return int32_t(m_Attachments.size()); }
+    zuMdlAttachment* GetModelAttachment(int32_t index) const;
+    zuMesh* GetNextMesh(bool& more);
+    const D3DXMATRIX* GetCurrentMeshMatrix() const;
+
+    // --- bounds -------------------------------------------------------------------
+    void SetBoundsTracking(bool on);
+    void SetAltBoundsFromMesh();
+    void UpdateAltBounds();
+    void UpdateBoundingBox();
+    void UpdateBoundsWithAttachments();
+    void UpdateBoundsTree();
+    void UpdateAttachmentMatrices();
+    void PushMatrixToAttachments(const D3DXMATRIX& matrix);
+    const float* GetAltBox() const { return m_AltBox; }
+    bool IsTrackingBounds() const { return m_AutoTrackBounds != 0; }
+    bool UsesAltBounds() const { return m_AltBounds != 0; }
+
+    // --- skinning and debug drawing ------------------------------------------------
+    bool SkinMesh();
+    void DrawBones();
+    void DrawNormals();
+
+    // --- animation (channels, fades and events) ------------------------------------
+    void PlayAnimation(const std::string& name, bool looping, float fadeTime, float weight, int32_t channelId);
+    bool IsAnimationPlaying(const std::string& name, int32_t channelId);
+    void StopAllAnimations();
+    zuAnimChannel* GetChannel(int32_t channelId);
+    int32_t GetChannelCount() const { return int32_t(m_Channels.size()); }
+    void Animate(bool ignorePause);
+
+    void SetFileName(const std::string& name) { m_FileName = name; }
+    std::string GetFileName() const { return m_FileName; }
+    const D3DXMATRIX* GetBoneMatrix(int32_t index) const { return &m_BoneMatrices[index]; }
+    const D3DXVECTOR3* GetBonePosition(int32_t index) const { return &m_BonePositions[index]; }
+    const D3DXQUATERNION* GetBoneRotation(int32_t index) const { return &m_BoneRotations[index]; }
+    zuMesh* GetMesh() const { return m_Mesh; }
+    zuMesh* GetSkinnedMesh() const { return m_SkinnedMesh; }
+    zuSkeleton* GetSkeleton() const { return m_Skeleton; }
+
+protected:
+    void UpdateChildBones(int32_t bone);
+    void ReportTrigger(zuAnimTrigger* trigger);
+    void SetChildMatrixRecursive(zuModel* child, const D3DXMATRIX& matrix);
+
+    zuModelEventCallback m_EventCallback;
+    float m_Scale = 1.0f;
+    float m_AnimSpeed = 1.0f;
+    zuSkeleton* m_Skeleton = nullptr;
+    zuMesh* m_Mesh = nullptr;
+    zuBoundingVolume m_Bounds;
+    std::vector<zuMdlAttachment*> m_Attachments;
+    D3DXMATRIX* m_BoneMatrices = nullptr;
+    D3DXVECTOR3* m_BonePositions = nullptr;
+    D3DXQUATERNION* m_BoneRotations = nullptr;
+    int32_t m_MeshCursor = 0;
+    zuMesh* m_SkinnedMesh = nullptr;
+    uint8_t m_Skinned = 0;
+    std::vector<zuNamedBox*> m_Boxes;
+    uint8_t m_AutoTrackBounds = 0;
+    uint8_t m_AltBounds = 0;
+    float m_AltBox[6] = {0, 0, 0, 0, 0, 0};
+    std::vector<zuCountedPtr<zuMeshSubset>> m_Overlays;
+    std::vector<zuSkeletalAnim*> m_Clips;
+    std::vector<zuAnimChannel*> m_Channels;
+    std::string m_FileName;
+};

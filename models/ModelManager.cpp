@@ -1,0 +1,192 @@
+#include "models/ModelManager.h"
+
+#include "framework/FileIO.h"
+#include "framework/Log.h"
+#include "framework/StringUtil.h"
+#include "models/Mesh.h"
+#include "models/Model.h"
+#include "models/SkeletalAnim.h"
+#include "models/Skeleton.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// Adds the folder of a file (with a suffix) to the search paths for as long
+// as the object lives.
+class ScopedSearchPath {
+public:
+    explicit ScopedSearchPath(const std::string& folder) : m_Folder(folder) {
+        if (zuFileIO* files = zuFileIO::GetInstance()) files->AddSearchPath(m_Folder);
+    }
+    ~ScopedSearchPath() {
+        if (zuFileIO* files = zuFileIO::GetInstance()) files->RemoveSearchPath(m_Folder);
+    }
+
+private:
+    std::string m_Folder;
+};
+
+const TiXmlElement* TopLevel(const TiXmlDocument& document, const char* name) {
+    return document.FirstChildElement(name);
+}
+
+}  // namespace
+
+zuModel* zuModelManager::GetModel(const std::string& fileName, bool keepSourceIndices) {
+    zuLogScope scope("zuModelManager::GetModel");
+    if (fileName.empty()) {
+        g_Log.Log(1281, "Requested model filename is NULL.");
+        return nullptr;
+    }
+    zuMesh* mesh = GetMesh(fileName, keepSourceIndices, true);
+    if (!mesh) {
+        g_Log.Log(1281, "Unable to locate requested model '%s'.", fileName.c_str());
+        return nullptr;
+    }
+    zuModel* model = new zuModel(mesh);
+    m_Models.push_back(model);
+    model->SetFileName(fileName);
+    return model;
+}
+
+zuMesh* zuModelManager::GetMesh(const std::string& fileName, bool keepSourceIndices, bool useCache) {
+    ScopedSearchPath path(GetFolder(fileName) + "maps");
+    if (useCache) {
+        // The file service hands back the name with backslashes: a name
+        // written with slashes must still find the mesh it loaded.
+        std::string backslashed = fileName;
+        std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+        for (zuMesh* mesh : m_Meshes)
+            if (mesh->GetFileName() == fileName || mesh->GetFileName() == backslashed) return mesh;
+    }
+    zuMesh* mesh = new zuMesh(fileName);
+    m_Meshes.push_back(mesh);
+    if (!keepSourceIndices) mesh->FreeSourceIndices();
+    return mesh;
+}
+
+zuSkeleton* zuModelManager::GetSkeleton(const std::string& skeletonFile, zuMesh* mesh) {
+    ScopedSearchPath path(GetFolder(skeletonFile));
+    for (zuSkeleton* skeleton : m_Skeletons) {
+        if (skeleton->GetFileName() != skeletonFile) continue;
+        if (!mesh || skeleton->GetMeshFileName() == mesh->GetFileName()) return skeleton;
+    }
+    zuSkeleton* skeleton = new zuSkeleton;
+    if (!skeleton->Load(skeletonFile, mesh)) {
+        delete skeleton;
+        return nullptr;
+    }
+    m_Skeletons.push_back(skeleton);
+    return skeleton;
+}
+
+zuSkeletalAnim* zuModelManager::GetAnimation(const std::string& clipFile, bool* foundInCache) {
+    ScopedSearchPath path(GetFolder(clipFile));
+    for (zuSkeletalAnim* clip : m_Clips) {
+        if (clip->GetFileName() == clipFile) {
+            if (foundInCache) *foundInCache = true;
+            return clip;
+        }
+    }
+    zuSkeletalAnim* clip = new zuSkeletalAnim;
+    if (!clip->Load(clipFile)) {
+        delete clip;
+        return nullptr;
+    }
+    m_Clips.push_back(clip);
+    return clip;
+}
+
+zuModel* zuModelManager::CreateSkinnedModel(const std::string& meshFile, const std::string& skeletonFile,
+                                            bool useCache) {
+    zuMesh* mesh = GetMesh(meshFile, true, useCache);
+    if (!mesh) return nullptr;
+    zuSkeleton* skeleton = GetSkeleton(skeletonFile, mesh);
+    if (!skeleton) return nullptr;
+    zuModel* model = new zuModel(mesh);
+    model->SetSkeleton(skeleton);
+    m_Models.push_back(model);
+    return model;
+}
+
+zuModel* zuModelManager::LoadModelDefinition(const std::string& descriptionFile, const char* folderPrefix,
+                                             bool useCache) {
+    TiXmlDocument document;
+    if (FILE* file = zuFileIO::Open(descriptionFile.c_str(), "rb")) {
+        document.LoadFile(file);
+        std::fclose(file);
+    }
+    const TiXmlElement* modelElement = TopLevel(document, "Model");
+    if (!modelElement) return nullptr;
+    const std::string prefix = folderPrefix ? folderPrefix : "";
+    const std::string meshFile = prefix + zuFileIO::GetStringValue(modelElement);
+    const std::string skeletonFile = prefix + zuFileIO::GetStringValue(TopLevel(document, "Skeleton"));
+
+    std::vector<zuSkeletalAnim*> clips;
+    for (const TiXmlElement* anim = TopLevel(document, "animation"); anim; anim = anim->NextSiblingElement("animation")) {
+        zuSkeletalAnim* clip = GetAnimation(prefix + zuFileIO::GetStringValue(anim->FirstChildElement("file")));
+        clips.push_back(clip);
+        for (const TiXmlElement* t = anim->FirstChildElement("trigger"); t; t = t->NextSiblingElement("trigger")) {
+            const TiXmlElement* time = t->FirstChildElement("time");
+            const TiXmlElement* name = t->FirstChildElement("name");
+            if (!time || !name || !clip) continue;
+            clip->AddTrigger(new zuAnimTrigger(zuFileIO::GetStringValue(name), zuFileIO::GetFloatValue(time), 0));
+        }
+    }
+    zuModel* model = CreateSkinnedModel(meshFile, skeletonFile, useCache);
+    if (!model) return nullptr;
+    bool anyBox = false;
+    for (const TiXmlElement* b = TopLevel(document, "Box"); b; b = b->NextSiblingElement("Box")) {
+        auto* box = new zuNamedBox;
+        zuFileIO::ReadStringChild("Name", b, box->name);
+        static const char* const names[6] = {"MinX", "MinY", "MinZ", "MaxX", "MaxY", "MaxZ"};
+        for (int i = 0; i < 3; ++i) {
+            zuFileIO::ReadFloatChild(names[i], b, box->min[i]);
+            zuFileIO::ReadFloatChild(names[i + 3], b, box->max[i]);
+        }
+        model->AddBox(box);
+        anyBox = true;
+    }
+    if (anyBox) {
+        model->SetAltBoundsFromMesh();
+        model->SetBoundsTracking(true);
+    }
+    for (zuSkeletalAnim* clip : clips) model->AddClip(clip);
+    model->SetFileName(descriptionFile);
+    model->SkinMesh();
+    return model;
+}
+
+void zuModelManager::ReleaseModel(zuModel* model) {
+    auto it = std::find(m_Models.begin(), m_Models.end(), model);
+    if (it == m_Models.end()) return;
+    m_Models.erase(it);
+    for (int32_t i = 0; i < model->GetModelAttachmentCount(); ++i) {
+        zuMdlAttachment* a = model->GetModelAttachment(i);
+        if (a && a->child) ReleaseModel(a->child);
+    }
+    delete model;
+}
+
+void zuModelManager::ReleaseAll() {
+    for (zuSkeleton* s : m_Skeletons) delete s;
+    m_Skeletons.clear();
+    for (zuSkeletalAnim* c : m_Clips) delete c;
+    m_Clips.clear();
+    std::vector<zuModel*> models;
+    models.swap(m_Models);
+    for (zuModel* m : models) delete m;
+    // Each mesh left is released once; one deleted leaves the cache itself.
+    std::vector<zuMesh*> meshes = m_Meshes;
+    for (zuMesh* mesh : meshes) mesh->Release();
+    m_Meshes.clear();
+}
+
+void zuModelManager::ForgetMesh(zuMesh* mesh) {
+    auto it = std::find(m_Meshes.begin(), m_Meshes.end(), mesh);
+    if (it != m_Meshes.end()) m_Meshes.erase(it);
+}

@@ -1,0 +1,43 @@
+// The one place where models are made and released, with the caches of
+// meshes, skeletons and clips shared by every instance.
+#pragma once
+
+#include "framework/Singleton.h"
+
+#include <string>
+#include <vector>
+
+class zuMesh;
+class zuModel;
+class zuSkeletalAnim;
+class zuSkeleton;
+
+class zuModelManager : public zuSingleton<zuModelManager> {
+public:
+    zuModelManager() = default;
+    virtual ~zuModelManager() = default;
+
+    static zuModelManager* GetInstance() { return GetSingleton(); }
+
+    zuModel* GetModel(const std::string& fileName, bool keepSourceIndices = false);
+    zuModel* LoadModelDefinition(const std::string& descriptionFile, const char* folderPrefix = nullptr,
+                                 bool useCache = true);
+    zuModel* CreateSkinnedModel(const std::string& meshFile, const std::string& skeletonFile, bool useCache);
+    zuMesh* GetMesh(const std::string& fileName, bool keepSourceIndices, bool useCache);
+    zuSkeleton* GetSkeleton(const std::string& skeletonFile, zuMesh* mesh);
+    zuSkeletalAnim* GetAnimation(const std::string& clipFile, bool* foundInCache = nullptr);
+    void ReleaseModel(zuModel* model);
+    void ReleaseAll();
+    void ForgetMesh(zuMesh* mesh);
+
+    const std::vector<zuModel*>& GetModels() const { return m_Models; }
+    const std::vector<zuMesh*>& GetMeshes() const { return m_Meshes; }
+    const std::vector<zuSkeleton*>& GetSkeletons() const { return m_Skeletons; }
+    const std::vector<zuSkeletalAnim*>& GetClips() const { return m_Clips; }
+
+private:
+    std::vector<zuModel*> m_Models;
+    std::vector<zuMesh*> m_Meshes;
+    std::vector<zuSkeleton*> m_Skeletons;
+    std::vector<zuSkeletalAnim*> m_Clips;
+};

@@ -1,0 +1,3 @@
+#include "people/Person.h"
+
+Person::Person() { AddKind(21); }

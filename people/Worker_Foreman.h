@@ -1,0 +1,12 @@
+// The foreman, who supervises the other workers.
+#pragma once
+
+#include "people/Worker.h"
+
+class Worker_Foreman : public Worker {
+public:
+    Worker_Foreman();
+    const zuTypeInfo* GetTypeInfo() const override { return &s_TypeInfo; }
+
+    static zuTypeInfo s_TypeInfo;
+};

@@ -1,0 +1,310 @@
+#include "models/AnimChannel.h"
+#include "models/Mesh.h"
+#include "models/MeshSubset.h"
+#include "models/Model.h"
+#include "models/SkeletalAnim.h"
+#include "models/Skeleton.h"
+#include "tests/models/RuntimeTestSupport.h"
+
+#include <tinyxml.h>
+
+#include <cmath>
+
+namespace {
+
+// A two-bone skeleton record: "Root" at the origin and "Arm" at x = 1.
+QM_Skeleton TwoBones() {
+    QM_Skeleton record;
+    record.m_BoneCount = 2;
+    const char* names[2] = {"Root", "Arm"};
+    for (int b = 0; b < 2; ++b) {
+        QM_Bone bone;
+        bone.boneName = names[b];
+        bone.parentName = b == 0 ? "" : "Root";
+        for (int i = 0; i < 4; ++i) bone.orientation[i * 5] = 1.0f;
+        bone.orientation[12] = b == 0 ? 0.0f : -1.0f;
+        record.m_Bones[b] = bone;
+    }
+    record.m_Bones[0].weights = {{0, 1.0f}, {1, 0.5f}};
+    record.m_Bones[1].weights = {{1, 0.5f}, {2, 1.0f}};
+    return record;
+}
+
+// A clip over both bones: the root turns a quarter about Z over the clip.
+QM_Animation TurnClip(const char* name, int32_t lengthMs, std::vector<int32_t> times = {}) {
+    if (times.empty()) times = {0, lengthMs};
+    QM_Animation clip;
+    clip.m_AnimName = name;
+    clip.m_BoneCount = 2;
+    clip.m_AnimLength = lengthMs;
+    clip.m_KeyCount = int32_t(times.size());
+    for (int b = 0; b < 2; ++b) {
+        QM_BoneAnim track;
+        for (size_t k = 0; k < times.size(); ++k) {
+            QM_BoneKey key;
+            key.time = times[k];
+            key.position[0] = b == 0 ? 0.0f : 1.0f;
+            const float angle = b == 0 && times.size() > 1 ? float(k) / float(times.size() - 1) * 1.5707963f : 0.0f;
+            key.rotation[2] = std::sin(angle / 2);
+            key.rotation[3] = std::cos(angle / 2);
+            track.keys.push_back(key);
+        }
+        clip.m_BoneAnims[b] = track;
+    }
+    return clip;
+}
+
+class Animation : public Runtime {
+protected:
+    void SetUp() override {
+        Runtime::SetUp();
+        mesh = new zuMesh(0x12, 1, 3, 1, false);
+        mesh->AddRef();
+        const float v[3][6] = {{0, 0, 0, 0, 1, 0}, {1, 0, 0, 0, 1, 0}, {2, 0, 0, 0, 1, 0}};
+        mesh->SetVertices(v, 0);
+        mesh->GetSubset(0)->m_SourceIndices = new int32_t[3]{0, 1, 2};
+        ASSERT_TRUE(skeleton.LoadFromRecord(TwoBones(), "skeleton.qmf", mesh));
+        model = new zuModel(mesh);
+        model->SetSkeleton(&skeleton);
+        model->SetEventCallback([this](int kind, zuAnimTrigger* t) {
+            events.push_back(kind == 3 ? "trigger " + t->name : kind == 1 ? "finished" : "looped");
+        });
+    }
+    void TearDown() override {
+        delete model;
+        mesh->Release();
+        for (zuSkeletalAnim* c : clips) delete c;
+        Runtime::TearDown();
+    }
+    zuSkeletalAnim* AddClip(const QM_Animation& record) {
+        auto* clip = new zuSkeletalAnim;
+        EXPECT_TRUE(clip->LoadFromRecord(record, record.m_AnimName + ".qmf"));
+        clips.push_back(clip);
+        model->AddClip(clip);
+        return clip;
+    }
+    void Step(double seconds) {
+        At(seconds);
+        model->Animate(false);
+    }
+
+    zuMesh* mesh = nullptr;
+    zuSkeleton skeleton;
+    zuModel* model = nullptr;
+    std::vector<zuSkeletalAnim*> clips;
+    std::vector<std::string> events;
+};
+
+TEST_F(Animation, ClipKeyTimesAreSecondsOfTheRecord) {
+    zuSkeletalAnim* clip = AddClip(TurnClip("turn", 2500, {0, 1250, 2500}));
+    EXPECT_EQ(clip->GetName(), "turn");
+    EXPECT_FLOAT_EQ(clip->m_Length, 2.5f);
+    ASSERT_EQ(clip->m_KeyCount, 3);
+    EXPECT_FLOAT_EQ(clip->m_KeyTimes[1], 1.25f);
+    EXPECT_FLOAT_EQ(clip->m_KeyTimes[2], 2.5f);
+    EXPECT_EQ(clip->m_Tracks[1].boneIndex, 1);
+    EXPECT_TRUE(clip->AddTrigger(new zuAnimTrigger("hit", 1.0f)));
+    EXPECT_FALSE(clip->AddTrigger(new zuAnimTrigger("hit", 1.0f)));
+    EXPECT_TRUE(clip->AddTrigger(new zuAnimTrigger("hit", 2.0f)));
+    // A track cut short is refused rather than sampled past its end.
+    QM_Animation shortTrack = TurnClip("short", 1000);
+    shortTrack.m_BoneAnims[1].keys.pop_back();
+    zuSkeletalAnim refused;
+    EXPECT_FALSE(refused.LoadFromRecord(shortTrack, "short.qmf"));
+}
+
+TEST_F(Animation, SkeletonBonesNamesAndTheNinthWeight) {
+    EXPECT_EQ(skeleton.GetBoneIndex("ARM"), 1);
+    EXPECT_EQ(skeleton.FindBone("aRm"), skeleton.GetBoneName(1));
+    EXPECT_EQ(skeleton.GetBoneName(-1), nullptr);
+    EXPECT_EQ(skeleton.GetBoneName(2), nullptr);
+    EXPECT_EQ(skeleton.CopyBoneName(2), "");
+    EXPECT_EQ(skeleton.m_Bones[1].parentIndex, 0);
+    EXPECT_FLOAT_EQ(skeleton.m_Bones[1].offset.x, 1.0f);
+    ASSERT_EQ(skeleton.m_VertexCount, 3);
+    EXPECT_EQ(skeleton.m_Vertices[1].count, 2);
+
+    zuSkeleton::VertexWeights v;
+    for (float w : {0.5f, 0.1f, 0.1f, 0.2f, 0.3f, 0.4f, 0.6f, 0.7f, 0.05f})
+        zuSkeleton::AddWeight(v, w, uint8_t(w * 100));
+    EXPECT_EQ(v.count, 8);
+    EXPECT_FLOAT_EQ(v.weights[1], 0.05f);
+    EXPECT_FLOAT_EQ(v.weights[2], 0.1f);
+}
+
+TEST_F(Animation, FileBoneIndicesMustFitTheSkeleton) {
+    // A record naming bones the map lacks reads them as default bones; a
+    // parent that is not there leaves a root; a weight of a bone index past
+    // the count is never read.
+    QM_Skeleton record;
+    record.m_BoneCount = 2;
+    QM_Bone only;
+    only.boneName = "Only";
+    only.parentName = "Missing";
+    for (int i = 0; i < 4; ++i) only.orientation[i * 5] = 1.0f;
+    only.weights = {{0, 1.0f}};
+    record.m_Bones[0] = only;
+    record.m_Bones[7] = only;  // outside the bone count
+    zuSkeleton loaded;
+    ASSERT_TRUE(loaded.LoadFromRecord(record, "s.qmf", mesh));
+    EXPECT_EQ(loaded.GetBoneCount(), 2);
+    EXPECT_EQ(loaded.m_Bones[0].parentIndex, -1);
+    EXPECT_EQ(loaded.CopyBoneName(1), "bonename");
+    EXPECT_EQ(loaded.m_Vertices[0].count, 1);
+    record.m_BoneCount = 300;  // more bones than a vertex can name
+    zuSkeleton tooMany;
+    EXPECT_FALSE(tooMany.LoadFromRecord(record, "s.qmf", mesh));
+    record.m_BoneCount = 0;
+    EXPECT_FALSE(tooMany.LoadFromRecord(record, "s.qmf", mesh));
+}
+
+TEST_F(Animation, SkinnedPositionsAreTheWeightedSum) {
+    AddClip(TurnClip("turn", 1000));
+    ASSERT_NE(model->GetSkinnedMesh(), nullptr);
+    model->PlayAnimation("turn", true, 0.0f, 1.0f, 0);
+    Step(0.5);
+    ASSERT_TRUE(model->SkinMesh());
+    zuMeshSubset* skinned = model->GetSkinnedMesh()->GetSubset(0);
+    auto* g = zuGraphicsManager::GetInstance();
+    const float* out = static_cast<const float*>(g->LockVertices(skinned->m_VertexHandle));
+    for (int v = 0; v < 3; ++v) {
+        const zuSkeleton::VertexWeights& w = skeleton.m_Vertices[v];
+        D3DXVECTOR3 expected(0, 0, 0);
+        for (int j = 0; j < w.count; ++j) {
+            D3DXVECTOR3 local, posed;
+            D3DXVec3TransformCoord(&local, &w.position, &skeleton.m_Bones[w.bones[j]].matrix);
+            D3DXVec3TransformCoord(&posed, &local, model->GetBoneMatrix(w.bones[j]));
+            expected += posed * w.weights[j];
+        }
+        EXPECT_NEAR(out[v * 6 + 0], expected.x, 1e-5) << v;
+        EXPECT_NEAR(out[v * 6 + 1], expected.y, 1e-5) << v;
+    }
+    // Half a quarter turn about Z at the root moves the arm bone to the
+    // turned offset; the arm keeps its own (unturned) rotation.
+    EXPECT_NEAR(out[2 * 6 + 0], 1 + std::cos(0.7853982f), 1e-4);
+    EXPECT_NEAR(out[2 * 6 + 1], std::sin(0.7853982f), 1e-4);
+    g->UnlockVertices(skinned->m_VertexHandle);
+}
+
+TEST_F(Animation, TriggersWrapsAndFinishedClipsArriveInOrder) {
+    zuSkeletalAnim* walk = AddClip(TurnClip("walk", 1000));
+    walk->AddTrigger(new zuAnimTrigger("step", 0.5f));
+    AddClip(TurnClip("idle", 2000));
+    model->PlayAnimation("walk", true, 0.5f, 1.0f, 0);
+    Step(0.5);
+    EXPECT_TRUE(events.empty());  // fires only once the time is past it
+    Step(0.6);
+    Step(0.7);
+    EXPECT_EQ(events, (std::vector<std::string>{"trigger step"}));
+    events.clear();
+    Step(1.1);
+    EXPECT_EQ(events, (std::vector<std::string>{"looped"}));
+    events.clear();
+    // Skipping past the trigger in a wrap reports it before re-arming.
+    Step(2.3);
+    EXPECT_EQ(events, (std::vector<std::string>{"looped", "trigger step"}));
+    events.clear();
+    // A new clip on the channel fades the walk out; both weights reach 0
+    // and it is removed with its unfired trigger reported first.
+    model->PlayAnimation("idle", true, 0.5f, 1.0f, 0);
+    zuAnimChannel* channel = model->GetChannel(0);
+    ASSERT_EQ(channel->anims.size(), 2u);
+    Step(2.55);
+    EXPECT_NEAR(channel->anims[0]->fadeCurrent, 0.5f, 1e-3);
+    EXPECT_NEAR(channel->anims[1]->fadeCurrent, 0.5f, 1e-3);
+    Step(2.9);
+    channel->anims[0]->triggers[0]->fired = 0;
+    events.clear();
+    Step(3.0);
+    EXPECT_EQ(events, (std::vector<std::string>{"trigger step", "finished"}));
+    ASSERT_EQ(channel->anims.size(), 1u);
+    EXPECT_EQ(channel->anims[0]->clip->GetName(), "idle");
+    EXPECT_TRUE(model->IsAnimationPlaying("idle", 0));
+    EXPECT_FALSE(model->IsAnimationPlaying("walk", 0));
+}
+
+TEST_F(Animation, FirstPlayIsAtFullWeightLaterOnesFadeIn) {
+    AddClip(TurnClip("walk", 1000));
+    AddClip(TurnClip("idle", 1000));
+    EXPECT_FALSE(model->IsAnimationPlaying("walk", 3));  // creates channel 3
+    model->PlayAnimation("walk", false, 1.0f, 1.0f, 0);
+    EXPECT_EQ(model->GetChannel(0)->anims[0]->fadeCurrent, 0.0f);
+    model->StopAllAnimations();
+    model->PlayAnimation("walk", false, 1.0f, 1.0f, 0);
+    EXPECT_EQ(model->GetChannel(0)->anims[0]->fadeCurrent, 1.0f);
+    model->PlayAnimation("idle", false, 1.0f, 1.0f, 1);
+    EXPECT_EQ(model->GetChannel(1)->anims[0]->fadeCurrent, 0.0f);
+    // A non-looping clip holds its last pose: not playing, still active.
+    Step(1.5);
+    EXPECT_FALSE(model->IsAnimationPlaying("walk", 0));
+    EXPECT_EQ(model->GetChannel(0)->anims.size(), 1u);
+    EXPECT_EQ(model->GetChannel(1)->anims[0]->fadeCurrent, 1.0f);
+}
+
+TEST_F(Animation, ZeroLengthLoopingClipDoesNotHang) {
+    QM_Animation record = TurnClip("still", 0, {0});
+    AddClip(record);
+    model->PlayAnimation("still", true, 0.0f, 1.0f, 0);
+    Step(5.0);
+    Step(6.0);
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(model->IsAnimationPlaying("still", 0));
+}
+
+TEST_F(Animation, LongGapsWrapOnceAndPauseStopsTheStep) {
+    AddClip(TurnClip("walk", 10));
+    model->PlayAnimation("walk", true, 0.0f, 1.0f, 0);
+    Step(100000.0);
+    EXPECT_GE(events.size(), 1u);
+    events.clear();
+    zuPauseFlag(1);
+    const float start = model->GetChannel(0)->anims[0]->startTime;
+    Step(100001.0);
+    EXPECT_EQ(model->GetChannel(0)->anims[0]->startTime, start);
+    zuPauseFlag(0);
+}
+
+TEST_F(Animation, SpeedChangesKeepTheLocalTime) {
+    AddClip(TurnClip("walk", 4000));
+    model->PlayAnimation("walk", true, 0.0f, 1.0f, 0);
+    At(1.0);
+    model->SetAnimationSpeed(0.0f);
+    EXPECT_EQ(model->GetAnimationSpeed(), 1.0f);
+    model->SetAnimationSpeed(2.0f);
+    zuActiveAnim* a = model->GetChannel(0)->anims[0];
+    EXPECT_NEAR((1.0f - a->startTime) * 2.0f, 1.0f, 1e-5);
+}
+
+TEST_F(Animation, SavedStateComesBack) {
+    AddClip(TurnClip("walk", 1000));
+    AddClip(TurnClip("idle", 1000));
+    model->PlayAnimation("walk", true, 0.0f, 1.0f, 2);
+    model->PlayAnimation("idle", false, 0.4f, 0.8f, 2);
+    model->SetAnimationSpeed(1.5f);
+    model->SetBoundsTracking(true);
+    At(0.25);
+    TiXmlElement root("state");
+    model->SaveState(&root);
+
+    zuModel copy(mesh);
+    copy.SetSkeleton(&skeleton);
+    copy.AddClip(clips[0]);
+    copy.AddClip(clips[1]);
+    At(10.0);
+    copy.LoadState(&root);
+    EXPECT_FLOAT_EQ(copy.GetAnimationSpeed(), 1.5f);
+    EXPECT_TRUE(copy.IsTrackingBounds());
+    EXPECT_TRUE(copy.UsesAltBounds());
+    zuAnimChannel* channel = copy.GetChannel(2);
+    ASSERT_EQ(channel->anims.size(), 2u);
+    zuAnimChannel* original = model->GetChannel(2);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(channel->anims[i]->clip, original->anims[i]->clip);
+        EXPECT_FLOAT_EQ(channel->anims[i]->fadeFinal, original->anims[i]->fadeFinal);
+        EXPECT_FLOAT_EQ(channel->anims[i]->fadeTime, original->anims[i]->fadeTime);
+        EXPECT_EQ(channel->anims[i]->looping, original->anims[i]->looping);
+        EXPECT_NEAR(10.0f - channel->anims[i]->startTime, 0.25f - original->anims[i]->startTime, 1e-4);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+#include "models/Mesh.h"
+#include "models/MeshSubset.h"
+#include "models/Model.h"
+#include "models/SkeletalAnim.h"
+#include "models/Skeleton.h"
+#include "tests/models/RuntimeTestSupport.h"
+
+#include <algorithm>
+
+namespace {
+
+using ModelManager = Runtime;
+
+zuModelManager& Manager() { return *zuModelManager::GetInstance(); }
+
+TEST_F(ModelManager, ModelsShareOneMeshUntilBothAreReleased) {
+    TestModelFile file;
+    file.Material();
+    file.Geo("crate", Triangles(2), 0);
+    ASSERT_TRUE(file.Write("crate.qmf"));
+    zuModel* a = Manager().GetModel("crate.qmf");
+    zuModel* b = Manager().GetModel("crate.qmf");
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->GetMesh(), b->GetMesh());
+    EXPECT_EQ(a->GetName(), "crate Model");
+    EXPECT_EQ(a->GetFileName(), "crate.qmf");
+    ASSERT_EQ(Manager().GetMeshes().size(), 1u);
+    // Another spelling of the same file is another cache entry.
+    zuModel* other = Manager().GetModel("./crate.qmf");
+    EXPECT_NE(other->GetMesh(), a->GetMesh());
+    Manager().ReleaseModel(other);
+    Manager().ReleaseModel(a);
+    EXPECT_EQ(Manager().GetMeshes().size(), 1u);
+    Manager().ReleaseModel(b);
+    EXPECT_TRUE(Manager().GetMeshes().empty());
+    EXPECT_TRUE(Manager().GetModels().empty());
+    zuModel* again = Manager().GetModel("crate.qmf");
+    EXPECT_EQ(Manager().GetMeshes().size(), 1u);
+    Manager().ReleaseModel(again);
+    Manager().ReleaseModel(again);  // unknown now: nothing happens
+}
+
+TEST_F(ModelManager, EmptyNameIsLoggedAndRefused) {
+    EXPECT_EQ(Manager().GetModel(""), nullptr);
+    EXPECT_EQ(Manager().LoadModelDefinition("missing.xml"), nullptr);
+}
+
+TEST_F(ModelManager, ReleasingAModelReleasesItsAttachedModels) {
+    ScopedWorkingDir content(GAME_CONTENT_DIR);
+    zuModel* body = Manager().LoadModelDefinition("resources/models/people/worker/worker.xml");
+    zuModel* arm = Manager().LoadModelDefinition("resources/models/people/worker/worker.xml");
+    zuModel* bucket = Manager().LoadModelDefinition("resources/models/people/worker/worker.xml");
+    ASSERT_TRUE(body && arm && bucket);
+    ASSERT_NE(body->AttachModel(arm, "Bip01", "Bip01 R Hand"), nullptr);
+    EXPECT_EQ(body->AttachModel(arm, "nothing", "nothing"), body->GetAttachment(arm));
+    EXPECT_EQ(body->AttachModel(bucket, "Bip01", "no such bone"), nullptr);
+    ASSERT_NE(arm->AttachModelByIndex(bucket, 0, 4), nullptr);
+    EXPECT_EQ(Manager().GetModels().size(), 3u);
+    Manager().ReleaseModel(body);
+    EXPECT_TRUE(Manager().GetModels().empty());
+}
+
+TEST_F(ModelManager, SampleFigureDescription) {
+    ScopedWorkingDir content(GAME_CONTENT_DIR);
+    zuModel* figure = Manager().LoadModelDefinition("resources/models/people/worker/worker.xml");
+    ASSERT_NE(figure, nullptr);
+    EXPECT_EQ(figure->GetFileName(), "resources/models/people/worker/worker.xml");
+    ASSERT_NE(figure->GetSkeleton(), nullptr);
+    EXPECT_EQ(figure->GetSkeleton()->GetBoneCount(), 7);
+    EXPECT_TRUE(figure->GetSkeleton()->HasWeights());
+    ASSERT_NE(figure->FindClip("walk"), nullptr);
+    ASSERT_NE(figure->FindClip("idle"), nullptr);
+    EXPECT_EQ(figure->FindClip("walk")->m_Triggers.size(), 2u);
+    ASSERT_NE(figure->FindBox("walk"), nullptr);
+    EXPECT_TRUE(figure->IsTrackingBounds());
+    EXPECT_NE(figure->GetSkinnedMesh(), nullptr);
+    // Every vertex of the figure is weighted to one bone.
+    const zuSkeleton* skeleton = figure->GetSkeleton();
+    for (int32_t v = 0; v < skeleton->m_VertexCount; ++v) ASSERT_EQ(skeleton->m_Vertices[v].count, 1) << v;
+
+    // A second figure shares mesh, skeleton and clips.
+    bool cached = false;
+    EXPECT_EQ(Manager().GetAnimation("resources/models/people/worker/anims/walk.qmf", &cached),
+              figure->FindClip("walk"));
+    EXPECT_TRUE(cached);
+    zuModel* second = Manager().LoadModelDefinition("resources/models/people/worker/worker.xml");
+    EXPECT_EQ(second->GetMesh(), figure->GetMesh());
+    EXPECT_EQ(second->GetSkeleton(), figure->GetSkeleton());
+    EXPECT_EQ(Manager().GetSkeletons().size(), 1u);
+    EXPECT_EQ(Manager().GetClips().size(), 2u);
+    // Triggers named twice are not doubled in the shared clip.
+    EXPECT_EQ(figure->FindClip("walk")->m_Triggers.size(), 2u);
+}
+
+TEST_F(ModelManager, SkeletonFilesAreKeyedByTheirMesh) {
+    ScopedWorkingDir content(GAME_CONTENT_DIR);
+    const std::string skeletonFile = "resources/models/people/worker/worker_skeleton.qmf";
+    zuMesh* figure = Manager().GetMesh("resources/models/people/worker/worker.qmf", true, true);
+    zuMesh* box = Manager().GetMesh("models/box/box.qmf", true, true);
+    zuSkeleton* a = Manager().GetSkeleton(skeletonFile, figure);
+    zuSkeleton* b = Manager().GetSkeleton(skeletonFile, box);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(Manager().GetSkeleton(skeletonFile, figure), a);
+    EXPECT_EQ(Manager().GetSkeleton("resources/models/people/worker/worker.qmf", nullptr), nullptr);
+    // A clip file with a skeleton but no clip is refused.
+    EXPECT_EQ(Manager().GetAnimation(skeletonFile), nullptr);
+}
+
+TEST_F(ModelManager, MachinesLoadWithTheirParts) {
+    ScopedWorkingDir content(GAME_CONTENT_DIR);
+    for (const char* name : {"dozer", "excavator", "grader", "loader", "paver", "articulatedtruck", "pickup"}) {
+        const std::string path = std::string("resources/models/vehicles/") + name + "/" + name + ".qmf";
+        zuModel* machine = Manager().GetModel(path);
+        ASSERT_NE(machine, nullptr) << name;
+        EXPECT_GE(machine->GetSubsetCount(), 3) << name;
+        EXPECT_GT(machine->GetMesh()->GetRadius(), 1.0f) << name;
+        EXPECT_EQ(machine->GetMesh()->GetPrimitives().size(), 1u) << name;
+    }
+    EXPECT_TRUE(messages.boxes.empty());
+}
+
+}  // namespace

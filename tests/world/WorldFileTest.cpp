@@ -1,0 +1,319 @@
+// Loading and saving worlds: fog, old forms, refused ids, round trips and
+// damaged files.
+#include "entities/EntityFactory.h"
+#include "framework/FileIO.h"
+#include "framework/InitMgr.h"
+#include "framework/TypeInfo.h"
+#include "tests/common/TestSupport.h"
+#include "tests/framework/FrameworkTestSupport.h"
+#include "world/Entity.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <memory>
+
+namespace {
+
+// The init data of the content folder, for the tests that need it.
+class WorldFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(zuInitMgr::GetInstance(), nullptr);  // the program's global registry
+        zuInitMgr::GetInstance()->Clear();
+        zuInitMgr::GetInstance()->LoadFolder(GAME_CONTENT_DIR "/InitData");
+        zuInitMgr::GetInstance()->LoadFolder(GAME_SOURCE_DIR "/tests/world/fixtures");
+    }
+    void TearDown() override { zuInitMgr::GetInstance()->Clear(); }
+
+    TempDir m_Dir;
+};
+
+std::string SaveText(zuWorld& world, bool states) {
+    TiXmlDocument document;
+    TiXmlElement* root = new TiXmlElement("World");
+    document.LinkEndChild(root);
+    world.Save(root, states);
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    return printer.CStr();
+}
+
+void LoadText(zuWorld& world, const std::string& text, bool states) {
+    TiXmlDocument document;
+    document.Parse(text.c_str());
+    world.Load(document.FirstChildElement("World"), states);
+}
+
+TEST_F(WorldFile, AnEmptyWorldWritesTheDefaultFogAndItsLists) {
+    zuWorld world;
+    std::string text = SaveText(world, false);
+    EXPECT_NE(text.find("<Fog enabled=\"0\" nearClip=\"20\" farClip=\"200\" density=\"0\" color=\"4292999406\" />"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("<Version>1.1</Version>"), std::string::npos);
+    EXPECT_NE(text.find("<Entities />"), std::string::npos);
+    for (const char* absent : {"Terrain", "WaterPlane", "Skybox", "Sun", "EntitiesStates", "arena"})
+        EXPECT_EQ(text.find(absent), std::string::npos) << absent;
+}
+
+TEST_F(WorldFile, OldVersionsReadTheirOwnStartForms) {
+    zuWorld world;
+    LoadText(world,
+             "<World><Version>0.5</Version><startpoint><x>12</x><z>34</z></startpoint>"
+             "<startrotation><quaternion><w>0.5</w><x>0.5</x><y>0.5</y><z>0.5</z></quaternion></startrotation>"
+             "<startPoint X=\"99\" Y=\"99\" /></World>",
+             false);
+    EXPECT_FLOAT_EQ(world.GetStartPoint().x, 12.0f);
+    EXPECT_FLOAT_EQ(world.GetStartPoint().y, 34.0f);
+    EXPECT_EQ(world.GetStartRotation(), D3DXQUATERNION(0.5f, 0.5f, 0.5f, 0.5f));
+
+    zuWorld angles;
+    LoadText(angles, "<World><Version>0.9</Version><startrotation><yaw>3.1415927</yaw></startrotation></World>",
+             false);
+    EXPECT_NEAR(angles.GetStartRotation().y, 1.0f, 1e-6);
+    EXPECT_NEAR(angles.GetStartRotation().w, 0.0f, 1e-6);
+    // Saving writes the current forms.
+    std::string text = SaveText(world, false);
+    EXPECT_NE(text.find("<startPoint X=\"12\" Y=\"34\" />"), std::string::npos) << text;
+    EXPECT_EQ(text.find("startpoint"), std::string::npos);
+}
+
+TEST_F(WorldFile, ADuplicateEntityIdIsRefused) {
+    zuWorld world;
+    LoadText(world,
+             "<World><Entities>"
+             "<Entity><name>A</name><type>Entity</type><entityID>2</entityID></Entity>"
+             "<Entity><name>B</name><type>Entity</type><entityID>2</entityID></Entity>"
+             "</Entities></World>",
+             false);
+    ASSERT_EQ(world.GetEntities().size(), 1u);
+    EXPECT_EQ(world.GetEntities()[0]->GetName(), "A");
+}
+
+TEST_F(WorldFile, FogIsTakenOnlyWithAllFiveAttributes) {
+    zuWorld world;
+    LoadText(world, "<World><Fog enabled=\"1\" nearClip=\"5\" farClip=\"50\" color=\"1\" /></World>", false);
+    EXPECT_FALSE(world.IsFogEnabled());
+    EXPECT_EQ(world.GetFogColor(), 0xFFE1F8EEu);
+    LoadText(world, "<World><Fog enabled=\"1\" nearClip=\"5\" farClip=\"50\" density=\"0.25\" color=\"16\" /></World>",
+             false);
+    EXPECT_TRUE(world.IsFogEnabled());
+    EXPECT_FLOAT_EQ(world.GetFogStart(), 5.0f);
+    EXPECT_FLOAT_EQ(world.GetFogEnd(), 50.0f);
+    EXPECT_FLOAT_EQ(world.GetFogDensity(), 0.25f);
+    EXPECT_EQ(world.GetFogColor(), 16u);
+}
+
+TEST_F(WorldFile, TheSampleWorldSurvivesSaveAndReloadElementForElement) {
+    zuWorld first;
+    first.LoadFile(GAME_CONTENT_DIR "/resources/worlds/Sample.xml", false);
+    ASSERT_EQ(first.GetEntities().size(), 3u);
+    EXPECT_EQ(first.GetName(), "Millbrook Lot");
+    EXPECT_TRUE(first.IsFogEnabled());
+    // Init data overrides the file: the record's own name wins over its includes.
+    zuEntity* gate = first.FindEntityByID(1);
+    ASSERT_TRUE(gate);
+    EXPECT_EQ(gate->GetName(), "Gate Marker");
+    EXPECT_EQ(gate->GetInitUniqueID(), "Marker_Gate");
+
+    std::string path = m_Dir.File("saved.xml");
+    ASSERT_TRUE(first.SaveFile(path, true));
+    zuWorld second;
+    second.LoadFile(path, true);
+    ASSERT_EQ(second.GetEntities().size(), first.GetEntities().size());
+    for (size_t i = 0; i < first.GetEntities().size(); ++i) {
+        zuEntity* a = first.GetEntities()[i];
+        zuEntity* b = second.GetEntities()[i];
+        EXPECT_EQ(a->GetClassName(), b->GetClassName());
+        EXPECT_EQ(a->GetName(), b->GetName());
+        EXPECT_EQ(a->GetEntityID(), b->GetEntityID());
+        EXPECT_EQ(a->GetInitUniqueID(), b->GetInitUniqueID());
+        EXPECT_EQ(a->IsVisible(), b->IsVisible());
+        EXPECT_EQ(a->IsSelectable(), b->IsSelectable());
+    }
+    std::string again = m_Dir.File("again.xml");
+    ASSERT_TRUE(second.SaveFile(again, true));
+    EXPECT_EQ(ReadFileText(path), ReadFileText(again));
+}
+
+// An entity with run-time state: a count its update advances and a partner
+// saved by entity id and turned back into a pointer once every state is read.
+// "calls" notes the order of the loading passes.
+class Tally : public zuEntity {
+public:
+    const zuTypeInfo* GetTypeInfo() const override { return &s_Type; }
+    void Update(float) override { ++ticks; }
+    void Load(TiXmlElement* element) override {
+        zuEntity::Load(element);
+        calls += 'L';
+    }
+    void SaveState(TiXmlElement* element) override {
+        zuEntity::SaveState(element);
+        zuFileIO::WriteIntElement(element, "ticks", ticks);
+        zuFileIO::WriteIntElement(element, "partner", partner ? partner->GetEntityID() : -1);
+    }
+    void LoadState(TiXmlElement* element) override {
+        zuFileIO::ReadIntChild("ticks", element, ticks);
+        zuFileIO::ReadIntChild("partner", element, partnerID);
+        calls += 'S';
+    }
+    void ResolveReferences() override {
+        partner = partnerID >= 0 ? GetWorld()->FindEntityByID(partnerID) : nullptr;
+        calls += 'R';
+    }
+
+    int ticks = 0;
+    int partnerID = -1;
+    zuEntity* partner = nullptr;
+    std::string calls;
+    static zuTypeInfo s_Type;
+};
+zuTypeInfo Tally::s_Type("WorldFileTest_Tally", 0, nullptr);
+EntityRegistrar<Tally> s_TallyRegistrar(Tally::s_Type);
+
+void ExpectSameWorld(zuWorld& a, zuWorld& b) {
+    ASSERT_EQ(a.GetEntities().size(), b.GetEntities().size());
+    for (size_t i = 0; i < a.GetEntities().size(); ++i) {
+        auto* x = dynamic_cast<Tally*>(a.GetEntities()[i]);
+        auto* y = dynamic_cast<Tally*>(b.GetEntities()[i]);
+        ASSERT_TRUE(x && y) << i;
+        EXPECT_EQ(x->GetName(), y->GetName()) << i;
+        EXPECT_EQ(x->GetEntityID(), y->GetEntityID()) << i;
+        EXPECT_EQ(x->GetInitUniqueID(), y->GetInitUniqueID()) << i;
+        EXPECT_EQ(x->IsVisible(), y->IsVisible()) << i;
+        EXPECT_EQ(x->ticks, y->ticks) << i;
+        EXPECT_EQ(x->partner ? x->partner->GetEntityID() : -1, y->partner ? y->partner->GetEntityID() : -1) << i;
+    }
+}
+
+TEST_F(WorldFile, ASavedGameKeepsEveryStateThroughReloadAndAgain) {
+    zuWorld first;
+    Tally* digger = new Tally();
+    Tally* marker = new Tally();
+    digger->SetName("Digger");
+    marker->LoadInitData("Marker_Base");
+    first.AddEntity(digger, false, true, false);
+    first.AddEntity(marker, true, true, false);
+    digger->partner = marker;
+    for (int i = 0; i < 3; ++i) first.Update(0.1f);
+    marker->ticks += 4;
+
+    std::string path = m_Dir.File("game.xml");
+    ASSERT_TRUE(first.SaveFile(path, true));
+    zuWorld second;
+    second.LoadFile(path, true);
+    ExpectSameWorld(first, second);
+    // The file, then the init data over it, then the state, then references.
+    auto* reloaded = static_cast<Tally*>(second.GetEntities()[1]);
+    EXPECT_EQ(reloaded->calls, "LLSR");
+    EXPECT_FALSE(second.GetEntities()[0]->IsVisible());
+    EXPECT_EQ(reloaded->GetName(), "Site Marker");
+
+    std::string again = m_Dir.File("again.xml");
+    ASSERT_TRUE(second.SaveFile(again, true));
+    EXPECT_EQ(ReadFileText(path), ReadFileText(again));
+
+    // Both go on from the same state alike.
+    for (int i = 0; i < 2; ++i) {
+        first.Update(0.1f);
+        second.Update(0.1f);
+    }
+    ExpectSameWorld(first, second);
+
+    // Loaded without states, only the descriptions come back.
+    zuWorld level;
+    level.LoadFile(path, false);
+    ASSERT_EQ(level.GetEntities().size(), 2u);
+    EXPECT_EQ(static_cast<Tally*>(level.GetEntities()[0])->ticks, 0);
+    EXPECT_EQ(static_cast<Tally*>(level.GetEntities()[0])->calls, "L");
+}
+
+// Loads a world text into its own world from inside the world's update.
+class LoadingEntity : public zuEntity {
+public:
+    std::string text;
+    bool iteratingAfterLoad = false;
+    void Update(float) override {
+        if (text.empty()) return;
+        LoadText(*GetWorld(), text, false);
+        iteratingAfterLoad = GetWorld()->IsIterating();
+        text.clear();
+    }
+};
+
+TEST_F(WorldFile, EntitiesLoadedDuringAnUpdateJoinAtTheNextWithNewIds) {
+    zuWorld world;
+    LoadingEntity* loader = new LoadingEntity();
+    world.AddEntity(loader, true, true, false);
+    loader->text = "<World><Entities><Entity><name>Late</name><type>Entity</type><entityID>7</entityID>"
+                   "</Entity></Entities></World>";
+    world.Update(0.1f);
+    EXPECT_EQ(world.GetEntities().size(), 1u);
+    EXPECT_TRUE(loader->iteratingAfterLoad);  // the rest of the update still defers
+    world.Update(0.1f);
+    ASSERT_EQ(world.GetEntities().size(), 2u);
+    EXPECT_EQ(world.GetEntities()[1]->GetName(), "Late");
+    EXPECT_EQ(world.GetEntities()[1]->GetEntityID(), 1);
+}
+
+TEST_F(WorldFile, NotSaveableEntitiesAreWrittenNowhere) {
+    zuWorld world;
+    zuEntity* hidden = new zuEntity();
+    hidden->SetName("Dust");
+    hidden->SetSaveable(false);
+    world.AddEntity(hidden, true, true, false);
+    EXPECT_EQ(SaveText(world, true).find("Dust"), std::string::npos);
+}
+
+TEST_F(WorldFile, DamagedFilesLoadWhatTheyCan) {
+    struct Case {
+        const char* name;
+        const char* text;
+        size_t entities;
+        const char* logged;
+    } cases[] = {
+        {"bad values",
+         "<World><Version>abc</Version><Fog enabled=\"yes\" nearClip=\"near\" farClip=\"1e99\" density=\"\" "
+         "color=\"-5\" /><Entities><Entity><type>Entity</type><entityID>x</entityID></Entity></Entities></World>",
+         1, "Unreadable \"Fog\" value"},
+        {"unknown class",
+         "<World><Entities><Entity><type>NoSuchThing</type><entityID>0</entityID></Entity>"
+         "<Entity><type>Entity</type><entityID>1</entityID></Entity></Entities></World>",
+         1, "Unknown entity type 'NoSuchThing'"},
+        {"missing init data",
+         "<World><Entities><Entity><initUniqueID>Nowhere</initUniqueID><type>Entity</type>"
+         "<entityID>0</entityID></Entity></Entities></World>",
+         1, "No \"Entity\" init data 'Nowhere'"},
+        {"missing include",
+         "<World><Entities><Entity><initUniqueID>Lost_Child</initUniqueID><type>Entity</type>"
+         "<entityID>0</entityID></Entity></Entities></World>",
+         1, "No \"Entity\" init data 'Lost_Parent'"},
+        {"cut short", "<World><name>Half</name><Entities><Entity><type>Entity</type><entityID>0</ent", 0,
+         "not a readable world file"},
+        {"not xml", "\x01\x02garbage\xff", 0, "not a readable world file"},
+        {"empty", "", 0, "not a readable world file"},
+    };
+    for (const Case& c : cases) {
+        std::string path = m_Dir.File("damaged.xml");
+        WriteFileText(path, c.text);
+        LogCapture log;
+        zuWorld world;
+        world.LoadFile(path, true);
+        EXPECT_EQ(world.GetEntities().size(), c.entities) << c.name;
+        EXPECT_NE(log.Text().find(c.logged), std::string::npos) << c.name << ": " << log.Text();
+    }
+    LogCapture log;
+    zuWorld world;
+    world.LoadFile(m_Dir.File("missing.xml"), true);
+    EXPECT_TRUE(world.GetEntities().empty());
+    EXPECT_NE(log.Text().find("Unable to open world file"), std::string::npos);
+    LoadText(world,
+             "<World><Fog enabled=\"1\" nearClip=\"near\" farClip=\"50\" density=\"0\" color=\"12\" /></World>",
+             false);
+    EXPECT_FLOAT_EQ(world.GetFogStart(), 0.0f);  // unreadable reads as zero
+    EXPECT_FLOAT_EQ(world.GetFogEnd(), 50.0f);
+}
+
+}  // namespace

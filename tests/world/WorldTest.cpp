@@ -1,0 +1,198 @@
+// Entity ids, queued changes during an update, release by name and the
+// debug display cycle of the world.
+#include "world/EntityModel.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// An entity whose update runs a test's action once.
+class ActingEntity : public zuEntity {
+public:
+    std::function<void()> action;
+    int updates = 0;
+    void Update(float) override {
+        ++updates;
+        if (action) {
+            std::function<void()> once = action;
+            action = nullptr;
+            once();
+        }
+    }
+};
+
+zuEntity* WithID(int id) {
+    zuEntity* entity = new zuEntity();
+    entity->SetEntityID(id);
+    return entity;
+}
+
+TEST(WorldIds, NewIdFollowsTheRunFromTheSmallest) {
+    struct Case {
+        std::vector<int> existing;
+        int expected;
+    } cases[] = {{{}, 0}, {{0, 1, 2, 5}, 3}, {{4, 5}, 6}, {{5, 1, 0, 2}, 3}, {{1}, 2}};
+    for (const Case& c : cases) {
+        zuWorld world;
+        for (int id : c.existing) ASSERT_TRUE(world.AddEntity(WithID(id), true, false, false));
+        zuEntity* added = new zuEntity();
+        ASSERT_TRUE(world.AddEntity(added, true, true, false));
+        EXPECT_EQ(added->GetEntityID(), c.expected);
+        EXPECT_TRUE(std::is_sorted(world.GetEntityIDs().begin(), world.GetEntityIDs().end()));
+    }
+}
+
+TEST(WorldIds, NegativeAndTakenIdsAreRefused) {
+    zuWorld world;
+    ASSERT_TRUE(world.AddEntity(WithID(3), true, false, false));
+    std::unique_ptr<zuEntity> same(WithID(3)), negative(WithID(-2));
+    EXPECT_FALSE(world.AddEntity(same.get(), true, false, false));
+    EXPECT_FALSE(world.AddEntity(negative.get(), true, false, false));
+    EXPECT_FALSE(world.AddEntity(nullptr, true, true, false));
+    EXPECT_EQ(world.GetEntities().size(), 1u);
+    EXPECT_EQ(world.GetEntityIDs(), std::vector<int>({3}));
+}
+
+TEST(WorldIds, DeletingFreesTheIdButTheQueueDoesNot) {
+    zuWorld world;
+    zuEntity* first = new zuEntity();
+    zuEntity* second = new zuEntity();
+    world.AddEntity(first, true, true, false);
+    world.AddEntity(second, true, true, false);
+    world.DeleteEntity(first, false);
+    EXPECT_EQ(world.GetEntityIDs(), std::vector<int>({1}));
+    world.DeleteEntity(second, true);
+    world.Update(0.1f);
+    EXPECT_TRUE(world.GetEntities().empty());
+    EXPECT_EQ(world.GetEntityIDs(), std::vector<int>({1}));
+}
+
+TEST(WorldUpdate, AnEntityAddedDuringAnUpdateJoinsAtTheNextWithANewId) {
+    zuWorld world;
+    ActingEntity* actor = new ActingEntity();
+    world.AddEntity(actor, true, true, false);
+    zuEntity* child = WithID(0);  // already taken: the queue hands out a new one
+    actor->action = [&] { EXPECT_FALSE(world.AddEntity(child, true, false, false)); };
+    world.Update(0.1f);
+    EXPECT_EQ(world.GetEntities().size(), 1u);
+    world.Update(0.1f);
+    ASSERT_EQ(world.GetEntities().size(), 2u);
+    EXPECT_EQ(child->GetEntityID(), 1);
+    EXPECT_EQ(child->GetWorld(), &world);
+}
+
+TEST(WorldUpdate, RemovingDuringAnUpdateTakesEffectAtTheNext) {
+    zuWorld world;
+    ActingEntity* actor = new ActingEntity();
+    ActingEntity* other = new ActingEntity();
+    world.AddEntity(actor, true, true, false);
+    world.AddEntity(other, true, true, false);
+    actor->action = [&] {
+        EXPECT_FALSE(world.RemoveEntity(other));
+        EXPECT_EQ(other->GetWorld(), nullptr);
+    };
+    world.Update(0.1f);
+    EXPECT_EQ(world.GetEntities().size(), 2u);
+    world.Update(0.1f);
+    EXPECT_EQ(world.GetEntities().size(), 1u);
+    EXPECT_EQ(world.GetUpdatableEntities().size(), 1u);
+    EXPECT_EQ(other->updates, 1);
+    delete other;
+}
+
+TEST(WorldUpdate, PausedWorldUpdatesNothing) {
+    zuWorld world;
+    ActingEntity* actor = new ActingEntity();
+    world.AddEntity(actor, true, true, false);
+    world.SetPaused(true);
+    world.Update(0.1f);
+    EXPECT_EQ(actor->updates, 0);
+    world.SetPaused(false);
+    world.Update(0.1f);
+    EXPECT_EQ(actor->updates, 1);
+}
+
+TEST(WorldRelease, ReleasingByNameTakesEntitiesOutOfEveryList) {
+    zuWorld world;
+    zuEntity* a = new zuEntity();
+    zuEntity* b = new zuEntity();
+    zuEntity* keep = new zuEntity();
+    a->SetName("Crate");
+    b->SetName("Crate");
+    keep->SetName("crate");  // the name is compared exactly
+    for (zuEntity* e : {a, keep, b}) world.AddEntity(e, true, true, false);
+    EXPECT_EQ(world.ReleaseEntitiesByName("Crate"), 2);
+    EXPECT_EQ(world.GetEntities(), std::vector<zuEntity*>({keep}));
+    EXPECT_EQ(world.GetUpdatableEntities(), std::vector<zuEntity*>({keep}));
+    EXPECT_EQ(world.GetEntityIDs(), std::vector<int>({1}));
+    world.Update(0.1f);  // nothing dangling is walked
+}
+
+TEST(WorldRelease, ReleasingByNameDuringAnUpdateWaitsForTheNext) {
+    zuWorld world;
+    ActingEntity* actor = new ActingEntity();
+    ActingEntity* target = new ActingEntity();
+    target->SetName("Pallet");
+    world.AddEntity(actor, true, true, false);
+    world.AddEntity(target, true, true, false);
+    actor->action = [&] { EXPECT_EQ(world.ReleaseEntitiesByName("Pallet"), 1); };
+    world.Update(0.1f);
+    EXPECT_EQ(target->updates, 1);
+    world.Update(0.1f);
+    EXPECT_EQ(world.GetEntities().size(), 1u);
+    EXPECT_EQ(world.GetUpdatableEntities().size(), 1u);
+    EXPECT_EQ(world.GetEntityIDs(), std::vector<int>({0}));
+}
+
+TEST(WorldRelease, AnEntityDeletedBeforeItsQueuedReleaseIsNotReleasedAgain) {
+    zuWorld world;
+    ActingEntity* actor = new ActingEntity();
+    ActingEntity* target = new ActingEntity();
+    target->SetName("Pallet");
+    world.AddEntity(actor, true, true, false);
+    world.AddEntity(target, true, true, false);
+    actor->action = [&] { world.ReleaseEntitiesByName("Pallet"); };
+    world.Update(0.1f);
+    world.DeleteEntity(target, false);
+    world.Update(0.1f);
+    EXPECT_EQ(world.GetEntities(), std::vector<zuEntity*>({actor}));
+    EXPECT_EQ(world.GetEntityIDs(), std::vector<int>({0}));
+}
+
+TEST(WorldDebug, FourCyclesReturnToStepZero) {
+    zuWorld world;
+    zuEntityModel* model = new zuEntityModel();
+    world.AddEntity(model, true, true, false);
+    struct Step {
+        int step;
+        bool axes, ray;
+    } steps[] = {{1, true, false}, {2, false, false}, {3, false, true}, {0, false, false}};
+    for (const Step& s : steps) {
+        world.CycleDebugDisplay();
+        EXPECT_EQ(world.GetDebugDisplayStep(), s.step);
+        EXPECT_EQ(model->IsShowingAxes(), s.axes) << s.step;
+        EXPECT_EQ(world.IsDebugRayOn(), s.ray) << s.step;
+    }
+}
+
+TEST(WorldQueries, NamesIgnoreCaseAndKindsSelect) {
+    zuWorld world;
+    zuEntity* plain = new zuEntity();
+    zuEntityModel* model = new zuEntityModel();
+    plain->SetName("Gate");
+    model->SetName("GATE");
+    world.AddEntity(plain, true, true, false);
+    world.AddEntity(model, true, true, false);
+    EXPECT_EQ(world.FindEntityByName("gate"), plain);
+    std::vector<zuEntity*> found;
+    EXPECT_EQ(world.FindEntitiesByName("gAtE", found), 2);
+    EXPECT_EQ(world.FindEntityByID(1), model);
+    EXPECT_EQ(world.FindEntityByID(7), nullptr);
+    std::unique_ptr<std::vector<zuEntity*>> models(world.GetEntitiesOfKind(4));
+    EXPECT_EQ(*models, std::vector<zuEntity*>({model}));
+}
+
+}  // namespace

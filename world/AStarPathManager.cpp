@@ -1,0 +1,5 @@
+#include "world/AStarPathManager.h"
+
+zuAStarPathManager::zuAStarPathManager() = default;
+
+void zuAStarPathManager::Initialize(int) {}

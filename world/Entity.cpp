@@ -1,0 +1,211 @@
+#include "world/Entity.h"
+
+#include "entities/EntityFactory.h"
+#include "framework/FileIO.h"
+#include "framework/InitMgr.h"
+#include "framework/LexicalCast.h"
+#include "framework/Log.h"
+#include "framework/TypeInfo.h"
+#include "world/World.h"
+
+#include <algorithm>
+#include <tinyxml.h>
+
+zuTypeInfo zuEntity::s_TypeInfo("Entity", 0, nullptr);
+static EntityRegistrar<zuEntity> s_EntityRegistrar(zuEntity::s_TypeInfo);
+
+namespace {
+
+const char* FlagText(bool flag) { return flag ? "1" : "0"; }
+
+}  // namespace
+
+zuEntity::zuEntity() { m_Kinds.Set(1); }
+
+zuEntity::~zuEntity() = default;
+
+const std::string& zuEntity::GetClassName() const { return GetTypeInfo()->GetName(); }
+
+int zuEntity::GetClassBaseCount() const { return GetTypeInfo()->GetBaseCount(); }
+
+const zuTypeInfo* zuEntity::GetTypeInfo() const { return &s_TypeInfo; }
+
+void zuEntity::Load(TiXmlElement* element) {
+    if (!element) return;
+    zuFileIO::ReadStringChild("initUniqueID", element, m_InitUniqueID);
+    zuFileIO::ReadStringChild("name", element, m_Name);
+    zuFileIO::ReadIntChild("entityID", element, m_EntityID);
+    bool flag = false;
+    if (zuFileIO::ReadBoolChild("visible", element, flag)) m_Visible = flag;
+    m_Selectable = 1;
+    if (zuFileIO::ReadBoolChild("selectable", element, flag)) m_Selectable = flag;
+}
+
+void zuEntity::Save(TiXmlElement* element) {
+    if (!element) return;
+    if (!m_InitUniqueID.empty()) zuFileIO::AddTextElement(element, "initUniqueID", m_InitUniqueID);
+    zuFileIO::AddTextElement(element, "name", m_Name);
+    zuFileIO::AddTextElement(element, "type", GetClassName());
+    zuFileIO::WriteIntElement(element, "entityID", m_EntityID);
+    zuFileIO::WriteBoolElement(element, "visible", m_Visible != 0);
+    zuFileIO::WriteBoolElement(element, "selectable", m_Selectable != 0);
+}
+
+void zuEntity::SaveState(TiXmlElement* element) {
+    if (!element) return;
+    zuFileIO::WriteIntElement(element, "entityID", m_EntityID);
+}
+
+zuMesh* zuEntity::GetCollisionMesh(bool* more) {
+    if (more) *more = false;
+    return nullptr;
+}
+
+zuPropertyList& zuEntity::GetProperties() {
+    BuildProperties();
+    return m_Properties;
+}
+
+void zuEntity::BuildProperties() {
+    m_Properties.clear();
+    auto row = [this](const char* label, const std::string& value) {
+        zuPropertyPtr property = std::make_shared<zuProperty>();
+        property->label = label;
+        property->value = value;
+        m_Properties.push_back(property);
+    };
+    row("Name:", m_Name);
+    row("Collidable:", FlagText(m_Collidable));
+    row("Visible:", FlagText(m_Visible));
+    row("Selectable:", FlagText(m_Selectable));
+}
+
+bool zuEntity::SetProperties(const zuPropertyList& list) {
+    m_Properties = list;
+    bool changed = false;
+    for (const zuPropertyPtr& property : m_Properties) {
+        if (!property) continue;
+        const std::string& label = property->label;
+        if (label == "Name:") {
+            if (property->value != m_Name) {
+                m_Name = property->value;
+                changed = true;
+            }
+            continue;
+        }
+        unsigned char* field = nullptr;
+        if (label == "Collidable:") field = &m_Collidable;
+        else if (label == "Visible:") field = &m_Visible;
+        else if (label == "Selectable:") field = &m_Selectable;
+        if (!field) continue;
+        // A value that is not a flag text is left alone rather than thrown
+        // at the inspector.
+        bool flag = false;
+        if (!zu::TryLexicalCast(property->value, flag)) continue;
+        if (static_cast<bool>(*field) != flag) {
+            *field = flag;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void zuEntity::LoadInitData(const std::string& uniqueID) {
+    std::vector<std::string> path;
+    LoadInitData(uniqueID, path);
+}
+
+void zuEntity::LoadInitData(const std::string& requestedID, std::vector<std::string>& path) {
+    // A copy: callers pass our own id, which the includes overwrite.
+    const std::string uniqueID = requestedID;
+    if (std::find(path.begin(), path.end(), uniqueID) != path.end()) {
+        g_Log.Log("zuEntity::LoadInitData - Init data '%s' includes itself; the include is skipped.",
+                  uniqueID.c_str());
+        return;
+    }
+    m_InitUniqueID = uniqueID;
+    zuInitMgr* manager = zuInitMgr::GetInstance();
+    zuInitData* record = manager ? manager->GetInitData("Entity", uniqueID) : nullptr;
+    if (!record) {
+        g_Log.Log("zuEntity::LoadInitData - No \"Entity\" init data '%s'.", uniqueID.c_str());
+        return;
+    }
+    path.push_back(uniqueID);
+    ApplyInitData(record, path);
+    path.pop_back();
+    // The includes were loaded through here too; the entity keeps the id it
+    // was asked for, not that of its last include.
+    m_InitUniqueID = uniqueID;
+}
+
+void zuEntity::ApplyInitData(zuInitData* record) {
+    std::vector<std::string> path;
+    ApplyInitData(record, path);
+}
+
+void zuEntity::ApplyInitData(zuInitData* record, std::vector<std::string>& path) {
+    if (!record) return;
+    for (const std::string& include : record->includes) LoadInitData(include, path);
+    Load(record->data);
+}
+
+namespace {
+
+std::string ClassTypeOf(zuInitData* record, std::vector<std::string>& path) {
+    if (!record) return std::string();
+    std::string type;
+    if (zuFileIO::ReadStringChild("classType", record->data, type)) return type;
+    // Without a class of its own the record takes that of its includes; the
+    // last include with one wins, as its data is also read last.
+    zuInitMgr* manager = zuInitMgr::GetInstance();
+    if (!manager) return std::string();
+    for (const std::string& include : record->includes) {
+        if (std::find(path.begin(), path.end(), include) != path.end()) continue;
+        path.push_back(include);
+        std::string included = ClassTypeOf(manager->GetInitData("Entity", include), path);
+        path.pop_back();
+        if (!included.empty()) type = included;
+    }
+    return type;
+}
+
+}  // namespace
+
+std::string zuEntity::GetInitDataClassType(zuInitData* record) {
+    std::vector<std::string> path;
+    return ClassTypeOf(record, path);
+}
+
+zuEntity* zuEntity::CreateFromInitData(const std::string& uniqueID, zuWorld* world) {
+    zuInitMgr* manager = zuInitMgr::GetInstance();
+    zuInitData* record = manager ? manager->GetInitData("Entity", uniqueID) : nullptr;
+    if (!record) return nullptr;
+    EntityFactory::EntityPtr made = EntityFactory::Create(GetInitDataClassType(record));
+    if (!made) return nullptr;
+    zuEntity* entity = made.release();
+    std::vector<std::string> path(1, uniqueID);
+    entity->ApplyInitData(record, path);
+    entity->m_InitUniqueID = uniqueID;
+    if (world) {
+        world->AddEntity(entity, true, true, false);
+        entity->SetWorld(world);
+        entity->Initialize();
+    }
+    return entity;
+}
+
+void zuEntity::AddKind(int kind) {
+    if (kind < 0 || kind >= 64) return;
+    m_Kinds.Set(kind);
+}
+
+bool zuEntity::HasKind(int kind) const {
+    if (kind < 0 || kind >= 64) return false;
+    return m_Kinds.Test(kind);
+}
+
+bool zuEntity::RemoveKind(int kind) {
+    if (!HasKind(kind)) return false;
+    m_Kinds.Clear(kind);
+    return true;
+}

@@ -1,0 +1,428 @@
+#include "world/World.h"
+
+#include "framework/App.h"
+#include "framework/LexicalCast.h"
+#include "framework/Log.h"
+#include "framework/Timer.h"
+#include "graphics/Camera.h"
+#include "graphics/GraphicsManager.h"
+#include "terrain/QuadTree.h"
+#include "terrain/Terrain.h"
+#include "world/AStarPathManager.h"
+#include "world/AlphaSorter.h"
+#include "world/Entity.h"
+#include "world/EntityModel.h"
+#include "world/environment/SkyBox.h"
+#include "world/environment/Sun.h"
+#include "world/environment/WaterPlane.h"
+
+#include <algorithm>
+#include <strings.h>
+
+namespace {
+
+template <class T>
+bool EraseFirst(std::vector<T*>& list, T* item) {
+    typename std::vector<T*>::iterator it = std::find(list.begin(), list.end(), item);
+    if (it == list.end()) return false;
+    list.erase(it);
+    return true;
+}
+
+bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+}  // namespace
+
+zuWorld::zuWorld() {
+    m_OwnCamera = new zuCamera();
+    m_Camera = m_OwnCamera;
+    m_QuadTree = new zuQuadTree();
+    m_AlphaSorter = new zu3DAlphaSorter();
+    m_PathManager = new zuAStarPathManager();
+    m_PathManager->SetName("AStarPathManager");
+    m_PathManager->SetWorld(this);
+}
+
+zuWorld::~zuWorld() {
+    if (m_Camera == m_OwnCamera) m_Camera = nullptr;
+    delete m_OwnCamera;
+    m_OwnCamera = nullptr;
+    zuWorld::Clear();
+    // Additions still waiting in the queue never reached the entity list.
+    for (zuEntity* entity : m_AdditionQueue) delete entity;
+    m_AdditionQueue.clear();
+    delete m_QuadTree;
+    m_QuadTree = nullptr;
+    delete m_PathManager;
+    m_PathManager = nullptr;
+    if (zuGraphicsManager* graphics = zuGraphicsManager::GetInstance())
+        graphics->DetachTopLevelObject(this);
+}
+
+void zuWorld::Clear() {
+    for (zuEntity* entity : m_Entities) delete entity;
+    m_Entities.clear();
+    m_Arena = nullptr;
+    if (m_AlphaSorter) {
+        m_AlphaSorter->Clear();
+        delete m_AlphaSorter;
+        m_AlphaSorter = nullptr;
+    }
+    delete m_SkyBox;
+    m_SkyBox = nullptr;
+    delete m_Terrain;
+    m_Terrain = nullptr;
+    delete m_WaterPlane;
+    m_WaterPlane = nullptr;
+    delete m_Sun;
+    m_Sun = nullptr;
+}
+
+// ---- entities and ids -------------------------------------------------------
+
+bool zuWorld::AddEntity(zuEntity* entity, bool visible, bool assignNewID, bool defer) {
+    if (!entity) return false;
+    if (m_Iterating || defer) {
+        m_AdditionQueue.push_back(entity);
+        return false;
+    }
+    entity->SetVisible(visible);
+    entity->SetWorld(this);
+    if (assignNewID) {
+        AssignNewEntityID(entity);
+    } else if (!_StoreUniqueEntityIdentifier(entity->GetEntityID())) {
+        return false;
+    }
+    m_Entities.push_back(entity);
+    if (entity->IsUpdatable()) m_Updatable.push_back(entity);
+    if (m_QuadTree) m_QuadTree->Insert(entity);
+    return true;
+}
+
+void zuWorld::AssignNewEntityID(zuEntity* entity) {
+    int id = 0;
+    if (!m_EntityIDs.empty()) {
+        id = m_EntityIDs.front();
+        for (size_t i = 1; i < m_EntityIDs.size() && m_EntityIDs[i] == id + 1; ++i) id = m_EntityIDs[i];
+        ++id;
+    }
+    entity->SetEntityID(id);
+    _StoreUniqueEntityIdentifier(id);
+}
+
+bool zuWorld::_StoreUniqueEntityIdentifier(int id) {
+    if (id < 0) {
+        g_Log.Log("zuWorld::_StoreUniqueEntityIdentifier - Attempted to load in an entity ID (%d) that is "
+                  "negative.  New entity ignored.", id);
+        return false;
+    }
+    if (std::binary_search(m_EntityIDs.begin(), m_EntityIDs.end(), id)) {
+        g_Log.Log("zuWorld::_StoreUniqueEntityIdentifier - Attempted to load in an entity ID (%d) that "
+                  "already exists.  New entity ignored.", id);
+        return false;
+    }
+    m_EntityIDs.push_back(id);
+    std::sort(m_EntityIDs.begin(), m_EntityIDs.end());
+    return true;
+}
+
+void zuWorld::ReleaseEntityID(int id) {
+    if (id == -1) return;
+    std::vector<int>::iterator it = std::find(m_EntityIDs.begin(), m_EntityIDs.end(), id);
+    if (it != m_EntityIDs.end()) m_EntityIDs.erase(it);
+}
+
+bool zuWorld::RemoveEntity(zuEntity* entity) {
+    if (!entity) return false;
+    if (m_Iterating) {
+        m_RemovalQueue.push_back(entity);
+        entity->SetWorld(nullptr);
+        return false;
+    }
+    if (!EraseFirst(m_Entities, entity)) {
+        entity->SetWorld(nullptr);
+        return false;
+    }
+    if (entity->IsUpdatable()) RemoveFromUpdateList(entity);
+    if (m_QuadTree) m_QuadTree->Remove(entity);
+    return true;
+}
+
+void zuWorld::RemoveFromUpdateList(zuEntity* entity) {
+    if (m_Iterating) m_UpdateRemovalQueue.push_back(entity);
+    else EraseFirst(m_Updatable, entity);
+}
+
+void zuWorld::DeleteEntity(zuEntity* entity, bool defer) {
+    if (!entity) return;
+    if (m_Iterating || defer) {
+        m_DeletionQueue.push_back(entity);
+        return;
+    }
+    ReleaseEntityID(entity->GetEntityID());
+    RemoveEntity(entity);
+    if (entity == m_Arena) m_Arena = nullptr;
+    EraseFirst(m_ReleaseQueue, entity);  // gone: nothing left to release
+    delete entity;
+}
+
+int zuWorld::ReleaseEntitiesByName(const std::string& name) {
+    int count = 0;
+    for (size_t i = 0; i < m_Entities.size();) {
+        zuEntity* entity = m_Entities[i];
+        if (!entity->HasName(name)) {
+            ++i;
+            continue;
+        }
+        ++count;
+        if (m_Iterating) {
+            // The update is walking its lists: take it out at the start of
+            // the next one, and release it only then.
+            if (std::find(m_ReleaseQueue.begin(), m_ReleaseQueue.end(), entity) == m_ReleaseQueue.end()) {
+                m_RemovalQueue.push_back(entity);
+                m_ReleaseQueue.push_back(entity);
+            }
+            ++i;
+            continue;
+        }
+        // Out of every list before the release, which may destroy it.
+        m_Entities.erase(m_Entities.begin() + i);
+        EraseFirst(m_Updatable, entity);
+        if (m_QuadTree) m_QuadTree->Remove(entity);
+        ReleaseEntityID(entity->GetEntityID());
+        EraseFirst(m_DeletionQueue, entity);
+        EraseFirst(m_RemovalQueue, entity);
+        EraseFirst(m_UpdateRemovalQueue, entity);
+        if (entity == m_Arena) m_Arena = nullptr;
+        entity->Release();
+    }
+    return count;
+}
+
+void zuWorld::ApplyQueues() {
+    while (!m_AdditionQueue.empty()) {
+        zuEntity* entity = m_AdditionQueue.front();
+        m_AdditionQueue.erase(m_AdditionQueue.begin());
+        AddEntity(entity, entity->IsVisible(), true, false);
+    }
+    std::vector<zuEntity*> removals;
+    removals.swap(m_RemovalQueue);
+    for (zuEntity* entity : removals) {
+        if (entity->IsUpdatable()) m_UpdateRemovalQueue.push_back(entity);
+        RemoveEntity(entity);
+    }
+    while (!m_DeletionQueue.empty()) {
+        zuEntity* entity = m_DeletionQueue.front();
+        m_DeletionQueue.erase(m_DeletionQueue.begin());
+        RemoveEntity(entity);
+        if (entity == m_Arena) m_Arena = nullptr;
+        EraseFirst(m_ReleaseQueue, entity);
+        delete entity;
+    }
+    std::vector<zuEntity*> updateRemovals;
+    updateRemovals.swap(m_UpdateRemovalQueue);
+    for (zuEntity* entity : updateRemovals) EraseFirst(m_Updatable, entity);
+    std::vector<zuEntity*> releases;
+    releases.swap(m_ReleaseQueue);
+    for (zuEntity* entity : releases) {
+        ReleaseEntityID(entity->GetEntityID());
+        if (entity == m_Arena) m_Arena = nullptr;
+        entity->Release();
+    }
+}
+
+void zuWorld::InitializeEntities() {
+    for (size_t i = 0; i < m_Entities.size(); ++i) m_Entities[i]->Initialize();
+    if (zuGraphicsManager* graphics = zuGraphicsManager::GetInstance()) graphics->ClearImageCache();
+}
+
+void zuWorld::PostLoadEntities() {
+    for (size_t i = 0; i < m_Entities.size(); ++i) m_Entities[i]->PostLoad();
+}
+
+void zuWorld::ResolveEntityReferences() {
+    for (size_t i = 0; i < m_Entities.size(); ++i) m_Entities[i]->ResolveReferences();
+}
+
+void zuWorld::ApplyInitDataToEntities() {
+    for (size_t i = 0; i < m_Entities.size(); ++i) {
+        zuEntity* entity = m_Entities[i];
+        if (!entity->GetInitUniqueID().empty()) entity->LoadInitData(entity->GetInitUniqueID());
+    }
+}
+
+void zuWorld::UpdateEntityInQuadTree(zuEntity* entity) {
+    if (m_QuadTree) m_QuadTree->UpdateEntity(entity);
+}
+
+void zuWorld::AddLight(zu3DObject* light) { m_Lights.push_back(light); }
+
+void zuWorld::RemoveLight(zu3DObject* light) { EraseFirst(m_Lights, light); }
+
+void zuWorld::AddToAlphaSorter(zu3DObject* billboard) {
+    if (m_AlphaSorter) m_AlphaSorter->Add(billboard);
+}
+
+void zuWorld::RemoveFromAlphaSorter(zu3DObject* object) {
+    if (m_AlphaSorter) m_AlphaSorter->Remove(object);
+}
+
+// ---- queries ----------------------------------------------------------------
+
+zuEntity* zuWorld::FindEntityByID(int id) const {
+    for (zuEntity* entity : m_Entities)
+        if (entity->GetEntityID() == id) return entity;
+    return nullptr;
+}
+
+zuEntity* zuWorld::FindEntityByName(const std::string& name) const {
+    for (zuEntity* entity : m_Entities)
+        if (SameTextIgnoringCase(entity->GetName(), name)) return entity;
+    return nullptr;
+}
+
+int zuWorld::FindEntitiesByName(const std::string& name, std::vector<zuEntity*>& out) const {
+    int count = 0;
+    for (zuEntity* entity : m_Entities)
+        if (SameTextIgnoringCase(entity->GetName(), name)) out.push_back(entity), ++count;
+    return count;
+}
+
+int zuWorld::FindEntitiesByClassName(const std::string& className, std::vector<zuEntity*>& out) const {
+    int count = 0;
+    for (zuEntity* entity : m_Entities)
+        if (SameTextIgnoringCase(entity->GetClassName(), className)) out.push_back(entity), ++count;
+    return count;
+}
+
+std::vector<zuEntity*>* zuWorld::GetEntitiesOfKind(int kind) const {
+    std::vector<zuEntity*>* found = new std::vector<zuEntity*>();
+    for (zuEntity* entity : m_Entities)
+        if (entity->HasKind(kind)) found->push_back(entity);
+    return found;
+}
+
+bool zuWorld::FindOverlappingEntities(zuEntity* entity, std::vector<zuEntity*>* out) {
+    return m_QuadTree ? m_QuadTree->QueryOverlapping(entity, out) : false;
+}
+
+bool zuWorld::FindEntitiesInArea(zuEntity* excluded, const zuRect2D& area, std::vector<zuEntity*>* out) {
+    return m_QuadTree ? m_QuadTree->QueryArea(excluded, area, out) : false;
+}
+
+// ---- terrain and path finding -----------------------------------------------
+
+zuTerrain* zuWorld::CreateTerrainObject() { return new zuTerrain(); }
+
+void zuWorld::CreateTerrain(const std::string& heightmap, float width, float height, float length,
+                            bool vertexLight) {
+    delete m_Terrain;
+    m_Terrain = nullptr;
+    if (m_QuadTree) m_QuadTree->Initialize(width, length, width / 8.0f);
+    m_Terrain = CreateTerrainObject();
+    m_Terrain->GenerateHeightMapVerts(heightmap, width, height, length, vertexLight);
+    m_Terrain->SetWorld(this);
+}
+
+void zuWorld::ResetPathManager() {
+    if (m_PathManager) m_PathManager->Initialize(0);
+}
+
+zuEntityModel* zuWorld::CreateDefaultEntityModel() { return new zuEntityModel(); }
+
+// ---- pause, debugging, inspector --------------------------------------------
+
+void zuWorld::SetPaused(bool paused) {
+    m_Paused = paused;
+    zuPauseFlag(paused ? 1 : 0);
+}
+
+void zuWorld::CycleDebugDisplay() {
+    m_DebugStep = m_DebugStep + 1 > 3 ? 0 : m_DebugStep + 1;
+    for (zuEntity* entity : m_Entities)
+        if (entity->HasKind(4)) static_cast<zuEntityModel*>(entity)->SetShowAxes(m_DebugStep == 1);
+    m_DebugRay = m_DebugStep == 3;
+}
+
+void zuWorld::BuildProperties() {
+    m_Properties.clear();
+    auto row = [this](const char* label, const std::string& value) {
+        zuPropertyPtr property = std::make_shared<zuProperty>();
+        property->label = label;
+        property->value = value;
+        m_Properties.push_back(property);
+    };
+    row("Name:", m_Name);
+    row("Description:", m_Description);
+    row("Preview:", m_Preview);
+    row("StartPoint X:", zu::lexical_cast<std::string>(m_StartPoint.x));
+    row("StartPoint Z:", zu::lexical_cast<std::string>(m_StartPoint.y));
+}
+
+zuPropertyList& zuWorld::GetProperties() {
+    BuildProperties();
+    return m_Properties;
+}
+
+bool zuWorld::SetProperties(const zuPropertyList& list) {
+    m_Properties = list;
+    bool changed = false;
+    auto text = [&changed](std::string& field, const std::string& value) {
+        if (field != value) field = value, changed = true;
+    };
+    auto number = [&changed](float& field, const std::string& value) {
+        float parsed = 0.0f;
+        // A row that is not a number leaves the start point alone.
+        if (!zu::TryLexicalCast(value, parsed)) return;
+        if (field != parsed) field = parsed, changed = true;
+    };
+    for (const zuPropertyPtr& property : m_Properties) {
+        if (!property) continue;
+        const std::string& label = property->label;
+        if (label == "Name:") text(m_Name, property->value);
+        else if (label == "Description:") text(m_Description, property->value);
+        else if (label == "Preview:") text(m_Preview, property->value);
+        else if (label == "StartPoint X:") number(m_StartPoint.x, property->value);
+        else if (label == "StartPoint Z:") number(m_StartPoint.y, property->value);
+    }
+    return changed;
+}
+
+void zuWorld::InvalidateDeviceObjects() {
+    for (zuEntity* entity : m_Entities) entity->InvalidateDeviceObjects();
+    if (m_WaterPlane) m_WaterPlane->InvalidateDeviceObjects();
+}
+
+void zuWorld::RestoreDeviceObjects() {
+    for (zuEntity* entity : m_Entities) entity->RestoreDeviceObjects();
+    if (m_WaterPlane) m_WaterPlane->RestoreDeviceObjects();
+}
+
+// ---- fog --------------------------------------------------------------------
+
+void zuWorld::SetFogEnabled(bool enabled) {
+    m_FogEnabled = enabled;
+    if (zuGraphicsManager* graphics = zuGraphicsManager::GetInstance()) graphics->EnableFog(enabled);
+}
+
+void zuWorld::SetFogStart(float start) {
+    m_FogStart = start;
+    if (zuGraphicsManager* graphics = zuGraphicsManager::GetInstance()) graphics->SetFogStart(start);
+}
+
+void zuWorld::SetFogEnd(float end) {
+    m_FogEnd = end;
+    if (zuGraphicsManager* graphics = zuGraphicsManager::GetInstance()) graphics->SetFogEnd(end);
+}
+
+void zuWorld::SetFogDensity(float density) {
+    m_FogDensity = density;
+    if (zuGraphicsManager* graphics = zuGraphicsManager::GetInstance()) graphics->SetFogDensity(density);
+}
+
+void zuWorld::SetFogColor(unsigned int color) {
+    m_FogColor = color;
+    if (zuGraphicsManager* graphics = zuGraphicsManager::GetInstance()) graphics->SetFogColor(color);
+}

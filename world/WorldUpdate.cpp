@@ -1,0 +1,104 @@
+// The world's frame: its update order and its draw order.
+#include "world/World.h"
+
+#include "framework/App.h"
+#include "framework/sound/SoundWizard.h"
+#include "graphics/Camera.h"
+#include "graphics/GraphicsManager.h"
+#include "terrain/QuadTree.h"
+#include "terrain/Terrain.h"
+#include "world/AStarPathManager.h"
+#include "world/AlphaSorter.h"
+#include "world/Entity.h"
+#include "world/environment/SkyBox.h"
+#include "world/environment/Sun.h"
+#include "world/environment/WaterPlane.h"
+
+void zuWorld::Update(float seconds) {
+    if (m_Paused) return;
+    zuApp* app = zuApp::GetInstance();
+    if (app && app->IsInactive()) {
+        if (m_PathManager) m_PathManager->Update(seconds);
+        if (m_Sun) m_Sun->Update(seconds);
+        if (m_Camera) m_Camera->Update(seconds);
+        return;
+    }
+    if (m_Iterating) {
+        if (m_Camera) m_Camera->Update(seconds);
+        return;
+    }
+
+    ApplyQueues();
+
+    m_Iterating = 1;
+    for (size_t i = 0; i < m_Lights.size(); ++i) m_Lights[i]->Update(seconds);
+    for (size_t i = 0; i < m_Updatable.size(); ++i) m_Updatable[i]->Update(seconds);
+    if (m_PathManager) m_PathManager->Update(seconds);
+    if (m_Sun) m_Sun->Update(seconds);
+    if (m_AlphaSorter) m_AlphaSorter->Update(seconds);
+    if (m_SkyBox) m_SkyBox->Update(seconds);
+    if (m_WaterPlane) m_WaterPlane->Update(seconds);
+    if (m_DebugRay) UpdateDebugRay(100.0f);
+    m_Iterating = 0;
+
+    if (m_Camera) m_Camera->Update(seconds);
+    UpdateSoundListener();
+
+    if (m_PathManager) m_PathManager->Update(seconds);
+    if (m_Sun) m_Sun->Update(seconds);
+    if (!m_Paused) {
+        if (m_AlphaSorter) m_AlphaSorter->Update(seconds);
+        if (m_SkyBox) m_SkyBox->Update(seconds);
+        if (m_WaterPlane) m_WaterPlane->Update(seconds);
+    }
+    if (m_DebugRay) UpdateDebugRay(10.0f);
+}
+
+void zuWorld::UpdateDebugRay(float normalLength) {
+    // Needs the GUI manager's mouse position, the pick ray and the graphics
+    // manager's debug lines; until they exist the ray shows nothing.
+    (void)normalLength;
+}
+
+// The listener hears from the camera: its position, and the view's third and
+// second columns as the front and top vectors.
+void zuWorld::UpdateSoundListener() {
+    SoundWizard* sound = SoundWizard::GetInstance();
+    if (!sound || !sound->Is3DEnabled() || !m_Camera) return;
+    const D3DXVECTOR3* position = m_Camera->GetPosition();
+    const D3DXMATRIX* view = m_Camera->GetViewMatrix();
+    sound->SetListenerPosition(*position);
+    sound->SetListenerOrientation(D3DXVECTOR3(view->_13, view->_23, view->_33),
+                                  D3DXVECTOR3(view->_12, view->_22, view->_32));
+}
+
+void zuWorld::ApplyCameraTransforms() {
+    if (!m_Camera) return;
+    if (IDirect3DDevice9* device = zuGraphicsManager::GetDevice()) {
+        device->SetTransform(D3DTS_PROJECTION, m_Camera->GetProjectionMatrix());
+        device->SetTransform(D3DTS_VIEW, m_Camera->GetViewMatrix());
+    }
+    if (zuGraphicsManager* graphics = zuGraphicsManager::GetInstance()) graphics->BuildFrustum();
+}
+
+void zuWorld::Render(unsigned char flag) {
+    zuGraphicsManager* graphics = zuGraphicsManager::GetInstance();
+    ApplyCameraTransforms();
+    if (m_FogEnabled && graphics) graphics->EnableFog(true);
+    if (m_SkyBox) m_SkyBox->Render(flag);
+    if (m_Sun) m_Sun->Render(flag);
+    if (m_SkyBox) m_SkyBox->RenderCloudPlanes();
+    if (m_Terrain) m_Terrain->Render(flag);
+    if (m_WaterPlane) m_WaterPlane->Render(flag);
+    zuEntity* arena = m_Arena;
+    if (arena) {
+        arena->Render(0);
+        if (graphics) graphics->FlushTransparentQueue();
+        arena->SetVisible(false);
+    }
+    if (m_QuadTree) m_QuadTree->Render(flag);
+    if (arena) arena->SetVisible(true);
+    if (m_AlphaSorter) m_AlphaSorter->Render(flag);
+    if (m_FogEnabled && graphics) graphics->EnableFog(false);
+    if (m_Sun) m_Sun->RenderLensFlare();
+}
