@@ -12,6 +12,18 @@
 namespace d3d9 {
 struct DeviceCore;
 struct DeviceState;
+struct DrawCall;
+
+// A backend's copy of a vertex or index buffer (a GL buffer object): its name
+// and the byte range written since the copy was last brought up to date.
+struct BackendBuffer {
+    unsigned name = 0;
+    size_t dirtyBegin = 0, dirtyEnd = 0;  // nothing when equal
+    bool discarded = false;               // locked with DISCARD since the last update
+    bool dynamic = false;
+    void MarkDirty(size_t begin, size_t end);
+    void Clean() { dirtyBegin = dirtyEnd = 0, discarded = false; }
+};
 }  // namespace d3d9
 
 // COM-like reference counting: a new object holds one reference; Release
@@ -55,9 +67,14 @@ public:
     HRESULT Unlock();
     HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) const;
 
-    // Our own: the bytes, for the backends and for tests.
+    // Our own: the bytes, for the backends and for tests, and the backend's
+    // copy of them, brought up to date when the last lock is released.
     const std::vector<uint8_t>& Bytes() const { return m_Bytes; }
     bool IsLocked() const { return m_Locks > 0; }
+    d3d9::BackendBuffer backendCopy;
+
+protected:
+    ~IDirect3DVertexBuffer9() override;
 
 private:
     D3DVERTEXBUFFER_DESC m_Desc;
@@ -74,6 +91,10 @@ public:
 
     const std::vector<uint8_t>& Bytes() const { return m_Bytes; }
     bool IsLocked() const { return m_Locks > 0; }
+    d3d9::BackendBuffer backendCopy;
+
+protected:
+    ~IDirect3DIndexBuffer9() override;
 
 private:
     D3DINDEXBUFFER_DESC m_Desc;
@@ -208,8 +229,9 @@ protected:
 
 private:
     void ResetStates();
-    HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const uint8_t* vertices, size_t vertexBytes,
-                 UINT stride, const uint16_t* indices, UINT indexCount, size_t vertexBase);
+    // Checks the draw against the bytes it reads (vertexBytes from vertex 0
+    // of the draw, indexCount indices from its first) and hands it on.
+    HRESULT Draw(d3d9::DrawCall& call, UINT primitiveCount, size_t vertexBytes, UINT indexCount);
 
     std::shared_ptr<d3d9::DeviceCore> m_Core;
     std::unique_ptr<d3d9::DeviceState> m_State;

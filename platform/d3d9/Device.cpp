@@ -415,29 +415,28 @@ HRESULT IDirect3DDevice9::CreateTexture(UINT width, UINT height, UINT levels, DW
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const uint8_t* vertices,
-                               size_t vertexBytes, UINT stride, const uint16_t* indices, UINT indexCount,
-                               size_t vertexBase) {
+HRESULT IDirect3DDevice9::Draw(d3d9::DrawCall& call, UINT primitiveCount, size_t vertexBytes, UINT indexCount) {
     ++m_Stats.draws;
-    UINT elements = ElementCount(type, primitiveCount);
+    const UINT elements = ElementCount(call.type, primitiveCount);
     if (elements == 0 || primitiveCount == 0) return D3DERR_INVALIDCALL;
-    UINT vsize = VertexSize(m_State->fvf);
-    if (vsize == 0 || stride < vsize) return D3DERR_INVALIDCALL;
-    if (vertexBase > vertexBytes) return D3DERR_INVALIDCALL;
-    size_t available = (vertexBytes - vertexBase) >= vsize ? (vertexBytes - vertexBase - vsize) / stride + 1 : 0;
+    const UINT vsize = VertexSize(m_State->fvf);
+    if (vsize == 0 || call.stride < vsize) return D3DERR_INVALIDCALL;
+    const size_t available = vertexBytes >= vsize ? (vertexBytes - vsize) / call.stride + 1 : 0;
     uint16_t minIndex = 0xFFFF, maxIndex = 0;
-    if (indices) {
+    if (call.indices) {
         if (elements > indexCount) return D3DERR_INVALIDCALL;
         for (UINT i = 0; i < elements; ++i) {
-            maxIndex = std::max(maxIndex, indices[i]);
-            minIndex = std::min(minIndex, indices[i]);
+            maxIndex = std::max(maxIndex, call.indices[i]);
+            minIndex = std::min(minIndex, call.indices[i]);
         }
         if (static_cast<size_t>(maxIndex) >= available) return D3DERR_INVALIDCALL;
     } else if (elements > available) {
         return D3DERR_INVALIDCALL;
     }
     m_Stats.primitives += primitiveCount;
-    d3d9::DrawCall call{type, elements, vertices + vertexBase, stride, indices, minIndex, maxIndex};
+    call.elementCount = elements;
+    call.minIndex = minIndex;
+    call.maxIndex = maxIndex;
     m_Core->backend->Draw(*m_State, call);
     return D3D_OK;
 }
@@ -446,8 +445,16 @@ HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex,
     const d3d9::DeviceState& s = *m_State;
     if (!s.stream || s.stream->IsLocked()) return D3DERR_INVALIDCALL;
     const auto& bytes = s.stream->Bytes();
-    size_t base = s.streamOffset + static_cast<size_t>(startVertex) * s.streamStride;
-    return Draw(type, primitiveCount, bytes.data(), bytes.size(), s.streamStride, nullptr, 0, base);
+    const size_t base = s.streamOffset + static_cast<size_t>(startVertex) * s.streamStride;
+    if (base > bytes.size()) return D3DERR_INVALIDCALL;
+    d3d9::DrawCall call;
+    call.type = type;
+    call.vertices = bytes.data() + base;
+    call.stride = s.streamStride;
+    call.vertexBuffer = s.stream;
+    call.streamOffset = s.streamOffset;
+    call.firstVertex = startVertex;
+    return Draw(call, primitiveCount, bytes.size() - base, 0);
 }
 
 HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT, UINT, UINT startIndex,
@@ -458,29 +465,45 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVe
     s.indices->GetDesc(&desc);
     if (desc.Format != D3DFMT_INDEX16 || baseVertex < 0) return D3DERR_INVALIDCALL;
     const auto& ib = s.indices->Bytes();
-    size_t indexCount = ib.size() / 2;
+    const size_t indexCount = ib.size() / 2;
     if (startIndex > indexCount) return D3DERR_INVALIDCALL;
-    const uint16_t* indices = reinterpret_cast<const uint16_t*>(ib.data()) + startIndex;
     const auto& vb = s.stream->Bytes();
-    size_t base = s.streamOffset + static_cast<size_t>(baseVertex) * s.streamStride;
-    return Draw(type, primitiveCount, vb.data(), vb.size(), s.streamStride, indices,
-                static_cast<UINT>(indexCount - startIndex), base);
+    const size_t base = s.streamOffset + static_cast<size_t>(baseVertex) * s.streamStride;
+    if (base > vb.size()) return D3DERR_INVALIDCALL;
+    d3d9::DrawCall call;
+    call.type = type;
+    call.vertices = vb.data() + base;
+    call.stride = s.streamStride;
+    call.indices = reinterpret_cast<const uint16_t*>(ib.data()) + startIndex;
+    call.vertexBuffer = s.stream;
+    call.streamOffset = s.streamOffset;
+    call.firstVertex = static_cast<UINT>(baseVertex);
+    call.indexBuffer = s.indices;
+    call.startIndex = startIndex;
+    return Draw(call, primitiveCount, vb.size() - base, static_cast<UINT>(indexCount - startIndex));
 }
 
 HRESULT IDirect3DDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
                                           UINT stride) {
     if (!vertices) return D3DERR_INVALIDCALL;
-    size_t bytes = static_cast<size_t>(ElementCount(type, primitiveCount)) * stride;
-    return Draw(type, primitiveCount, static_cast<const uint8_t*>(vertices), bytes, stride, nullptr, 0, 0);
+    d3d9::DrawCall call;
+    call.type = type;
+    call.vertices = static_cast<const uint8_t*>(vertices);
+    call.stride = stride;
+    return Draw(call, primitiveCount, static_cast<size_t>(ElementCount(type, primitiveCount)) * stride, 0);
 }
 
 HRESULT IDirect3DDevice9::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices,
                                                  UINT primitiveCount, const void* indices, D3DFORMAT format,
                                                  const void* vertices, UINT stride) {
     if (!indices || !vertices || format != D3DFMT_INDEX16) return D3DERR_INVALIDCALL;
-    size_t bytes = static_cast<size_t>(minIndex + numVertices) * stride;
-    return Draw(type, primitiveCount, static_cast<const uint8_t*>(vertices), bytes, stride,
-                static_cast<const uint16_t*>(indices), ElementCount(type, primitiveCount), 0);
+    d3d9::DrawCall call;
+    call.type = type;
+    call.vertices = static_cast<const uint8_t*>(vertices);
+    call.stride = stride;
+    call.indices = static_cast<const uint16_t*>(indices);
+    return Draw(call, primitiveCount, static_cast<size_t>(minIndex + numVertices) * stride,
+                ElementCount(type, primitiveCount));
 }
 
 bool IDirect3DDevice9::ReadPixels(int x, int y, int width, int height, std::vector<uint32_t>& argb) {

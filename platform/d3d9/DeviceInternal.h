@@ -41,14 +41,21 @@ struct DeviceState {
 };
 
 // One draw as the backend gets it: vertices of the FVF at the given stride,
-// and 16-bit indices (null for a non-indexed draw).
+// and 16-bit indices (null for a non-indexed draw), in memory; and, for a draw
+// from buffers, where the same bytes lie in them, so that a backend keeping
+// copies of the buffers can draw from those.
 struct DrawCall {
-    D3DPRIMITIVETYPE type;
-    UINT elementCount;
-    const uint8_t* vertices;
-    UINT stride;
-    const uint16_t* indices;
-    uint16_t minIndex, maxIndex;  // of the indices used
+    D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST;
+    UINT elementCount = 0;
+    const uint8_t* vertices = nullptr;  // vertex 0 of the draw
+    UINT stride = 0;
+    const uint16_t* indices = nullptr;  // the draw's first index
+    uint16_t minIndex = 0, maxIndex = 0;  // of the indices used
+    IDirect3DVertexBuffer9* vertexBuffer = nullptr;  // null: user memory
+    UINT streamOffset = 0;                           // bytes to the stream's vertex 0
+    UINT firstVertex = 0;                            // base vertex (indexed) or start vertex
+    IDirect3DIndexBuffer9* indexBuffer = nullptr;    // null: user memory or not indexed
+    UINT startIndex = 0;
 };
 
 class Backend {
@@ -60,6 +67,9 @@ public:
     virtual void Present() = 0;
     virtual void Resize(UINT width, UINT height) = 0;
     virtual void DeleteTexture(unsigned name) = 0;
+    // A buffer's bytes changed (its dirty range) and its last lock is gone.
+    virtual void UpdateBuffer(BackendBuffer& buffer, const std::vector<uint8_t>& bytes, bool indices) = 0;
+    virtual void DeleteBuffer(unsigned name) = 0;
     virtual bool ReadPixels(int x, int y, int width, int height, std::vector<uint32_t>& argb) = 0;
 };
 

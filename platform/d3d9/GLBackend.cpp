@@ -1,118 +1,101 @@
 // The OpenGL backend: fixed-function compatibility GL on the SDL window.
 // Every draw applies the device state that differs between the two APIs:
 // depth range, viewport origin, screen-space vertices, colour byte order,
-// texture stages as combiners and per-stage sampler states.
+// texture stages as combiners and per-stage sampler states. Vertex and index
+// buffers keep a copy of their bytes in GL buffer objects, updated when they
+// are unlocked, and draws read from those. GL state is sent only when the
+// device state behind it differs from what the previous draw left.
 #include "platform/d3d9/D3D9Config.h"
 #include "platform/d3d9/DeviceInternal.h"
+#include "platform/d3d9/GLConvert.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace d3d9 {
 namespace {
 
+using namespace gl;
+
 constexpr int kUnits = 4;
 
 typedef void (*ClientActiveTextureProc)(GLenum);
+typedef void (*DrawRangeElementsBaseVertexProc)(GLenum, GLuint, GLuint, GLsizei, GLenum, const void*, GLint);
 
-float AsFloat(DWORD d) {
-    float f;
-    std::memcpy(&f, &d, 4);
-    return f;
-}
-
-void Unpack(D3DCOLOR c, float out[4]) {
-    out[0] = ((c >> 16) & 0xff) / 255.0f;
-    out[1] = ((c >> 8) & 0xff) / 255.0f;
-    out[2] = (c & 0xff) / 255.0f;
-    out[3] = ((c >> 24) & 0xff) / 255.0f;
-}
-
-GLenum CompareFunc(DWORD f) {
-    switch (f) {
-    case D3DCMP_NEVER: return GL_NEVER;
-    case D3DCMP_LESS: return GL_LESS;
-    case D3DCMP_EQUAL: return GL_EQUAL;
-    case D3DCMP_LESSEQUAL: return GL_LEQUAL;
-    case D3DCMP_GREATER: return GL_GREATER;
-    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
-    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
-    default: return GL_ALWAYS;
+// What a group of GL state was last set from. Keys are plain bytes, zeroed
+// before they are filled (padding included), and compared as bytes.
+template <class Key>
+struct Applied {
+    Key key;
+    bool valid = false;
+    // True (and remembered) when the wanted key differs from the applied one.
+    bool Update(const Key& wanted) {
+        if (valid && std::memcmp(&key, &wanted, sizeof(Key)) == 0) return false;
+        std::memcpy(&key, &wanted, sizeof(Key));
+        valid = true;
+        return true;
     }
-}
-
-GLenum BlendFactor(DWORD b) {
-    switch (b) {
-    case D3DBLEND_ZERO: return GL_ZERO;
-    case D3DBLEND_ONE: return GL_ONE;
-    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
-    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
-    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
-    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
-    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
-    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
-    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
-    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
-    case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
-    default: return GL_ONE;
-    }
-}
-
-GLenum BlendEquation(DWORD op) {
-    switch (op) {
-    case D3DBLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
-    case D3DBLENDOP_REVSUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
-    case D3DBLENDOP_MIN: return GL_MIN;
-    case D3DBLENDOP_MAX: return GL_MAX;
-    default: return GL_FUNC_ADD;
-    }
-}
-
-GLenum AddressMode(DWORD a) {
-    switch (a) {
-    case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
-    case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
-    case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
-    default: return GL_REPEAT;
-    }
-}
-
-GLenum PrimitiveMode(D3DPRIMITIVETYPE t) {
-    switch (t) {
-    case D3DPT_POINTLIST: return GL_POINTS;
-    case D3DPT_LINELIST: return GL_LINES;
-    case D3DPT_LINESTRIP: return GL_LINE_STRIP;
-    case D3DPT_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
-    case D3DPT_TRIANGLEFAN: return GL_TRIANGLE_FAN;
-    default: return GL_TRIANGLES;
-    }
-}
-
-struct UploadFormat {
-    GLenum internal, format, type;
-    bool compressed;
 };
 
-bool FormatFor(D3DFORMAT f, UploadFormat& out) {
-    switch (f) {
-    case D3DFMT_A8R8G8B8: out = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, false}; return true;
-    case D3DFMT_X8R8G8B8: out = {GL_RGB8, GL_BGRA, GL_UNSIGNED_BYTE, false}; return true;
-    case D3DFMT_A4R4G4B4: out = {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, false}; return true;
-    case D3DFMT_R5G6B5: out = {GL_RGB5, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, false}; return true;
-    case D3DFMT_X1R5G5B5: out = {GL_RGB5, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, false}; return true;
-    case D3DFMT_A1R5G5B5: out = {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, false}; return true;
-    case D3DFMT_A8: out = {GL_ALPHA8, GL_ALPHA, GL_UNSIGNED_BYTE, false}; return true;
-    case D3DFMT_DXT1: out = {GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 0, 0, true}; return true;
-    case D3DFMT_DXT2:
-    case D3DFMT_DXT3: out = {GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 0, 0, true}; return true;
-    case D3DFMT_DXT4:
-    case D3DFMT_DXT5: out = {GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 0, 0, true}; return true;
-    default: return false;
-    }
+template <class Key>
+void Zero(Key& key) {
+    std::memset(&key, 0, sizeof(Key));
 }
+
+struct ProjectionKey {
+    int32_t framebufferHeight;
+    uint32_t screenSpace;
+    D3DVIEWPORT9 viewport;
+    D3DMATRIX projection;
+};
+
+struct LightingKey {
+    D3DMATRIX view;  // lights are placed under the view alone
+    struct {
+        uint32_t enabled;
+        D3DLIGHT9 light;
+    } lights[kLights];
+    D3DMATERIAL9 material;
+    DWORD states[7];
+    uint32_t hasDiffuse;
+};
+
+constexpr D3DRENDERSTATETYPE kLightingStates[] = {D3DRS_AMBIENT,         D3DRS_LOCALVIEWER,
+                                                  D3DRS_SPECULARENABLE,  D3DRS_COLORVERTEX,
+                                                  D3DRS_DIFFUSEMATERIALSOURCE, D3DRS_AMBIENTMATERIALSOURCE,
+                                                  D3DRS_NORMALIZENORMALS};
+
+constexpr D3DRENDERSTATETYPE kRasterStates[] = {
+    D3DRS_ZENABLE,       D3DRS_ZFUNC,         D3DRS_ZWRITEENABLE,     D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND,
+    D3DRS_DESTBLEND,     D3DRS_BLENDOP,       D3DRS_ALPHATESTENABLE,  D3DRS_ALPHAFUNC,        D3DRS_ALPHAREF,
+    D3DRS_CULLMODE,      D3DRS_FILLMODE,      D3DRS_SHADEMODE,        D3DRS_COLORWRITEENABLE, D3DRS_FOGENABLE,
+    D3DRS_FOGTABLEMODE,  D3DRS_FOGVERTEXMODE, D3DRS_FOGSTART,         D3DRS_FOGEND,           D3DRS_FOGDENSITY,
+    D3DRS_FOGCOLOR};
+
+struct RasterKey {
+    DWORD states[std::size(kRasterStates)];
+    uint32_t screenSpace;
+};
+
+struct StageKey {
+    DWORD stages[kUnits][kStageStates];
+    DWORD samplers[kUnits][kSamplerStates];
+    const void* textures[kUnits];
+    DWORD factor;
+};
+
+struct ArrayKey {
+    const uint8_t* base;  // an offset into the buffer, or user memory
+    GLuint buffer;
+    DWORD fvf;
+    UINT stride;
+    int32_t units;
+    DWORD texSets[kUnits];
+};
 
 class GLBackend : public Backend {
 public:
@@ -122,17 +105,22 @@ public:
         if (m_Context) SDL_GL_DeleteContext(m_Context);
     }
 
+    template <class Proc>
+    static bool Load(Proc& proc, const char* name) {
+        proc = reinterpret_cast<Proc>(SDL_GL_GetProcAddress(name));
+        return proc != nullptr;
+    }
+
     bool Init() {
         MakeCurrent();
-        m_ActiveTexture = reinterpret_cast<PFNGLACTIVETEXTUREPROC>(SDL_GL_GetProcAddress("glActiveTexture"));
-        m_ClientActiveTexture =
-            reinterpret_cast<ClientActiveTextureProc>(SDL_GL_GetProcAddress("glClientActiveTexture"));
-        m_BlendEquation = reinterpret_cast<PFNGLBLENDEQUATIONPROC>(SDL_GL_GetProcAddress("glBlendEquation"));
-        m_CompressedTexImage2D =
-            reinterpret_cast<PFNGLCOMPRESSEDTEXIMAGE2DPROC>(SDL_GL_GetProcAddress("glCompressedTexImage2D"));
-        m_DrawRangeElements =
-            reinterpret_cast<PFNGLDRAWRANGEELEMENTSPROC>(SDL_GL_GetProcAddress("glDrawRangeElements"));
-        if (!m_DrawRangeElements || !m_ActiveTexture || !m_ClientActiveTexture || !m_BlendEquation || !m_CompressedTexImage2D) return false;
+        if (!Load(m_ActiveTexture, "glActiveTexture") || !Load(m_ClientActiveTexture, "glClientActiveTexture") ||
+            !Load(m_BlendEquation, "glBlendEquation") || !Load(m_CompressedTexImage2D, "glCompressedTexImage2D") ||
+            !Load(m_DrawRangeElements, "glDrawRangeElements") || !Load(m_GenBuffers, "glGenBuffers") ||
+            !Load(m_DeleteBuffers, "glDeleteBuffers") || !Load(m_BindBuffer, "glBindBuffer") ||
+            !Load(m_BufferData, "glBufferData") || !Load(m_BufferSubData, "glBufferSubData"))
+            return false;
+        // Optional: without it every draw points the arrays at its base vertex.
+        Load(m_DrawRangeElementsBaseVertex, "glDrawRangeElementsBaseVertex");
         SDL_GL_SetSwapInterval(0);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -142,7 +130,8 @@ public:
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &white);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
+        glMatrixMode(GL_MODELVIEW);
+        glEnableClientState(GL_VERTEX_ARRAY);
         return glGetError() == GL_NO_ERROR;
     }
 
@@ -171,6 +160,8 @@ public:
         if (flags & D3DCLEAR_STENCIL) mask |= GL_STENCIL_BUFFER_BIT;
         if (mask) glClear(mask);
         glDisable(GL_SCISSOR_TEST);
+        // The masks are the draws' raster state.
+        m_Raster.valid = false;
     }
 
     void Draw(const DeviceState& state, const DrawCall& call) override;
@@ -186,6 +177,25 @@ public:
         MakeCurrent();
         GLuint n = name;
         glDeleteTextures(1, &n);
+        m_Stages.valid = false;
+    }
+
+    void UpdateBuffer(BackendBuffer& buffer, const std::vector<uint8_t>& bytes, bool indices) override {
+        // A buffer not drawn from yet gets all its bytes when first drawn.
+        if (buffer.name == 0) return;
+        MakeCurrent();
+        Bind(indices, buffer.name);
+        Upload(buffer, bytes, indices);
+    }
+
+    void DeleteBuffer(unsigned name) override {
+        MakeCurrent();
+        GLuint n = name;
+        m_DeleteBuffers(1, &n);
+        // GL unbinds a deleted buffer from wherever it was bound.
+        if (m_BoundArray == n) m_BoundArray = 0;
+        if (m_BoundElements == n) m_BoundElements = 0;
+        if (m_Arrays.key.buffer == n) m_Arrays.valid = false;
     }
 
     bool ReadPixels(int x, int y, int width, int height, std::vector<uint32_t>& argb) override {
@@ -218,27 +228,86 @@ private:
         return m_FramebufferHeight;
     }
 
-    void ApplyTransforms(const DeviceState& state, bool screenSpace);
+    void Bind(bool indices, GLuint name) {
+        GLuint& bound = indices ? m_BoundElements : m_BoundArray;
+        if (bound == name) return;
+        m_BindBuffer(indices ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER, name);
+        bound = name;
+    }
+
+    // Brings the bound buffer object up to date with the bytes.
+    void Upload(BackendBuffer& buffer, const std::vector<uint8_t>& bytes, bool indices) {
+        const GLenum target = indices ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
+        if (buffer.discarded) {
+            // New storage for the whole buffer: nothing waits for draws that
+            // still read the old contents.
+            m_BufferData(target, static_cast<GLsizeiptr>(bytes.size()), bytes.data(),
+                         buffer.dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+        } else if (buffer.dirtyBegin < buffer.dirtyEnd && buffer.dirtyEnd <= bytes.size()) {
+            m_BufferSubData(target, static_cast<GLintptr>(buffer.dirtyBegin),
+                            static_cast<GLsizeiptr>(buffer.dirtyEnd - buffer.dirtyBegin), bytes.data() + buffer.dirtyBegin);
+        }
+        buffer.Clean();
+    }
+
+    // The buffer object holding the bytes, made on first use; left bound.
+    GLuint Prepare(BackendBuffer& buffer, const std::vector<uint8_t>& bytes, bool indices) {
+        if (buffer.name == 0) {
+            GLuint name = 0;
+            m_GenBuffers(1, &name);
+            buffer.name = name;
+            buffer.discarded = true;  // specify the whole storage
+        }
+        Bind(indices, buffer.name);
+        if (buffer.discarded || buffer.dirtyBegin != buffer.dirtyEnd) Upload(buffer, bytes, indices);
+        return buffer.name;
+    }
+
+    void ApplyProjection(const DeviceState& state, bool screenSpace);
+    void ApplyModelview(const DeviceState& state, bool screenSpace);
     void ApplyLighting(const DeviceState& state, bool hasDiffuse);
     void ApplyRaster(const DeviceState& state, bool screenSpace);
     int ApplyStages(const DeviceState& state);
     void SetupCombiner(const DWORD* ts, int stage, bool alpha);
     GLuint Upload(IDirect3DBaseTexture9* texture);
+    void SetArrays(const DeviceState& state, const uint8_t* base, GLuint buffer, UINT stride, int stages);
 
     SDL_Window* m_Window;
     SDL_GLContext m_Context;
     GLuint m_White = 0;
     int m_FramebufferHeight = -1;
+    GLuint m_BoundArray = 0, m_BoundElements = 0;
+    int m_LightingOn = -1;
+    int m_ActiveStages = 0;
+    Applied<ProjectionKey> m_Projection;
+    Applied<D3DMATRIX> m_Modelview;
+    Applied<LightingKey> m_Lighting;
+    Applied<RasterKey> m_Raster;
+    Applied<StageKey> m_Stages;
+    Applied<ArrayKey> m_Arrays;
     PFNGLACTIVETEXTUREPROC m_ActiveTexture = nullptr;
     ClientActiveTextureProc m_ClientActiveTexture = nullptr;
     PFNGLBLENDEQUATIONPROC m_BlendEquation = nullptr;
     PFNGLDRAWRANGEELEMENTSPROC m_DrawRangeElements = nullptr;
+    DrawRangeElementsBaseVertexProc m_DrawRangeElementsBaseVertex = nullptr;
     PFNGLCOMPRESSEDTEXIMAGE2DPROC m_CompressedTexImage2D = nullptr;
+    PFNGLGENBUFFERSPROC m_GenBuffers = nullptr;
+    PFNGLDELETEBUFFERSPROC m_DeleteBuffers = nullptr;
+    PFNGLBINDBUFFERPROC m_BindBuffer = nullptr;
+    PFNGLBUFFERDATAPROC m_BufferData = nullptr;
+    PFNGLBUFFERSUBDATAPROC m_BufferSubData = nullptr;
 };
 
-void GLBackend::ApplyTransforms(const DeviceState& state, bool screenSpace) {
+void GLBackend::ApplyProjection(const DeviceState& state, bool screenSpace) {
+    ProjectionKey key;
+    Zero(key);
+    key.framebufferHeight = FramebufferHeight();
+    key.screenSpace = screenSpace;
+    key.viewport = state.viewport;
+    if (!screenSpace) key.projection = state.projection;
+    if (!m_Projection.Update(key)) return;
     const D3DVIEWPORT9& vp = state.viewport;
-    glViewport(vp.X, FramebufferHeight() - static_cast<int>(vp.Y + vp.Height), vp.Width, vp.Height);
+    glViewport(vp.X, key.framebufferHeight - static_cast<int>(vp.Y + vp.Height), vp.Width, vp.Height);
     glMatrixMode(GL_PROJECTION);
     if (screenSpace) {
         // Pixel-space projection; pixel centres lie on whole coordinates as in
@@ -246,30 +315,56 @@ void GLBackend::ApplyTransforms(const DeviceState& state, bool screenSpace) {
         glDepthRange(0.0, 1.0);
         glLoadIdentity();
         glOrtho(vp.X - 0.5, vp.X + vp.Width - 0.5, vp.Y + vp.Height - 0.5, vp.Y - 0.5, 0.0, -1.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        return;
+    } else {
+        glDepthRange(vp.MinZ, vp.MaxZ);
+        // Clip z runs 0..w in the original and -w..w in GL: z' = 2z - w.
+        D3DMATRIX p = state.projection;
+        for (int r = 0; r < 4; ++r) p.m[r][2] = 2.0f * p.m[r][2] - p.m[r][3];
+        glLoadMatrixf(&p.m[0][0]);
     }
-    glDepthRange(vp.MinZ, vp.MaxZ);
-    // Clip z runs 0..w in the original and -w..w in GL: z' = 2z - w.
-    D3DMATRIX p = state.projection;
-    for (int r = 0; r < 4; ++r) p.m[r][2] = 2.0f * p.m[r][2] - p.m[r][3];
-    glLoadMatrixf(&p.m[0][0]);
     glMatrixMode(GL_MODELVIEW);
+}
+
+void GLBackend::ApplyModelview(const DeviceState& state, bool screenSpace) {
+    D3DMATRIX wv;
+    if (screenSpace) {
+        Zero(wv);
+        wv.m[0][0] = wv.m[1][1] = wv.m[2][2] = wv.m[3][3] = 1.0f;
+    } else {
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                wv.m[r][c] = state.world.m[r][0] * state.view.m[0][c] + state.world.m[r][1] * state.view.m[1][c] +
+                             state.world.m[r][2] * state.view.m[2][c] + state.world.m[r][3] * state.view.m[3][c];
+    }
+    if (m_Modelview.Update(wv)) glLoadMatrixf(&wv.m[0][0]);
 }
 
 void GLBackend::ApplyLighting(const DeviceState& state, bool hasDiffuse) {
     const DWORD* rs = state.renderStates;
-    // Lights are given in world space: set them under the view alone.
-    glLoadMatrixf(&state.view.m[0][0]);
+    LightingKey key;
+    Zero(key);
+    key.view = state.view;
     for (int i = 0; i < kLights; ++i) {
         auto it = state.lights.find(static_cast<DWORD>(i));
+        if (it == state.lights.end() || !it->second.enabled) continue;
+        key.lights[i].enabled = 1;
+        key.lights[i].light = it->second.light;
+    }
+    key.material = state.material;
+    for (size_t i = 0; i < std::size(kLightingStates); ++i) key.states[i] = rs[kLightingStates[i]];
+    key.hasDiffuse = hasDiffuse;
+    if (!m_Lighting.Update(key)) return;
+
+    // Lights are given in world space: set them under the view alone.
+    glLoadMatrixf(&state.view.m[0][0]);
+    m_Modelview.valid = false;
+    for (int i = 0; i < kLights; ++i) {
         GLenum id = GL_LIGHT0 + i;
-        if (it == state.lights.end() || !it->second.enabled) {
+        if (!key.lights[i].enabled) {
             glDisable(id);
             continue;
         }
-        const D3DLIGHT9& l = it->second.light;
+        const D3DLIGHT9& l = key.lights[i].light;
         glEnable(id);
         glLightfv(id, GL_DIFFUSE, &l.Diffuse.r);
         glLightfv(id, GL_SPECULAR, &l.Specular.r);
@@ -301,7 +396,13 @@ void GLBackend::ApplyLighting(const DeviceState& state, bool hasDiffuse) {
     Unpack(rs[D3DRS_AMBIENT], ambient);
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
     glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, rs[D3DRS_LOCALVIEWER] ? GL_TRUE : GL_FALSE);
+    // Specular is added after texturing, as in the original; without it a
+    // single colour leaves lit and unlit draws the same fragment work, which
+    // spares the rasteriser a new fragment state at every switch.
+    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL,
+                  rs[D3DRS_SPECULARENABLE] ? GL_SEPARATE_SPECULAR_COLOR : GL_SINGLE_COLOR);
 
+    // Colour material first off, so the material below is not overwritten.
     glDisable(GL_COLOR_MATERIAL);
     const D3DMATERIAL9& m = state.material;
     const float black[4] = {0, 0, 0, 0};
@@ -321,11 +422,15 @@ void GLBackend::ApplyLighting(const DeviceState& state, bool hasDiffuse) {
     }
     if (rs[D3DRS_NORMALIZENORMALS]) glEnable(GL_NORMALIZE);
     else glDisable(GL_NORMALIZE);
-    glEnable(GL_LIGHTING);
 }
 
 void GLBackend::ApplyRaster(const DeviceState& state, bool screenSpace) {
     const DWORD* rs = state.renderStates;
+    RasterKey key;
+    Zero(key);
+    for (size_t i = 0; i < std::size(kRasterStates); ++i) key.states[i] = rs[kRasterStates[i]];
+    key.screenSpace = screenSpace;
+    if (!m_Raster.Update(key)) return;
     if (rs[D3DRS_ZENABLE]) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(CompareFunc(rs[D3DRS_ZFUNC]));
@@ -477,6 +582,18 @@ void GLBackend::SetupCombiner(const DWORD* ts, int stage, bool alpha) {
 }
 
 int GLBackend::ApplyStages(const DeviceState& state) {
+    StageKey key;
+    Zero(key);
+    bool dirtyTexture = false;
+    for (int s = 0; s < kUnits; ++s) {
+        std::memcpy(key.stages[s], state.stageStates[s], sizeof(key.stages[s]));
+        std::memcpy(key.samplers[s], state.samplerStates[s], sizeof(key.samplers[s]));
+        key.textures[s] = state.textures[s];
+        if (state.textures[s] && state.textures[s]->dirty) dirtyTexture = true;
+    }
+    key.factor = state.renderStates[D3DRS_TEXTUREFACTOR];
+    if (!m_Stages.Update(key) && !dirtyTexture) return m_ActiveStages;
+
     float factor[4];
     Unpack(state.renderStates[D3DRS_TEXTUREFACTOR], factor);
     int stage = 0;
@@ -529,50 +646,41 @@ int GLBackend::ApplyStages(const DeviceState& state) {
         glDisable(GL_TEXTURE_GEN_T);
     }
     m_ActiveTexture(GL_TEXTURE0);
+    m_ActiveStages = stage;
     return stage;
 }
 
-void GLBackend::Draw(const DeviceState& state, const DrawCall& call) {
-    MakeCurrent();
+void GLBackend::SetArrays(const DeviceState& state, const uint8_t* base, GLuint buffer, UINT stride, int stages) {
     const DWORD fvf = state.fvf;
-    const bool screenSpace = (fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
-    const bool hasDiffuse = (fvf & D3DFVF_DIFFUSE) != 0;
-    ApplyTransforms(state, screenSpace);
-    if (!screenSpace && state.renderStates[D3DRS_LIGHTING]) {
-        ApplyLighting(state, hasDiffuse);
-    } else {
-        glDisable(GL_LIGHTING);
-        glDisable(GL_COLOR_MATERIAL);
-    }
-    if (!screenSpace) {
-        D3DMATRIX wv;
-        for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 4; ++c)
-                wv.m[r][c] = state.world.m[r][0] * state.view.m[0][c] + state.world.m[r][1] * state.view.m[1][c] +
-                             state.world.m[r][2] * state.view.m[2][c] + state.world.m[r][3] * state.view.m[3][c];
-        glLoadMatrixf(&wv.m[0][0]);
-    }
-    ApplyRaster(state, screenSpace);
-    int stages = ApplyStages(state);
+    ArrayKey key;
+    Zero(key);
+    key.base = base;
+    key.buffer = buffer;
+    key.fvf = fvf;
+    key.stride = stride;
+    key.units = stages;
+    for (int unit = 0; unit < stages; ++unit) key.texSets[unit] = state.stageStates[unit][D3DTSS_TEXCOORDINDEX];
+    if (!m_Arrays.Update(key)) return;
 
-    const uint8_t* v = call.vertices;
-    GLsizei stride = static_cast<GLsizei>(call.stride);
+    // Array pointers name the buffer bound when they are given.
+    Bind(false, buffer);
+    const bool screenSpace = (fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
+    const GLsizei glStride = static_cast<GLsizei>(stride);
     size_t offset = screenSpace ? 16 : 12;
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, stride, v);
+    glVertexPointer(3, GL_FLOAT, glStride, base);
     if (fvf & D3DFVF_NORMAL) {
         glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, stride, v + offset);
+        glNormalPointer(GL_FLOAT, glStride, base + offset);
         offset += 12;
     } else {
         glDisableClientState(GL_NORMAL_ARRAY);
         glNormal3f(0, 0, 0);
     }
     if (fvf & D3DFVF_PSIZE) offset += 4;
-    if (hasDiffuse) {
+    if (fvf & D3DFVF_DIFFUSE) {
         // Packed ARGB is B, G, R, A in memory.
         glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, v + offset);
+        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, glStride, base + offset);
         offset += 4;
     } else {
         glDisableClientState(GL_COLOR_ARRAY);
@@ -582,24 +690,70 @@ void GLBackend::Draw(const DeviceState& state, const DrawCall& call) {
     int sets = static_cast<int>((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT);
     for (int unit = 0; unit < kUnits; ++unit) {
         m_ClientActiveTexture(GL_TEXTURE0 + unit);
-        int set = static_cast<int>(state.stageStates[unit][D3DTSS_TEXCOORDINDEX] & 0xFFFF);
+        int set = static_cast<int>(key.texSets[unit] & 0xFFFF);
         if (unit < stages && set < sets) {
             glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            glTexCoordPointer(2, GL_FLOAT, stride, v + offset + 8 * set);
+            glTexCoordPointer(2, GL_FLOAT, glStride, base + offset + 8 * set);
         } else {
             glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         }
     }
     m_ClientActiveTexture(GL_TEXTURE0);
+}
 
-    GLenum mode = PrimitiveMode(call.type);
-    if (call.indices)
-        // The range spares GL from scanning the indices to find which client
-        // vertices to copy.
-        m_DrawRangeElements(mode, call.minIndex, call.maxIndex, static_cast<GLsizei>(call.elementCount),
-                            GL_UNSIGNED_SHORT, call.indices);
+void GLBackend::Draw(const DeviceState& state, const DrawCall& call) {
+    MakeCurrent();
+    const DWORD fvf = state.fvf;
+    const bool screenSpace = (fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
+    const bool hasDiffuse = (fvf & D3DFVF_DIFFUSE) != 0;
+    ApplyProjection(state, screenSpace);
+    const bool lit = !screenSpace && state.renderStates[D3DRS_LIGHTING];
+    if (lit) ApplyLighting(state, hasDiffuse);
+    if (m_LightingOn != static_cast<int>(lit)) {
+        if (lit) glEnable(GL_LIGHTING);
+        else glDisable(GL_LIGHTING);
+        m_LightingOn = lit;
+    }
+    ApplyModelview(state, screenSpace);
+    ApplyRaster(state, screenSpace);
+    const int stages = ApplyStages(state);
+
+    // Where the vertices come from: the stream's buffer object (with the
+    // draw's first vertex given to GL apart, so the arrays stay put), or
+    // the memory the draw names.
+    const uint8_t* base = call.vertices;
+    GLuint buffer = 0;
+    GLint baseVertex = 0;
+    GLint first = 0;
+    if (call.vertexBuffer) {
+        buffer = Prepare(call.vertexBuffer->backendCopy, call.vertexBuffer->Bytes(), false);
+        size_t offset = call.streamOffset;
+        if (!call.indices) first = static_cast<GLint>(call.firstVertex);
+        else if (m_DrawRangeElementsBaseVertex) baseVertex = static_cast<GLint>(call.firstVertex);
+        else offset += static_cast<size_t>(call.firstVertex) * call.stride;
+        base = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(offset));
+    }
+    SetArrays(state, base, buffer, call.stride, stages);
+
+    const GLenum mode = PrimitiveMode(call.type);
+    const GLsizei count = static_cast<GLsizei>(call.elementCount);
+    if (!call.indices) {
+        glDrawArrays(mode, first, count);
+        return;
+    }
+    const void* indices = call.indices;
+    if (call.indexBuffer) {
+        Prepare(call.indexBuffer->backendCopy, call.indexBuffer->Bytes(), true);
+        indices = reinterpret_cast<const void*>(static_cast<uintptr_t>(call.startIndex) * 2);
+    } else {
+        Bind(true, 0);
+    }
+    // The range spares GL from scanning the indices.
+    if (baseVertex != 0)
+        m_DrawRangeElementsBaseVertex(mode, call.minIndex, call.maxIndex, count, GL_UNSIGNED_SHORT, indices,
+                                      baseVertex);
     else
-        glDrawArrays(mode, 0, static_cast<GLsizei>(call.elementCount));
+        m_DrawRangeElements(mode, call.minIndex, call.maxIndex, count, GL_UNSIGNED_SHORT, indices);
 }
 
 }  // namespace

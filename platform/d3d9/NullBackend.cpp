@@ -12,6 +12,8 @@ public:
     void Present() override {}
     void Resize(UINT, UINT) override {}
     void DeleteTexture(unsigned) override {}
+    void UpdateBuffer(BackendBuffer& buffer, const std::vector<uint8_t>&, bool) override { buffer.Clean(); }
+    void DeleteBuffer(unsigned) override {}
     bool ReadPixels(int, int, int, int, std::vector<uint32_t>&) override { return false; }
 };
 

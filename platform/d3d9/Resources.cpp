@@ -24,9 +24,25 @@ HRESULT IDirect3DResource9::GetDevice(IDirect3DDevice9** device) {
     return D3DERR_INVALIDCALL;
 }
 
+namespace d3d9 {
+
+void BackendBuffer::MarkDirty(size_t begin, size_t end) {
+    if (begin >= end) return;
+    if (dirtyBegin == dirtyEnd) {
+        dirtyBegin = begin;
+        dirtyEnd = end;
+        return;
+    }
+    dirtyBegin = std::min(dirtyBegin, begin);
+    dirtyEnd = std::max(dirtyEnd, end);
+}
+
+}  // namespace d3d9
+
 namespace {
 
-HRESULT LockBytes(std::vector<uint8_t>& bytes, UINT offset, UINT size, void** data, int& locks) {
+HRESULT LockBytes(std::vector<uint8_t>& bytes, UINT offset, UINT size, void** data, DWORD flags, int& locks,
+                  d3d9::BackendBuffer& copy) {
     if (!data) return D3DERR_INVALIDCALL;
     *data = nullptr;
     if (offset > bytes.size()) return D3DERR_INVALIDCALL;
@@ -34,24 +50,40 @@ HRESULT LockBytes(std::vector<uint8_t>& bytes, UINT offset, UINT size, void** da
     if (static_cast<size_t>(offset) + size > bytes.size()) return D3DERR_INVALIDCALL;
     *data = bytes.data() + offset;
     ++locks;
+    if (!(flags & D3DLOCK_READONLY)) copy.MarkDirty(offset, static_cast<size_t>(offset) + size);
+    if (flags & D3DLOCK_DISCARD) copy.discarded = true;
     return D3D_OK;
+}
+
+// The backend's copy follows once nobody writes into the bytes any more.
+HRESULT UnlockBytes(d3d9::DeviceCore& core, const std::vector<uint8_t>& bytes, int& locks, d3d9::BackendBuffer& copy,
+                    bool indices) {
+    if (locks == 0) return D3DERR_INVALIDCALL;
+    if (--locks == 0 && copy.dirtyBegin != copy.dirtyEnd && core.alive && core.backend)
+        core.backend->UpdateBuffer(copy, bytes, indices);
+    return D3D_OK;
+}
+
+void DeleteCopy(d3d9::DeviceCore& core, d3d9::BackendBuffer& copy) {
+    if (copy.name && core.alive && core.backend) core.backend->DeleteBuffer(copy.name);
+    copy.name = 0;
 }
 
 }  // namespace
 
 IDirect3DVertexBuffer9::IDirect3DVertexBuffer9(std::shared_ptr<d3d9::DeviceCore> core,
                                                const D3DVERTEXBUFFER_DESC& desc)
-    : IDirect3DResource9(std::move(core), desc.Pool), m_Desc(desc), m_Bytes(desc.Size) {}
-
-HRESULT IDirect3DVertexBuffer9::Lock(UINT offset, UINT size, void** data, DWORD) {
-    return LockBytes(m_Bytes, offset, size, data, m_Locks);
+    : IDirect3DResource9(std::move(core), desc.Pool), m_Desc(desc), m_Bytes(desc.Size) {
+    backendCopy.dynamic = (desc.Usage & D3DUSAGE_DYNAMIC) != 0;
 }
 
-HRESULT IDirect3DVertexBuffer9::Unlock() {
-    if (m_Locks == 0) return D3DERR_INVALIDCALL;
-    --m_Locks;
-    return D3D_OK;
+IDirect3DVertexBuffer9::~IDirect3DVertexBuffer9() { DeleteCopy(*m_Core, backendCopy); }
+
+HRESULT IDirect3DVertexBuffer9::Lock(UINT offset, UINT size, void** data, DWORD flags) {
+    return LockBytes(m_Bytes, offset, size, data, flags, m_Locks, backendCopy);
 }
+
+HRESULT IDirect3DVertexBuffer9::Unlock() { return UnlockBytes(*m_Core, m_Bytes, m_Locks, backendCopy, false); }
 
 HRESULT IDirect3DVertexBuffer9::GetDesc(D3DVERTEXBUFFER_DESC* desc) const {
     if (!desc) return D3DERR_INVALIDCALL;
@@ -60,17 +92,17 @@ HRESULT IDirect3DVertexBuffer9::GetDesc(D3DVERTEXBUFFER_DESC* desc) const {
 }
 
 IDirect3DIndexBuffer9::IDirect3DIndexBuffer9(std::shared_ptr<d3d9::DeviceCore> core, const D3DINDEXBUFFER_DESC& desc)
-    : IDirect3DResource9(std::move(core), desc.Pool), m_Desc(desc), m_Bytes(desc.Size) {}
-
-HRESULT IDirect3DIndexBuffer9::Lock(UINT offset, UINT size, void** data, DWORD) {
-    return LockBytes(m_Bytes, offset, size, data, m_Locks);
+    : IDirect3DResource9(std::move(core), desc.Pool), m_Desc(desc), m_Bytes(desc.Size) {
+    backendCopy.dynamic = (desc.Usage & D3DUSAGE_DYNAMIC) != 0;
 }
 
-HRESULT IDirect3DIndexBuffer9::Unlock() {
-    if (m_Locks == 0) return D3DERR_INVALIDCALL;
-    --m_Locks;
-    return D3D_OK;
+IDirect3DIndexBuffer9::~IDirect3DIndexBuffer9() { DeleteCopy(*m_Core, backendCopy); }
+
+HRESULT IDirect3DIndexBuffer9::Lock(UINT offset, UINT size, void** data, DWORD flags) {
+    return LockBytes(m_Bytes, offset, size, data, flags, m_Locks, backendCopy);
 }
+
+HRESULT IDirect3DIndexBuffer9::Unlock() { return UnlockBytes(*m_Core, m_Bytes, m_Locks, backendCopy, true); }
 
 HRESULT IDirect3DIndexBuffer9::GetDesc(D3DINDEXBUFFER_DESC* desc) const {
     if (!desc) return D3DERR_INVALIDCALL;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -210,3 +211,158 @@ TEST_F(GLDevice, TextureStagesBecomeCombiners) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 16-pixel quad of screen vertices at (x, y), in strip order.
+void Quad(ScreenVertex* v, float x, float y, D3DCOLOR color) {
+    const float corners[4][2] = {{0, 0}, {0, 16}, {16, 0}, {16, 16}};
+    for (int c = 0; c < 4; ++c) v[c] = {x + corners[c][0], y + corners[c][1], 0.5f, 1.0f, color};
+}
+
+}  // namespace
+
+TEST_F(GLDevice, BufferDrawsFollowLockedRangesAndBaseVertices) {
+    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    const UINT stride = sizeof(ScreenVertex);
+    IDirect3DVertexBuffer9* vb = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(12 * stride, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vb, nullptr), D3D_OK);
+    void* data = nullptr;
+    ASSERT_EQ(vb->Lock(0, 0, &data, 0), D3D_OK);
+    auto* v = static_cast<ScreenVertex*>(data);
+    Quad(v, 0, 0, 0xFFFF0000);
+    Quad(v + 4, 20, 0, 0xFF00FF00);
+    Quad(v + 8, 40, 0, 0xFF0000FF);
+    vb->Unlock();
+    IDirect3DIndexBuffer9* ib = nullptr;
+    ASSERT_EQ(device->CreateIndexBuffer(12 * 2, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib, nullptr), D3D_OK);
+    ASSERT_EQ(ib->Lock(0, 0, &data, 0), D3D_OK);
+    const uint16_t indices[12] = {9, 9, 9, 9, 9, 9, 0, 1, 2, 2, 1, 3};
+    std::memcpy(data, indices, sizeof(indices));
+    ib->Unlock();
+    device->SetStreamSource(0, vb, 0, stride);
+    device->SetIndices(ib);
+    // base vertices pick the quads; the start index skips the first six
+    ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 6, 2), D3D_OK);
+    ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 8, 0, 4, 6, 2), D3D_OK);
+    EXPECT_TRUE(Near(Pixel(8, 8), 0xFF0000));
+    EXPECT_TRUE(Near(Pixel(28, 8), 0x000000));
+    EXPECT_TRUE(Near(Pixel(48, 8), 0x0000FF));
+    // a lock of one quad's range, drawn by index and by strip
+    ASSERT_EQ(vb->Lock(4 * stride, 4 * stride, &data, 0), D3D_OK);
+    Quad(static_cast<ScreenVertex*>(data), 20, 0, 0xFFFFFF00);
+    vb->Unlock();
+    ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 4, 0, 4, 6, 2), D3D_OK);
+    EXPECT_TRUE(Near(Pixel(28, 8), 0xFFFF00));
+    ASSERT_EQ(vb->Lock(0, 4 * stride, &data, 0), D3D_OK);
+    Quad(static_cast<ScreenVertex*>(data), 0, 20, 0xFFFFFFFF);
+    vb->Unlock();
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    EXPECT_TRUE(Near(Pixel(8, 28), 0xFFFFFF));
+    // a stream offset moves vertex 0 of every draw
+    device->SetStreamSource(0, vb, 8 * stride, stride);
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    EXPECT_TRUE(Near(Pixel(48, 8), 0x0000FF));
+    vb->Release();
+
+    // A dynamic buffer: appended to without overwriting, then discarded.
+    ASSERT_EQ(device->CreateVertexBuffer(8 * stride, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &vb,
+                                         nullptr),
+              D3D_OK);
+    device->SetStreamSource(0, vb, 0, stride);
+    ASSERT_EQ(vb->Lock(0, 4 * stride, &data, D3DLOCK_DISCARD), D3D_OK);
+    Quad(static_cast<ScreenVertex*>(data), 0, 40, 0xFF00FF00);
+    vb->Unlock();
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    ASSERT_EQ(vb->Lock(4 * stride, 4 * stride, &data, D3DLOCK_NOOVERWRITE), D3D_OK);
+    Quad(static_cast<ScreenVertex*>(data), 20, 40, 0xFFFF00FF);
+    vb->Unlock();
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 4, 2), D3D_OK);
+    ASSERT_EQ(vb->Lock(0, 4 * stride, &data, D3DLOCK_DISCARD), D3D_OK);
+    Quad(static_cast<ScreenVertex*>(data), 40, 40, 0xFF00FFFF);
+    vb->Unlock();
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    EXPECT_TRUE(Near(Pixel(8, 48), 0x00FF00));
+    EXPECT_TRUE(Near(Pixel(28, 48), 0xFF00FF));
+    EXPECT_TRUE(Near(Pixel(48, 48), 0x00FFFF));
+    vb->Release();
+
+    // A new buffer after the old one is gone draws its own bytes, and user
+    // memory draws between buffer draws keep theirs.
+    ASSERT_EQ(device->CreateVertexBuffer(4 * stride, 0, 0, D3DPOOL_MANAGED, &vb, nullptr), D3D_OK);
+    ASSERT_EQ(vb->Lock(0, 0, &data, 0), D3D_OK);
+    Quad(static_cast<ScreenVertex*>(data), 40, 20, 0xFF808080);
+    vb->Unlock();
+    device->SetStreamSource(0, vb, 0, stride);
+    ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 6, 2), D3D_OK);
+    ScreenVertex user[4];
+    Quad(user, 20, 20, 0xFF400000);
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, user, stride), D3D_OK);
+    ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 6, 2), D3D_OK);
+    EXPECT_TRUE(Near(Pixel(48, 28), 0x808080));
+    EXPECT_TRUE(Near(Pixel(28, 28), 0x400000));
+    vb->Release();
+    ib->Release();
+}
+
+TEST_F(GLDevice, LitAndUnlitDrawsInTurnKeepTheirColourSources) {
+    struct ColoredVertex {
+        float x, y, z, nx, ny, nz;
+        D3DCOLOR color;
+    };
+    D3DXMATRIX view, proj, world;
+    D3DXVECTOR3 eye(0, 0, -5), at(0, 0, 0), up(0, 1, 0);
+    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    D3DXMatrixPerspectiveFovLH(&proj, D3DX_PI / 2, 1.0f, 1.0f, 100.0f);
+    D3DXMatrixIdentity(&world);
+    device->SetTransform(D3DTS_VIEW, &view);
+    device->SetTransform(D3DTS_PROJECTION, &proj);
+    device->SetTransform(D3DTS_WORLD, &world);
+    D3DLIGHT9 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {1, 1, 1, 1};
+    light.Direction = {0, 0, 1};
+    device->SetLight(0, &light);
+    device->LightEnable(0, TRUE);
+    D3DMATERIAL9 red{};
+    red.Diffuse = {1, 0, 0, 1};
+    device->SetMaterial(&red);
+    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    const ColoredVertex colored[3] = {
+        {-4, -4, 0, 0, 0, -1, 0xFF00FF00}, {0, 4, 0, 0, 0, -1, 0xFF00FF00}, {4, -4, 0, 0, 0, -1, 0xFF00FF00}};
+    const LitVertex plain[3] = {{-4, -4, 0, 0, 0, -1}, {0, 4, 0, 0, 0, -1}, {4, -4, 0, 0, 0, -1}};
+    auto drawColored = [&](BOOL lit, DWORD source) {
+        device->SetRenderState(D3DRS_LIGHTING, lit);
+        device->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, source);
+        device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE);
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, colored, sizeof(ColoredVertex)), D3D_OK);
+    };
+    auto drawPlain = [&] {
+        device->SetRenderState(D3DRS_LIGHTING, TRUE);
+        device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, plain, sizeof(LitVertex)), D3D_OK);
+    };
+    drawColored(TRUE, D3DMCS_COLOR1);  // lit, diffuse from the vertex colour
+    EXPECT_TRUE(Near(Pixel(32, 36), 0x00FF00));
+    drawPlain();  // lit, diffuse from the material
+    EXPECT_TRUE(Near(Pixel(32, 36), 0xFF0000));
+    drawColored(FALSE, D3DMCS_COLOR1);  // unlit: the vertex colour itself
+    EXPECT_TRUE(Near(Pixel(32, 36), 0x00FF00));
+    drawColored(TRUE, D3DMCS_MATERIAL);  // lit, material colour despite the vertex colour
+    EXPECT_TRUE(Near(Pixel(32, 36), 0xFF0000));
+    drawPlain();
+    EXPECT_TRUE(Near(Pixel(32, 36), 0xFF0000));
+    drawColored(TRUE, D3DMCS_COLOR1);
+    EXPECT_TRUE(Near(Pixel(32, 36), 0x00FF00));
+    // the material changes between two draws of the same kind
+    D3DMATERIAL9 blue{};
+    blue.Diffuse = {0, 0, 1, 1};
+    device->SetMaterial(&blue);
+    drawPlain();
+    EXPECT_TRUE(Near(Pixel(32, 36), 0x0000FF));
+}
