@@ -7,6 +7,7 @@
 #include "framework/Startup.h"
 #include "framework/StringUtil.h"
 #include "framework/Timer.h"
+#include "platform/win32/FileSystem.h"
 #include "game/FigureShowcase.h"
 #include "game/TerrainShowcase.h"
 #include "game/Random.h"
@@ -94,7 +95,19 @@ bool Game::SetupGraphicsManager() {
     return true;
 }
 
-bool Game::KeyEvent(unsigned char, bool, bool, bool, bool) { return true; }
+bool Game::KeyEvent(unsigned char key, bool isKeyDown, bool, bool, bool) {
+    zuLogScope scope("Game::KeyEvent");
+    if (key == VK_F9 && isKeyDown) {
+        g_Log.Log("Taking a screen shot.");
+        CreateDirectoryA("ScreenShots", nullptr);
+        if (m_GraphicsManager) {
+            m_GraphicsManager->Update(0.0f);
+            m_GraphicsManager->SaveScreenshot(GetHWnd(), "ScreenShots\\screenshot", false);
+        }
+        return true;
+    }
+    return true;
+}
 
 bool Game::MouseEvent(int, int, int, int) { return true; }
 

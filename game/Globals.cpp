@@ -7,6 +7,9 @@
 #include "framework/Log.h"
 #include "framework/sound/SoundWizard.h"
 #include "game/Game.h"
+#include "graphics/DecalManager.h"
+#include "graphics/RenderState.h"
+#include "graphics/TexRenderer.h"
 #include "gui/GUIManager.h"
 #include "models/ModelManager.h"
 
@@ -33,6 +36,10 @@ SoundWizard g_SoundWizard;
 // The application object; its zuApp base publishes the application instance.
 Game g_Game;
 
-// Graphics globals: the model manager, whose caches the graphics manager's
-// shut-down empties.
+// The graphics globals: the decals' render-state block, the model manager
+// (whose caches the graphics manager's shut-down empties), the
+// render-to-texture object and the decal manager.
+zuRenderState g_DecalRenderState;
 zuModelManager g_ModelManager;
+TexRenderer g_TexRenderer;
+DecalManager g_DecalManager;

@@ -5,3 +5,6 @@
 int zuQueuedTransparentCount();
 int zuQueuedDebugLinePoints();
 void zuResetDrawQueueCounts();
+// Called by the queues as they are handed work.
+void zuCountTransparent();
+void zuCountDebugLinePoints(int points);

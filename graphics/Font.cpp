@@ -6,6 +6,7 @@
 #include "graphics/BitmapFontFile.h"
 #include "graphics/GlyphRasterizer.h"
 #include "graphics/GraphicsManager.h"
+#include "graphics/ResourceCache.h"
 #include "graphics/Texture.h"
 #include "platform/win32/FontFolder.h"
 #include "platform/win32/Win32.h"
@@ -167,10 +168,9 @@ HRESULT zuFont::DeleteDeviceObjects() {
     if (!m_Texture) return S_OK;
     zuTexture* texture = m_Texture;
     m_Texture = nullptr;
-    zuGraphicsManager* manager = zuGraphicsManager::GetInstance();
-    if (!manager || !manager->ReleaseTexture(texture)) {
-        // Not cached: the texture has no other owner.
-    }
+    // Through the cache (the manager may already be gone at exit).
+    if (zuGraphicsManager* manager = zuGraphicsManager::GetInstance()) manager->ReleaseTexture(texture);
+    else ReleaseCachedTexture(texture);
     return S_OK;
 }
 

@@ -2,9 +2,11 @@
 // order, the cached state setters and the passes around a device reset.
 #include "graphics/Buffers.h"
 #include "graphics/BufferAllocator.h"
+#include "graphics/DecalManager.h"
 #include "graphics/GraphicsManager.h"
 #include "graphics/Font.h"
 #include "graphics/ResourceCache.h"
+#include "graphics/TexRenderer.h"
 #include "world/3DObject.h"
 
 #include <algorithm>
@@ -181,7 +183,10 @@ HRESULT zuGraphicsManager::Render(bool drawDebugLines, bool offScreen) {
     std::vector<zu3DObject*> objects = Registry();
     std::stable_sort(objects.begin(), objects.end(),
                      [](const zu3DObject* a, const zu3DObject* b) { return a->GetRenderOrder() < b->GetRenderOrder(); });
+    DecalManager* decals = DecalManager::GetInstance();
+    if (decals) decals->Clear();
     for (zu3DObject* o : objects) o->Render(offScreen ? 1 : 0);
+    if (decals) decals->Render();
     FlushTransparentQueue();
     if (drawDebugLines && debugDrawEnabled) DrawDebugLines();
     if (!offScreen) s_Device->EndScene();
@@ -204,6 +209,8 @@ void zuGraphicsManager::InvalidateDeviceObjects() {
         delete vb;
         vb = nullptr;
     }
+    if (TexRenderer* renderer = TexRenderer::GetInstance()) renderer->InvalidateDeviceObjects();
+    InvalidateEffects();
     ResetStateCache();
     // The device forgets its textures in a reset: so must the cache, or the
     // first texture set afterwards would be skipped.
@@ -226,6 +233,7 @@ void zuGraphicsManager::RestoreDeviceObjects() {
         if (entry.second) entry.second->RestoreDeviceObjects();
     for (zu3DObject* o : Registry()) o->RestoreDeviceObjectsTree();
     InitDeviceLimits();
+    RestoreEffects();
 }
 
 void zuGraphicsManager::ReleaseAllObjects() {
@@ -245,9 +253,3 @@ void zuGraphicsManager::ReleaseDynamicBuffers() {
         vb = nullptr;
     }
 }
-
-// The view frustum, the transparent queue and the debug lines come with the
-// camera and the queues; until then a frame has nothing for them to do.
-void zuGraphicsManager::BuildFrustum() {}
-void zuGraphicsManager::FlushTransparentQueue() {}
-void zuGraphicsManager::DrawDebugLines() {}

@@ -9,6 +9,7 @@
 #include "graphics/Buffers.h"
 #include "graphics/BufferAllocator.h"
 #include "graphics/Light.h"
+#include "graphics/TexRenderer.h"
 #include "platform/win32/WindowStyle.h"
 
 #include <algorithm>
@@ -50,6 +51,9 @@ zuGraphicsManager::~zuGraphicsManager() {
     m_Sin = m_Cos = nullptr;
     delete m_DebugLineVB;
     m_DebugLineVB = nullptr;
+    ClearDebugLines();
+    ClearEffectCache();
+    if (TexRenderer* renderer = TexRenderer::GetInstance()) renderer->Release();
     ReleaseAllObjects();
     // Models give their pooled geometry back while the pools still exist.
     if (zuModelManager* models = zuModelManager::GetInstance()) models->ReleaseAll();
@@ -359,6 +363,7 @@ void zuGraphicsManager::InitDeviceLimits() {
     OutputDebugStringA("MaxIndexBufferBytes is = 131072\n");
     if (m_Caps.MaxActiveLights == 0xFFFFFFFF) m_Caps.MaxActiveLights = 64;
     CreateDynamicBuffers();
+    if (TexRenderer* renderer = TexRenderer::GetInstance()) renderer->InitDeviceObjects();
 }
 
 void zuGraphicsManager::CreateDynamicBuffers() {

@@ -23,6 +23,9 @@ class zuImage;
 class zuFont;
 class TextureDispenser;
 struct zuPixelFormatInfo;
+class zuColor;
+class zuEffect;
+class zuRenderState;
 class zuMeshSubset;
 
 // One point of a debug line list: position and packed ARGB colour.
@@ -146,16 +149,62 @@ public:
     void ReleaseDynamicBuffers();
     static void SetClearColor(D3DCOLOR color) { s_ClearColor = color; }
     static D3DCOLOR GetClearColor() { return s_ClearColor; }
-    // Frame steps of later parts of the manager: the view frustum, the queue
-    // of transparent subsets and the debug lines.
+    HRESULT RenderToTexture(zuTexture* texture, int flag);
+    // The camera the frame is drawn from (the world registers its own); the
+    // decal pass takes its depth-biased projection from it.
+    void SetCurrentCamera(zuCamera* camera) { m_CurrentCamera = camera; }
+    zuCamera* GetCurrentCamera() const { return m_CurrentCamera; }
+    void SetCameraTransforms(const D3DXMATRIX* view, const D3DXMATRIX* projection);
+
+    // --- view frustum and fog (Frustum.cpp) ---------------------------------------
+    // Planes in the order right, left, bottom, top, far, near.
+    enum { FRUSTUM_PLANES = 6 };
     void BuildFrustum();
-    void FlushTransparentQueue();
+    void UseRotationOnlyFrustum();
+    void UseCameraFrustum();
+    void UseSkyFrustum() { UseRotationOnlyFrustum(); }
+    void RestoreFrustum() { UseCameraFrustum(); }
+    bool PointInFrustum(float x, float y, float z) const;
+    // 0 outside, 1 inside, 2 crossing a plane.
+    int SphereInFrustum(float x, float y, float z, float radius, float* distance) const;
+    const D3DXPLANE* GetFrustumPlanes() const { return m_Frustum; }
+    const D3DXPLANE* GetCameraFrustumPlanes() const { return m_CameraFrustum; }
+    const D3DXPLANE* GetRotationOnlyFrustumPlanes() const { return m_RotationFrustum; }
+    void EnableFog(bool enable);
+    bool IsFogEnabled() const { return m_FogOn; }
+    void SetFogColor(D3DCOLOR color) { fogColor = color; }
+    void SetFogStart(float start) { fogStart = start; }
+    void SetFogEnd(float end) { fogEnd = end; }
+    void SetFogDensity(float density) { fogDensity = density; }
+
+    // --- debug lines (DebugLines.cpp) ---------------------------------------------
+    // Takes ownership of the vertices, which must come from new[].
+    void AddDebugLines(zuDebugLineVertex* vertices, int count, bool depthTest);
+    void DrawBox(const D3DXVECTOR3 corners[8], const zuColor& color, bool depthTest);
+    void DrawCircle(float x, float y, float z, float radius, const zuColor& color, bool depthTest);
     void DrawDebugLines();
+    void ClearDebugLines();
+    size_t GetQueuedDebugLineLists() const;
+
+    // --- transparent queue (TransparentQueue.cpp) --------------------------------
     // Alpha-blended, sorted subsets are handed here instead of being drawn in
-    // place; debug lines are queued for the frame (the manager takes the
-    // array).
+    // place, and drawn by the next flush.
     void QueueTransparentSubset(const D3DXMATRIX& world, zuMeshSubset* subset, uint8_t strips, int32_t renderOrder);
-    void AddDebugLines(zuDebugLineVertex* points, int count, bool depthTest);
+    void QueueTransparentDraw(const D3DXMATRIX& world, zuGeometryHandle vertices, zuGeometryHandle indices,
+                              UINT primitiveCount, UINT vertexCount, UINT minIndex, zuRenderState* renderState,
+                              bool strip);
+    void FlushTransparentQueue();
+    size_t GetTransparentQueueLength() const;
+
+    // --- effects (Effect.cpp) ------------------------------------------------------
+    // The cached effect with a new reference, or null when the file does not load.
+    zuEffect* CreateEffectFromFile(const char* fileName);
+    void InvalidateEffects();
+    void RestoreEffects();
+    void ClearEffectCache();
+
+    // --- screenshots (Screenshot.cpp) ----------------------------------------------
+    void SaveScreenshot(HWND window, const std::string& baseName, bool overwrite);
 
     // --- cached state setters ---------------------------------------------------
     static bool SetRenderState(DWORD state, DWORD value);
@@ -214,14 +263,6 @@ public:
     zuFont* GetDefaultFont() const { return m_DefaultFont; }
     static void GetPixelFormatInfo(D3DFORMAT format, zuPixelFormatInfo& info);
 
-    // --- fog (GraphicsFog.cpp) ---------------------------------------------------
-    // Linear vertex fog with the stored colour, start, end and density, or off.
-    void EnableFog(bool enable);
-    void SetFogColor(D3DCOLOR color) { fogColor = color; }
-    void SetFogStart(float start) { fogStart = start; }
-    void SetFogEnd(float end) { fogEnd = end; }
-    void SetFogDensity(float density) { fogDensity = density; }
-
 private:
     zuFont* AddFont(zuFont* font, const char* fontName);
     HRESULT EnumerateAdapters();
@@ -238,7 +279,7 @@ private:
 public:
     bool debugDrawEnabled = true;
     float fogStart = 0.0f, fogEnd = 0.0f, fogDensity = 0.0f;
-    D3DCOLOR fogColor = 0;
+    D3DCOLOR fogColor = 0xFFFFFFFF;
     bool useDepthBuffer = true;
     int minDepthBits = 8;
     int minStencilBits = 0;
@@ -279,6 +320,11 @@ private:
     HWND m_Window = nullptr;
     TextureDispenser* m_TextureAtlas = nullptr;
     zuFont* m_DefaultFont = nullptr;
+    zuCamera* m_CurrentCamera = nullptr;
+    D3DXPLANE m_CameraFrustum[FRUSTUM_PLANES]{};
+    D3DXPLANE m_RotationFrustum[FRUSTUM_PLANES]{};
+    D3DXPLANE m_Frustum[FRUSTUM_PLANES]{};
+    bool m_FogOn = false;
 
     static IDirect3D9* s_D3D;
     static IDirect3DDevice9* s_Device;

@@ -183,7 +183,6 @@ bool zuPixelConverter::Convert(const void* source, void* destination, int width,
 }
 
 bool ConvertPixels(void* destination, int pitch, int width, int height, const void* source,
-                   const zuPixelFormatInfo& sourceInfo, const zuPixelFormatInfo& destinationInfo) {
-    zuPixelConverter::SetDestinationFormat(destinationInfo);
+                   const zuPixelFormatInfo& sourceInfo) {
     return zuPixelConverter::Convert(source, destination, width, height, width, pitch, sourceInfo);
 }

@@ -38,7 +38,7 @@ public:
     static const zuPixelFormatInfo& GetDestinationFormat();
 };
 
-// The loose form other subsystems call: set the destination, then convert a
-// tightly packed block.
+// The loose form other subsystems call: converts a tightly packed block into
+// the destination format last set on the converter.
 bool ConvertPixels(void* destination, int pitch, int width, int height, const void* source,
-                   const zuPixelFormatInfo& sourceInfo, const zuPixelFormatInfo& destinationInfo);
+                   const zuPixelFormatInfo& sourceInfo);

@@ -68,6 +68,11 @@ zuTexture* zuGraphicsManager::CreateGenericTexture(int width, int height, int le
 bool zuGraphicsManager::ReleaseTexture(zuTexture* texture) {
     if (!texture) return false;
     if (texture->IsInAtlas()) ReleaseFromAtlas(texture);
+    return ReleaseCachedTexture(texture);
+}
+
+bool ReleaseCachedTexture(zuTexture* texture) {
+    if (!texture) return false;
     zuResourceCaches& caches = GetResourceCaches();
     auto found = caches.textures.find(texture->GetKey());
     if (found == caches.textures.end() || found->second != texture) {

@@ -20,3 +20,7 @@ struct zuResourceCaches {
 };
 
 zuResourceCaches& GetResourceCaches();
+
+// Releases a texture once; a cached one leaves the cache when its count drops
+// below 1. False when the cache does not hold it.
+bool ReleaseCachedTexture(zuTexture* texture);

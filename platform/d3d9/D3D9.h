@@ -7,11 +7,13 @@
 #include "platform/d3d9/D3D9Types.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace d3d9 {
 struct DeviceCore;
 struct DeviceState;
+struct ProgramBinding;
 struct DrawCall;
 
 // A backend's copy of a vertex or index buffer (a GL buffer object): its name
@@ -41,6 +43,25 @@ protected:
 
 private:
     ULONG m_Refs = 1;
+};
+
+class IDirect3DTexture9;
+
+// A level of a texture, or the back buffer (no texture).
+class IDirect3DSurface9 : public D3DUnknown {
+public:
+    IDirect3DSurface9(IDirect3DTexture9* texture, UINT level, UINT width, UINT height, D3DFORMAT format);
+    HRESULT GetDesc(D3DSURFACE_DESC* desc) const;
+    IDirect3DTexture9* Texture() const { return m_Texture; }
+    UINT Level() const { return m_Level; }
+
+protected:
+    ~IDirect3DSurface9() override;
+
+private:
+    IDirect3DTexture9* m_Texture;  // one reference held
+    UINT m_Level;
+    D3DSURFACE_DESC m_Desc{};
 };
 
 class IDirect3DDevice9;
@@ -128,6 +149,7 @@ public:
     HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) const;
     HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
     HRESULT UnlockRect(UINT level);
+    HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surface);
 
     D3DFORMAT Format() const { return m_Format; }
     struct Level {
@@ -183,6 +205,8 @@ public:
     HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride) const;
     HRESULT SetIndices(IDirect3DIndexBuffer9* buffer);
     HRESULT GetIndices(IDirect3DIndexBuffer9** buffer) const;
+    HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface);
+    HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface);
 
     HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** out,
                                void* shared);
@@ -223,6 +247,24 @@ public:
     // Reads a rectangle of the back buffer as ARGB words, top row first.
     bool ReadPixels(int x, int y, int width, int height, std::vector<uint32_t>& argb);
     const D3DPRESENT_PARAMETERS& PresentParameters() const { return m_Params; }
+    // The frame last presented, ARGB top row first (black on a null device).
+    bool ReadPresentedFrame(int& width, int& height, std::vector<uint32_t>& argb);
+    // Effects: GLSL programs, 0 when the backend runs none (log gets the
+    // compiler's words); a bound program draws until it is unbound (null).
+    unsigned CreateProgram(const std::string& vertex, const std::string& fragment, std::string* log);
+    void DeleteProgram(unsigned program);
+    void SetProgram(const d3d9::ProgramBinding* binding);
+    // For tests: every successful draw from now on, with the indices it used
+    // and the depth-test state it drew with.
+    struct DrawRecord {
+        D3DPRIMITIVETYPE type;
+        UINT primitives;
+        std::vector<uint16_t> indices;
+        D3DMATRIX world;
+        DWORD zEnable;
+    };
+    void RecordDraws(bool on) { m_Recording = on; m_Recorded.clear(); }
+    const std::vector<DrawRecord>& RecordedDraws() const { return m_Recorded; }
 
 protected:
     ~IDirect3DDevice9() override;
@@ -241,6 +283,9 @@ private:
     HRESULT m_CooperativeLevel = D3D_OK;
     HRESULT m_ResetResult = D3D_OK;
     bool m_InScene = false;
+    IDirect3DSurface9* m_Target = nullptr;  // null: the back buffer
+    bool m_Recording = false;
+    std::vector<DrawRecord> m_Recorded;
 };
 
 class IDirect3D9 : public D3DUnknown {

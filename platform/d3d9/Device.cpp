@@ -1,5 +1,6 @@
 // The device: every state kept in memory, draws checked and handed to the
 // backend.
+#include "platform/d3d9/Capture.h"
 #include "platform/d3d9/D3D9Config.h"
 #include "platform/d3d9/DeviceInternal.h"
 
@@ -53,9 +54,13 @@ IDirect3DDevice9::IDirect3DDevice9(std::shared_ptr<d3d9::DeviceCore> core, const
     : m_Core(std::move(core)), m_State(std::make_unique<d3d9::DeviceState>()), m_Params(params), m_Caps(caps) {
     m_Core->state = m_State.get();
     ResetStates();
+    d3d9::RegisterDeviceWindow(params.hDeviceWindow, this);
 }
 
 IDirect3DDevice9::~IDirect3DDevice9() {
+    d3d9::UnregisterDeviceWindow(this);
+    if (m_Target) m_Target->Release();
+    m_Target = nullptr;
     m_Core->state = nullptr;
     m_Core->backend.reset();
     m_Core->alive = false;
@@ -70,6 +75,7 @@ void IDirect3DDevice9::ResetStates() {
     for (auto& t : s.textures) t = nullptr;
     s.stream = nullptr;
     s.indices = nullptr;
+    s.program = nullptr;
     std::memset(s.renderStates, 0, sizeof(s.renderStates));
     DWORD* rs = s.renderStates;
     rs[D3DRS_ZENABLE] = m_Params.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE;
@@ -271,8 +277,15 @@ HRESULT IDirect3DDevice9::GetTransform(D3DTRANSFORMSTATETYPE type, D3DMATRIX* ma
 
 HRESULT IDirect3DDevice9::SetViewport(const D3DVIEWPORT9* viewport) {
     if (!viewport) return D3DERR_INVALIDCALL;
-    if (static_cast<uint64_t>(viewport->X) + viewport->Width > m_Params.BackBufferWidth ||
-        static_cast<uint64_t>(viewport->Y) + viewport->Height > m_Params.BackBufferHeight)
+    UINT width = m_Params.BackBufferWidth, height = m_Params.BackBufferHeight;
+    if (m_Target) {
+        D3DSURFACE_DESC desc{};
+        m_Target->GetDesc(&desc);
+        width = desc.Width;
+        height = desc.Height;
+    }
+    if (static_cast<uint64_t>(viewport->X) + viewport->Width > width ||
+        static_cast<uint64_t>(viewport->Y) + viewport->Height > height)
         return D3DERR_INVALIDCALL;
     m_State->viewport = *viewport;
     return D3D_OK;
@@ -434,6 +447,11 @@ HRESULT IDirect3DDevice9::Draw(d3d9::DrawCall& call, UINT primitiveCount, size_t
         return D3DERR_INVALIDCALL;
     }
     m_Stats.primitives += primitiveCount;
+    if (m_Recording)
+        m_Recorded.push_back({call.type, primitiveCount,
+                              call.indices ? std::vector<uint16_t>(call.indices, call.indices + elements)
+                                           : std::vector<uint16_t>(),
+                              m_State->world, m_State->renderStates[D3DRS_ZENABLE]});
     call.elementCount = elements;
     call.minIndex = minIndex;
     call.maxIndex = maxIndex;

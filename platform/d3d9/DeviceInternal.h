@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/d3d9/D3D9.h"
+#include "platform/d3d9/Program.h"
 
 #include <map>
 #include <memory>
@@ -38,6 +39,8 @@ struct DeviceState {
     UINT streamOffset = 0;
     UINT streamStride = 0;
     IDirect3DIndexBuffer9* indices = nullptr;
+    IDirect3DTexture9* target = nullptr;  // level 0 of it; null: the back buffer
+    const ProgramBinding* program = nullptr;
 };
 
 // One draw as the backend gets it: vertices of the FVF at the given stride,
@@ -71,6 +74,12 @@ public:
     virtual void UpdateBuffer(BackendBuffer& buffer, const std::vector<uint8_t>& bytes, bool indices) = 0;
     virtual void DeleteBuffer(unsigned name) = 0;
     virtual bool ReadPixels(int x, int y, int width, int height, std::vector<uint32_t>& argb) = 0;
+    // Render to a texture (null: back to the back buffer, after which the
+    // texture's bytes hold what was drawn into it).
+    virtual void SetRenderTarget(IDirect3DTexture9*) {}
+    virtual bool ReadPresented(int&, int&, std::vector<uint32_t>&) { return false; }
+    virtual unsigned CreateProgram(const std::string&, const std::string&, std::string*) { return 0; }
+    virtual void DeleteProgram(unsigned) {}
 };
 
 std::unique_ptr<Backend> CreateNullBackend();

@@ -125,6 +125,11 @@ HRESULT IDirect3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow
     if (!core->backend) core->backend = d3d9::CreateNullBackend();
     D3DCAPS9 caps = config.caps;
     caps.AdapterOrdinal = adapter;
+    // The GL backend runs the effects' GLSL passes: shader model 2 paths.
+    if (!core->backend->IsNull()) {
+        caps.VertexShaderVersion = std::max<DWORD>(caps.VertexShaderVersion, D3DVS_VERSION(2, 0));
+        caps.PixelShaderVersion = std::max<DWORD>(caps.PixelShaderVersion, D3DPS_VERSION(2, 0));
+    }
     *device = new IDirect3DDevice9(core, pp, caps);
     return D3D_OK;
 }

@@ -8,6 +8,7 @@
 #include "platform/d3d9/D3D9Config.h"
 #include "platform/d3d9/DeviceInternal.h"
 #include "platform/d3d9/GLConvert.h"
+#include "platform/d3d9/GLExtras.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -132,6 +133,7 @@ public:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glMatrixMode(GL_MODELVIEW);
         glEnableClientState(GL_VERTEX_ARRAY);
+        m_HasExtras = m_Extras.Init();
         return glGetError() == GL_NO_ERROR;
     }
 
@@ -139,9 +141,9 @@ public:
 
     void Clear(const DeviceState& state, DWORD flags, D3DCOLOR color, float z) override {
         MakeCurrent();
-        m_FramebufferHeight = -1;
+        if (!m_Target) m_FramebufferHeight = -1;
         const D3DVIEWPORT9& vp = state.viewport;
-        int y = FramebufferHeight() - static_cast<int>(vp.Y + vp.Height);
+        int y = ViewportY(vp);
         glEnable(GL_SCISSOR_TEST);
         glScissor(vp.X, y, vp.Width, vp.Height);
         GLbitfield mask = 0;
@@ -213,7 +215,25 @@ public:
         return true;
     }
 
+    // --- render targets, window capture and programs (GLExtras) -------------
+    void SetRenderTarget(IDirect3DTexture9* texture) override;
+    bool ReadPresented(int& width, int& height, std::vector<uint32_t>& argb) override;
+    unsigned CreateProgram(const std::string& vertex, const std::string& fragment, std::string* log) override {
+        MakeCurrent();
+        return m_HasExtras ? m_Extras.CreateProgram(vertex, fragment, log) : 0;
+    }
+    void DeleteProgram(unsigned program) override {
+        MakeCurrent();
+        if (m_HasExtras) m_Extras.DeleteProgram(program);
+    }
+
 private:
+    // While drawing into a texture, rows are stored top first: the
+    // original's y runs the same way as GL's window y there.
+    int ViewportY(const D3DVIEWPORT9& vp) {
+        return m_Target ? static_cast<int>(vp.Y) : FramebufferHeight() - static_cast<int>(vp.Y + vp.Height);
+    }
+
     void MakeCurrent() {
         if (SDL_GL_GetCurrentContext() != m_Context) SDL_GL_MakeCurrent(m_Window, m_Context);
     }
@@ -296,6 +316,10 @@ private:
     PFNGLBINDBUFFERPROC m_BindBuffer = nullptr;
     PFNGLBUFFERDATAPROC m_BufferData = nullptr;
     PFNGLBUFFERSUBDATAPROC m_BufferSubData = nullptr;
+    GLExtras m_Extras;
+    bool m_HasExtras = false;
+    IDirect3DTexture9* m_Target = nullptr;
+    bool m_ProgramUsed = false;
 };
 
 void GLBackend::ApplyProjection(const DeviceState& state, bool screenSpace) {
@@ -307,19 +331,23 @@ void GLBackend::ApplyProjection(const DeviceState& state, bool screenSpace) {
     if (!screenSpace) key.projection = state.projection;
     if (!m_Projection.Update(key)) return;
     const D3DVIEWPORT9& vp = state.viewport;
-    glViewport(vp.X, key.framebufferHeight - static_cast<int>(vp.Y + vp.Height), vp.Width, vp.Height);
+    glViewport(vp.X, ViewportY(vp), vp.Width, vp.Height);
     glMatrixMode(GL_PROJECTION);
     if (screenSpace) {
         // Pixel-space projection; pixel centres lie on whole coordinates as in
         // the original, half a pixel off GL's.
         glDepthRange(0.0, 1.0);
         glLoadIdentity();
-        glOrtho(vp.X - 0.5, vp.X + vp.Width - 0.5, vp.Y + vp.Height - 0.5, vp.Y - 0.5, 0.0, -1.0);
+        if (m_Target) glOrtho(vp.X - 0.5, vp.X + vp.Width - 0.5, vp.Y - 0.5, vp.Y + vp.Height - 0.5, 0.0, -1.0);
+        else glOrtho(vp.X - 0.5, vp.X + vp.Width - 0.5, vp.Y + vp.Height - 0.5, vp.Y - 0.5, 0.0, -1.0);
     } else {
         glDepthRange(vp.MinZ, vp.MaxZ);
         // Clip z runs 0..w in the original and -w..w in GL: z' = 2z - w.
         D3DMATRIX p = state.projection;
         for (int r = 0; r < 4; ++r) p.m[r][2] = 2.0f * p.m[r][2] - p.m[r][3];
+        // Drawing into a texture stores rows top first: y turns over.
+        if (m_Target)
+            for (int r = 0; r < 4; ++r) p.m[r][1] = -p.m[r][1];
         glLoadMatrixf(&p.m[0][0]);
     }
     glMatrixMode(GL_MODELVIEW);
@@ -454,15 +482,16 @@ void GLBackend::ApplyRaster(const DeviceState& state, bool screenSpace) {
     // The original culls by the winding seen on screen; GL's window space
     // has y up like the screen as seen, so counter-clockwise culling culls
     // GL's counter-clockwise faces.
+    // Drawing into a texture flips y, and with it the winding.
     switch (rs[D3DRS_CULLMODE]) {
     case D3DCULL_CCW:
         glEnable(GL_CULL_FACE);
-        glFrontFace(GL_CW);
+        glFrontFace(m_Target ? GL_CCW : GL_CW);
         glCullFace(GL_BACK);
         break;
     case D3DCULL_CW:
         glEnable(GL_CULL_FACE);
-        glFrontFace(GL_CCW);
+        glFrontFace(m_Target ? GL_CW : GL_CCW);
         glCullFace(GL_BACK);
         break;
     default: glDisable(GL_CULL_FACE); break;
@@ -717,6 +746,12 @@ void GLBackend::Draw(const DeviceState& state, const DrawCall& call) {
     ApplyModelview(state, screenSpace);
     ApplyRaster(state, screenSpace);
     const int stages = ApplyStages(state);
+    if (m_HasExtras && (state.program || m_ProgramUsed)) {
+        m_Extras.UseProgram(state.program, [this](IDirect3DBaseTexture9* t) { return Upload(t); }, m_ActiveTexture);
+        // A program's textures take the units over: the stages are sent again next time.
+        m_ProgramUsed = state.program != nullptr;
+        m_Stages.valid = false;
+    }
 
     // Where the vertices come from: the stream's buffer object (with the
     // draw's first vertex given to GL apart, so the arrays stay put), or
@@ -754,6 +789,67 @@ void GLBackend::Draw(const DeviceState& state, const DrawCall& call) {
                                       baseVertex);
     else
         m_DrawRangeElements(mode, call.minIndex, call.maxIndex, count, GL_UNSIGNED_SHORT, indices);
+}
+
+void GLBackend::SetRenderTarget(IDirect3DTexture9* texture) {
+    MakeCurrent();
+    if (!m_HasExtras) return;
+    // The viewport, projection and winding depend on the target.
+    m_Projection.valid = false;
+    m_Raster.valid = false;
+    m_Stages.valid = false;
+    if (m_Target) {
+        // Keep what was drawn in the texture's own bytes too, top row first.
+        UploadFormat f;
+        IDirect3DTexture9* done = m_Target;
+        m_Target = nullptr;
+        const auto& level = done->Levels()[0];
+        D3DLOCKED_RECT locked{};
+        if (FormatFor(done->Format(), f) && !f.compressed && SUCCEEDED(done->LockRect(0, &locked, nullptr, 0))) {
+            m_Extras.UnbindTarget(locked.pBits, f.format, f.type, static_cast<int>(level.width),
+                                  static_cast<int>(level.height));
+            done->UnlockRect(0);
+            done->dirty = false;  // the GL texture already holds these pixels
+        } else {
+            m_Extras.UnbindTarget(nullptr, 0, 0, 0, 0);
+        }
+        done->Release();
+        m_FramebufferHeight = -1;
+    }
+    if (!texture) return;
+    Upload(texture);
+    const auto& level = texture->Levels()[0];
+    if (texture->backendName && m_Extras.BindTarget(texture->backendName, static_cast<int>(level.width),
+                                                    static_cast<int>(level.height))) {
+        texture->AddRef();
+        m_Target = texture;
+        m_FramebufferHeight = static_cast<int>(level.height);
+    }
+}
+
+bool GLBackend::ReadPresented(int& width, int& height, std::vector<uint32_t>& argb) {
+    MakeCurrent();
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(m_Window, &w, &h);
+    if (w <= 0 || h <= 0 || m_Target) return false;
+    // After the swap the presented frame is the front buffer; a surface
+    // without one (SDL's offscreen pbuffer) keeps it in its only buffer.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLboolean doubleBuffered = GL_FALSE;
+    glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
+    std::vector<uint32_t> rows(static_cast<size_t>(w) * h);
+    glReadBuffer(doubleBuffered ? GL_FRONT : GL_BACK);
+    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
+    glReadBuffer(GL_BACK);
+    if (glGetError() != GL_NO_ERROR) return false;
+    argb.resize(rows.size());
+    for (int r = 0; r < h; ++r)
+        std::memcpy(&argb[static_cast<size_t>(r) * w], &rows[static_cast<size_t>(h - 1 - r) * w],
+                    static_cast<size_t>(w) * 4);
+    width = w;
+    height = h;
+    return true;
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ uint32_t Pack(uint8_t value, uint32_t mask) {
     if (!mask) return 0;
     uint32_t shift = 0, bits = 0;
     while (!((mask >> shift) & 1)) ++shift;
-    while ((mask >> (shift + bits)) & 1) ++bits;
+    while (shift + bits < 32 && ((mask >> (shift + bits)) & 1)) ++bits;
     return (uint32_t(value) >> (8 - std::min(bits, 8u))) << shift & mask;
 }
 

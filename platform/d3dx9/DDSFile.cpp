@@ -232,8 +232,9 @@ bool DDSDecodeToARGB(DDSFormat format, const DDSSurface& s, uint8_t* out, size_t
                     if (!mask) return fallback;
                     uint32_t shift = 0, bitsOf = 0;
                     while (!((mask >> shift) & 1)) ++shift;
-                    while ((mask >> (shift + bitsOf)) & 1) ++bitsOf;
-                    const uint32_t c = (v & mask) >> shift, max = (1u << bitsOf) - 1;
+                    while (shift + bitsOf < 32 && ((mask >> (shift + bitsOf)) & 1)) ++bitsOf;
+                    const uint32_t c = (v & mask) >> shift;
+                    const uint32_t max = bitsOf >= 32 ? 0xFFFFFFFFu : (1u << bitsOf) - 1;
                     return uint8_t((c * 255 + max / 2) / max);
                 };
                 uint8_t* d = dst + size_t(y) * pitch + size_t(x) * 4;

@@ -46,9 +46,18 @@ std::map<std::string, ClassRecord>& Classes() {
     return classes;
 }
 
+// Window records stay allocated after DestroyWindow, so a stale handle never
+// names a newer window; they are freed with the list at exit.
+struct WindowList {
+    std::vector<Win32Window*> windows;
+    ~WindowList() {
+        for (auto* w : windows) delete w;
+    }
+};
+
 std::vector<Win32Window*>& Windows() {
-    static std::vector<Win32Window*> windows;
-    return windows;
+    static WindowList list;
+    return list.windows;
 }
 
 std::deque<MSG>& Queue() {

@@ -112,7 +112,7 @@ TEST_F(ImageTest, BitmapReadsSixteenBitRowsWithDefaultMasks) {
         for (int k = 0; k < n; ++k) b.push_back(char(v >> (8 * k)));
     };
     put(58, 4), put(0, 4), put(54, 4), put(40, 4), put(2, 4), put(1, 4), put(1, 2), put(16, 2);
-    put(0, 4), put(4, 4), put(0, 16);
+    put(0, 4), put(4, 4), put(0, 4), put(0, 4), put(0, 4), put(0, 4);
     put(0x7C00, 2), put(0x001F, 2);
     Write("a.bmp", b);
     ScopedWorkingDir cwd(dir.Path());

@@ -20,7 +20,8 @@ uint32_t ConvertOne(const zuPixelFormatInfo& src, uint32_t pixel, const zuPixelF
     uint8_t in[4];
     std::memcpy(in, &pixel, 4);
     uint32_t out = 0;
-    EXPECT_TRUE(ConvertPixels(&out, 4, 1, 1, in, src, dst));
+    zuPixelConverter::SetDestinationFormat(dst);
+    EXPECT_TRUE(ConvertPixels(&out, 4, 1, 1, in, src));
     return out;
 }
 
@@ -53,7 +54,8 @@ TEST(PixelConverter, WritesRowsAtThePitchAndRefusesUnknownPairs) {
     // Two rows of three 24-bit pixels into 32-bit rows 16 bytes apart.
     const uint8_t src[18] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
     std::vector<uint32_t> dst(8, 0xDEADBEEF);
-    ASSERT_TRUE(ConvertPixels(dst.data(), 16, 3, 2, src, kRGB24, kA8R8G8B8));
+    zuPixelConverter::SetDestinationFormat(kA8R8G8B8);
+    ASSERT_TRUE(ConvertPixels(dst.data(), 16, 3, 2, src, kRGB24));
     EXPECT_EQ(dst[0], 0xFF030201u);
     EXPECT_EQ(dst[2], 0xFF090807u);
     EXPECT_EQ(dst[3], 0xDEADBEEFu);  // the gap at the end of the row is left alone
@@ -61,8 +63,9 @@ TEST(PixelConverter, WritesRowsAtThePitchAndRefusesUnknownPairs) {
 
     zuPixelFormatInfo odd = kRGB24;
     odd.bitsPerPixel = 12;
-    EXPECT_FALSE(ConvertPixels(dst.data(), 16, 1, 1, src, odd, kA8R8G8B8));
-    EXPECT_FALSE(ConvertPixels(dst.data(), 16, 1, 1, src, kA8R8G8B8, kRGB24));
+    EXPECT_FALSE(ConvertPixels(dst.data(), 16, 1, 1, src, odd));
+    zuPixelConverter::SetDestinationFormat(kRGB24);
+    EXPECT_FALSE(ConvertPixels(dst.data(), 16, 1, 1, src, kA8R8G8B8));
 }
 
 TEST(PixelFormatInfo, ToColorDividesByTwoHundredFiftyFive) {
