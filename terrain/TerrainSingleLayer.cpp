@@ -52,12 +52,13 @@ void zuTerrain::CutBaseTextures(std::vector<zuTexture*>& textures) {
             std::unique_ptr<uint8_t[]> chain(texture->BuildMipChain(block.data(), bits));
             zuPixelFormatInfo destination;
             g->GetPixelFormatInfo(texture->GetFormat(), destination);
+            zuPixelConverter::SetDestinationFormat(destination);
             int w = tileWidth, h = tileHeight;
             size_t offset = 0;
             for (int level = 0; chain && level < texture->GetLevels() && w > 0 && h > 0; ++level) {
                 D3DLOCKED_RECT locked;
                 if (SUCCEEDED(texture->LockLevel(UINT(level), &locked))) {
-                    ConvertPixels(locked.pBits, locked.Pitch, w, h, chain.get() + offset, sourceInfo, destination);
+                    ConvertPixels(locked.pBits, locked.Pitch, w, h, chain.get() + offset, sourceInfo);
                     texture->UnlockLevel(UINT(level));
                 }
                 offset += size_t(w) * size_t(h) * size_t(bytes);
