@@ -405,8 +405,20 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD, BOOL, DWORD) {
 
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
     if (!IsLive(window)) return FALSE;
+    const bool resized = width != window->width || height != window->height;
     window->width = width;
     window->height = height;
+    if (window->sdl && resized && !window->visible) {
+        // Some drivers (SDL's offscreen one) keep a window's drawing surface
+        // at its first size; a window not shown yet has no context on it, so
+        // it is made again at its new size.
+        const Uint32 flags = SDL_GetWindowFlags(window->sdl) & (SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        SDL_Window* remade = SDL_CreateWindow(window->title.c_str(), x, y, width, height, flags);
+        if (remade) {
+            SDL_DestroyWindow(window->sdl);
+            window->sdl = remade;
+        }
+    }
     if (window->sdl) {
         SDL_SetWindowSize(window->sdl, width, height);
         SDL_SetWindowPosition(window->sdl, x, y);
