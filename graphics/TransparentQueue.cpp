@@ -15,8 +15,17 @@
 
 namespace {
 
-std::list<zuTransparentEntry*> g_Entries;
-std::vector<zuTransparentTriangle*> g_Triangles;
+// Entries still queued when the program ends (a frame never flushed) are
+// freed with the lists.
+template <class Container>
+struct OwningList : Container {
+    ~OwningList() {
+        for (auto* item : *this) delete item;
+    }
+};
+
+OwningList<std::list<zuTransparentEntry*>> g_Entries;
+OwningList<std::vector<zuTransparentTriangle*>> g_Triangles;
 
 }  // namespace
 

@@ -164,7 +164,10 @@ void zuWorld::DeleteEntity(zuEntity* entity, bool defer) {
     ReleaseEntityID(entity->GetEntityID());
     RemoveEntity(entity);
     if (entity == m_Arena) m_Arena = nullptr;
-    EraseFirst(m_ReleaseQueue, entity);  // gone: nothing left to release
+    // Gone: nothing queued for it may touch it again.
+    EraseFirst(m_ReleaseQueue, entity);
+    EraseFirst(m_RemovalQueue, entity);
+    EraseFirst(m_UpdateRemovalQueue, entity);
     delete entity;
 }
 
