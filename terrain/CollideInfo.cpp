@@ -2,6 +2,9 @@
 
 #include "framework/Line.h"
 #include "framework/Plane.h"
+#include "graphics/GraphicsManager.h"
+#include "models/Mesh.h"
+#include "models/MeshSubset.h"
 
 #include <cmath>
 
@@ -90,4 +93,49 @@ bool PointInPolygonXZ(const D3DXVECTOR3* vertices, int count, const D3DXVECTOR3&
         if ((point.x - a.x) * (b.z - a.z) + (point.z - a.z) * (a.x - b.x) > 0.0f) return false;
     }
     return true;
+}
+
+bool RayIntersectMesh(zuMesh* mesh, const SLine& line, zuCollideInfo* info) {
+    zuGraphicsManager* graphics = zuGraphicsManager::GetInstance();
+    if (!mesh || !graphics) return false;
+    float nearest = 1.0e11f;
+    bool hit = false;
+    for (const auto& subset : mesh->GetSubsets()) {
+        if (!subset || subset->m_NumTriangles <= 0) continue;
+        const auto* indices = static_cast<const uint16_t*>(graphics->LockIndices(subset->m_SysIndexHandle));
+        const auto* vertices = static_cast<const uint8_t*>(graphics->LockVertices(subset->m_SysVertexHandle));
+        if (indices && vertices) {
+            const UINT stride = graphics->GetVertexStride(subset->m_SysVertexHandle);
+            const int32_t count = subset->m_NumVertices;
+            for (int32_t t = 0; t < subset->m_NumTriangles; ++t) {
+                bool inside = true;
+                for (int k = 0; k < 3; ++k) {
+                    const uint16_t index = indices[3 * t + k];
+                    // A damaged index names no vertex: the triangle is skipped.
+                    if (index >= count) {
+                        inside = false;
+                        break;
+                    }
+                    const float* p = reinterpret_cast<const float*>(vertices + size_t(index) * stride);
+                    s_Face[k] = D3DXVECTOR3(p[0], p[1], p[2]);
+                }
+                if (!inside) continue;
+                s_Plane.FromPoints(s_Face[0], s_Face[1], s_Face[2]);
+                if (!line.IntersectPlane(s_Plane, s_Point, true)) continue;
+                if (!line.IsPointInPolygon(s_Point, s_Face, 3)) continue;
+                const float d = LengthSq(s_Point - line.start);
+                if (d < nearest) {
+                    nearest = d;
+                    hit = true;
+                    if (info) {
+                        info->point = s_Point;
+                        info->normal = s_Plane.normal;
+                    }
+                }
+            }
+        }
+        if (vertices) graphics->UnlockVertices(subset->m_SysVertexHandle);
+        if (indices) graphics->UnlockIndices(subset->m_SysIndexHandle);
+    }
+    return hit;
 }

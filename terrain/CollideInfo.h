@@ -7,6 +7,7 @@
 
 class SLine;
 class zuEntity;
+class zuMesh;
 
 class zuCollideInfo {
 public:
@@ -25,6 +26,9 @@ bool RayIntersectSphere(const D3DXVECTOR3& centre, float radius, const SLine& li
 // The segment must enter through a face from outside: one that starts inside
 // the box hits nothing.
 bool RayIntersectBox(const D3DXVECTOR3* corners, const SLine& line, zuCollideInfo* info);
+// The nearest triangle of the mesh the segment crosses, in the mesh's own
+// coordinates (both faces of a triangle count).
+bool RayIntersectMesh(zuMesh* mesh, const SLine& line, zuCollideInfo* info);
 bool RayIntersectBoxCorners(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum, const SLine& line,
                             zuCollideInfo* info);
 void BuildBoxCorners(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum, D3DXVECTOR3* corners);
