@@ -1,32 +1,14 @@
 #include "framework/input/InputMgr.h"
 
+#include "framework/FileIO.h"
+
 #include <tinyxml.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
 
 const int kActions = 64;
-
-// A scalar value: the text of a child element; false when there is no child.
-bool ReadIntChild(const TiXmlElement* parent, const char* name, int& value) {
-    const TiXmlElement* child = parent ? parent->FirstChildElement(name) : nullptr;
-    if (!child) return false;
-    const TiXmlNode* text = child->FirstChild();
-    value = text && text->ToText() ? std::atoi(text->Value()) : 0;
-    return true;
-}
-
-void WriteTextChild(TiXmlElement* parent, const char* name, const std::string& text) {
-    TiXmlElement child(name);
-    child.InsertEndChild(TiXmlText(text.c_str()));
-    parent->InsertEndChild(child);
-}
-
-void WriteIntChild(TiXmlElement* parent, const char* name, int value) {
-    WriteTextChild(parent, name, std::to_string(value));
-}
 
 void DropOldest(InputBindingList& list) {
     list.devices.erase(list.devices.begin());
@@ -200,14 +182,14 @@ void zuInputMgr::ReadBindings(const TiXmlElement* element) {
     for (const TiXmlElement* device = element->FirstChildElement("device"); device;
          device = device->NextSiblingElement("device")) {
         int index = -1;
-        ReadIntChild(device, "index", index);
+        zuFileIO::ReadIntChild("index", device, index);
         for (const TiXmlElement* control = device->FirstChildElement("control"); control;
              control = control->NextSiblingElement("control")) {
             int code = -1, action = -1, range = 0, player = 0;
-            ReadIntChild(control, "code", code);
-            ReadIntChild(control, "action", action);
-            ReadIntChild(control, "range", range);
-            ReadIntChild(control, "player", player);
+            zuFileIO::ReadIntChild("code", control, code);
+            zuFileIO::ReadIntChild("action", control, action);
+            zuFileIO::ReadIntChild("range", control, range);
+            zuFileIO::ReadIntChild("player", control, player);
             if (code >= 0 && action >= 0) AddBinding(action, index, code, range, player);
         }
     }
@@ -222,26 +204,24 @@ void zuInputMgr::WriteBindings(TiXmlElement* element) {
                 TiXmlElement* deviceElement = nullptr;
                 for (TiXmlElement* e = element->FirstChildElement("device"); e; e = e->NextSiblingElement("device")) {
                     int index = -1;
-                    if (ReadIntChild(e, "index", index) && index == list.devices[i]) {
+                    if (zuFileIO::ReadIntChild("index", e, index) && index == list.devices[i]) {
                         deviceElement = e;
                         break;
                     }
                 }
                 if (!deviceElement) {
-                    TiXmlElement fresh("device");
-                    WriteIntChild(&fresh, "index", list.devices[i]);
-                    WriteTextChild(&fresh, "name", GetDeviceName(list.devices[i]));
-                    deviceElement = element->InsertEndChild(fresh)->ToElement();
+                    deviceElement = zuFileIO::AddElement(element, "device");
+                    zuFileIO::WriteIntElement(deviceElement, "index", list.devices[i]);
+                    zuFileIO::AddTextElement(deviceElement, "name", GetDeviceName(list.devices[i]));
                 }
-                TiXmlElement control("control");
-                WriteIntChild(&control, "code", list.controls[i]);
+                TiXmlElement* control = zuFileIO::AddElement(deviceElement, "control");
+                zuFileIO::WriteIntElement(control, "code", list.controls[i]);
                 std::string name;
                 if (zuDevice* device = GetDevice(list.devices[i])) device->GetControlName(list.controls[i], name);
-                WriteTextChild(&control, "name", name);
-                WriteIntChild(&control, "action", action);
-                WriteIntChild(&control, "range", list.ranges[i]);
-                WriteIntChild(&control, "player", static_cast<int>(p));
-                deviceElement->InsertEndChild(control);
+                zuFileIO::AddTextElement(control, "name", name);
+                zuFileIO::WriteIntElement(control, "action", action);
+                zuFileIO::WriteIntElement(control, "range", list.ranges[i]);
+                zuFileIO::WriteIntElement(control, "player", static_cast<int>(p));
             }
         }
     }

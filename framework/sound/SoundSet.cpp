@@ -1,10 +1,13 @@
 #include "framework/sound/SoundSet.h"
 
+#include "framework/App.h"
+#include "framework/FileIterator.h"
 #include "framework/StringUtil.h"
 
 #include "framework/sound/SoundWizard.h"
 #include "game/Random.h"
-#include "platform/media/MediaPath.h"
+#include "graphics/Camera.h"
+#include "world/World.h"
 
 namespace {
 
@@ -31,7 +34,8 @@ int SoundSet::LoadFolder(const std::string& folder) {
     SoundWizard* wizard = SoundWizard::GetInstance();
     int added = 0;
     if (!wizard) return 0;
-    for (const std::string& f : media::ListFiles(folder, ".wav")) {
+    for (zuFileIterator it(folder + "/*.wav", 0), end; it != end; ++it) {
+        const std::string f = *it;
         const std::string path = folder + "/" + f;
         const size_t p = f.find('_');
         const size_t dot = f.rfind('.');
@@ -72,7 +76,13 @@ bool SoundSet::AddGroup(SoundGroup* group) {
 void SoundSet::PlaceAndPlay(SoundGroup* group, int index, D3DVECTOR& position) {
     SoundWizard* wizard = SoundWizard::GetInstance();
     // A position with x or y at exactly 0 means "where the camera is"; the
-    // camera is asked through the application's world once worlds exist.
+    // caller's vector receives the camera's place. Without a world it stays.
+    if (position.x == 0.0f || position.y == 0.0f) {
+        zuApp* app = zuApp::GetInstance();
+        zuWorld* world = app ? app->GetWorld() : nullptr;
+        zuCamera* camera = world ? world->GetCamera() : nullptr;
+        if (camera) position = *camera->GetPosition();
+    }
     wizard->SetPosition(*group->m_Members[index], position);
     wizard->Play(*group->m_Members[index], false, 0);
     group->m_LastPlayed = index;

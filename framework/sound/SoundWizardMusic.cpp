@@ -1,32 +1,23 @@
 // The music of the sound service: groove sequences from their XML files,
 // played as WAV sounds or through the stream players, and the folder playlist.
+#include "framework/FileIO.h"
+#include "framework/FileIterator.h"
 #include "framework/sound/GrooveSequence.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/sound/SoundWizard.h"
 #include "game/Random.h"
-#include "platform/media/MediaPath.h"
 
 #include <tinyxml.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cwchar>
 
 namespace {
 
-// A scalar value: the text of the child element; missing reads as 0 or "".
-std::string TextChild(const TiXmlElement* parent, const char* name) {
-    const TiXmlElement* child = parent ? parent->FirstChildElement(name) : nullptr;
-    const TiXmlNode* text = child ? child->FirstChild() : nullptr;
-    return text && text->ToText() ? std::string(text->Value()) : std::string();
-}
-
-int IntChild(const TiXmlElement* parent, const char* name) { return std::atoi(TextChild(parent, name).c_str()); }
-
+// Documents are opened through the file service, which finds the name without
+// regard to case or slash direction.
 bool LoadDocument(const std::string& file, TiXmlDocument& doc) {
-    const std::string path = media::ResolvePath(file);
-    if (path.empty()) return false;
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = zuFileIO::Open(file.c_str(), "rb");
     if (!f) return false;
     const bool ok = doc.LoadFile(f);
     std::fclose(f);
@@ -128,13 +119,13 @@ SoundHandle SoundWizard::LoadGrooveSequence(const std::string& file, int, bool p
     const TiXmlElement* song = doc.FirstChildElement("song");
     if (!song) return SoundHandle();
     auto* sequence = new GrooveSequence;
-    if (const TiXmlElement* range = song->FirstChildElement("initGrooveRange")) {
-        sequence->m_High = IntChild(range, "high");
-        sequence->m_Low = IntChild(range, "low");
+    if (const TiXmlElement* range = zuFileIO::FindChildElement(song, "initGrooveRange")) {
+        sequence->m_High = zuFileIO::GetIntValue(zuFileIO::FindChildElement(range, "high"));
+        sequence->m_Low = zuFileIO::GetIntValue(zuFileIO::FindChildElement(range, "low"));
     }
-    sequence->m_GroovesPerChange = IntChild(song, "numGroovesPerChange");
-    sequence->m_Streamed = IntChild(song, "stream");
-    const TiXmlElement* content = song->FirstChildElement("content");
+    sequence->m_GroovesPerChange = zuFileIO::GetIntValue(zuFileIO::FindChildElement(song, "numGroovesPerChange"));
+    sequence->m_Streamed = zuFileIO::GetIntValue(zuFileIO::FindChildElement(song, "stream"));
+    const TiXmlElement* content = zuFileIO::FindChildElement(song, "content");
     if (!content) {
         delete sequence;
         return SoundHandle();
@@ -144,8 +135,8 @@ SoundHandle SoundWizard::LoadGrooveSequence(const std::string& file, int, bool p
     auto makeSound = [&](const std::string& path) {
         return new SoundHandle(CreateSound(path, true, positioned, position, maxDistance, minDistance, true));
     };
-    const std::string intro = TextChild(content, "intro");
-    const std::string outro = TextChild(content, "outro");
+    const std::string intro = zuFileIO::GetStringValue(zuFileIO::FindChildElement(content, "intro"));
+    const std::string outro = zuFileIO::GetStringValue(zuFileIO::FindChildElement(content, "outro"));
     if (!intro.empty()) {
         if (sequence->m_Streamed) sequence->m_IntroStream = new GrooveStream(intro, -1);
         else sequence->m_Intro = makeSound(intro);
@@ -154,10 +145,11 @@ SoundHandle SoundWizard::LoadGrooveSequence(const std::string& file, int, bool p
         if (sequence->m_Streamed) sequence->m_OutroStream = new GrooveStream(outro, -1);
         else sequence->m_Outro = makeSound(outro);
     }
-    if (const TiXmlElement* loops = content->FirstChildElement("loops")) {
-        for (const TiXmlElement* loop = loops->FirstChildElement("loop"); loop; loop = loop->NextSiblingElement()) {
-            const int level = IntChild(loop, "grooveLevel");
-            const std::string path = TextChild(loop, "file");
+    if (const TiXmlElement* loops = zuFileIO::FindChildElement(content, "loops")) {
+        for (const TiXmlElement* loop = zuFileIO::FindChildElement(loops, "loop"); loop;
+             loop = loop->NextSiblingElement()) {
+            const int level = zuFileIO::GetIntValue(zuFileIO::FindChildElement(loop, "grooveLevel"));
+            const std::string path = zuFileIO::GetStringValue(zuFileIO::FindChildElement(loop, "file"));
             if (sequence->m_Streamed) {
                 sequence->m_StreamLoops.push_back(new GrooveStream(path, level));
             } else if (!path.empty()) {
@@ -264,8 +256,8 @@ bool SoundWizard::LoadMusicFolder(const std::string& folder) {
     if (folder == m_CurrentFolder) return false;
     m_CurrentFolder = folder;
     m_Playlist.clear();
-    for (const std::string& name : media::ListFiles(folder, ".ogg")) m_Playlist.push_back(folder + "\\" + name);
-    for (const std::string& name : media::ListFiles(folder, ".mp3")) m_Playlist.push_back(folder + "\\" + name);
+    for (const char* pattern : {"\\*.ogg", "\\*.mp3"})
+        for (zuFileIterator it(folder + pattern, 0), end; it != end; ++it) m_Playlist.push_back(folder + "\\" + *it);
     if (m_Playlist.empty()) return false;
     m_PlaylistPosition = 0;
     return true;

@@ -1,10 +1,10 @@
 #include "framework/sound/WaveFile.h"
 
+#include "framework/FileIO.h"
 #include "framework/Log.h"
-#include "platform/media/MediaPath.h"
 
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <new>
 
 namespace {
@@ -17,7 +17,7 @@ uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 
 
 // Wave files larger than this are not sounds of ours; refuse rather than
 // reading whatever a damaged name points at.
-const std::streamoff kMaxWaveBytes = 256 * 1024 * 1024;
+const long kMaxWaveBytes = 256 * 1024 * 1024;
 
 }  // namespace
 
@@ -27,15 +27,18 @@ HRESULT WaveFile::Open(const char* name, WAVEFORMATEX*, DWORD mode) {
     m_Mode = mode;
     if (!name || mode != WAVEFILE_READ) return E_INVALIDARG;
     Close();
-    const std::string path = media::ResolvePath(name);
-    if (path.empty()) return E_FAIL;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return E_FAIL;
-    const std::streamoff length = in.tellg();
-    if (length < 0 || length > kMaxWaveBytes) return E_FAIL;
-    m_File.resize(static_cast<size_t>(length));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(m_File.data()), length)) {
+    // The file service finds the name without regard to case or slash direction.
+    FILE* file = zuFileIO::Open(name, "rb");
+    if (!file) return E_FAIL;
+    long length = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
+    bool read = length >= 0 && length <= kMaxWaveBytes && std::fseek(file, 0, SEEK_SET) == 0;
+    if (read) {
+        m_File.resize(static_cast<size_t>(length));
+        read = std::fread(m_File.data(), 1, m_File.size(), file) == m_File.size();
+    }
+    std::fclose(file);
+    if (!read) {
         m_File.clear();
         return E_FAIL;
     }

@@ -2,10 +2,12 @@
 
 #include "platform/win32/FileSystem.h"
 
+#include <cctype>
 #include <cstring>
 #include <fstream>
-#include <regex>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -14,6 +16,49 @@ std::string Trim(const std::string& s) {
     if (a == std::string::npos) return "";
     size_t b = s.find_last_not_of(" \t\r");
     return s.substr(a, b - a + 1);
+}
+
+bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// Every "uniform <type> <name>;" declaration of a shader, in order. A plain
+// scan: a pattern matcher recursing once per character overflows the stack on
+// long runs of blanks in a damaged file.
+std::vector<std::pair<std::string, std::string>> FindUniforms(const std::string& source) {
+    static const std::string keyword = "uniform";
+    std::vector<std::pair<std::string, std::string>> found;
+    const size_t n = source.size();
+    size_t at = source.find(keyword);
+    while (at != std::string::npos) {
+        size_t i = at + keyword.size();
+        auto blanks = [&] {
+            const size_t start = i;
+            while (i < n && IsBlank(source[i])) ++i;
+            return i - start;
+        };
+        auto word = [&] {
+            const size_t start = i;
+            while (i < n && IsWordChar(source[i])) ++i;
+            return source.substr(start, i - start);
+        };
+        bool matched = false;
+        if (blanks() > 0) {
+            std::string type = word();
+            if (!type.empty() && blanks() > 0) {
+                std::string name = word();
+                if (!name.empty()) {
+                    blanks();
+                    if (i < n && source[i] == ';') {
+                        found.emplace_back(std::move(type), std::move(name));
+                        matched = true;
+                        ++i;
+                    }
+                }
+            }
+        }
+        at = source.find(keyword, matched ? i : at + 1);
+    }
+    return found;
 }
 
 }  // namespace
@@ -72,7 +117,6 @@ bool ID3DXEffect::Parse(const std::string& text, std::string& error) {
         return false;
     }
     // The parameters are the uniforms the shaders declare.
-    static const std::regex uniform(R"(uniform\s+(\w+)\s+(\w+)\s*;)");
     for (const Technique& technique : m_Techniques) {
         for (const Pass& pass : technique.passes) {
             if (pass.vertex.empty() || pass.fragment.empty()) {
@@ -80,8 +124,7 @@ bool ID3DXEffect::Parse(const std::string& text, std::string& error) {
                 return false;
             }
             for (const std::string* source : {&pass.vertex, &pass.fragment}) {
-                for (std::sregex_iterator it(source->begin(), source->end(), uniform), end; it != end; ++it) {
-                    const std::string type = (*it)[1], name = (*it)[2];
+                for (const auto& [type, name] : FindUniforms(*source)) {
                     if (Find(name.c_str())) continue;
                     Parameter p;
                     p.name = name;

@@ -5,7 +5,7 @@
 #include "platform/dsound/DSound.h"
 #include "platform/media/DShow.h"
 #include "platform/media/Decoder.h"
-#include "platform/media/MediaPath.h"
+#include "platform/win32/FileSystem.h"
 
 #include <AL/al.h>
 
@@ -81,7 +81,7 @@ public:
 
     // IGraphBuilder
     HRESULT RenderFile(LPCWSTR file, LPCWSTR) override {
-        std::string path = media::ResolvePath(Narrow(file));
+        std::string path = win32::ResolvePath(Narrow(file));
         if (path.empty()) return VFW_E_NOT_FOUND;
         auto decoder = media::OpenDecoder(path);
         if (!decoder) return VFW_E_UNSUPPORTED_STREAM;

@@ -9,8 +9,10 @@
 #include "framework/sound/SoundWizard.h"
 #include "framework/sound/WaveFile.h"
 #include "game/Random.h"
+#include "graphics/Camera.h"
 #include "gui/GUIManager.h"
 #include "tests/common/TestSupport.h"
+#include "world/World.h"
 
 #include <gtest/gtest.h>
 
@@ -264,6 +266,47 @@ TEST_F(BankFixture, GroupsByTheNameBeforeTheUnderscore) {
     set.StopAll();
     SoundHandle saw = set.PlayRandom("SAW", position);
     EXPECT_EQ(saw.name, "cut");
+}
+
+// A position with x or y at exactly 0 means the camera of the application's
+// world: the caller's vector and the sound's 3D position receive it.
+TEST_F(BankFixture, ZeroCoordinateTakesTheCameraPosition) {
+    SoundSet set;
+    ASSERT_EQ(set.LoadFolder(dir.Path()), 3);
+    zuApp* app = zuApp::GetInstance();
+    ASSERT_NE(app, nullptr);
+    zuWorld world;
+    ASSERT_NE(world.GetCamera(), nullptr);
+    world.GetCamera()->SetPosition(D3DXVECTOR3(11, 12, 13));
+    struct Case {
+        D3DVECTOR given;
+        bool withWorld;
+        bool random;
+        D3DVECTOR expected;
+    } cases[] = {
+        {{0, 5, 3}, true, true, {11, 12, 13}},  {{5, 0, 3}, true, false, {11, 12, 13}},
+        {{5, 5, 0}, true, true, {5, 5, 0}},     {{0, 5, 3}, false, false, {0, 5, 3}},
+    };
+    for (const Case& c : cases) {
+        app->SetWorld(c.withWorld ? &world : nullptr);
+        set.StopAll();
+        D3DVECTOR position = c.given;
+        SoundHandle played = c.random ? set.PlayRandom("saw", position) : set.PlayNamed("saw", "cut", position);
+        ASSERT_TRUE(played.IsValid());
+        EXPECT_EQ(position.x, c.expected.x);
+        EXPECT_EQ(position.y, c.expected.y);
+        EXPECT_EQ(position.z, c.expected.z);
+        manager->Update();
+        IDirectSound3DBuffer* buffer = nullptr;
+        ASSERT_TRUE(SUCCEEDED(wizard->GetSound(played)->Get3DBuffer(0, &buffer)));
+        D3DVECTOR placed{};
+        buffer->GetPosition(&placed);
+        buffer->Release();
+        EXPECT_EQ(placed.x, c.expected.x);
+        EXPECT_EQ(placed.y, c.expected.y);
+        EXPECT_EQ(placed.z, c.expected.z);
+    }
+    app->SetWorld(nullptr);
 }
 
 TEST_F(BankFixture, DuplicateGroupKeyIsRefused) {

@@ -1,0 +1,5 @@
+technique T
+pass
+vertex
+uniform float a;
+void main() {}

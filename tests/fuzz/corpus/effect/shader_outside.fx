@@ -1,0 +1,3 @@
+technique T
+fragment
+void main() {}
