@@ -24,7 +24,6 @@ FigureShowcase::FigureShowcase() {
                              {1, 1, 1, 1},         {0, 0, 0, 0}, {0.3f, 0.3f, 0.3f, 1}};
     m_Light = new zuLight(sun);
     m_Light->AddRef();
-    if (zuGraphicsManager* g = zuGraphicsManager::GetInstance()) g->AddLight(m_Light);
 }
 
 FigureShowcase::~FigureShowcase() {

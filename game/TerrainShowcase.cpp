@@ -36,7 +36,6 @@ TerrainShowcase::TerrainShowcase() {
                              {0.9f, 0.9f, 0.85f, 1}, {0, 0, 0, 0}, {0.35f, 0.35f, 0.35f, 1}};
     m_Light = new zuLight(sun);
     m_Light->AddRef();
-    if (zuGraphicsManager* g = zuGraphicsManager::GetInstance()) g->AddLight(m_Light);
 }
 
 TerrainShowcase::~TerrainShowcase() {

@@ -491,7 +491,9 @@ void zuGraphicsManager::SetAmbientLight(float r, float g, float b, float a) {
 }
 
 void zuGraphicsManager::AddLight(zuLight* light) {
-    if (light) m_Lights.push_back(light);
+    // Lights register themselves when made: a second registration would
+    // outlive the one removal their destructor makes.
+    if (light && std::find(m_Lights.begin(), m_Lights.end(), light) == m_Lights.end()) m_Lights.push_back(light);
 }
 
 bool zuGraphicsManager::RemoveLight(zuLight* light) {

@@ -262,6 +262,7 @@ TEST_F(Graphics, LightsAreSetUpToTheDeviceLimit) {
     parent.SetPosition(D3DXVECTOR3(3, 4, 5));
     light->Update(0.0f);
     EXPECT_FLOAT_EQ(light->GetD3DLight().Position.y, 4.0f);
+    manager->AddLight(light);  // already registered by its constructor: kept once
     parent.RemoveChildAndRelease(light);  // deletes it, which unregisters it
     EXPECT_FALSE(manager->RemoveLight(light));
 }
