@@ -66,8 +66,14 @@ void TerrainShowcase::SetCamera() {
     D3DXMatrixLookAtLH(&view, &eye, &at, &up);
     D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, height > 0 ? float(width) / float(height) : 1.0f, 1.0f,
                                3000.0f);
-    device->SetTransform(D3DTS_VIEW, &view);
-    device->SetTransform(D3DTS_PROJECTION, &projection);
+    // Through the manager, so that the view frustum the patches are culled
+    // against is this camera's.
+    if (zuGraphicsManager* g = zuGraphicsManager::GetInstance()) {
+        g->SetCameraTransforms(&view, &projection);
+    } else {
+        device->SetTransform(D3DTS_VIEW, &view);
+        device->SetTransform(D3DTS_PROJECTION, &projection);
+    }
 }
 
 void TerrainShowcase::Render(uint8_t) {

@@ -6,11 +6,40 @@
 #include "models/BoundingVolume.h"
 #include "platform/win32/Win32.h"
 #include "terrain/CollideInfo.h"
-#include "terrain/Frustum.h"
 #include "world/Entity.h"
 
 #include <cstdio>
 #include <string>
+
+namespace {
+
+float PlaneDistance(const float plane[4], const D3DXVECTOR3& p) {
+    return plane[0] * p.x + plane[1] * p.y + plane[2] * p.z + plane[3];
+}
+
+// 0 outside a plane, 1 inside all, 2 crossing a plane.
+int ClassifySphere(const float planes[6][4], const D3DXVECTOR3& centre, float radius) {
+    int result = 1;
+    for (int p = 0; p < 6; ++p) {
+        const float distance = PlaneDistance(planes[p], centre);
+        if (distance <= -radius) return 0;
+        if (distance < radius) result = 2;
+    }
+    return result;
+}
+
+// True when all eight corners lie outside (on or behind) one plane.
+bool CornersOutside(const float planes[6][4], const D3DXVECTOR3* corners) {
+    for (int p = 0; p < 6; ++p) {
+        int outside = 0;
+        for (int i = 0; i < 8; ++i)
+            if (PlaneDistance(planes[p], corners[i]) <= 0.0f) ++outside;
+        if (outside == 8) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 zuQuadTree::zuQuadTree() = default;
 
@@ -139,7 +168,7 @@ bool zuQuadTree::BoxOutside(int node) const {
     const zuQuadTreeNode& n = m_Nodes[node];
     D3DXVECTOR3 corners[8];
     BuildBoxCorners(D3DXVECTOR3(n.minX, m_MinY, n.minZ), D3DXVECTOR3(n.maxX, m_MaxY, n.maxZ), corners);
-    return zuFrustum::CornersOutside(m_Frustum, corners);
+    return CornersOutside(m_Frustum, corners);
 }
 
 void zuQuadTree::Visit(int node) {
@@ -148,13 +177,13 @@ void zuQuadTree::Visit(int node) {
         if (!entity->IsVisible()) continue;
         if (const zuBoundingVolume* bounds = entity->GetBounds()) {
             const D3DXVECTOR3 centre(bounds->centre[0], bounds->centre[1], bounds->centre[2]);
-            const int side = zuFrustum::ClassifySphere(m_Frustum, centre, bounds->radius);
+            const int side = ClassifySphere(m_Frustum, centre, bounds->radius);
             if (side == 0) continue;
             if (side == 2) {
                 D3DXVECTOR3 corners[8];
                 for (int i = 0; i < 8; ++i)
                     corners[i] = D3DXVECTOR3(bounds->corners[i][0], bounds->corners[i][1], bounds->corners[i][2]);
-                if (zuFrustum::CornersOutside(m_Frustum, corners)) continue;
+                if (CornersOutside(m_Frustum, corners)) continue;
             }
         }
         if (entity->IsDrawLate()) m_LateDraws.push_back(entity);
@@ -165,9 +194,22 @@ void zuQuadTree::Visit(int node) {
         if (child > 0 && !BoxOutside(child)) Visit(child);
 }
 
+void zuQuadTree::CopyFrustum() {
+    const zuGraphicsManager* manager = zuGraphicsManager::GetInstance();
+    const D3DXPLANE* planes = manager ? manager->GetFrustumPlanes() : nullptr;
+    for (int p = 0; p < 6; ++p) {
+        const float copy[4] = {planes ? planes[p].a : 0.0f, planes ? planes[p].b : 0.0f, planes ? planes[p].c : 0.0f,
+                               planes ? planes[p].d : 0.0f};
+        // No manager, or a view not yet set up (a plane of zeros): the plane
+        // lets everything through instead of shutting everything out.
+        const bool empty = copy[0] == 0.0f && copy[1] == 0.0f && copy[2] == 0.0f && copy[3] == 0.0f;
+        for (int i = 0; i < 4; ++i) m_Frustum[p][i] = empty ? (i == 3 ? 1.0f : 0.0f) : copy[i];
+    }
+}
+
 void zuQuadTree::Render(unsigned char) {
     if (!m_Nodes) return;
-    zuFrustum::FromDevice(m_Frustum);
+    CopyFrustum();
     Visit(0);
     if (zuGraphicsManager* manager = zuGraphicsManager::GetInstance()) manager->FlushTransparentQueue();
     for (zuEntity* entity : m_LateDraws) entity->Render(0);

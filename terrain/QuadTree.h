@@ -59,6 +59,8 @@ private:
     void Widen(zuEntity* entity);
     void Visit(int node);
     bool BoxOutside(int node) const;
+    // Takes the graphics manager's current view planes for this Render.
+    void CopyFrustum();
     void CollectRay(int node, const SLine& line, std::vector<zuEntity*>& out);
     bool CollectArea(int node, zuEntity* excluded, const zuRect2D& area, std::vector<zuEntity*>* out);
 

@@ -66,6 +66,13 @@ public:
     void ApplyLayerStretch(int layer);
     void RenderPatches();
     void RenderLayeredPatches();
+    // Classifies the patches against the graphics manager's view frustum,
+    // keeping each one's reported distance, and lists the visible ones.
+    void CollectVisiblePatches(bool fullOnly);
+    // Gives each visible patch the detail level of its distance; a change
+    // has the patch and its neighbours stitch their borders again.
+    void SelectPatchLevels();
+    const std::vector<zuTerrainQuad*>& GetVisiblePatches() const { return m_VisiblePatches; }
 
     D3DXVECTOR3 ComputeVertexNormal(int column, int row) const;
     void ComputeDefaultHeight();

@@ -8,7 +8,6 @@
 #include "graphics/RenderState.h"
 #include "graphics/Vertex.h"
 #include "platform/win32/Win32.h"
-#include "terrain/Frustum.h"
 #include "terrain/TerrainLayer.h"
 #include "terrain/TerrainQuad.h"
 
@@ -107,14 +106,7 @@ void zuTerrain::ApplyLayerStretch(int layer) {
 void zuTerrain::RenderLayeredPatches() {
     if (!m_Patches) return;
     IDirect3DDevice9* device = zuGraphicsManager::GetDevice();
-    float planes[6][4];
-    zuFrustum::FromDevice(planes);
-    m_VisiblePatches.clear();
-    for (int p = 0; p < m_PatchesX * m_PatchesZ; ++p) {
-        zuTerrainQuad* patch = m_Patches[p];
-        patch->visible = zuFrustum::ClassifySphere(planes, patch->centre, patch->radius) != 0;
-        if (patch->visible) m_VisiblePatches.push_back(patch);
-    }
+    CollectVisiblePatches(false);
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
     // Every patch's lowest layer before any patch's next one.

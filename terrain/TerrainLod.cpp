@@ -1,5 +1,6 @@
 #include "terrain/TerrainLod.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -13,6 +14,49 @@ void AddCell(std::vector<uint16_t>& out, int x, int z, int s) {
     auto index = [s](int cx, int cz) { return uint16_t(cz * s * zuTerrainLod::kRowLength + cx * s); };
     out.insert(out.end(), {index(x, z), index(x, z + 1), index(x + 1, z)});
     out.insert(out.end(), {index(x + 1, z), index(x, z + 1), index(x + 1, z + 1)});
+}
+
+struct GridPoint {
+    int x, z;
+};
+
+// Appends a triangle facing the same way as the cells' own triangles.
+void AddFacing(std::vector<uint16_t>& out, GridPoint a, GridPoint b, GridPoint c) {
+    const int cross = (b.x - a.x) * (c.z - a.z) - (b.z - a.z) * (c.x - a.x);
+    if (cross > 0) std::swap(b, c);
+    for (const GridPoint& p : {a, b, c}) out.push_back(uint16_t(p.z * zuTerrainLod::kRowLength + p.x));
+}
+
+// One side of the border ring: the strip between the patch edge, walked in
+// steps of `outerStep`, and the line one own step `s` inside it, from s to
+// 32 - s. The two are zipped together; where both could advance, the side
+// picks the one that splits its cells along the interior cells' diagonal.
+void AddBorderSide(std::vector<uint16_t>& out, int side, int s, int outerStep) {
+    const int last = zuTerrainLod::kRowLength - 1;
+    auto at = [side, last](int along, int depth) {
+        switch (side) {
+            case 0: return GridPoint{depth, along};
+            case 1: return GridPoint{last - depth, along};
+            case 2: return GridPoint{along, last - depth};
+            default: return GridPoint{along, depth};
+        }
+    };
+    const bool outerFirstOnTies = side == 0 || side == 3;
+    int outer = 0, inner = s;
+    while (outer < last || inner < last - s) {
+        const int nextOuter = outer + outerStep, nextInner = inner + s;
+        bool advanceOuter;
+        if (outer >= last) advanceOuter = false;
+        else if (inner >= last - s) advanceOuter = true;
+        else advanceOuter = nextOuter < nextInner || (nextOuter == nextInner && outerFirstOnTies);
+        if (advanceOuter) {
+            AddFacing(out, at(outer, 0), at(nextOuter, 0), at(inner, s));
+            outer = nextOuter;
+        } else {
+            AddFacing(out, at(outer, 0), at(inner, s), at(nextInner, s));
+            inner = nextInner;
+        }
+    }
 }
 
 }  // namespace
@@ -47,5 +91,35 @@ void FreeLodIndexLists() {
 bool HaveLodIndexLists() { return s_LevelsBuilt > 0; }
 
 const zuTerrainLodList* GetList(int level) { return level >= 0 && level < s_LevelsBuilt ? &s_Lists[level] : nullptr; }
+
+int LevelForDistance(float distance) {
+    if (s_LevelsBuilt <= 0 || !(distance > 0.0f)) return 0;
+    const float steps = distance / kLevelDistance;
+    return steps >= float(s_LevelsBuilt - 1) ? s_LevelsBuilt - 1 : int(steps);
+}
+
+void BuildStitchedBorder(int level, const int neighbourLevels[4], std::vector<uint16_t>& out) {
+    out.clear();
+    if (level < 0 || level >= kLevels) return;
+    int outerSteps[4];
+    bool coarserNeighbour = false;
+    for (int side = 0; side < 4; ++side) {
+        const int coarser = std::min(std::max(0, neighbourLevels[side] - level), kLevels - 1 - level);
+        outerSteps[side] = (1 << level) << coarser;
+        coarserNeighbour = coarserNeighbour || coarser > 0;
+    }
+    if (!coarserNeighbour) {
+        // Nothing to meet: the ring as the level's list has it.
+        const int n = 32 >> level, s = 1 << level;
+        for (int z : {0, n - 1})
+            for (int x = 0; x < n; ++x) AddCell(out, x, z, s);
+        for (int x : {0, n - 1})
+            for (int z = 1; z <= n - 2; ++z) AddCell(out, x, z, s);
+        return;
+    }
+    // Four trapezoids, each from a patch edge in to the line one step inside;
+    // together they tile the ring.
+    for (int side = 0; side < 4; ++side) AddBorderSide(out, side, 1 << level, outerSteps[side]);
+}
 
 }  // namespace zuTerrainLod

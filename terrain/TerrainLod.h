@@ -17,6 +17,8 @@ namespace zuTerrainLod {
 
 constexpr int kLevels = 5;
 constexpr int kRowLength = 33;
+// World units of view distance per step down in detail.
+constexpr float kLevelDistance = 40.0f;
 
 // Builds the lists of levels 0 to 4 (level 0 alone when allLevels is false)
 // unless they exist.
@@ -25,5 +27,16 @@ void FreeLodIndexLists();
 bool HaveLodIndexLists();
 // Null for a level not built.
 const zuTerrainLodList* GetList(int level);
+
+// The detail level for a patch at this view distance: one level per
+// kLevelDistance, clamped to the levels built (0 when none are).
+int LevelForDistance(float distance);
+
+// The border ring of a patch at `level` whose neighbours (previous column,
+// next column, next row, previous row; -1 where there is none) draw at the
+// given levels. Sides facing a coarser neighbour use only the vertices that
+// neighbour has, so the shared edge has no cracks. With no coarser neighbour
+// the ring is the level's own border, split like the interior cells.
+void BuildStitchedBorder(int level, const int neighbourLevels[4], std::vector<uint16_t>& out);
 
 }  // namespace zuTerrainLod

@@ -3,6 +3,7 @@
 
 #include "framework/Log.h"
 #include "framework/Timer.h"
+#include "graphics/GraphicsManager.h"
 #include "graphics/Image.h"
 #include "platform/win32/Win32.h"
 #include "terrain/TerrainLayer.h"
@@ -59,6 +60,35 @@ void zuTerrain::BuildPatchGrid(bool layered) {
             if (pr + 1 < m_PatchesZ) patch->neighbours[zuTerrainQuad::NextRow] = m_Patches[(pr + 1) * m_PatchesX + pc];
             if (pr > 0) patch->neighbours[zuTerrainQuad::PreviousRow] = m_Patches[(pr - 1) * m_PatchesX + pc];
         }
+}
+
+void zuTerrain::CollectVisiblePatches(bool fullOnly) {
+    m_VisiblePatches.clear();
+    if (!m_Patches) return;
+    const zuGraphicsManager* g = zuGraphicsManager::GetInstance();
+    for (int p = 0; p < m_PatchesX * m_PatchesZ; ++p) {
+        zuTerrainQuad* patch = m_Patches[p];
+        if (fullOnly && !patch->full) continue;
+        // Without a graphics manager there is no view to leave.
+        float distance = patch->distance;
+        patch->visible =
+            !g || g->SphereInFrustum(patch->centre.x, patch->centre.y, patch->centre.z, patch->radius, &distance) != 0;
+        patch->distance = distance;
+        if (patch->visible) m_VisiblePatches.push_back(patch);
+    }
+}
+
+void zuTerrain::SelectPatchLevels() {
+    for (zuTerrainQuad* patch : m_VisiblePatches) {
+        const int level = std::min(zuTerrainLod::LevelForDistance(patch->distance), patch->GetSubsetCount() - 1);
+        if (level < 0 || level == patch->level) continue;
+        patch->level = level;
+        // Its own ring and the rings of the patches around it must meet the
+        // new level.
+        patch->stitchPending = true;
+        for (zuTerrainQuad* neighbour : patch->neighbours)
+            if (neighbour) neighbour->stitchPending = true;
+    }
 }
 
 int zuTerrain::GetPatchCopies(int column, int row, PatchCopy out[4]) const {

@@ -61,17 +61,25 @@ void zuTerrainQuad::StitchBorders() {
     zuGraphicsManager* g = Graphics();
     zuMeshSubset* subset = GetSubset(level);
     const zuTerrainLodList* list = zuTerrainLod::GetList(level);
-    if (!g || !subset || !list) return;
-    // Every patch draws at its own level and no neighbour is coarser, so the
-    // border of the level's own list already meets the neighbours without
-    // cracks: the border part is written back unchanged.
-    const int border = list->fullCount - list->interiorCount;
+    if (!g || !subset || !list || !full) return;
+    // A missing or partial neighbour draws at full detail: it asks nothing
+    // coarser of this side.
+    int neighbourLevels[4];
+    for (int side = 0; side < 4; ++side) {
+        const zuTerrainQuad* n = neighbours[side];
+        neighbourLevels[side] = n ? (n->full ? n->level : 0) : -1;
+    }
+    std::vector<uint16_t> border;
+    zuTerrainLod::BuildStitchedBorder(level, neighbourLevels, border);
+    // The index buffers hold the level's full list; a stitched ring is never
+    // longer than the level's own.
+    const int count = std::min(int(border.size()), list->fullCount - list->interiorCount);
     for (zuGeometryHandle h : {subset->m_IndexHandle, subset->m_SysIndexHandle})
         if (auto* to = h ? static_cast<uint16_t*>(g->LockIndices(h)) : nullptr) {
-            std::memcpy(to + list->interiorCount, list->indices.data() + list->interiorCount, size_t(border) * 2);
+            std::memcpy(to + list->interiorCount, border.data(), size_t(count) * 2);
             g->UnlockIndices(h);
         }
-    subset->m_NumTriangles = (list->interiorCount + border) / 3;
+    subset->m_NumTriangles = (list->interiorCount + count) / 3;
 }
 
 void zuTerrainQuad::SetLayerTexture(const std::string& file, int layer) {

@@ -11,7 +11,6 @@
 #include "graphics/RenderState.h"
 #include "graphics/Texture.h"
 #include "graphics/Vertex.h"
-#include "terrain/Frustum.h"
 #include "terrain/TerrainLod.h"
 #include "terrain/TerrainQuad.h"
 
@@ -147,15 +146,8 @@ void zuTerrain::BuildPatches() {
 void zuTerrain::RenderPatches() {
     if (!m_Patches) return;
     IDirect3DDevice9* device = zuGraphicsManager::GetDevice();
-    float planes[6][4];
-    zuFrustum::FromDevice(planes);
-    m_VisiblePatches.clear();
-    for (int p = 0; p < m_PatchesX * m_PatchesZ; ++p) {
-        zuTerrainQuad* patch = m_Patches[p];
-        if (!patch->full) continue;
-        patch->visible = zuFrustum::ClassifySphere(planes, patch->centre, patch->radius) != 0;
-        if (patch->visible) m_VisiblePatches.push_back(patch);
-    }
+    CollectVisiblePatches(true);
+    SelectPatchLevels();
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
     for (zuTerrainQuad* patch : m_VisiblePatches) {
