@@ -21,7 +21,7 @@ FigureShowcase::FigureShowcase() {
         m_Model->PlayAnimation("walk", true, 0.0f, 1.0f, 0);
     }
     const zuLightDesc sun = {D3DLIGHT_DIRECTIONAL, {0, 0, 0}, {-0.4f, -0.6f, 0.7f},
-                             {1, 1, 1, 1},         {0, 0, 0, 0}, {0.3f, 0.3f, 0.3f, 1}};
+                             {1, 1, 1, 1},         {0, 0, 0, 0}, {0.6f, 0.6f, 0.6f, 1}};
     m_Light = new zuLight(sun);
     m_Light->AddRef();
 }
