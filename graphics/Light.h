@@ -4,6 +4,8 @@
 
 #include "world/3DObject.h"
 
+class QM_Light;
+
 struct zuLightDesc {
     int type;
     float position[3];
@@ -16,6 +18,8 @@ struct zuLightDesc {
 class zuLight : public zu3DObject {
 public:
     explicit zuLight(const zuLightDesc& desc);
+    // A light of a model file, placed by its own transform.
+    explicit zuLight(const QM_Light& object);
     ~zuLight() override;
     void GetClassID(uint8_t id[16]) const override;
     void Update(float seconds) override;
