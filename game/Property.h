@@ -17,3 +17,16 @@ struct zuProperty {
 
 typedef std::shared_ptr<zuProperty> zuPropertyPtr;
 typedef std::vector<zuPropertyPtr> zuPropertyList;
+
+// A new row; a folder makes it a file row whose chooser starts there.
+inline zuPropertyPtr MakePropertyRow(const std::string& label, const std::string& value,
+                                     const char* folder = nullptr) {
+    zuPropertyPtr row = std::make_shared<zuProperty>();
+    row->label = label;
+    row->value = value;
+    if (folder) {
+        row->isFile = 1;
+        row->folder = folder;
+    }
+    return row;
+}

@@ -12,14 +12,7 @@ namespace {
 std::string FloatText(float value) { return zu::lexical_cast<std::string>(value); }
 
 zuPropertyPtr Row(const std::string& label, const std::string& value, const char* folder = nullptr) {
-    zuPropertyPtr row = std::make_shared<zuProperty>();
-    row->label = label;
-    row->value = value;
-    if (folder) {
-        row->isFile = 1;
-        row->folder = folder;
-    }
-    return row;
+    return MakePropertyRow(label, value, folder);
 }
 
 std::string LayerLabel(int index, const char* what) { return "Layer " + std::to_string(index) + " " + what; }

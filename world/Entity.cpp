@@ -69,10 +69,7 @@ zuPropertyList& zuEntity::GetProperties() {
 void zuEntity::BuildProperties() {
     m_Properties.clear();
     auto row = [this](const char* label, const std::string& value) {
-        zuPropertyPtr property = std::make_shared<zuProperty>();
-        property->label = label;
-        property->value = value;
-        m_Properties.push_back(property);
+        m_Properties.push_back(MakePropertyRow(label, value));
     };
     row("Name:", m_Name);
     row("Collidable:", FlagText(m_Collidable));

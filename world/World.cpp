@@ -352,10 +352,7 @@ void zuWorld::CycleDebugDisplay() {
 void zuWorld::BuildProperties() {
     m_Properties.clear();
     auto row = [this](const char* label, const std::string& value) {
-        zuPropertyPtr property = std::make_shared<zuProperty>();
-        property->label = label;
-        property->value = value;
-        m_Properties.push_back(property);
+        m_Properties.push_back(MakePropertyRow(label, value));
     };
     row("Name:", m_Name);
     row("Description:", m_Description);
