@@ -70,6 +70,32 @@ void zuVertexBuffer::AddVertex(float x, float y, float z, float w) {
     ++m_Written;
 }
 
+// Locks count elements at the buffer's lock position. A dynamic buffer
+// appends without overwriting and starts again from the front, discarding,
+// when the range would run past its end or a discard was asked for.
+template <class Buffer, class Owner>
+void* zuLockAppending(Owner& owner, Buffer* buffer, UINT elementSize, UINT count, UINT* first, DWORD flags) {
+    if (first) *first = 0;
+    if (count > owner.m_Capacity || !buffer) return nullptr;
+    if (owner.m_Dynamic) {
+        flags = D3DLOCK_NOOVERWRITE | D3DLOCK_NOSYSLOCK;
+        if (owner.m_DiscardNext || owner.m_LockPosition + count > owner.m_Capacity) {
+            owner.m_DiscardNext = false;
+            owner.m_LockPosition = 0;
+            flags = D3DLOCK_DISCARD | D3DLOCK_NOSYSLOCK;
+        }
+    }
+    void* data = nullptr;
+    if (FAILED(buffer->Lock(owner.m_LockPosition * elementSize, count * elementSize, &data, flags))) data = nullptr;
+    owner.m_LastLock = data;
+    if (!data) return nullptr;
+    owner.m_Locked = true;
+    ++owner.m_LockCount;
+    if (first) *first = owner.m_LockPosition;
+    owner.m_LockPosition += count;
+    return data;
+}
+
 zuVertexBufferImpl::zuVertexBufferImpl(IDirect3DDevice9* device, DWORD fvf, UINT count, D3DPOOL pool,
                                        UINT structSize, bool dynamic)
     : zuVertexBuffer(fvf, count, pool), m_Dynamic(dynamic) {
@@ -84,25 +110,7 @@ zuVertexBufferImpl::~zuVertexBufferImpl() {
 }
 
 void* zuVertexBufferImpl::Lock(UINT count, UINT* first, DWORD flags) {
-    if (first) *first = 0;
-    if (count > m_Capacity || !m_Buffer) return nullptr;
-    if (m_Dynamic) {
-        flags = D3DLOCK_NOOVERWRITE | D3DLOCK_NOSYSLOCK;
-        if (m_DiscardNext || m_LockPosition + count > m_Capacity) {
-            m_DiscardNext = false;
-            m_LockPosition = 0;
-            flags = D3DLOCK_DISCARD | D3DLOCK_NOSYSLOCK;
-        }
-    }
-    void* data = nullptr;
-    if (FAILED(m_Buffer->Lock(m_LockPosition * m_VertexSize, count * m_VertexSize, &data, flags))) data = nullptr;
-    m_LastLock = data;
-    if (!data) return nullptr;
-    m_Locked = true;
-    ++m_LockCount;
-    if (first) *first = m_LockPosition;
-    m_LockPosition += count;
-    return data;
+    return zuLockAppending(*this, m_Buffer, m_VertexSize, count, first, flags);
 }
 
 void zuVertexBufferImpl::Unlock() {
@@ -140,25 +148,7 @@ zuIndexBufferImpl::~zuIndexBufferImpl() {
 }
 
 void* zuIndexBufferImpl::Lock(UINT count, UINT* first, DWORD flags) {
-    if (first) *first = 0;
-    if (count > m_Capacity || !m_Buffer) return nullptr;
-    if (m_Dynamic) {
-        flags = D3DLOCK_NOOVERWRITE | D3DLOCK_NOSYSLOCK;
-        if (m_DiscardNext || m_LockPosition + count > m_Capacity) {
-            m_DiscardNext = false;
-            m_LockPosition = 0;
-            flags = D3DLOCK_DISCARD | D3DLOCK_NOSYSLOCK;
-        }
-    }
-    void* data = nullptr;
-    if (FAILED(m_Buffer->Lock(m_LockPosition * 2, count * 2, &data, flags))) data = nullptr;
-    m_LastLock = data;
-    if (!data) return nullptr;
-    m_Locked = true;
-    ++m_LockCount;
-    if (first) *first = m_LockPosition;
-    m_LockPosition += count;
-    return data;
+    return zuLockAppending(*this, m_Buffer, 2, count, first, flags);
 }
 
 void zuIndexBufferImpl::Unlock() {

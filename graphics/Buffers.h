@@ -67,6 +67,10 @@ protected:
 // A vertex buffer of one layout; the dynamic kind picks its own lock flags
 // so that it appends behind earlier draws and discards only when full.
 class zuVertexBufferImpl : public zuVertexBuffer {
+    template <class Buffer, class Owner>
+    friend void* zuLockAppending(Owner& owner, Buffer* buffer, UINT elementSize, UINT count, UINT* first,
+                                 DWORD flags);
+
 public:
     zuVertexBufferImpl(IDirect3DDevice9* device, DWORD fvf, UINT count, D3DPOOL pool, UINT structSize, bool dynamic);
     ~zuVertexBufferImpl() override;
@@ -120,6 +124,10 @@ protected:
 };
 
 class zuIndexBufferImpl : public zuIndexBuffer {
+    template <class Buffer, class Owner>
+    friend void* zuLockAppending(Owner& owner, Buffer* buffer, UINT elementSize, UINT count, UINT* first,
+                                 DWORD flags);
+
 public:
     zuIndexBufferImpl(IDirect3DDevice9* device, UINT count, D3DPOOL pool, bool dynamic);
     ~zuIndexBufferImpl() override;
