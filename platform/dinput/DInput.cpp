@@ -201,7 +201,7 @@ std::vector<DeviceInfo> Enumerate() {
     return devices;
 }
 
-class Device final : public IDirectInputDevice8A {
+class Device final : public ComObject<IDirectInputDevice8A> {
 public:
     explicit Device(DeviceInfo info) : m_Info(std::move(info)) {
         m_Ranges.assign(m_Info.objects.size(), {-32768, 32768});
@@ -215,12 +215,6 @@ public:
     HRESULT QueryInterface(REFIID, void** object) override {
         if (object) *object = nullptr;
         return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return m_Refs.Add(); }
-    ULONG Release() override {
-        ULONG left = m_Refs.Drop();
-        if (left == 0) delete this;
-        return left;
     }
 
     HRESULT GetCapabilities(DIDEVCAPS* caps) override {
@@ -355,30 +349,18 @@ private:
         return false;
     }
 
-    ComRefCount m_Refs;
     DeviceInfo m_Info;
     std::vector<std::pair<LONG, LONG>> m_Ranges;
     std::vector<DIOBJECTDATAFORMAT> m_Format;
     bool m_Acquired = false;
 };
 
-class DirectInput final : public IDirectInput8A {
+class DirectInput final : public ComObject<IDirectInput8A> {
 public:
     DirectInput() : m_Devices(Enumerate()) {}
 
     HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (iid != IID_IDirectInput8A) return E_NOINTERFACE;
-        AddRef();
-        *object = this;
-        return S_OK;
-    }
-    ULONG AddRef() override { return m_Refs.Add(); }
-    ULONG Release() override {
-        ULONG left = m_Refs.Drop();
-        if (left == 0) delete this;
-        return left;
+        return QueryOwn(IID_IDirectInput8A, iid, object);
     }
 
     HRESULT CreateDevice(REFGUID instance, IDirectInputDevice8A** device, IUnknown* outer) override {
@@ -410,7 +392,6 @@ public:
 
 private:
     ~DirectInput() override = default;
-    ComRefCount m_Refs;
     std::vector<DeviceInfo> m_Devices;
 };
 

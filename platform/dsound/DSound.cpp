@@ -332,7 +332,7 @@ private:
     int m_RestoreCalls = 0;
 };
 
-class Listener final : public IDirectSound3DListener {
+class Listener final : public ComObject<IDirectSound3DListener> {
 public:
     Listener() {
         audio::Acquire();
@@ -340,18 +340,7 @@ public:
     }
 
     HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (iid != IID_IDirectSound3DListener) return E_NOINTERFACE;
-        *object = this;
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return m_Refs.Add(); }
-    ULONG Release() override {
-        ULONG left = m_Refs.Drop();
-        if (left == 0) delete this;
-        return left;
+        return QueryOwn(IID_IDirectSound3DListener, iid, object);
     }
 
     HRESULT SetPosition(D3DVALUE x, D3DVALUE y, D3DVALUE z, DWORD apply) override {
@@ -394,7 +383,6 @@ private:
         audio::Release();
     }
 
-    ComRefCount m_Refs;
     D3DVECTOR m_Position = {0, 0, 0};
     D3DVECTOR m_Front = {0, 0, 1};
     D3DVECTOR m_Top = {0, 1, 0};
@@ -402,7 +390,7 @@ private:
 
 // The primary buffer: its format, the master volume over every secondary
 // buffer, and the way to the listener.
-class PrimaryBuffer final : public IDirectSoundBuffer {
+class PrimaryBuffer final : public ComObject<IDirectSoundBuffer> {
 public:
     explicit PrimaryBuffer(DWORD flags) : m_Flags(flags) {}
 
@@ -424,12 +412,6 @@ public:
             return S_OK;
         }
         return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return m_Refs.Add(); }
-    ULONG Release() override {
-        ULONG left = m_Refs.Drop();
-        if (left == 0) delete this;
-        return left;
     }
 
     HRESULT GetStatus(DWORD* status) override {
@@ -470,21 +452,14 @@ public:
 
 private:
     ~PrimaryBuffer() override = default;
-    ComRefCount m_Refs;
     DWORD m_Flags;
 };
 
-class Device final : public IDirectSound8 {
+class Device final : public ComObject<IDirectSound8> {
 public:
     HRESULT QueryInterface(REFIID, void** object) override {
         if (object) *object = nullptr;
         return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return m_Refs.Add(); }
-    ULONG Release() override {
-        ULONG left = m_Refs.Drop();
-        if (left == 0) delete this;
-        return left;
     }
 
     HRESULT CreateSoundBuffer(const DSBUFFERDESC* desc, IDirectSoundBuffer** out, IUnknown*) override {
@@ -526,7 +501,6 @@ public:
     ~Device() override { audio::Release(); }
 
 private:
-    ComRefCount m_Refs;
 };
 
 SecondaryBuffer* FindBuffer(IDirectSoundBuffer* buffer) {

@@ -77,3 +77,30 @@ public:
 private:
     std::atomic<ULONG> m_Refs{1};
 };
+
+// An object behind one interface: its reference count, and its deletion with
+// the last Release.
+template <class Interface>
+class ComObject : public Interface {
+public:
+    ULONG AddRef() override { return m_Refs.Add(); }
+    ULONG Release() override {
+        ULONG left = m_Refs.Drop();
+        if (left == 0) delete this;
+        return left;
+    }
+
+protected:
+    // QueryInterface of an object that answers only its own interface id.
+    HRESULT QueryOwn(REFIID own, REFIID iid, void** object) {
+        if (!object) return E_POINTER;
+        *object = nullptr;
+        if (iid != own) return E_NOINTERFACE;
+        *object = this;
+        AddRef();
+        return S_OK;
+    }
+
+private:
+    ComRefCount m_Refs;
+};
