@@ -29,6 +29,19 @@ bool EraseFirst(std::vector<T*>& list, T* item) {
     return true;
 }
 
+template <class T>
+bool EraseAll(std::vector<T*>& list, T* item) {
+    typename std::vector<T*>::iterator end = std::remove(list.begin(), list.end(), item);
+    const bool found = end != list.end();
+    list.erase(end, list.end());
+    return found;
+}
+
+template <class T>
+bool Contains(const std::vector<T*>& list, T* item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
 bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && strcasecmp(a.c_str(), b.c_str()) == 0;
 }
@@ -85,9 +98,12 @@ void zuWorld::Clear() {
 bool zuWorld::AddEntity(zuEntity* entity, bool visible, bool assignNewID, bool defer) {
     if (!entity) return false;
     if (m_Iterating || defer) {
-        m_AdditionQueue.push_back(entity);
+        // Queued twice it would join the list twice and be deleted twice.
+        if (!Contains(m_AdditionQueue, entity)) m_AdditionQueue.push_back(entity);
         return false;
     }
+    // Added now, it must not be added again from the queue.
+    EraseAll(m_AdditionQueue, entity);
     entity->SetVisible(visible);
     entity->SetWorld(this);
     if (assignNewID) {
@@ -141,6 +157,10 @@ bool zuWorld::RemoveEntity(zuEntity* entity) {
         entity->SetWorld(nullptr);
         return false;
     }
+    // The world lets go of it: nothing queued may add, remove, release or
+    // delete it behind the caller's back.
+    ForgetQueued(entity);
+    if (entity == m_Arena) m_Arena = nullptr;
     if (!EraseFirst(m_Entities, entity)) {
         entity->SetWorld(nullptr);
         return false;
@@ -158,17 +178,24 @@ void zuWorld::RemoveFromUpdateList(zuEntity* entity) {
 void zuWorld::DeleteEntity(zuEntity* entity, bool defer) {
     if (!entity) return;
     if (m_Iterating || defer) {
-        m_DeletionQueue.push_back(entity);
+        if (!Contains(m_DeletionQueue, entity)) m_DeletionQueue.push_back(entity);
         return;
     }
-    ReleaseEntityID(entity->GetEntityID());
+    // One that was only waiting to be added never took an id here; the id it
+    // carries may be another entity's.
+    const bool onlyQueued = ForgetQueued(entity) && !Contains(m_Entities, entity);
+    if (!onlyQueued) ReleaseEntityID(entity->GetEntityID());
     RemoveEntity(entity);
-    if (entity == m_Arena) m_Arena = nullptr;
-    // Gone: nothing queued for it may touch it again.
-    EraseFirst(m_ReleaseQueue, entity);
-    EraseFirst(m_RemovalQueue, entity);
-    EraseFirst(m_UpdateRemovalQueue, entity);
     delete entity;
+}
+
+bool zuWorld::ForgetQueued(zuEntity* entity) {
+    const bool waitingToBeAdded = EraseAll(m_AdditionQueue, entity);
+    EraseAll(m_RemovalQueue, entity);
+    EraseAll(m_DeletionQueue, entity);
+    EraseAll(m_UpdateRemovalQueue, entity);
+    EraseAll(m_ReleaseQueue, entity);
+    return waitingToBeAdded;
 }
 
 int zuWorld::ReleaseEntitiesByName(const std::string& name) {
@@ -183,10 +210,7 @@ int zuWorld::ReleaseEntitiesByName(const std::string& name) {
         if (m_Iterating) {
             // The update is walking its lists: take it out at the start of
             // the next one, and release it only then.
-            if (std::find(m_ReleaseQueue.begin(), m_ReleaseQueue.end(), entity) == m_ReleaseQueue.end()) {
-                m_RemovalQueue.push_back(entity);
-                m_ReleaseQueue.push_back(entity);
-            }
+            if (!Contains(m_ReleaseQueue, entity)) m_ReleaseQueue.push_back(entity);
             ++i;
             continue;
         }
@@ -195,9 +219,7 @@ int zuWorld::ReleaseEntitiesByName(const std::string& name) {
         EraseFirst(m_Updatable, entity);
         if (m_QuadTree) m_QuadTree->Remove(entity);
         ReleaseEntityID(entity->GetEntityID());
-        EraseFirst(m_DeletionQueue, entity);
-        EraseFirst(m_RemovalQueue, entity);
-        EraseFirst(m_UpdateRemovalQueue, entity);
+        ForgetQueued(entity);
         if (entity == m_Arena) m_Arena = nullptr;
         entity->Release();
     }
@@ -210,28 +232,31 @@ void zuWorld::ApplyQueues() {
         m_AdditionQueue.erase(m_AdditionQueue.begin());
         AddEntity(entity, entity->IsVisible(), true, false);
     }
-    std::vector<zuEntity*> removals;
-    removals.swap(m_RemovalQueue);
-    for (zuEntity* entity : removals) {
-        if (entity->IsUpdatable()) m_UpdateRemovalQueue.push_back(entity);
+    // Each entry leaves its queue before it is applied: removing an entity
+    // takes it out of every queue. One that is also waiting to be deleted or
+    // released leaves the lists in that later step, so that its removal does
+    // not cancel it. Removing outside an update takes an entity off the
+    // updatable list at once.
+    while (!m_RemovalQueue.empty()) {
+        zuEntity* entity = m_RemovalQueue.front();
+        m_RemovalQueue.erase(m_RemovalQueue.begin());
+        if (Contains(m_DeletionQueue, entity) || Contains(m_ReleaseQueue, entity)) continue;
         RemoveEntity(entity);
     }
     while (!m_DeletionQueue.empty()) {
         zuEntity* entity = m_DeletionQueue.front();
         m_DeletionQueue.erase(m_DeletionQueue.begin());
         RemoveEntity(entity);
-        if (entity == m_Arena) m_Arena = nullptr;
-        EraseFirst(m_ReleaseQueue, entity);
         delete entity;
     }
     std::vector<zuEntity*> updateRemovals;
     updateRemovals.swap(m_UpdateRemovalQueue);
     for (zuEntity* entity : updateRemovals) EraseFirst(m_Updatable, entity);
-    std::vector<zuEntity*> releases;
-    releases.swap(m_ReleaseQueue);
-    for (zuEntity* entity : releases) {
+    while (!m_ReleaseQueue.empty()) {
+        zuEntity* entity = m_ReleaseQueue.front();
+        m_ReleaseQueue.erase(m_ReleaseQueue.begin());
+        RemoveEntity(entity);
         ReleaseEntityID(entity->GetEntityID());
-        if (entity == m_Arena) m_Arena = nullptr;
         entity->Release();
     }
 }

@@ -139,6 +139,8 @@ public:
 
 protected:
     void ApplyQueues();
+    // Takes the entity out of every queue; true when it was waiting to be added.
+    bool ForgetQueued(zuEntity* entity);
     void UpdateDebugRay(float normalLength);
     void UpdateSoundListener();
     void LoadFog(TiXmlElement* element);

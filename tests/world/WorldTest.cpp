@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -160,6 +161,95 @@ TEST(WorldRelease, AnEntityDeletedBeforeItsQueuedReleaseIsNotReleasedAgain) {
     world.Update(0.1f);
     EXPECT_EQ(world.GetEntities(), std::vector<zuEntity*>({actor}));
     EXPECT_EQ(world.GetEntityIDs(), std::vector<int>({0}));
+}
+
+// Every interleaving of adding, removing, releasing and deleting one entity
+// ends with that entity destroyed exactly once, never walked after it is
+// gone, and holding no id that belongs to another entity.
+class CountingEntity : public ActingEntity {
+public:
+    explicit CountingEntity(int* destroyed) : m_Destroyed(destroyed) {}
+    ~CountingEntity() override { ++*m_Destroyed; }
+
+private:
+    int* m_Destroyed;
+};
+
+TEST(WorldQueues, EveryInterleavingDestroysTheEntityOnce) {
+    // The world holds an updatable actor (id 0) whose first update runs the
+    // case's "during" step. The target, named "Pallet", carries id 0 as well,
+    // so that releasing the id it carries without holding it shows.
+    struct Case {
+        const char* name;
+        std::function<void(zuWorld&, zuEntity*)> before, during, between;
+        bool inWorld;              // the target is in the entity list at the end
+        bool testOwns;             // the world gave the target back to the test
+    };
+    auto add = [](zuWorld& w, zuEntity* e) { w.AddEntity(e, true, true, false); };
+    const Case cases[] = {
+        {"deferred add, then immediate delete",
+         [](zuWorld& w, zuEntity* e) { w.AddEntity(e, true, false, true), w.DeleteEntity(e, false); }, nullptr,
+         nullptr, false, false},
+        {"deferred add, then immediate removal",
+         [](zuWorld& w, zuEntity* e) { w.AddEntity(e, true, false, true), w.RemoveEntity(e); }, nullptr, nullptr,
+         false, true},
+        {"deferred add twice",
+         [](zuWorld& w, zuEntity* e) { w.AddEntity(e, true, false, true), w.AddEntity(e, true, false, true); },
+         nullptr, nullptr, true, false},
+        {"deferred add, then immediate add",
+         [](zuWorld& w, zuEntity* e) { w.AddEntity(e, true, false, true), w.AddEntity(e, true, true, false); },
+         nullptr, nullptr, true, false},
+        {"deferred delete, then immediate delete",
+         [&](zuWorld& w, zuEntity* e) { add(w, e), w.DeleteEntity(e, true), w.DeleteEntity(e, false); }, nullptr,
+         nullptr, false, false},
+        {"deferred delete twice",
+         [&](zuWorld& w, zuEntity* e) { add(w, e), w.DeleteEntity(e, true), w.DeleteEntity(e, true); }, nullptr,
+         nullptr, false, false},
+        {"deferred delete, then immediate removal",
+         [&](zuWorld& w, zuEntity* e) { add(w, e), w.DeleteEntity(e, true), w.RemoveEntity(e); }, nullptr, nullptr,
+         false, true},
+        {"delete twice during an update", add,
+         [](zuWorld& w, zuEntity* e) { w.DeleteEntity(e, false), w.DeleteEntity(e, false); }, nullptr, false,
+         false},
+        {"add during an update, then delete between updates", nullptr,
+         [](zuWorld& w, zuEntity* e) { w.AddEntity(e, true, false, false); },
+         [](zuWorld& w, zuEntity* e) { w.DeleteEntity(e, false); }, false, false},
+        {"remove during an update, then delete between updates", add,
+         [](zuWorld& w, zuEntity* e) { w.RemoveEntity(e); }, [](zuWorld& w, zuEntity* e) { w.DeleteEntity(e, false); },
+         false, false},
+        {"release during an update, then delete in it", add,
+         [](zuWorld& w, zuEntity* e) { w.ReleaseEntitiesByName("Pallet"), w.DeleteEntity(e, false); }, nullptr,
+         false, false},
+        {"release during an update, then removal between updates", add,
+         [](zuWorld& w, zuEntity*) { w.ReleaseEntitiesByName("Pallet"); },
+         [](zuWorld& w, zuEntity* e) { w.RemoveEntity(e); }, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int destroyed = 0;
+        CountingEntity* target = new CountingEntity(&destroyed);
+        target->SetEntityID(0);
+        target->SetName("Pallet");
+        {
+            zuWorld world;
+            ActingEntity* actor = new ActingEntity();
+            actor->SetEntityID(0);
+            ASSERT_TRUE(world.AddEntity(actor, true, false, false));
+            if (c.before) c.before(world, target);
+            if (c.during) actor->action = [&] { c.during(world, target); };
+            world.Update(0.1f);
+            if (c.between) c.between(world, target);
+            world.Update(0.1f);
+            const std::vector<zuEntity*>& entities = world.GetEntities();
+            EXPECT_EQ(std::count(entities.begin(), entities.end(), target), c.inWorld ? 1 : 0);
+            EXPECT_EQ(std::count(entities.begin(), entities.end(), actor), 1);
+            const std::vector<int>& ids = world.GetEntityIDs();
+            EXPECT_TRUE(std::binary_search(ids.begin(), ids.end(), actor->GetEntityID())) << "the actor keeps its id";
+            EXPECT_EQ(destroyed, !c.inWorld && !c.testOwns ? 1 : 0);
+        }
+        if (c.testOwns) delete target;
+        EXPECT_EQ(destroyed, 1);
+    }
 }
 
 TEST(WorldDebug, FourCyclesReturnToStepZero) {
