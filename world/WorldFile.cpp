@@ -8,6 +8,10 @@
 #include "framework/LexicalCast.h"
 #include "framework/Log.h"
 #include "framework/Timer.h"
+#include "models/BoundingVolume.h"
+#include "models/Mesh.h"
+#include "models/Model.h"
+#include "models/ModelManager.h"
 #include "terrain/QuadTree.h"
 #include "terrain/Terrain.h"
 #include "world/EditorModel.h"
@@ -17,16 +21,34 @@
 #include "world/environment/Sun.h"
 #include "world/environment/WaterPlane.h"
 
+#include <cmath>
 #include <cstdio>
 #include <tinyxml.h>
 
 namespace {
 
-// Measures the arena's model: its size and minimum corner. The model
-// runtime does this; without it no arena can be measured.
-bool MeasureArenaModel(const std::string& modelFile, float* sizeX, float* sizeZ, float* minX, float* minZ) {
-    (void)modelFile, (void)sizeX, (void)sizeZ, (void)minX, (void)minZ;
-    return false;
+// The arena's model, built for measuring: a model description (".xml") is
+// built as one, any other name as a model file.
+zuModel* GetArenaModel(const std::string& modelFile) {
+    zuModelManager* models = zuModelManager::GetInstance();
+    if (!models) return nullptr;
+    if (modelFile.find(".xml") != std::string::npos) return models->LoadModelDefinition(modelFile, nullptr, true);
+    return models->GetModel(modelFile, true);
+}
+
+// The model's size along x and z and its minimum corner. A model that could
+// not be read measures nothing, and neither does one without a ground area
+// for the quadtree to cover.
+bool MeasureArenaModel(zuModel* model, float* sizeX, float* sizeZ, float* minX, float* minZ) {
+    if (!model->GetMesh() || model->GetMesh()->GetSubsetCount() <= 0) return false;
+    model->UpdateBoundingBox();
+    const zuBoundingVolume* bounds = model->GetBounds();
+    *sizeX = bounds->max[0] - bounds->min[0];
+    *sizeZ = bounds->max[2] - bounds->min[2];
+    *minX = bounds->min[0];
+    *minZ = bounds->min[2];
+    return std::isfinite(*sizeX) && std::isfinite(*sizeZ) && *sizeX > 0.0f && *sizeZ > 0.0f &&
+           std::isfinite(*minX) && std::isfinite(*minZ);
 }
 
 }  // namespace
@@ -260,8 +282,14 @@ bool zuWorld::LoadArena(const std::string& arenaID, bool initialize) {
             if (included) zuFileIO::ReadStringChild("qmfFilename", included->data, modelFile);
         }
     }
+    zuModel* model = GetArenaModel(modelFile);
+    if (!model) return false;
     float sizeX = 0.0f, sizeZ = 0.0f, minX = 0.0f, minZ = 0.0f;
-    if (!MeasureArenaModel(modelFile, &sizeX, &sizeZ, &minX, &minZ)) return false;
+    if (!MeasureArenaModel(model, &sizeX, &sizeZ, &minX, &minZ)) {
+        g_Log.Log("zuWorld::LoadArena - The arena model '%s' has no ground area.", modelFile.c_str());
+        zuModelManager::GetInstance()->ReleaseModel(model);
+        return false;
+    }
     if (m_QuadTree) m_QuadTree->Initialize(sizeX, sizeZ, (sizeX < sizeZ ? sizeX : sizeZ) / 8.0f);
     zuEntityModel* arena = CreateDefaultEntityModel();
     AddEntity(arena, true, true, false);
@@ -271,6 +299,9 @@ bool zuWorld::LoadArena(const std::string& arenaID, bool initialize) {
     arena->Load(record->data);
     arena->SetPosition(D3DXVECTOR3(-minX, 0.0f, -minZ));
     m_Arena = arena;
+    // Released only now, so that an arena that builds the same model shares
+    // the mesh the measuring loaded.
+    zuModelManager::GetInstance()->ReleaseModel(model);
     if (initialize) arena->Initialize();
     m_ArenaID = arenaID;
     return true;

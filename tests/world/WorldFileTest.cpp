@@ -4,9 +4,14 @@
 #include "framework/FileIO.h"
 #include "framework/InitMgr.h"
 #include "framework/TypeInfo.h"
+#include "graphics/GraphicsManager.h"
+#include "models/ModelManager.h"
+#include "platform/d3d9/D3D9Config.h"
+#include "terrain/QuadTree.h"
 #include "tests/common/TestSupport.h"
 #include "tests/framework/FrameworkTestSupport.h"
 #include "world/Entity.h"
+#include "world/EntityModel.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -314,6 +319,96 @@ TEST_F(WorldFile, DamagedFilesLoadWhatTheyCan) {
              false);
     EXPECT_FLOAT_EQ(world.GetFogStart(), 0.0f);  // unreadable reads as zero
     EXPECT_FLOAT_EQ(world.GetFogEnd(), 50.0f);
+}
+
+// Arenas: a model named by a "Venue" record, measured through the model
+// manager on the null device, with the sample content as the working folder.
+class WorldArena : public WorldFile {
+protected:
+    void SetUp() override {
+        WorldFile::SetUp();
+        d3d9::ResetConfig();
+        graphics = std::make_unique<zuGraphicsManager>();
+        ASSERT_TRUE(graphics->Initialize(nullptr, nullptr, nullptr, false));
+    }
+    void TearDown() override {
+        zuModelManager::GetInstance()->ReleaseAll();
+        graphics.reset();
+        d3d9::ResetConfig();
+        WorldFile::TearDown();
+    }
+
+    ScopedWorkingDir m_Content{GAME_CONTENT_DIR};
+    std::unique_ptr<zuGraphicsManager> graphics;
+};
+
+TEST_F(WorldArena, AVenueModelBecomesTheArenaWithItsCornerOnTheOrigin) {
+    // The shed's footprint is 4.4 by 3.6 (its roof overhangs the footing);
+    // the worker figure's is 0.84 by 0.28.
+    struct Case {
+        const char* venue;
+        bool loaded;
+        const char* name;
+        float minX, minZ, sizeX, sizeZ;
+    } cases[] = {
+        {"Yard_North", true, "North Yard", -2.2f, -1.8f, 4.4f, 3.6f},  // model file from the include
+        {"Yard_Figure", true, "", -0.42f, -0.14f, 0.84f, 0.28f},      // a model description
+        {"Yard_Missing", false, "", 0, 0, 0, 0},                      // the model file is not there
+        {"Nowhere", false, "", 0, 0, 0, 0},                           // no such venue
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.venue);
+        zuWorld world;
+        EXPECT_EQ(world.LoadArena(c.venue, false), c.loaded);
+        EXPECT_TRUE(zuModelManager::GetInstance()->GetModels().empty()) << "the measuring model is given back";
+        if (!c.loaded) {
+            EXPECT_EQ(world.GetArena(), nullptr);
+            EXPECT_TRUE(world.GetArenaID().empty());
+            EXPECT_TRUE(world.GetEntities().empty());
+            continue;
+        }
+        auto* arena = dynamic_cast<zuEntityModel*>(world.GetArena());
+        ASSERT_NE(arena, nullptr);
+        EXPECT_EQ(world.GetArenaID(), c.venue);
+        EXPECT_EQ(world.GetEntities(), std::vector<zuEntity*>({arena}));
+        EXPECT_FALSE(arena->IsSaveable());
+        EXPECT_EQ(arena->GetName(), c.name);
+        // The model's minimum corner lies on the origin, and the quadtree
+        // covers the model's ground area.
+        EXPECT_NEAR(arena->GetPosition().x, -c.minX, 1e-5);
+        EXPECT_EQ(arena->GetPosition().y, 0.0f);
+        EXPECT_NEAR(arena->GetPosition().z, -c.minZ, 1e-5);
+        const zuQuadTreeNode* root = world.GetQuadTree()->GetNode(0);
+        ASSERT_NE(root, nullptr);
+        EXPECT_NEAR(root->maxX, c.sizeX, 1e-5);
+        EXPECT_NEAR(root->maxZ, c.sizeZ, 1e-5);
+    }
+}
+
+TEST_F(WorldArena, TheArenaSurvivesSaveAndReload) {
+    zuWorld first;
+    LoadText(first,
+             "<World><arena>Yard_North</arena><Entities>"
+             "<Entity><name>Crate</name><type>Entity</type><entityID>1</entityID></Entity>"
+             "</Entities></World>",
+             false);
+    ASSERT_NE(first.GetArena(), nullptr);
+    ASSERT_EQ(first.GetEntities().size(), 2u);
+    std::string text = SaveText(first, true);
+    EXPECT_NE(text.find("<arena>Yard_North</arena>"), std::string::npos) << text;
+    EXPECT_EQ(text.find("North Yard"), std::string::npos) << "the arena is not an entity of the file";
+
+    zuWorld second;
+    LoadText(second, text, true);
+    auto* a = static_cast<zuEntityModel*>(first.GetArena());
+    auto* b = dynamic_cast<zuEntityModel*>(second.GetArena());
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(second.GetArenaID(), "Yard_North");
+    EXPECT_EQ(b->GetName(), a->GetName());
+    EXPECT_EQ(b->GetPosition(), a->GetPosition());
+    ASSERT_EQ(second.GetEntities().size(), 2u);
+    EXPECT_EQ(second.FindEntityByID(1)->GetName(), "Crate");
+    EXPECT_EQ(SaveText(second, true), text);
 }
 
 }  // namespace
