@@ -39,7 +39,11 @@ D3DXVECTOR3 RotatedByQuaternion(const D3DXVECTOR3& v, const D3DXQUATERNION& q) {
 
 zuCamera::zuCamera() { SetDefaults(); }
 
-zuCamera::~zuCamera() = default;
+zuCamera::~zuCamera() {
+    // The frame must not go on drawing decals from a camera that is gone.
+    zuGraphicsManager* graphics = zuGraphicsManager::GetInstance();
+    if (graphics && graphics->GetCurrentCamera() == this) graphics->SetCurrentCamera(nullptr);
+}
 
 void zuCamera::GetClassID(uint8_t id[16]) const { WriteClassID(id, 0x7A75C4A1, 0x0B2E4F10, 0x9C31D7E2, 0x00000110); }
 

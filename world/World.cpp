@@ -59,7 +59,7 @@ zuWorld::zuWorld() {
 }
 
 zuWorld::~zuWorld() {
-    if (m_Camera == m_OwnCamera) m_Camera = nullptr;
+    SetCamera(nullptr);
     delete m_OwnCamera;
     m_OwnCamera = nullptr;
     zuWorld::Clear();

@@ -117,7 +117,9 @@ public:
     const std::vector<zuEntity*>& GetUpdatableEntities() const { return m_Updatable; }
     const std::vector<int>& GetEntityIDs() const { return m_EntityIDs; }
     zuCamera* GetCamera() const { return m_Camera; }
-    void SetCamera(zuCamera* camera) { m_Camera = camera; }
+    // The camera takes over the graphics manager's current camera when the
+    // one it replaces held it; the world registers its camera as it draws.
+    void SetCamera(zuCamera* camera);
     zuQuadTree* GetQuadTree() const { return m_QuadTree; }
     zuTerrain* GetTerrain() const { return m_Terrain; }
     zuAStarPathManager* GetPathManager() const { return m_PathManager; }

@@ -72,13 +72,24 @@ void zuWorld::UpdateSoundListener() {
                                   D3DXVECTOR3(view->_12, view->_22, view->_32));
 }
 
+void zuWorld::SetCamera(zuCamera* camera) {
+    zuGraphicsManager* graphics = zuGraphicsManager::GetInstance();
+    if (graphics && graphics->GetCurrentCamera() == m_Camera) graphics->SetCurrentCamera(camera);
+    m_Camera = camera;
+}
+
+// Also makes the camera the graphics manager's current one, which the decal
+// pass after the scene draws from.
 void zuWorld::ApplyCameraTransforms() {
     if (!m_Camera) return;
     if (IDirect3DDevice9* device = zuGraphicsManager::GetDevice()) {
         device->SetTransform(D3DTS_PROJECTION, m_Camera->GetProjectionMatrix());
         device->SetTransform(D3DTS_VIEW, m_Camera->GetViewMatrix());
     }
-    if (zuGraphicsManager* graphics = zuGraphicsManager::GetInstance()) graphics->BuildFrustum();
+    if (zuGraphicsManager* graphics = zuGraphicsManager::GetInstance()) {
+        graphics->SetCurrentCamera(m_Camera);
+        graphics->BuildFrustum();
+    }
 }
 
 void zuWorld::Render(unsigned char flag) {

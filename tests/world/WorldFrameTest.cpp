@@ -5,6 +5,7 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/sound/SoundWizard.h"
 #include "graphics/Camera.h"
+#include "graphics/DecalManager.h"
 #include "graphics/GraphicsManager.h"
 #include "platform/d3d9/D3D9Config.h"
 #include "terrain/Terrain.h"
@@ -172,6 +173,66 @@ TEST_F(WorldRender, TheSceneIsDrawnFromTheCameraWithFogOnlyAroundIt) {
     world.SetFogEnabled(false);
     world.Render(0);
     EXPECT_EQ(terrain->fogDuringDraw, static_cast<DWORD>(FALSE));
+}
+
+// The decal pass after the scene draws from the camera the world registered,
+// and from no camera once that camera or its world is gone.
+TEST_F(WorldRender, TheDecalPassDrawsFromTheWorldCameraWhileItLives) {
+    DecalManager decals;
+    D3DXMATRIX junk;
+    D3DXMatrixTranslation(&junk, 5.0f, 6.0f, 7.0f);
+    // The pass ran when it left the camera's own projection on the device.
+    auto passRanFrom = [&](zuCamera* camera) {
+        device->SetTransform(D3DTS_PROJECTION, &junk);
+        decals.Render();
+        D3DMATRIX projection{};
+        device->GetTransform(D3DTS_PROJECTION, &projection);
+        return camera && std::memcmp(&projection, camera->GetProjectionMatrix(), sizeof(projection)) == 0;
+    };
+    auto passDidNothing = [&] {
+        device->SetTransform(D3DTS_PROJECTION, &junk);
+        decals.Render();
+        D3DMATRIX projection{};
+        device->GetTransform(D3DTS_PROJECTION, &projection);
+        return std::memcmp(&projection, &junk, sizeof(projection)) == 0;
+    };
+
+    auto world = std::make_unique<zuWorld>();
+    world->GetCamera()->SetNearFar(1.0f, 500.0f);
+    world->Render(0);
+    EXPECT_EQ(graphics->GetCurrentCamera(), world->GetCamera());
+    EXPECT_TRUE(passRanFrom(world->GetCamera()));
+
+    {
+        // The game's camera takes over, and goes before the world does.
+        zuCamera game;
+        game.SetNearFar(2.0f, 300.0f);
+        world->SetCamera(&game);
+        EXPECT_EQ(graphics->GetCurrentCamera(), &game);
+        EXPECT_TRUE(passRanFrom(&game));
+    }
+    EXPECT_EQ(graphics->GetCurrentCamera(), nullptr);
+    EXPECT_TRUE(passDidNothing());
+
+    world->SetCamera(nullptr);
+    world->Render(0);  // a world without a camera registers none
+    EXPECT_EQ(graphics->GetCurrentCamera(), nullptr);
+
+    // The world goes before the camera it was given, and before its own.
+    zuCamera kept;
+    world->SetCamera(&kept);
+    world->Render(0);
+    EXPECT_EQ(graphics->GetCurrentCamera(), &kept);
+    world.reset();
+    EXPECT_EQ(graphics->GetCurrentCamera(), nullptr);
+    EXPECT_TRUE(passDidNothing());
+
+    world = std::make_unique<zuWorld>();
+    world->Render(0);
+    ASSERT_NE(graphics->GetCurrentCamera(), nullptr);
+    world.reset();
+    EXPECT_EQ(graphics->GetCurrentCamera(), nullptr);
+    EXPECT_TRUE(passDidNothing());
 }
 
 }  // namespace
