@@ -235,9 +235,11 @@ void zuGraphicsManager::InvalidateDeviceObjects() {
 void zuGraphicsManager::RestoreDeviceObjects() {
     for (auto& entry : GetResourceCaches().fonts)
         if (entry.second) entry.second->RestoreDeviceObjects();
+    // Before the objects: those that rebuild themselves ask the cache for
+    // their effects again.
+    RestoreEffects();
     for (zu3DObject* o : Registry()) o->RestoreDeviceObjectsTree();
     InitDeviceLimits();
-    RestoreEffects();
 }
 
 void zuGraphicsManager::ReleaseAllObjects() {
