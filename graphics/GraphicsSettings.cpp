@@ -15,13 +15,26 @@ const char* const kEndGraphics = "[End Graphics Config]";
 const char* const kBeginFont = "[Begin Font Config]";
 const char* const kEndFont = "[End Font Config]";
 
-// Reads one line of at most 255 characters; a longer line comes in pieces.
+// Reads one whole line without its newline, however long; a CR before the
+// newline stays, so that copied lines keep every byte.
 bool ReadLine(FILE* file, std::string& line) {
+    line.clear();
     char buffer[256];
-    if (!std::fgets(buffer, sizeof(buffer), file)) return false;
-    line = buffer;
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    return true;
+    bool any = false;
+    while (std::fgets(buffer, sizeof(buffer), file)) {
+        any = true;
+        line += buffer;
+        if (!line.empty() && line.back() == '\n') {
+            line.pop_back();
+            break;
+        }
+    }
+    return any;
+}
+
+// The line as the section markers are compared with it: without a CR.
+std::string Bare(const std::string& line) {
+    return !line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
 }
 
 // The next token after position, skipping and ending at any separator.
@@ -45,12 +58,17 @@ bool ReadSection(zuGraphicsManager& manager, const char* path, const char* begin
     std::string line;
     bool found = false;
     while (ReadLine(file, line))
-        if (line == begin) {
+        if (Bare(line) == begin) {
             found = true;
             break;
         }
+    // A settings line holds at most 255 characters; a longer one is taken
+    // in pieces, each piece as a line.
+    const size_t kPiece = 255;
     if (found)
-        while (ReadLine(file, line) && line != end) manager.ParseSettingsLine(line.c_str());
+        while (ReadLine(file, line) && Bare(line) != end)
+            for (size_t at = 0; at < line.size() || at == 0; at += kPiece)
+                manager.ParseSettingsLine(Bare(line.substr(at, kPiece)).c_str());
     std::fclose(file);
     return found;
 }
@@ -145,13 +163,13 @@ bool zuGraphicsManager::SaveGraphicsSettings(const char* path) {
     bool readError = false;
     if (old) {
         while (ReadLine(old, line)) {
-            if (!sawSection && line == kBeginGraphics) {
+            if (!sawSection && Bare(line) == kBeginGraphics) {
                 sawSection = inSection = true;
                 writeSection();
                 continue;
             }
             if (inSection) {
-                if (line == kEndGraphics) inSection = false;
+                if (Bare(line) == kEndGraphics) inSection = false;
                 continue;
             }
             copyLine(line);

@@ -82,4 +82,23 @@ TEST_F(Settings, AFailedRewriteKeepsTheOldFile) {
     EXPECT_EQ(ReadFileText("Game.cfg").rfind("keep me\n[Begin Graphics Config]\n", 0), 0u);
 }
 
+TEST_F(Settings, LongForeignLinesSurviveEverySave) {
+    // A game-section line of 300 characters, a CR LF line and one of 1000
+    // characters after the section.
+    const std::string before = "[Begin Game Config]\nPlayerName=" + std::string(289, 'n') +
+                               "\nSaveFolder=saves\r\n[End Game Config]\n";
+    const std::string after = "Notes=" + std::string(994, 'z') + "\n";
+    const std::string longValue = "MagMinFiltering=" + std::string(239, 'q') + "FullScreen=1";
+    WriteFileText("Game.cfg", before + "[Begin Graphics Config]\n" + longValue + "\n[End Graphics Config]\n" + after);
+    zuGraphicsManager gm;
+    ASSERT_TRUE(gm.LoadGraphicsSettings("Game.cfg"));
+    // the long line is read in pieces of 255: the second piece is a line of its own
+    EXPECT_TRUE(gm.IsFullScreen());
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(gm.SaveGraphicsSettings("Game.cfg"));
+    const std::string text = ReadFileText("Game.cfg");
+    EXPECT_EQ(text.rfind(before + "[Begin Graphics Config]\n", 0), 0u);
+    ASSERT_GE(text.size(), after.size());
+    EXPECT_EQ(text.substr(text.size() - after.size()), after);
+}
+
 }  // namespace
