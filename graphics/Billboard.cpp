@@ -15,12 +15,13 @@ uint32_t Pack(const zuColor& c) {
     return byte(c.a) << 24 | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
 }
 
+// The image's own size and place: a texture on an atlas page (or with a side
+// that is not a power of two, which goes there) shares the page's device
+// texture, so the device texture's size would be the whole page.
 bool TextureSize(const zuTexture* texture, float& width, float& height) {
-    if (!texture || !texture->GetD3DTexture() || texture->GetD3DTexture()->GetType() != D3DRTYPE_TEXTURE) return false;
-    D3DSURFACE_DESC desc{};
-    if (FAILED(static_cast<IDirect3DTexture9*>(texture->GetD3DTexture())->GetLevelDesc(0, &desc))) return false;
-    width = static_cast<float>(desc.Width);
-    height = static_cast<float>(desc.Height);
+    if (!texture || !texture->GetTexture2D() || texture->GetWidth() <= 0 || texture->GetHeight() <= 0) return false;
+    width = static_cast<float>(texture->GetWidth());
+    height = static_cast<float>(texture->GetHeight());
     return true;
 }
 
@@ -74,8 +75,7 @@ void zuBillboard::SetTexture(const std::string& fileName, bool mipmaps) {
     zuTexture* texture = m_RenderState->AddTextureFromFile(fileName, mipmaps, 0, 0, 0, true, true, 1);
     float w = 0, h = 0;
     if (TextureSize(texture, w, h)) {
-        m_UMin = m_VMin = 0.0f;
-        m_UMax = m_VMax = 1.0f;
+        texture->GetTexCoords(m_UMin, m_VMin, m_UMax, m_VMax);
         m_Width = w * m_Scale;
         m_Height = h * m_Scale;
     }

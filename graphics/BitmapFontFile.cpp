@@ -48,6 +48,22 @@ bool ReadBitmapFontTable(const uint8_t* data, size_t size, zuGlyphTable& t, std:
         error = "bad texture size";
         return false;
     }
+    // Text layout adds and multiplies the line metrics: a line is at least one
+    // pixel high, nothing reaches below the baseline by a negative amount, and
+    // no metric passes the largest glyph page.
+    const int kMaxMetric = int(kMaxTextureSide);
+    if (t.lineHeight < 1 || t.lineHeight > kMaxMetric) {
+        error = "bad line height";
+        return false;
+    }
+    if (t.ascentOffset < -kMaxMetric || t.ascentOffset > kMaxMetric) {
+        error = "bad ascent offset";
+        return false;
+    }
+    if (t.descent < 0 || t.descent > kMaxMetric) {
+        error = "bad descent";
+        return false;
+    }
     const uint8_t* g = data + BITMAP_FONT_HEADER_SIZE;
     for (int i = 0; i < FONT_GLYPH_COUNT; ++i, g += BITMAP_FONT_GLYPH_SIZE) {
         for (int k = 0; k < 4; ++k) {

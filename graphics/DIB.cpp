@@ -51,6 +51,9 @@ bool zuDIB::LoadFromStream(std::istream& in, int option) {
 bool zuDIB::Load(const char* fileName, int option) {
     if (!fileName || !*fileName) return false;
     m_FileName = fileName;
+    // A first try by name: the callers search on when the file is not here,
+    // and the search reports a file found nowhere.
+    if (!zuFileIO::FileExists(fileName)) return false;
     FILE* file = zuFileIO::Open(fileName, "rb");
     if (!file) return false;
     const bool ok = LoadFromFile(file, option);

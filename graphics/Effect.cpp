@@ -2,6 +2,7 @@
 
 #include "framework/Log.h"
 #include "graphics/GraphicsManager.h"
+#include "graphics/ResourceCache.h"
 #include "platform/d3dx9/D3DX9Effect.h"
 
 #include <algorithm>
@@ -10,11 +11,7 @@
 
 namespace {
 
-// The manager's effect cache, by lower-cased file name.
-std::map<std::string, zuEffect*>& Effects() {
-    static std::map<std::string, zuEffect*> effects;
-    return effects;
-}
+std::map<std::string, zuEffect*>& Effects() { return GetResourceCaches().effects; }
 
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -47,19 +44,24 @@ HRESULT zuEffect::RestoreEffect() {
 }
 
 zuEffect* zuGraphicsManager::CreateEffectFromFile(const char* fileName) {
+    if (!s_Device) return nullptr;
     if (!fileName || !*fileName) {
         g_Log.Log(0x501, "Invalid effect file name");
         return nullptr;
     }
+    // A file that does not load stays cached without its effect, and every
+    // request for it gives null: the callers set techniques and parameters on
+    // what they get, or draw without one. Only a holder of what is returned
+    // gets a reference.
     const std::string key = Lower(fileName);
     auto it = Effects().find(key);
     if (it != Effects().end()) {
+        if (!it->second->GetEffect()) return nullptr;
         it->second->AddRef();
-        return it->second->GetEffect() ? it->second : nullptr;
+        return it->second;
     }
     auto* effect = new zuEffect(fileName, s_Device);
     effect->AddRef();
-    // A file that does not load stays cached without its effect.
     Effects()[key] = effect;
     if (!effect->GetEffect()) {
         g_Log.Log(0x102, "Could not load effect %s", fileName);

@@ -194,31 +194,31 @@ bool zuFont::GetGlyphInfo(int c, float& left, float& top, float& right, float& b
 bool zuFont::LoadBitmapFont(const char* fileName, int mode) {
     if (!m_Texture || !fileName || !*fileName) return false;
     bool ok = false;
+    std::string error = "cannot open the file";
     if (zuFileIO* files = zuFileIO::GetInstance()) {
         zuManagedStream stream = files->OpenStream(fileName, ZU_FILE_BINARY);
         std::istream& in = stream.GetStream();
-        ok = in && ReadBitmapFont(in, mode);
+        ok = in && ReadBitmapFont(in, mode, error);
     } else {
         std::ifstream in(fileName, std::ios::binary);
-        ok = in && ReadBitmapFont(in, mode);
+        ok = in && ReadBitmapFont(in, mode, error);
     }
-    if (!ok) g_Log.Log(0x102, "Unable to read bitmap font '%s'.", fileName);
+    if (!ok) g_Log.Log(0x102, "Unable to read bitmap font '%s': %s.", fileName, error.c_str());
     if (zuFileIO* files = zuFileIO::GetInstance()) files->RecordFile(fileName);
     m_Name = fileName;
     return true;
 }
 
-bool zuFont::ReadBitmapFont(std::istream& in, int mode) {
+bool zuFont::ReadBitmapFont(std::istream& in, int mode, std::string& error) {
     std::vector<uint8_t> table(BITMAP_FONT_PAGE_OFFSET);
     in.read(reinterpret_cast<char*>(table.data()), std::streamsize(table.size()));
     zuGlyphTable glyphs;
-    std::string error;
-    if (size_t(in.gcount()) != table.size() || !ReadBitmapFontTable(table.data(), table.size(), glyphs, error))
-        return false;
+    if (!ReadBitmapFontTable(table.data(), size_t(in.gcount()), glyphs, error)) return false;
     m_Glyphs = glyphs;
     m_Kind = FONT_BITMAP;
     zuBinaryStream stream(in.rdbuf());
     if (m_Texture->CreateFromTarga(stream, mode)) return true;
     m_Glyphs = zuGlyphTable();  // no page: no glyph is available
+    error = "unreadable glyph page";
     return false;
 }

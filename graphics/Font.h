@@ -47,7 +47,7 @@ public:
     bool GetGlyphInfo(int character, float& left, float& top, float& right, float& bottom, float& width,
                       float& height, int& advance, int& bearingX, int& bearingY) const;
     bool LoadBitmapFont(const char* fileName, int mode);
-    bool ReadBitmapFont(std::istream& in, int mode);
+    bool ReadBitmapFont(std::istream& in, int mode, std::string& error);
 
     zuTexture* GetTexture() const { return m_Texture; }
     const std::string& GetName() const { return m_Name; }

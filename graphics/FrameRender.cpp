@@ -185,7 +185,11 @@ HRESULT zuGraphicsManager::Render(bool drawDebugLines, bool offScreen) {
                      [](const zu3DObject* a, const zu3DObject* b) { return a->GetRenderOrder() < b->GetRenderOrder(); });
     DecalManager* decals = DecalManager::GetInstance();
     if (decals) decals->Clear();
+    // The copy holds references: an object removed while the frame is drawn
+    // (by another object's drawing) is still drawn this frame, then freed.
+    for (zu3DObject* o : objects) o->AddRef();
     for (zu3DObject* o : objects) o->Render(offScreen ? 1 : 0);
+    for (zu3DObject* o : objects) o->Release();
     if (decals) decals->Render();
     FlushTransparentQueue();
     if (drawDebugLines && debugDrawEnabled) DrawDebugLines();
@@ -231,9 +235,11 @@ void zuGraphicsManager::InvalidateDeviceObjects() {
 void zuGraphicsManager::RestoreDeviceObjects() {
     for (auto& entry : GetResourceCaches().fonts)
         if (entry.second) entry.second->RestoreDeviceObjects();
+    // Before the objects: those that rebuild themselves ask the cache for
+    // their effects again.
+    RestoreEffects();
     for (zu3DObject* o : Registry()) o->RestoreDeviceObjectsTree();
     InitDeviceLimits();
-    RestoreEffects();
 }
 
 void zuGraphicsManager::ReleaseAllObjects() {

@@ -100,6 +100,9 @@ bool zuGraphicsManager::Initialize(HWND window, const char* settingsPath, const 
     m_CurrentHeight = m_FSDisplayHeight;
     s_D3D = Direct3DCreate9(D3D_SDK_VERSION);
     if (!s_D3D) return false;
+    FitDisplaySizesToDevice();
+    m_CurrentWidth = m_FSDisplayWidth;
+    m_CurrentHeight = m_FSDisplayHeight;
     // Without a usable mode or device the rest of start-up has nothing to work
     // on: report the failure so that the application says so.
     if (FAILED(EnumerateAdapters())) return false;

@@ -265,6 +265,8 @@ public:
 
 private:
     zuFont* AddFont(zuFont* font, const char* fontName);
+    // Sizes from the settings that the device cannot take fall back to the defaults.
+    void FitDisplaySizesToDevice();
     HRESULT EnumerateAdapters();
     HRESULT ChooseFullScreenFormat();
     bool CheckDisplayFormat(D3DFORMAT format) const;

@@ -1,8 +1,11 @@
 // The graphics and font sections of the settings file.
 #include "framework/FileIO.h"
+#include "framework/Log.h"
 #include "graphics/GraphicsManager.h"
 #include "platform/win32/FileSystem.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,13 +18,38 @@ const char* const kEndGraphics = "[End Graphics Config]";
 const char* const kBeginFont = "[Begin Font Config]";
 const char* const kEndFont = "[End Font Config]";
 
-// Reads one line of at most 255 characters; a longer line comes in pieces.
+// The defaults a value falls back to when the program cannot use it.
+const int kDefaultWidth = 800, kDefaultHeight = 600, kDefaultBitsPerPixel = 16, kDefaultGfxDetail = 1;
+
+bool PositiveSize(int value) { return value > 0; }
+bool KnownColourDepth(int value) { return value == 16 || value == 32; }
+bool AnyValue(int) { return true; }
+
+void LogRefusedSetting(const std::string& key, const std::string& value, int fallback) {
+    g_Log.Log("Graphics setting '%s=%s' cannot be used; the default %d is taken.", key.c_str(), value.c_str(),
+              fallback);
+}
+
+// Reads one whole line without its newline, however long; a CR before the
+// newline stays, so that copied lines keep every byte.
 bool ReadLine(FILE* file, std::string& line) {
+    line.clear();
     char buffer[256];
-    if (!std::fgets(buffer, sizeof(buffer), file)) return false;
-    line = buffer;
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    return true;
+    bool any = false;
+    while (std::fgets(buffer, sizeof(buffer), file)) {
+        any = true;
+        line += buffer;
+        if (!line.empty() && line.back() == '\n') {
+            line.pop_back();
+            break;
+        }
+    }
+    return any;
+}
+
+// The line as the section markers are compared with it: without a CR.
+std::string Bare(const std::string& line) {
+    return !line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
 }
 
 // The next token after position, skipping and ending at any separator.
@@ -45,12 +73,17 @@ bool ReadSection(zuGraphicsManager& manager, const char* path, const char* begin
     std::string line;
     bool found = false;
     while (ReadLine(file, line))
-        if (line == begin) {
+        if (Bare(line) == begin) {
             found = true;
             break;
         }
+    // A settings line holds at most 255 characters; a longer one is taken
+    // in pieces, each piece as a line.
+    const size_t kPiece = 255;
     if (found)
-        while (ReadLine(file, line) && line != end) manager.ParseSettingsLine(line.c_str());
+        while (ReadLine(file, line) && Bare(line) != end)
+            for (size_t at = 0; at < line.size() || at == 0; at += kPiece)
+                manager.ParseSettingsLine(Bare(line.substr(at, kPiece)).c_str());
     std::fclose(file);
     return found;
 }
@@ -69,16 +102,24 @@ void zuGraphicsManager::ParseSettingsLine(const char* text) {
     size_t pos = 0;
     std::string key = NextToken(line, pos, kSeparators);
     if (key.empty()) return;
-    auto integer = [&](int& value) {
+    // A decimal number as the C library reads it (text reads as 0); a number
+    // beyond an int, or one the setting cannot take, gives its default.
+    auto integer = [&](int& value, int fallback, bool (*usable)(int)) {
         size_t p = pos;
         std::string token = NextToken(line, p, kSeparators);
-        if (!token.empty()) value = std::atoi(token.c_str());
+        if (token.empty()) return;
+        errno = 0;
+        const long number = std::strtol(token.c_str(), nullptr, 10);
+        if (errno == ERANGE || number < INT_MIN || number > INT_MAX || !usable(int(number))) {
+            LogRefusedSetting(key, token, fallback);
+            value = fallback;
+            return;
+        }
+        value = int(number);
     };
-    auto flag = [&](bool& value) {
+    auto flag = [&](bool& value, bool fallback) {
         int v = value ? 1 : 0;
-        size_t p = pos;
-        if (NextToken(line, p, kSeparators).empty()) return;
-        integer(v);
+        integer(v, fallback ? 1 : 0, AnyValue);
         value = v != 0;
     };
     auto textValue = [&](std::string& value) {
@@ -86,23 +127,46 @@ void zuGraphicsManager::ParseSettingsLine(const char* text) {
         std::string token = NextToken(line, p, kTextSeparators);
         if (!token.empty()) value = token;
     };
-    if (key == "3DHardware") flag(m_Hardware3D);
-    else if (key == "FullScreen") flag(m_FullScreen);
-    else if (key == "FSDisplayWidth") integer(m_FSDisplayWidth);
-    else if (key == "FSDisplayHeight") integer(m_FSDisplayHeight);
-    else if (key == "FS3DDisplayWidth") integer(m_FS3DDisplayWidth);
-    else if (key == "FS3DDisplayHeight") integer(m_FS3DDisplayHeight);
-    else if (key == "BitsPerPixel") integer(m_BitsPerPixel);
+    if (key == "3DHardware") flag(m_Hardware3D, true);
+    else if (key == "FullScreen") flag(m_FullScreen, false);
+    else if (key == "FSDisplayWidth") integer(m_FSDisplayWidth, kDefaultWidth, PositiveSize);
+    else if (key == "FSDisplayHeight") integer(m_FSDisplayHeight, kDefaultHeight, PositiveSize);
+    else if (key == "FS3DDisplayWidth") integer(m_FS3DDisplayWidth, kDefaultWidth, PositiveSize);
+    else if (key == "FS3DDisplayHeight") integer(m_FS3DDisplayHeight, kDefaultHeight, PositiveSize);
+    else if (key == "BitsPerPixel") integer(m_BitsPerPixel, kDefaultBitsPerPixel, KnownColourDepth);
     else if (key == "DisplayDriver") textValue(m_DisplayDriver);
     else if (key == "MagMinFiltering") textValue(m_MagMinFiltering);
-    else if (key == "GfxDetail") integer(m_GfxDetail);
+    else if (key == "GfxDetail") integer(m_GfxDetail, kDefaultGfxDetail, AnyValue);
     else if (key == "DepthStencilFormat") textValue(m_DepthStencilFormat);
-    else if (key == "EnableDepthStencil") flag(m_EnableDepthStencil);
+    else if (key == "EnableDepthStencil") flag(m_EnableDepthStencil, true);
     else if (key == "LoadFont") {
         std::string name = NextToken(line, pos, kSeparators);
         std::string file = NextToken(line, pos, kTextSeparators);
         // A line read before the device exists has nothing to load into.
         if (GetDevice() && !name.empty() && !file.empty()) LoadFont(file.c_str(), name.c_str(), 0);
+    }
+}
+
+void zuGraphicsManager::FitDisplaySizesToDevice() {
+    D3DCAPS9 caps = {};
+    if (!s_D3D || FAILED(s_D3D->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps))) return;
+    // The back buffer and the screen the program lays out are surfaces of
+    // the device: no side may pass the largest it makes.
+    const struct {
+        const char* key;
+        int* value;
+        int fallback;
+        DWORD largest;
+    } sizes[] = {
+        {"FSDisplayWidth", &m_FSDisplayWidth, kDefaultWidth, caps.MaxTextureWidth},
+        {"FSDisplayHeight", &m_FSDisplayHeight, kDefaultHeight, caps.MaxTextureHeight},
+        {"FS3DDisplayWidth", &m_FS3DDisplayWidth, kDefaultWidth, caps.MaxTextureWidth},
+        {"FS3DDisplayHeight", &m_FS3DDisplayHeight, kDefaultHeight, caps.MaxTextureHeight},
+    };
+    for (const auto& size : sizes) {
+        if (size.largest == 0 || (*size.value > 0 && DWORD(*size.value) <= size.largest)) continue;
+        LogRefusedSetting(size.key, std::to_string(*size.value), size.fallback);
+        *size.value = size.fallback;
     }
 }
 
@@ -145,13 +209,13 @@ bool zuGraphicsManager::SaveGraphicsSettings(const char* path) {
     bool readError = false;
     if (old) {
         while (ReadLine(old, line)) {
-            if (!sawSection && line == kBeginGraphics) {
+            if (!sawSection && Bare(line) == kBeginGraphics) {
                 sawSection = inSection = true;
                 writeSection();
                 continue;
             }
             if (inSection) {
-                if (line == kEndGraphics) inSection = false;
+                if (Bare(line) == kEndGraphics) inSection = false;
                 continue;
             }
             copyLine(line);

@@ -11,11 +11,15 @@
 class zuTexture;
 class zuImage;
 class zuFont;
+class zuEffect;
 
 struct zuResourceCaches {
     std::map<uint32_t, zuTexture*> textures;
     std::list<zuImage*> images;
     std::map<std::string, zuFont*> fonts;
+    // By lower-cased file name; the cache holds one reference of its own, so
+    // a holder's last release never leaves it pointing at a freed effect.
+    std::map<std::string, zuEffect*> effects;
     int genericCounter = 0;
 };
 

@@ -111,6 +111,9 @@ bool zuTarga::Load(const char* fileName, int option) {
     std::string lower = m_FileName;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     if (lower.size() < 3 || lower.compare(lower.size() - 3, 3, "tga") != 0) return false;
+    // A first try by name: the callers search on when the file is not here,
+    // and the search reports a file found nowhere.
+    if (!zuFileIO::FileExists(lower.c_str())) return false;
     FILE* file = zuFileIO::Open(lower.c_str(), "rb");
     if (!file) return false;
     const bool ok = LoadFromFile(file, option);

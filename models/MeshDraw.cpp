@@ -1,10 +1,12 @@
 // Drawing meshes and their subsets, boxes and bounds, and the small settings
 // other drawables change on a mesh's subsets.
 #include "graphics/Buffers.h"
+#include "graphics/Effect.h"
 #include "graphics/GraphicsManager.h"
 #include "graphics/RenderState.h"
 #include "models/Mesh.h"
 #include "models/MeshSubset.h"
+#include "platform/d3dx9/D3DX9Effect.h"
 
 #include <cmath>
 #include <cstring>
@@ -90,16 +92,31 @@ void zuMesh::DrawSubsetNow(IDirect3DDevice9* device, zuMeshSubset* subset, const
     zuGraphicsManager::SetFVF(vb->GetFVF());
     device->SetStreamSource(0, vb->GetD3DBuffer(), 0, vb->GetElementSize());
     device->SetIndices(ib->GetD3DBuffer());
-    // Effects are drawn by their own passes once effects exist; until then a
-    // subset is drawn through its render state only.
-    const int passes = subset->m_RenderState ? subset->m_RenderState->GetPassCount() : 1;
-    for (int pass = 0; pass < passes; ++pass) {
-        if (subset->m_RenderState && !subset->m_RenderState->Apply(device, pass)) break;
+    // A subset with an effect is drawn by the passes of the effect's current
+    // technique instead of its render state. An effect whose file did not
+    // load (or that a device reset left without its effect) has none to
+    // draw with: the render state draws then.
+    ID3DXEffect* effect = subset->m_Effect ? subset->m_Effect->GetEffect() : nullptr;
+    UINT passes = 0;
+    if (effect) {
+        if (subset->m_VertexDeclaration) device->SetVertexDeclaration(subset->m_VertexDeclaration);
+        if (FAILED(effect->Begin(&passes, 0))) return;
+    } else {
+        passes = subset->m_RenderState ? UINT(subset->m_RenderState->GetPassCount()) : 1;
+    }
+    for (UINT pass = 0; pass < passes; ++pass) {
+        if (effect) {
+            if (FAILED(effect->BeginPass(pass))) break;
+        } else if (subset->m_RenderState && !subset->m_RenderState->Apply(device, int(pass))) {
+            break;
+        }
         device->SetStreamSource(0, vb->GetD3DBuffer(), 0, vb->GetElementSize());
         device->DrawIndexedPrimitive(strips ? D3DPT_TRIANGLESTRIP : D3DPT_TRIANGLELIST, baseVertex,
                                      UINT(subset->m_MinIndex), UINT(subset->m_NumVertices), startIndex,
                                      UINT(subset->m_NumTriangles));
+        if (effect) effect->EndPass();
     }
+    if (effect) effect->End();
     zuGraphicsManager::AddTriangles(subset->m_NumTriangles);
 }
 

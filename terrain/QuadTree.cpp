@@ -1,6 +1,7 @@
 #include "terrain/QuadTree.h"
 
 #include "framework/Line.h"
+#include "framework/Log.h"
 #include "framework/Timer.h"
 #include "graphics/GraphicsManager.h"
 #include "models/BoundingVolume.h"
@@ -8,6 +9,7 @@
 #include "terrain/CollideInfo.h"
 #include "world/Entity.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -73,7 +75,12 @@ void zuQuadTree::Build(int node, int& next, float minLeafSize) {
 }
 
 void zuQuadTree::Initialize(float width, float length, float minLeafSize) {
-    if (width == 0.0f || length == 0.0f) return;
+    // Halving a negative, endless or NaN size never gets below the leaf size.
+    if (!(width > 0.0f) || !(length > 0.0f) || !std::isfinite(width) || !std::isfinite(length)) {
+        g_Log.Log("[zuQuadTree::Initialize] Error: A terrain of %g x %g has no quadtree; the sizes must be above 0.",
+                  width, length);
+        return;
+    }
     zuTimer(zuTimerCommand::GetElapsedTime);
     delete[] m_Nodes;
     m_Nodes = nullptr;

@@ -60,6 +60,8 @@ public:
     // Texturing and patch builds.
     bool SetSingleLayer(const std::string& baseImage, const std::string& detailTexture, float detailStretch);
     bool AddLayer(const std::string& maskFile, const std::string& textureFile, float texStretch, bool hardEdge);
+    // A layer's mask: an 8-bit image of one pixel per vertex, else null with a log line.
+    zuImage* LoadLayerMask(const std::string& maskFile) const;
     void CreateEdgePanels(const std::string& textureFile);
     void BuildEdgeSkirt();
     void ApplyLayerTexture(int layer);

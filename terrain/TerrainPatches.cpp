@@ -139,17 +139,23 @@ bool zuTerrain::SetSingleLayer(const std::string& baseImage, const std::string& 
     return true;
 }
 
-bool zuTerrain::AddLayer(const std::string& maskFile, const std::string& textureFile, float texStretch,
-                         bool hardEdge) {
+zuImage* zuTerrain::LoadLayerMask(const std::string& maskFile) const {
     zuImage* mask = LoadImage(maskFile);
-    if (!mask) return false;
+    if (!mask) return nullptr;
     // The mask is read one byte per terrain vertex.
     if (mask->GetBitsPerPixel() != 8 || mask->GetWidth() != m_VertsX || mask->GetHeight() != m_VertsZ) {
         g_Log.Log("[zuTerrain::AddLayer] Error: Mask '%s' is not an 8-bit image of %d x %d pixels.", maskFile.c_str(),
                   m_VertsX, m_VertsZ);
         delete mask;
-        return false;
+        return nullptr;
     }
+    return mask;
+}
+
+bool zuTerrain::AddLayer(const std::string& maskFile, const std::string& textureFile, float texStretch,
+                         bool hardEdge) {
+    zuImage* mask = LoadLayerMask(maskFile);
+    if (!mask) return false;
     zuTerrainLayer* layer = new zuTerrainLayer();
     layer->mask = mask;
     layer->maskPath = maskFile;

@@ -1,6 +1,7 @@
 #include "framework/input/InputMgr.h"
 
 #include "framework/FileIO.h"
+#include "framework/Log.h"
 
 #include <tinyxml.h>
 
@@ -47,7 +48,7 @@ void zuInputMgr::UpdateDevices() {
 }
 
 bool zuInputMgr::AddBinding(int action, int device, int control, int range, int player) {
-    if (player < 0 || device < 0 || device >= GetDeviceCount() || control < -1 || action < 0 || action >= kActions)
+    if (player < 0 || player >= kMaxPlayers || device < 0 || device >= GetDeviceCount() || control < -1 || action < 0 || action >= kActions)
         return false;
     while (player >= static_cast<int>(m_Players.size())) m_Players.push_back(new InputPlayerBindings);
     InputBindingList& list = m_Players[player]->actions[action];
@@ -190,7 +191,14 @@ void zuInputMgr::ReadBindings(const TiXmlElement* element) {
             zuFileIO::ReadIntChild("action", control, action);
             zuFileIO::ReadIntChild("range", control, range);
             zuFileIO::ReadIntChild("player", control, player);
-            if (code >= 0 && action >= 0) AddBinding(action, index, code, range, player);
+            if (code < 0 || action < 0) continue;
+            if (player < 0 || player >= kMaxPlayers) {
+                g_Log.Log("zuInputMgr::ReadBindings - Binding of action %d for player %d dropped: players run "
+                          "from 0 to %d.",
+                          action, player, kMaxPlayers - 1);
+                continue;
+            }
+            AddBinding(action, index, code, range, player);
         }
     }
 }

@@ -53,6 +53,9 @@ struct ChangedControlInfo {
 
 class zuInputMgr {
 public:
+    // Bindings are kept for at most this many players (the game binds player 0).
+    static constexpr int kMaxPlayers = 4;
+
     zuInputMgr();
     virtual ~zuInputMgr();
     virtual bool Initialize();

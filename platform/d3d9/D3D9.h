@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace d3d9 {
@@ -166,6 +167,23 @@ private:
 
 struct IDirect3DVertexShader9;
 
+// A vertex declaration. Ours describe only layouts a vertex format can
+// (position or transformed position, normal, diffuse, specular, then texture
+// pairs, packed in that order from offset 0 in stream 0): the backends draw
+// the equivalent format.
+class IDirect3DVertexDeclaration9 : public D3DUnknown {
+public:
+    IDirect3DVertexDeclaration9(std::vector<D3DVERTEXELEMENT9> elements, DWORD fvf)
+        : m_Elements(std::move(elements)), m_FVF(fvf) {}
+    // The elements with the end marker; with null `elements` only the count.
+    HRESULT GetDeclaration(D3DVERTEXELEMENT9* elements, UINT* count) const;
+    DWORD GetEquivalentFVF() const { return m_FVF; }
+
+private:
+    std::vector<D3DVERTEXELEMENT9> m_Elements;
+    DWORD m_FVF;
+};
+
 class IDirect3DDevice9 : public D3DUnknown {
 public:
     IDirect3DDevice9(std::shared_ptr<d3d9::DeviceCore> core, const D3DPRESENT_PARAMETERS& params,
@@ -200,6 +218,11 @@ public:
     HRESULT SetFVF(DWORD fvf);
     HRESULT GetFVF(DWORD* fvf) const;
     HRESULT SetVertexShader(IDirect3DVertexShader9* shader);
+    // A declaration replaces the vertex format and SetFVF replaces the
+    // declaration; GetFVF answers the declaration's equivalent format.
+    HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** out);
+    HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration);
+    HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration) const;
     HRESULT SetSoftwareVertexProcessing(BOOL software);
     HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride);
     HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride) const;

@@ -177,6 +177,33 @@ enum D3DSWAPEFFECT : uint32_t { D3DSWAPEFFECT_DISCARD = 1, D3DSWAPEFFECT_FLIP = 
 #define D3DFVF_TEX3 0x300
 #define D3DFVF_TEX4 0x400
 
+// --- vertex declarations ----------------------------------------------------
+struct D3DVERTEXELEMENT9 {
+    WORD Stream;  // 0xFF ends the list
+    WORD Offset;
+    BYTE Type;
+    BYTE Method;
+    BYTE Usage;
+    BYTE UsageIndex;
+};
+enum D3DDECLTYPE : BYTE {
+    D3DDECLTYPE_FLOAT1 = 0,
+    D3DDECLTYPE_FLOAT2 = 1,
+    D3DDECLTYPE_FLOAT3 = 2,
+    D3DDECLTYPE_FLOAT4 = 3,
+    D3DDECLTYPE_D3DCOLOR = 4,
+    D3DDECLTYPE_UNUSED = 17,
+};
+enum D3DDECLMETHOD : BYTE { D3DDECLMETHOD_DEFAULT = 0 };
+enum D3DDECLUSAGE : BYTE {
+    D3DDECLUSAGE_POSITION = 0,
+    D3DDECLUSAGE_NORMAL = 3,
+    D3DDECLUSAGE_TEXCOORD = 5,
+    D3DDECLUSAGE_POSITIONT = 9,
+    D3DDECLUSAGE_COLOR = 10,
+};
+#define D3DDECL_END() {0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0}
+
 enum D3DPRIMITIVETYPE : uint32_t {
     D3DPT_POINTLIST = 1,
     D3DPT_LINELIST = 2,

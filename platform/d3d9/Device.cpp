@@ -35,6 +35,40 @@ UINT VertexSize(DWORD fvf) {
     return size;
 }
 
+// The vertex format a declaration's elements describe, or 0 when they do not
+// describe one: each element must be the next part of a vertex format, in the
+// format's order, at the offset that part has there.
+DWORD EquivalentFVF(const D3DVERTEXELEMENT9* e) {
+    DWORD fvf = 0;
+    UINT offset = 0;
+    int stage = 0;  // 0 position, 1 normal, 2 diffuse, 3 specular, 4 texture pairs
+    DWORD sets = 0;
+    for (; e->Stream != 0xFF; ++e) {
+        if (e->Stream != 0 || e->Method != D3DDECLMETHOD_DEFAULT || e->Offset != offset) return 0;
+        if (e->Usage == D3DDECLUSAGE_POSITION && e->Type == D3DDECLTYPE_FLOAT3 && stage == 0 && offset == 0) {
+            fvf |= D3DFVF_XYZ, offset += 12, stage = 1;
+        } else if (e->Usage == D3DDECLUSAGE_POSITIONT && e->Type == D3DDECLTYPE_FLOAT4 && stage == 0 &&
+                   offset == 0) {
+            fvf |= D3DFVF_XYZRHW, offset += 16, stage = 1;
+        } else if (e->Usage == D3DDECLUSAGE_NORMAL && e->Type == D3DDECLTYPE_FLOAT3 && stage == 1) {
+            fvf |= D3DFVF_NORMAL, offset += 12, stage = 2;
+        } else if (e->Usage == D3DDECLUSAGE_COLOR && e->Type == D3DDECLTYPE_D3DCOLOR && e->UsageIndex == 0 &&
+                   stage >= 1 && stage <= 2) {
+            fvf |= D3DFVF_DIFFUSE, offset += 4, stage = 3;
+        } else if (e->Usage == D3DDECLUSAGE_COLOR && e->Type == D3DDECLTYPE_D3DCOLOR && e->UsageIndex == 1 &&
+                   stage >= 1 && stage <= 3) {
+            fvf |= D3DFVF_SPECULAR, offset += 4, stage = 4;
+        } else if (e->Usage == D3DDECLUSAGE_TEXCOORD && e->Type == D3DDECLTYPE_FLOAT2 && DWORD(e->UsageIndex) == sets &&
+                   stage >= 1 && sets < 4) {
+            ++sets, offset += 8, stage = 4;
+        } else {
+            return 0;
+        }
+    }
+    if (!(fvf & D3DFVF_POSITION_MASK)) return 0;
+    return fvf | sets << D3DFVF_TEXCOUNT_SHIFT;
+}
+
 UINT ElementCount(D3DPRIMITIVETYPE type, UINT primitives) {
     switch (type) {
     case D3DPT_POINTLIST: return primitives;
@@ -57,8 +91,17 @@ IDirect3DDevice9::IDirect3DDevice9(std::shared_ptr<d3d9::DeviceCore> core, const
     d3d9::RegisterDeviceWindow(params.hDeviceWindow, this);
 }
 
+HRESULT IDirect3DVertexDeclaration9::GetDeclaration(D3DVERTEXELEMENT9* elements, UINT* count) const {
+    if (!count) return D3DERR_INVALIDCALL;
+    *count = static_cast<UINT>(m_Elements.size());
+    if (elements) std::copy(m_Elements.begin(), m_Elements.end(), elements);
+    return D3D_OK;
+}
+
 IDirect3DDevice9::~IDirect3DDevice9() {
     d3d9::UnregisterDeviceWindow(this);
+    if (m_State->declaration) m_State->declaration->Release();
+    m_State->declaration = nullptr;
     if (m_Target) m_Target->Release();
     m_Target = nullptr;
     m_Core->state = nullptr;
@@ -135,6 +178,8 @@ void IDirect3DDevice9::ResetStates() {
     std::memset(&s.material, 0, sizeof(s.material));
     s.viewport = {0, 0, m_Params.BackBufferWidth, m_Params.BackBufferHeight, 0.0f, 1.0f};
     s.fvf = 0;
+    if (s.declaration) s.declaration->Release();
+    s.declaration = nullptr;
     s.streamOffset = s.streamStride = 0;
 }
 
@@ -351,6 +396,37 @@ HRESULT IDirect3DDevice9::GetMaterial(D3DMATERIAL9* material) const {
 HRESULT IDirect3DDevice9::SetFVF(DWORD fvf) {
     ++m_Stats.fvfs;
     m_State->fvf = fvf;
+    if (m_State->declaration) m_State->declaration->Release();
+    m_State->declaration = nullptr;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                                  IDirect3DVertexDeclaration9** out) {
+    if (!out) return D3DERR_INVALIDCALL;
+    *out = nullptr;
+    if (!elements) return D3DERR_INVALIDCALL;
+    const DWORD fvf = EquivalentFVF(elements);
+    if (fvf == 0) return D3DERR_INVALIDCALL;
+    const D3DVERTEXELEMENT9* end = elements;
+    while (end->Stream != 0xFF) ++end;
+    *out = new IDirect3DVertexDeclaration9(std::vector<D3DVERTEXELEMENT9>(elements, end + 1), fvf);
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
+    if (!declaration) return D3DERR_INVALIDCALL;
+    declaration->AddRef();
+    if (m_State->declaration) m_State->declaration->Release();
+    m_State->declaration = declaration;
+    m_State->fvf = declaration->GetEquivalentFVF();
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration) const {
+    if (!declaration) return D3DERR_INVALIDCALL;
+    *declaration = m_State->declaration;
+    if (*declaration) (*declaration)->AddRef();
     return D3D_OK;
 }
 

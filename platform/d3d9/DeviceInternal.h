@@ -35,6 +35,7 @@ struct DeviceState {
     D3DMATERIAL9 material{};
     D3DVIEWPORT9 viewport{};
     DWORD fvf = 0;
+    IDirect3DVertexDeclaration9* declaration = nullptr;  // held; replaces the FVF while set
     IDirect3DVertexBuffer9* stream = nullptr;
     UINT streamOffset = 0;
     UINT streamStride = 0;

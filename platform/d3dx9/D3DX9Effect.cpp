@@ -244,6 +244,7 @@ HRESULT ID3DXEffect::SetTexture(D3DXHANDLE parameter, IDirect3DBaseTexture9* tex
 HRESULT ID3DXEffect::Begin(UINT* passes, DWORD) {
     if (m_InEffect) return D3DERR_INVALIDCALL;
     m_InEffect = true;
+    ++m_Calls.begins;
     if (passes) *passes = static_cast<UINT>(m_Techniques[m_Current].passes.size());
     return D3D_OK;
 }
@@ -251,6 +252,7 @@ HRESULT ID3DXEffect::Begin(UINT* passes, DWORD) {
 HRESULT ID3DXEffect::BeginPass(UINT index) {
     if (!m_InEffect || m_InPass >= 0 || index >= m_Techniques[m_Current].passes.size()) return D3DERR_INVALIDCALL;
     m_InPass = static_cast<int>(index);
+    ++m_Calls.beginPasses;
     Build(m_Techniques[m_Current].passes[index]);
     return CommitChanges();
 }
@@ -268,6 +270,7 @@ HRESULT ID3DXEffect::CommitChanges() {
 HRESULT ID3DXEffect::EndPass() {
     if (m_InPass < 0) return D3DERR_INVALIDCALL;
     m_InPass = -1;
+    ++m_Calls.endPasses;
     if (m_Device) m_Device->SetProgram(nullptr);
     return D3D_OK;
 }
@@ -276,6 +279,7 @@ HRESULT ID3DXEffect::End() {
     if (!m_InEffect) return D3DERR_INVALIDCALL;
     if (m_InPass >= 0) EndPass();
     m_InEffect = false;
+    ++m_Calls.ends;
     return D3D_OK;
 }
 

@@ -60,6 +60,11 @@ public:
 
     // Our own: whether the technique's passes compiled on this device.
     bool PassRuns(const char* technique, UINT pass);
+    // Our own, for tests: the calls that succeeded so far.
+    struct Calls {
+        UINT begins = 0, beginPasses = 0, endPasses = 0, ends = 0;
+    };
+    const Calls& GetCalls() const { return m_Calls; }
 
 protected:
     ~ID3DXEffect() override;
@@ -90,6 +95,7 @@ private:
     bool m_InEffect = false;
     int m_InPass = -1;
     d3d9::ProgramBinding m_Binding;
+    Calls m_Calls;
 };
 
 // The file read through the file system's case-insensitive paths.

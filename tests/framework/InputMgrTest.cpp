@@ -2,6 +2,7 @@
 // stand-in driven by pushed SDL events.
 #include "framework/input/InputMgrDI.h"
 #include "platform/dinput/DInput.h"
+#include "tests/framework/FrameworkTestSupport.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -55,6 +56,7 @@ public:
         m_Devices.push_back(d);
         return d;
     }
+    size_t PlayerTables() const { return m_Players.size(); }
 };
 
 struct Bindings : ::testing::Test {
@@ -179,6 +181,25 @@ TEST_F(Bindings, ReadSkipsIncompleteControlsAndMissingDevices) {
     EXPECT_EQ(mgr.GetBindingCount(3, 0), 1);
     EXPECT_EQ(mgr.GetBindingName(3, 0, 0), "Other");
     EXPECT_EQ(mgr.GetBindingCount(4, 0), 0);
+}
+
+TEST_F(Bindings, ReadDropsPlayersBeyondTheCapWithALogLine) {
+    TiXmlDocument doc;
+    doc.Parse(
+        "<controls><device><index>0</index>"
+        "<control><code>0</code><action>1</action><player>100000</player></control>"
+        "<control><code>0</code><action>2</action><player>2000000000</player></control>"
+        "<control><code>0</code><action>3</action><player>4</player></control>"
+        "<control><code>0</code><action>5</action><player>-1</player></control>"
+        "<control><code>1</code><action>6</action><player>3</player></control></device></controls>");
+    LogCapture log;
+    mgr.ReadBindings(doc.FirstChildElement("controls"));
+    EXPECT_EQ(mgr.PlayerTables(), size_t(zuInputMgr::kMaxPlayers));  // made for player 3 alone
+    EXPECT_EQ(mgr.GetBindingName(6, 0, 3), "B");
+    for (int action : {1, 2, 3, 5}) EXPECT_EQ(mgr.GetBindingCount(action, 0), 0) << action;
+    EXPECT_NE(log.Text().find("for player 100000 dropped"), std::string::npos) << log.Text();
+    EXPECT_NE(log.Text().find("for player 2000000000 dropped"), std::string::npos);
+    EXPECT_FALSE(mgr.AddBinding(1, 0, 0, 0, zuInputMgr::kMaxPlayers));
 }
 
 // --- the devices of the input stand-in ---------------------------------------

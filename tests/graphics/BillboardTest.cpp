@@ -3,6 +3,7 @@
 #include "graphics/Billboard.h"
 #include "graphics/GraphicsManager.h"
 #include "graphics/RenderState.h"
+#include "graphics/TargaCodec.h"
 #include "graphics/Texture.h"
 #include "graphics/Vertex.h"
 #include "platform/d3d9/D3D9Config.h"
@@ -11,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -117,6 +121,41 @@ TEST_F(Billboards, TextureSizeTimesScaleAndNothingDrawnWithoutTexture) {
     ASSERT_EQ(device->RecordedDraws().size(), 1u);
     EXPECT_EQ(device->RecordedDraws()[0].primitives, 2u);
     EXPECT_EQ(device->RecordedDraws()[0].indices, (std::vector<uint16_t>{0, 2, 1, 1, 2, 3}));
+}
+
+TEST_F(Billboards, AtlasImageGivesItsOwnSizeAndPlaceOnThePage) {
+    // Sides that are not powers of two put both images on one atlas page,
+    // the second beside the first.
+    for (auto [name, w, h] : {std::tuple{"first.tga", 300, 200}, std::tuple{"sign.tga", 100, 50}}) {
+        zuTargaHeader header;
+        header.imageType = 2;
+        header.width = uint16_t(w);
+        header.height = uint16_t(h);
+        header.pixelDepth = 32;
+        header.descriptor = 8;
+        std::vector<uint8_t> pixels(size_t(w) * h * 4, 0x80);
+        const std::vector<uint8_t> bytes = EncodeTarga(header, pixels.data(), pixels.size(), false, true);
+        std::ofstream(dir.File(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    zuTexture* first = manager->CreateTextureFromFile("first.tga", false, 1);
+    ASSERT_NE(first, nullptr);
+    billboard->SetScale(0.5f);
+    billboard->SetTexture("sign.tga", false);
+    ASSERT_NE(billboard->GetRenderState()->GetLayerTexture(0), nullptr);
+    ASSERT_TRUE(billboard->GetRenderState()->GetLayerTexture(0)->IsInAtlas());
+    EXPECT_EQ(billboard->GetWidth(), 50.0f);
+    EXPECT_EQ(billboard->GetHeight(), 25.0f);
+    billboard->SetScale(1.0f);
+    EXPECT_EQ(billboard->GetWidth(), 100.0f);
+    EXPECT_EQ(billboard->GetSize(), 100.0f);
+    const auto* v = Vertices();
+    ASSERT_NE(v, nullptr);
+    EXPECT_FLOAT_EQ(v[2].u0, 300.0f / 1024.0f);  // vertex 2 is (uMin, vMin)
+    EXPECT_FLOAT_EQ(v[2].v0, 0.0f);
+    EXPECT_FLOAT_EQ(v[1].u0, 400.0f / 1024.0f);  // vertex 1 is (uMax, vMax)
+    EXPECT_FLOAT_EQ(v[1].v0, 50.0f / 1024.0f);
+    manager->ReleaseTexture(first);
 }
 
 TEST_F(Billboards, PixelSizeCoversThatManyPixelsAtAnyDistance) {

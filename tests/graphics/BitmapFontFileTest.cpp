@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -79,6 +80,36 @@ TEST(BitmapFontFile, RefusesShortFilesAndSenselessValues) {
     t.textureWidth = 0x7FFFFFFF;
     file = WriteBitmapFont(t, PageHeader(), nullptr, 0, false);
     EXPECT_FALSE(ReadBitmapFontTable(file.data(), file.size(), back, error));
+}
+
+TEST(BitmapFontFile, RefusesLineMetricsNoFontHas) {
+    const struct {
+        const char* name;
+        int lineHeight, ascentOffset, descent;
+        bool accepted;
+    } cases[] = {
+        {"sample", 19, -14, 5, true},
+        {"no descent, top at the baseline", 1, 1, 0, true},
+        {"zero line height", 0, -14, 5, false},
+        {"negative line height", -19, -14, 5, false},
+        {"huge line height", 0x7FFFFFFF, -14, 5, false},
+        {"lowest ascent offset", 19, INT32_MIN, 5, false},
+        {"huge ascent offset", 19, 100000, 5, false},
+        {"negative descent", 19, -14, -5, false},
+        {"huge descent", 19, -14, 0x7FFFFFFF, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        zuGlyphTable t = SampleTable();
+        t.lineHeight = c.lineHeight;
+        t.ascentOffset = c.ascentOffset;
+        t.descent = c.descent;
+        const auto file = WriteBitmapFont(t, PageHeader(), nullptr, 0, false);
+        zuGlyphTable back;
+        std::string error;
+        EXPECT_EQ(ReadBitmapFontTable(file.data(), file.size(), back, error), c.accepted) << error;
+        EXPECT_EQ(error.empty(), c.accepted);
+    }
 }
 
 }  // namespace

@@ -150,6 +150,15 @@ TEST_F(Fonts, BitmapFontsLoadAlikeFromEitherPageFormAndShareTheirTexture) {
     int advance, bx, by;
     EXPECT_FALSE(damaged->GetGlyphInfo('A', l, t, r, bt, w, h, advance, bx, by));
     EXPECT_NE(GraphicsLogText().find("Unable to read bitmap font 'cut.zuff'"), std::string::npos);
+
+    // So does a header whose line metrics no font has.
+    auto deep = sample;
+    for (int k = 0; k < 4; ++k) deep[8 + k] = k == 3 ? 0x7F : 0xFF;  // descent 0x7FFFFFFF
+    WriteBytes(dir.File("deep.zuff"), deep);
+    zuFont* tooDeep = manager->LoadFont("deep.zuff", "deep", 0);
+    EXPECT_FALSE(tooDeep->GetGlyphInfo('A', l, t, r, bt, w, h, advance, bx, by));
+    EXPECT_EQ(tooDeep->GetDescent(), 0);
+    EXPECT_NE(GraphicsLogText().find("Unable to read bitmap font 'deep.zuff': bad descent."), std::string::npos);
 }
 
 struct TextVertex {

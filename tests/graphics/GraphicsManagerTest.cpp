@@ -45,6 +45,33 @@ private:
     int m_Id;
 };
 
+// Removes another top-level object while it is drawn or updated, and logs
+// its own destruction (-1000 - id).
+class Remover : public Recorder {
+public:
+    Remover(std::vector<int>* log, int id, zuGraphicsManager* manager, zu3DObject** victim)
+        : Recorder(log, id), m_Log(log), m_Id(id), m_Manager(manager), m_Victim(victim) {}
+    ~Remover() override { m_Log->push_back(-1000 - m_Id); }
+    void Render(uint8_t flag) override {
+        Recorder::Render(flag);
+        RemoveVictim();
+    }
+    void Update(float) override {
+        m_Log->push_back(m_Id);
+        RemoveVictim();
+    }
+
+private:
+    void RemoveVictim() {
+        if (*m_Victim) m_Manager->RemoveTopLevelObject(*m_Victim);
+        *m_Victim = nullptr;
+    }
+    std::vector<int>* m_Log;
+    int m_Id;
+    zuGraphicsManager* m_Manager;
+    zu3DObject** m_Victim;
+};
+
 TEST_F(Graphics, PooledVertexHandlesPackBufferAndAllocation) {
     ASSERT_TRUE(Init());
     zuGeometryHandle a = manager->CreateVertices(100, 0x152, D3DPOOL_MANAGED);
@@ -166,6 +193,30 @@ TEST_F(Graphics, RenderDrawsByOrderThenRegistration) {
     Recorder stranger(&log, 9);
     EXPECT_FALSE(manager->RemoveTopLevelObject(&stranger));
     EXPECT_TRUE(manager->RemoveTopLevelObject(b));
+}
+
+TEST_F(Graphics, ObjectRemovedDuringTheWalkIsFreedAfterIt) {
+    ASSERT_TRUE(Init());
+    // Object 1 removes object 2 (held only by the registry) while it is
+    // drawn or updated: 2 still takes part in this walk and goes after it.
+    for (bool rendering : {true, false}) {
+        SCOPED_TRACE(rendering ? "Render" : "Update");
+        std::vector<int> log;
+        zu3DObject* victim = nullptr;
+        auto* first = new Remover(&log, 1, manager.get(), &victim);
+        auto* second = new Remover(&log, 2, manager.get(), &victim);
+        victim = second;
+        manager->AddTopLevelObject(first, false);
+        manager->AddTopLevelObject(second, false);
+        if (rendering) manager->Render(false, false);
+        else manager->Update(0.1f);
+        EXPECT_EQ(log, (std::vector<int>{1, 2, -1002}));
+        if (rendering) manager->Render(false, false);
+        else manager->Update(0.1f);
+        EXPECT_EQ(log, (std::vector<int>{1, 2, -1002, 1}));
+        EXPECT_TRUE(manager->RemoveTopLevelObject(first));
+        EXPECT_EQ(log.back(), -1001);
+    }
 }
 
 TEST_F(Graphics, DeviceLossRunsTheInvalidateAndRestorePassesAndPostsEvents) {

@@ -5,6 +5,7 @@
 #include "graphics/Effect.h"
 #include "graphics/GraphicsManager.h"
 #include "graphics/RenderState.h"
+#include "graphics/ResourceCache.h"
 #include "graphics/TexRenderer.h"
 #include "graphics/Texture.h"
 #include "platform/d3d9/D3D9Config.h"
@@ -62,6 +63,22 @@ private:
     float m_Size;
 };
 
+// Asks the cache for its effect whenever it restores its device objects,
+// as the water does when it rebuilds after a reset.
+class EffectUser : public zu3DObject {
+public:
+    explicit EffectUser(const char* file) : m_File(file) {}
+    void RestoreDeviceObjects() override {
+        zuEffect* effect = zuGraphicsManager::GetInstance()->CreateEffectFromFile(m_File);
+        foundLive = effect && effect->GetEffect();
+        if (effect) effect->Release();
+    }
+    bool foundLive = false;
+
+private:
+    const char* m_File;
+};
+
 class Targets : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -109,18 +126,39 @@ TEST_F(Targets, EffectsAreCachedAndSurviveAReset) {
     EXPECT_EQ(a->GetRefCount(), 3);  // the cache and two holders
     EXPECT_NE(a->GetEffect()->GetTechniqueByName("TWater_20"), nullptr);
     EXPECT_EQ(a->GetEffect()->GetTechniqueByName("TWater_14"), nullptr);
-    EXPECT_EQ(manager->CreateEffectFromFile("missing.fx"), nullptr);
     EXPECT_EQ(manager->CreateEffectFromFile(""), nullptr);
 
+    // an object rebuilt after the reset finds its effect restored
+    auto* rebuilt = new EffectUser("water.fx");
+    manager->AddTopLevelObject(rebuilt, false);
     manager->InvalidateDeviceObjects();
     EXPECT_EQ(a->GetEffect(), nullptr);
     manager->RestoreDeviceObjects();
     ASSERT_NE(a->GetEffect(), nullptr);
+    EXPECT_TRUE(rebuilt->foundLive);
+    EXPECT_EQ(a->GetRefCount(), 3);  // the object gave its reference back
     const D3DXVECTOR4 blue(0, 0, 1, 1);
     EXPECT_EQ(a->GetEffect()->SetVector("waterColor", &blue), D3D_OK);
     EXPECT_NE(a->GetEffect()->SetVector("noSuchParameter", &blue), D3D_OK);
     a->Release();
     a->Release();
+}
+
+TEST_F(Targets, FailedEffectIsCachedWithoutAReferencePerRequest) {
+    ASSERT_TRUE(StartNull());
+    for (const char* name : {"missing.fx", "MISSING.FX", "missing.fx"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(manager->CreateEffectFromFile(name), nullptr);
+        auto& effects = GetResourceCaches().effects;
+        ASSERT_EQ(effects.count("missing.fx"), 1u);
+        EXPECT_EQ(effects["missing.fx"]->GetRefCount(), 1);  // the cache's own, no holder
+    }
+}
+
+TEST_F(Targets, NoEffectWithoutADevice) {
+    manager = std::make_unique<zuGraphicsManager>();
+    EXPECT_EQ(manager->CreateEffectFromFile("water.fx"), nullptr);
+    EXPECT_TRUE(GetResourceCaches().effects.empty());
 }
 
 TEST_F(Targets, DecalPassBiasesAndRestoresTheProjection) {

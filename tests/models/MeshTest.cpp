@@ -1,13 +1,16 @@
 #include "graphics/DrawQueues.h"
+#include "graphics/Effect.h"
 #include "graphics/RenderState.h"
 #include "graphics/Vertex.h"
 #include "models/Mesh.h"
 #include "models/MeshSubset.h"
 #include "models/Model.h"
 #include "models/Primitive.h"
+#include "platform/d3dx9/D3DX9Effect.h"
 #include "tests/models/RuntimeTestSupport.h"
 
 #include <cmath>
+#include <fstream>
 
 namespace {
 
@@ -289,6 +292,68 @@ TEST_F(Mesh, SortedTransparentSubsetsAreQueuedAndEmptyOnesSkipped) {
     mesh->Render(0);
     EXPECT_EQ(zuQueuedTransparentCount(), 1);
     mesh->Release();
+}
+
+TEST_F(Mesh, EffectSubsetDrawsThroughItsTechniquesPasses) {
+    std::ofstream(dir.File("plane.fx")) << "technique TTwo\npass\nvertex\nvoid main() { gl_Position = ftransform(); }\n"
+                                           "fragment\nvoid main() { gl_FragColor = vec4(1.0); }\n"
+                                           "pass\nvertex\nvoid main() { gl_Position = ftransform(); }\n"
+                                           "fragment\nvoid main() { gl_FragColor = vec4(0.5); }\n"
+                                           "technique TOne\npass\nvertex\nvoid main() { gl_Position = ftransform(); }\n"
+                                           "fragment\nvoid main() { gl_FragColor = vec4(0.0); }\n";
+    zuMesh* mesh = new zuMesh(0x12, 1, 3, 1, false);
+    mesh->AddRef();
+    const float v[3][6] = {{0, 0, 0, 0, 1, 0}, {1, 0, 0, 0, 1, 0}, {0, 0, 1, 0, 1, 0}};
+    const uint16_t triangle[3] = {0, 1, 2};
+    mesh->SetVertices(v, 0);
+    mesh->SetIndices(triangle, 0);
+    IDirect3DDevice9* device = zuGraphicsManager::GetDevice();
+    const D3DVERTEXELEMENT9 elements[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+        {0, 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
+        D3DDECL_END(),
+    };
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    zuEffect* effect = graphics->CreateEffectFromFile("plane.fx");
+    ASSERT_NE(effect, nullptr);
+    ID3DXEffect* fx = effect->GetEffect();
+    zuMeshSubset* subset = mesh->GetSubset(0);
+    // Lighting reaches the device only through the render state.
+    zuGraphicsManager::SetRenderState(D3DRS_LIGHTING, TRUE);
+    subset->GetRenderState()->lighting = false;
+    subset->m_Effect = effect;
+    subset->m_VertexDeclaration = declaration;
+    DWORD lighting = 0;
+
+    struct Case {
+        const char* technique;  // null: the subset without its effect
+        size_t draws;
+        UINT passes;
+    } cases[] = {{"TTwo", 2, 2}, {"TOne", 1, 1}, {nullptr, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.technique ? c.technique : "render state");
+        if (c.technique) ASSERT_EQ(fx->SetTechnique(c.technique), D3D_OK);
+        else subset->m_Effect = nullptr;
+        const ID3DXEffect::Calls before = fx->GetCalls();
+        device->RecordDraws(true);
+        mesh->Render(0);
+        EXPECT_EQ(device->RecordedDraws().size(), c.draws);
+        const ID3DXEffect::Calls& after = fx->GetCalls();
+        EXPECT_EQ(after.begins - before.begins, c.passes ? 1u : 0u);
+        EXPECT_EQ(after.beginPasses - before.beginPasses, c.passes);
+        EXPECT_EQ(after.endPasses - before.endPasses, c.passes);
+        EXPECT_EQ(after.ends - before.ends, c.passes ? 1u : 0u);
+        IDirect3DVertexDeclaration9* set = nullptr;
+        device->GetVertexDeclaration(&set);
+        EXPECT_EQ(set, c.technique ? declaration : nullptr);
+        if (set) set->Release();
+        device->GetRenderState(D3DRS_LIGHTING, &lighting);
+        EXPECT_EQ(lighting, c.technique ? DWORD(TRUE) : DWORD(FALSE));
+    }
+    mesh->Release();
+    effect->Release();
+    declaration->Release();
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class NullDevice : public ::testing::Test {
@@ -107,6 +109,59 @@ TEST_F(NullDevice, DrawsAreCheckedAgainstTheBuffers) {
     vb->Release();
     EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3DERR_INVALIDCALL);
     ib->Release();
+}
+
+TEST_F(NullDevice, VertexDeclarationsStandForTheirVertexFormat) {
+    using E = D3DVERTEXELEMENT9;
+    const E position{0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0};
+    const E normal{0, 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0};
+    const E end = D3DDECL_END();
+    struct Case {
+        const char* name;
+        std::vector<E> elements;
+        DWORD fvf;  // 0: refused
+    } cases[] = {
+        {"position and normal", {position, normal, end}, 0x12},
+        {"colour and two texture pairs",
+         {position, normal, {0, 24, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+          {0, 28, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+          {0, 36, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 1}, end},
+         0x252},
+        {"transformed position", {{0, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITIONT, 0}, end}, 0x4},
+        {"normal first", {{0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0}, end}, 0},
+        {"gap before the normal",
+         {position, {0, 16, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0}, end}, 0},
+        {"second stream", {position, {1, 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0}, end},
+         0},
+        {"no position", {end}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IDirect3DVertexDeclaration9* declaration = nullptr;
+        if (c.fvf == 0) {
+            EXPECT_EQ(device->CreateVertexDeclaration(c.elements.data(), &declaration), D3DERR_INVALIDCALL);
+            EXPECT_EQ(declaration, nullptr);
+            continue;
+        }
+        ASSERT_EQ(device->CreateVertexDeclaration(c.elements.data(), &declaration), D3D_OK);
+        UINT count = 0;
+        declaration->GetDeclaration(nullptr, &count);
+        EXPECT_EQ(count, c.elements.size());
+        ASSERT_EQ(device->SetVertexDeclaration(declaration), D3D_OK);
+        declaration->Release();  // the device holds it while it is set
+        DWORD fvf = 0;
+        device->GetFVF(&fvf);
+        EXPECT_EQ(fvf, c.fvf);
+        IDirect3DVertexDeclaration9* set = nullptr;
+        device->GetVertexDeclaration(&set);
+        ASSERT_EQ(set, declaration);
+        set->Release();
+        // a vertex format replaces the declaration
+        device->SetFVF(0x142);
+        device->GetVertexDeclaration(&set);
+        EXPECT_EQ(set, nullptr);
+    }
+    EXPECT_EQ(device->SetVertexDeclaration(nullptr), D3DERR_INVALIDCALL);
 }
 
 TEST_F(NullDevice, AdapterReportsModesFormatsAndCaps) {

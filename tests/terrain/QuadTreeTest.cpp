@@ -3,6 +3,7 @@
 #include "platform/d3dx9/D3DX9Math.h"
 #include "platform/win32/Win32.h"
 #include "terrain/QuadTree.h"
+#include "tests/framework/FrameworkTestSupport.h"
 #include "world/Entity.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,26 @@ TEST(QuadTree, NodeCountsAndTheMemoryMessage) {
     EXPECT_TRUE(tree.GetNode(0)->IsLeaf());
     tree.Initialize(0, 512, 64);  // ignored
     EXPECT_EQ(tree.GetNodeCount(), 1);
+}
+
+TEST(QuadTree, RefusesSizesOfZeroOrBelowWithALogLine) {
+    zuQuadTree tree;
+    tree.Initialize(512, 512, 64);
+    const float inf = INFINITY, nan = NAN;
+    const struct {
+        const char* name;
+        float width, length;
+    } cases[] = {
+        {"both negative", -512, -512}, {"negative width", -512, 512}, {"negative length", 512, -1},
+        {"zero width", 0, 512},        {"NaN width", nan, 512},       {"endless length", 512, inf},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        tree.Initialize(c.width, c.length, c.width / 8.0f);  // the world's leaf size
+        EXPECT_EQ(tree.GetNodeCount(), 85);  // the old tree stays
+        EXPECT_NE(log.Text().find("[zuQuadTree::Initialize] Error: A terrain of"), std::string::npos) << log.Text();
+    }
 }
 
 TEST(QuadTree, EntitiesGoToTheSmallestNodeHoldingTheirFootprint) {

@@ -3,13 +3,18 @@
 #include "TerrainTestSupport.h"
 
 #include "framework/FileIO.h"
+#include "game/Property.h"
+#include "graphics/Image.h"
 #include "terrain/Terrain.h"
+#include "terrain/TerrainLayer.h"
 #include "terrain/TerrainQuad.h"
+#include "tests/framework/FrameworkTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -154,6 +159,86 @@ TEST_F(TerrainTest, SaveWritesTheElementAndLoadReadsItBack) {
     source.Accept(&a);
     again.Accept(&b);
     EXPECT_EQ(a.Str(), b.Str());
+}
+
+// One inspector edit: the rows as the inspector hands them back.
+bool Edit(zuTerrain& terrain, const std::string& label, const std::string& value) {
+    zuPropertyList rows;
+    for (const zuPropertyPtr& row : terrain.GetProperties()) {
+        rows.push_back(std::make_shared<zuProperty>(*row));
+        if (row->label == label) rows.back()->value = value;
+    }
+    return terrain.SetProperties(rows);
+}
+
+TEST_F(TerrainTest, InspectorRefusesEditsTheBuildCannotTakeAndKeepsTheOldValues) {
+    const std::string map = Map("m.tga", 33, 33, Hills);
+    WriteGreyTga(dir.File("mask.tga"), 33, 33, [](int, int) { return uint8_t(255); });
+    WriteGreyTga(dir.File("big.tga"), 65, 65, [](int, int) { return uint8_t(255); });
+    WriteGreyTga(dir.File("half.tga"), 33, 33, [](int c, int) { return uint8_t(c < 16 ? 255 : 0); });
+    zuTerrain terrain;
+    ASSERT_TRUE(terrain.GenerateHeightMapVerts(map, 64, 30, 64, true));
+    ASSERT_TRUE(terrain.AddLayer(dir.File("mask.tga"), "grass.tga", 4, false));
+    terrain.BuildLayeredPatches();
+
+    const struct {
+        const char* label;
+        std::string value;
+    } refused[] = {
+        {"Width:", "128"},  {"Length:", "32"},  {"Width:", "-64"},
+        {"Height:", "-20"}, {"Heightmap:", dir.File("none.tga")},
+    };
+    for (const auto& edit : refused) {
+        SCOPED_TRACE(std::string(edit.label) + " " + edit.value);
+        LogCapture log;
+        EXPECT_FALSE(Edit(terrain, edit.label, edit.value));
+        EXPECT_NE(log.Text().find("[zuTerrain::SetProperties] Error: Heightmap"), std::string::npos) << log.Text();
+        EXPECT_EQ(terrain.GetHeightmapName(), map);
+        EXPECT_FLOAT_EQ(terrain.GetWidth(), 64);
+        EXPECT_FLOAT_EQ(terrain.GetLength(), 64);
+        EXPECT_FLOAT_EQ(terrain.GetHeightRange(), 30);
+        // what is saved still loads with its ground
+        TiXmlElement saved("Terrain");
+        terrain.Save(&saved);
+        zuTerrain reloaded;
+        reloaded.Load(&saved);
+        EXPECT_EQ(reloaded.GetVertexCount(), 33 * 33);
+    }
+
+    // A mask goes through the checks of a layer added from the world file.
+    {
+        LogCapture log;
+        EXPECT_FALSE(Edit(terrain, "Layer 0 MaskPath:", dir.File("big.tga")));
+        EXPECT_NE(log.Text().find("[zuTerrain::AddLayer] Error: Mask"), std::string::npos) << log.Text();
+        EXPECT_EQ(terrain.GetLayers().front()->maskPath, dir.File("mask.tga"));
+    }
+    EXPECT_TRUE(Edit(terrain, "Layer 0 MaskPath:", dir.File("half.tga")));
+    EXPECT_EQ(terrain.GetLayers().front()->maskPath, dir.File("half.tga"));
+
+    // Width and length edited together keep the cells square.
+    zuPropertyList rows;
+    for (const zuPropertyPtr& row : terrain.GetProperties()) {
+        rows.push_back(std::make_shared<zuProperty>(*row));
+        if (row->label == "Width:" || row->label == "Length:") rows.back()->value = "128";
+    }
+    EXPECT_TRUE(terrain.SetProperties(rows));
+    EXPECT_FLOAT_EQ(terrain.GetCellSize(), 4);
+    EXPECT_FLOAT_EQ(terrain.GetLength(), 128);
+}
+
+TEST_F(TerrainTest, ImagesFoundAlongTheSearchPathsLogNoError) {
+    ScopedWorkingDir cwd(dir.Path());
+    LocalFileIO io;
+    io->AddSearchPath("resources");
+    std::filesystem::create_directories(dir.File("resources/worlds/heightmap"));
+    WriteGreyTga(dir.File("resources/worlds/heightmap/site.tga"), 33, 33, Hills);
+    LogCapture log;
+    zuImage* image = zuTerrain::LoadImage("worlds/heightmap/site.tga");
+    EXPECT_NE(image, nullptr);
+    delete image;
+    EXPECT_EQ(log.Text(), "");
+    EXPECT_EQ(zuTerrain::LoadImage("worlds/heightmap/none.tga"), nullptr);
+    EXPECT_EQ(log.Text(), "File not found: 'worlds/heightmap/none.tga'.\n");
 }
 
 }  // namespace
