@@ -25,14 +25,14 @@ zuAStarPathManager::~zuAStarPathManager() = default;
 void zuAStarPathManager::Initialize(unsigned extraLayers, std::vector<unsigned char> layerList) {
     m_LayerCount = extraLayers + 2;
     m_LayerList = std::move(layerList);
-    m_Width = 256;
-    m_Height = 256;
+    m_Width = kGridSize;
+    m_Height = kGridSize;
     m_CellSize = 4;
     const size_t cells = static_cast<size_t>(m_Width) * m_Height;
     m_Layers.assign(cells * m_LayerCount, 0);
     m_Masks.assign(cells, 255);
     m_TopValue.assign(cells, PATH_VALUE_OPEN);
-    m_Nodes.assign(cells, SearchNode{0, -1, 0, 0, -1});
+    m_Nodes.assign(cells, SearchNode{0, -1, 0, -1});
     m_Generation = 0;
     m_Heap.clear();
     m_Heap.reserve(1024);

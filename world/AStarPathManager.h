@@ -106,6 +106,7 @@ public:
     // The remaining-cost estimate from a position to the goal.
     static int PathCostEstimate(float x, float z, const D3DXVECTOR3& goal);
     static const int kStraightCost = 40;
+    static const unsigned kGridSize = 256;  // columns and rows
     static const int kDiagonalCost = 56;
 
     // Cells expanded by the last search, for the benchmark and the tests.
@@ -117,8 +118,12 @@ private:
         uint32_t generation;
         int32_t parent;
         int32_t cost;
-        int32_t estimate;
         int32_t heapPos;  // -1 once popped
+    };
+    // An open cell with its cost plus estimate, the heap's order.
+    struct HeapEntry {
+        int32_t estimate;
+        int32_t cell;
     };
 
     void WriteLayer(int index, unsigned layer, unsigned char value);
@@ -126,9 +131,9 @@ private:
     bool RectangleRange(float x1, float z1, float x2, float z2, int& c0, int& c1, int& r0, int& r1) const;
     bool PolygonRange(const D3DXVECTOR3* points, int count, int& c0, int& c1, int& r0, int& r1) const;
 
-    void HeapPush(int cell);
+    void HeapPush(HeapEntry entry);
     int HeapPop();
-    void HeapSiftUp(int hole, int cell);
+    void HeapSiftUp(int hole, HeapEntry entry);
     EntityPath* BuildPath(int lastCell, const D3DXVECTOR3& goal) const;
 
     unsigned m_Width = 256;
@@ -141,7 +146,7 @@ private:
     std::vector<unsigned char> m_TopValue;   // the search value without areas, kept on write
 
     std::vector<SearchNode> m_Nodes;
-    std::vector<int32_t> m_Heap;
+    std::vector<HeapEntry> m_Heap;
     uint32_t m_Generation = 0;
     int m_LastExpanded = 0;
 };

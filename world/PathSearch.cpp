@@ -21,6 +21,8 @@ namespace {
 // answers the straight path after the second.
 const double kHurrySeconds = 0.15;
 const double kGiveUpSeconds = 0.5;
+// Cells expanded between looks at the clock (a power of two).
+const int kClockEvery = 8;
 
 // Seconds from the performance counter, kept in double: the float seconds of
 // the timer lose whole fractions of a second once the machine has run for
@@ -88,47 +90,47 @@ int zuAStarPathManager::PathCostEstimate(float x, float z, const D3DXVECTOR3& go
     return d * 12;  // ten per unit of straight steps, plus a fifth
 }
 
-void zuAStarPathManager::HeapSiftUp(int hole, int cell) {
-    const int32_t f = m_Nodes[cell].estimate;
+void zuAStarPathManager::HeapSiftUp(int hole, HeapEntry entry) {
     while (hole > 0) {
         const int parent = (hole - 1) / 2;
-        const int32_t above = m_Heap[parent];
-        if (!(m_Nodes[above].estimate > f)) break;
+        const HeapEntry above = m_Heap[parent];
+        if (!(above.estimate > entry.estimate)) break;
         m_Heap[hole] = above;
-        m_Nodes[above].heapPos = hole;
+        m_Nodes[above.cell].heapPos = hole;
         hole = parent;
     }
-    m_Heap[hole] = cell;
-    m_Nodes[cell].heapPos = hole;
+    m_Heap[hole] = entry;
+    m_Nodes[entry.cell].heapPos = hole;
 }
 
-void zuAStarPathManager::HeapPush(int cell) {
-    m_Heap.push_back(cell);
-    HeapSiftUp(static_cast<int>(m_Heap.size()) - 1, cell);
+void zuAStarPathManager::HeapPush(HeapEntry entry) {
+    m_Heap.push_back(entry);
+    HeapSiftUp(static_cast<int>(m_Heap.size()) - 1, entry);
 }
 
 int zuAStarPathManager::HeapPop() {
     // The standard pop: the hole left at the top sinks to a leaf along the
     // smaller child (the right one on a tie), then the last entry rises
     // into it from there.
-    const int top = m_Heap[0];
-    const int last = m_Heap.back();
+    const int top = m_Heap[0].cell;
+    const HeapEntry last = m_Heap.back();
     m_Heap.pop_back();
     m_Nodes[top].heapPos = -1;
     const int len = static_cast<int>(m_Heap.size());
     if (len == 0) return top;
+    HeapEntry* heap = m_Heap.data();
     int hole = 0, child = 0;
     while (child < (len - 1) / 2) {
         child = 2 * (child + 1);
-        if (m_Nodes[m_Heap[child]].estimate > m_Nodes[m_Heap[child - 1]].estimate) --child;
-        m_Heap[hole] = m_Heap[child];
-        m_Nodes[m_Heap[hole]].heapPos = hole;
+        if (heap[child].estimate > heap[child - 1].estimate) --child;
+        heap[hole] = heap[child];
+        m_Nodes[heap[hole].cell].heapPos = hole;
         hole = child;
     }
     if ((len & 1) == 0 && child == (len - 2) / 2) {
         child = 2 * (child + 1);
-        m_Heap[hole] = m_Heap[child - 1];
-        m_Nodes[m_Heap[hole]].heapPos = hole;
+        heap[hole] = heap[child - 1];
+        m_Nodes[heap[hole].cell].heapPos = hole;
         hole = child - 1;
     }
     HeapSiftUp(hole, last);
@@ -139,11 +141,11 @@ EntityPath* zuAStarPathManager::BuildPath(int lastCell, const D3DXVECTOR3& goal)
     int count = 0;
     for (int cell = lastCell; cell >= 0; cell = m_Nodes[cell].parent) ++count;
     EntityPath* path = new EntityPath();
-    std::vector<int> chain(count);
-    int i = count;
-    for (int cell = lastCell; cell >= 0; cell = m_Nodes[cell].parent) chain[--i] = cell;
-    for (int cell : chain) path->AddNode(GetCellCentre(cell));
-    path->GetNode(count - 1).position = goal;
+    for (int i = 0; i < count; ++i) path->AddNode(goal);
+    // The chain runs back from the goal; the goal's own cell keeps the goal.
+    int i = count - 1;
+    for (int cell = m_Nodes[lastCell].parent; cell >= 0; cell = m_Nodes[cell].parent)
+        path->GetNode(--i).position = GetCellCentre(cell);
     path->SetGoal(goal);
     return path;
 }
@@ -166,70 +168,76 @@ EntityPath* zuAStarPathManager::FindPath(const D3DXVECTOR3& start, const D3DXVEC
     const uint32_t generation = m_Generation;
     const CostTable& costs = bigEntity ? kBigCosts : kSmallCosts;
     const bool anyAreas = areas && !areas->empty();
-    const int w = static_cast<int>(m_Width);
+    // The grid is always kGridSize square: the constant makes cell to column
+    // and row a mask and a shift.
+    constexpr int w = static_cast<int>(kGridSize);
     const int offsets[8] = {w + 1, w, w - 1, 1, -1, -w + 1, -w, -w - 1};
-    const bool diagonals[8] = {true, false, true, false, false, true, false, true};
+    const short* stepCosts[8] = {costs.diagonal, costs.straight, costs.diagonal, costs.straight,
+                                 costs.straight, costs.diagonal, costs.straight, costs.diagonal};
     const float half = static_cast<float>(m_CellSize / 2);
     const float cellSize = static_cast<float>(m_CellSize);
+    // PathCostEstimate from a cell's centre; goal and centre lie on the grid,
+    // so the differences need no range test.
+    auto estimate = [&](int cell) {
+        const float x = static_cast<float>(cell % w) * cellSize + half;
+        const float z = static_cast<float>(cell / w) * cellSize + half;
+        return ApproxDistance(static_cast<int>(goal.x - x), static_cast<int>(goal.z - z)) * 12;
+    };
 
     m_Heap.clear();
     SearchNode& first = m_Nodes[startCell];
     first.generation = generation;
     first.parent = -1;
     first.cost = 0;
-    first.estimate = PathCostEstimate(start.x, start.z, goal);
-    HeapPush(startCell);
+    HeapPush(HeapEntry{PathCostEstimate(start.x, start.z, goal), startCell});
 
+    // The clock is read every few cells: a read costs as much as a cell.
     const SearchClock clock;
     const double t0 = clock.Now();
     bool hurry = false;
     while (!m_Heap.empty()) {
         const int current = HeapPop();
         ++m_LastExpanded;
-        const SearchNode& cur = m_Nodes[current];
-        const int column = current % w, row = current / w;
-        const float cx = static_cast<float>(column) * cellSize + half;
-        const float cz = static_cast<float>(row) * cellSize + half;
+        const SearchNode cur = m_Nodes[current];
+        const float cx = static_cast<float>(current % w) * cellSize + half;
+        const float cz = static_cast<float>(current / w) * cellSize + half;
         if (cx - half <= goal.x && goal.x <= cx + half && cz - half <= goal.z && goal.z <= cz + half)
             return BuildPath(current, goal);
 
-        const int32_t currentCost = cur.cost;
-        const int32_t currentParent = cur.parent;
         const unsigned mask = m_Masks[current];
         for (int d = 0; d < 8; ++d) {
             if (!(mask & (128u >> d))) continue;
             const int next = current + offsets[d];
             const unsigned char value = anyAreas ? GetSearchValue(next, areas) : m_TopValue[next];
-            const int step = diagonals[d] ? costs.diagonal[value] : costs.straight[value];
+            const int step = stepCosts[d][value];
             if (step < 0) continue;
-            if (next != currentParent) {
-                const int32_t cost = currentCost + step;
+            if (next != cur.parent) {
+                const int32_t cost = cur.cost + step;
                 SearchNode& node = m_Nodes[next];
                 const bool seen = node.generation == generation;
                 if (seen && cost >= node.cost) continue;
                 node.parent = current;
                 node.cost = cost;
-                const int nc = next % w, nr = next / w;
-                node.estimate = cost + PathCostEstimate(static_cast<float>(nc) * cellSize + half,
-                                                        static_cast<float>(nr) * cellSize + half, goal);
-                if (seen) {
-                    if (node.heapPos >= 0) HeapSiftUp(node.heapPos, next);
-                } else {
+                if (!seen) {
                     node.generation = generation;
-                    HeapPush(next);
+                    HeapPush(HeapEntry{cost + estimate(next), next});
+                } else if (node.heapPos >= 0) {
+                    HeapSiftUp(node.heapPos, HeapEntry{cost + estimate(next), next});
                 }
             }
             if (hurry) break;
         }
 
-        const double elapsed = clock.Now() - t0;
-        hurry = elapsed > kHurrySeconds;
-        if (elapsed > kGiveUpSeconds) {
-            EntityPath* path = new EntityPath();
-            path->AddNode(start);
-            path->AddNode(goal);
-            path->SetGoal(goal);
-            return path;
+        if ((m_LastExpanded & (kClockEvery - 1)) == 0) {
+            const double elapsed = clock.Now() - t0;
+            hurry = elapsed > kHurrySeconds;
+            if (elapsed > kGiveUpSeconds) {
+                EntityPath* path = new EntityPath();
+                path->AddNode(start);
+                path->AddNode(goal);
+                path->SetGoal(goal);
+                return path;
+            }
         }
     }
     return nullptr;

@@ -172,7 +172,7 @@ TEST(PathSearch, RunningOutOfTimeAnswersTheStraightPath) {
     const D3DXVECTOR3 start(1.5f, 2, 1.5f), goal(61, -4, 37);
     std::unique_ptr<EntityPath> path;
     {
-        SteppingClock clock(0, 300, 1000);  // 0.3 s passes at every look at the clock
+        SteppingClock clock(0, 600, 1000);  // 0.6 s passes at every look at the clock
         path.reset(grid.FindPath(start, goal, nullptr, false));
     }
     ASSERT_TRUE(path);
@@ -180,7 +180,7 @@ TEST(PathSearch, RunningOutOfTimeAnswersTheStraightPath) {
     EXPECT_EQ(path->GetNode(0).position, start);
     EXPECT_EQ(path->GetNode(1).position, goal);
     EXPECT_EQ(path->GetGoal(), goal);
-    EXPECT_LE(grid.GetLastExpandedCount(), 3);
+    EXPECT_LE(grid.GetLastExpandedCount(), 8);
     // With time to spare the same request is planned cell by cell.
     path.reset(grid.FindPath(start, goal, nullptr, false));
     ASSERT_TRUE(path);
@@ -192,11 +192,11 @@ TEST(PathSearch, ALongRunningClockDoesNotCutSearchesShort) {
     BuildSite(grid);
     std::unique_ptr<EntityPath> expected(grid.FindPath(CellCentre(0, 0), CellCentre(15, 9), nullptr, true));
     ASSERT_TRUE(expected);
-    // Some 97 days of counter in nanoseconds, 5 ms short of where float
-    // seconds jump by a whole second, then a millisecond per look at the clock.
+    // Some 97 days of counter in nanoseconds, a millisecond short of where
+    // float seconds jump by a whole second, then a millisecond per look.
     std::unique_ptr<EntityPath> path;
     {
-        SteppingClock clock(8388608495000000LL, 1000000, 1000000000);
+        SteppingClock clock(8388608499000000LL, 1000000, 1000000000);
         path.reset(grid.FindPath(CellCentre(0, 0), CellCentre(15, 9), nullptr, true));
     }
     EXPECT_GT(grid.GetLastExpandedCount(), 10);
