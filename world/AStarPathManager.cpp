@@ -62,7 +62,7 @@ int zuAStarPathManager::CellAt(float x, float z) const {
 }
 
 D3DXVECTOR3 zuAStarPathManager::GetCellCentre(int index) const {
-    const int column = index % static_cast<int>(m_Width), row = index / static_cast<int>(m_Width);
+    const int column = index % static_cast<int>(kGridSize), row = index / static_cast<int>(kGridSize);
     const float half = static_cast<float>(m_CellSize / 2);
     return D3DXVECTOR3(static_cast<float>(column * static_cast<int>(m_CellSize)) + half, 0.0f,
                        static_cast<float>(row * static_cast<int>(m_CellSize)) + half);
@@ -114,7 +114,7 @@ void zuAStarPathManager::WriteLayer(int index, unsigned layer, unsigned char val
 unsigned char zuAStarPathManager::ScanDown(int index, unsigned layer, const AStarIgnoreAreaList* areas,
                                            bool searchTest) const {
     const unsigned char* bytes = &m_Layers[index * m_LayerCount];
-    const int column = index % static_cast<int>(m_Width), row = index / static_cast<int>(m_Width);
+    const int column = index % static_cast<int>(kGridSize), row = index / static_cast<int>(kGridSize);
     for (int l = static_cast<int>(layer); l >= 0; --l) {
         const unsigned char b = bytes[l];
         if (b == PATH_VALUE_NONE || b == PATH_VALUE_TRANSPARENT) continue;
@@ -202,7 +202,8 @@ bool zuAStarPathManager::SetAreaBorderLayerExcept(unsigned layer, const D3DXVECT
     if (hasBorder) --c0, --r0, ++c1, ++r1;
     if (!ClampCellRange(c0, c1, r0, r1)) return false;
     auto write = [&](int index) {
-        const unsigned char below = layer == 0 ? static_cast<unsigned char>(PATH_VALUE_NONE) : ScanDown(index, layer - 1, nullptr, false);
+        const unsigned char below =
+            layer == 0 ? static_cast<unsigned char>(PATH_VALUE_NONE) : ScanDown(index, layer - 1, nullptr, false);
         if (below == PATH_VALUE_NONE || below != spare) WriteLayer(index, layer, value);
     };
     for (int row = r0; row <= r1; ++row) {

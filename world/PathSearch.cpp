@@ -56,8 +56,9 @@ struct CostTable {
 CostTable MakeCostTable(bool bigEntity) {
     CostTable table;
     for (int v = 0; v < 256; ++v) {
-        table.straight[v] = static_cast<short>(zuAStarPathManager::StepCost(static_cast<unsigned char>(v), false, bigEntity));
-        table.diagonal[v] = static_cast<short>(zuAStarPathManager::StepCost(static_cast<unsigned char>(v), true, bigEntity));
+        const unsigned char value = static_cast<unsigned char>(v);
+        table.straight[v] = static_cast<short>(zuAStarPathManager::StepCost(value, false, bigEntity));
+        table.diagonal[v] = static_cast<short>(zuAStarPathManager::StepCost(value, true, bigEntity));
     }
     return table;
 }

@@ -137,7 +137,8 @@ TEST(PathSearch, RequestsOffTheGridFindNothingAndTouchNoCell) {
         EXPECT_EQ(grid.GetLastExpandedCount(), 0) << c.name;
     }
     // The far edge itself still belongs to the last cell.
-    std::unique_ptr<EntityPath> edge(grid.FindPath(D3DXVECTOR3(1018, 0, 1018), D3DXVECTOR3(1024, 0, 1024), nullptr, false));
+    std::unique_ptr<EntityPath> edge(
+        grid.FindPath(D3DXVECTOR3(1018, 0, 1018), D3DXVECTOR3(1024, 0, 1024), nullptr, false));
     EXPECT_EQ(RouteText(edge.get()), "254:254 256:256");
 }
 
