@@ -51,10 +51,3 @@ float ProjectedPixelScale(const D3DXVECTOR3& point, const D3DXMATRIX& world, con
     return 1.0f / (screenX(q) - screenX(p)) / static_cast<float>(viewportWidth);
 }
 
-int ApproxDistance(int dx, int dy) {
-    unsigned a = static_cast<unsigned>(std::abs(dx));
-    unsigned b = static_cast<unsigned>(std::abs(dy));
-    if (a < b) std::swap(a, b);
-    unsigned k = a < 16 * b ? 967u : 1007u;
-    return static_cast<int>((b * 441u + a * k + 512u) >> 10);
-}
