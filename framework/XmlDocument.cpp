@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -235,7 +236,7 @@ private:
             if (!p || !*p) return nullptr;
             const std::string endTag = "</" + std::string(name, size_t(p - name));
             bool content = false;
-            std::vector<std::string> attributes;
+            std::set<std::string> attributes;
             while (p && *p) {
                 p = Skip(p);
                 if (!p || !*p) return nullptr;
@@ -253,11 +254,8 @@ private:
                 p = ParseAttribute(p, nullptr, &attribute);
                 if (!p || !*p) return nullptr;
                 // The parser gives up on an attribute named twice.
-                for (const std::string& earlier : attributes)
-                    if (earlier == attribute) return nullptr;
-                attributes.push_back(attribute);
+                if (!attributes.insert(attribute).second) return nullptr;
             }
-            if (!p) return nullptr;
             if (content) {
                 open.push_back(endTag);
             } else {
@@ -325,11 +323,11 @@ bool zuFileIO::LoadXmlDocument(FILE* file, const std::string& name, TiXmlDocumen
         g_Log.Log("Unable to read XML file '%s'.", name.c_str());
         return false;
     }
-    // Line ends as the parser's own file reader leaves them: CR LF and a lone
-    // CR become LF.
+    // The text as the parser's own file reader leaves it: CR LF and a lone CR
+    // become LF, and a zero byte ends it.
     std::string normal;
     normal.reserve(text.size() + 4);
-    for (size_t i = 0; i < text.size(); ++i) {
+    for (size_t i = 0; i < text.size() && text[i]; ++i) {
         if (text[i] != '\r') normal += text[i];
         else if (i + 1 >= text.size() || text[i + 1] != '\n') normal += '\n';
     }
