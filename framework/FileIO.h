@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class TiXmlDocument;
 class TiXmlElement;
 class zuSet;
 struct D3DXVECTOR2;
@@ -45,6 +46,11 @@ public:
     // A plain C library open relative to the working folder, without search.
     // Null for a null or empty name or when the file cannot be opened.
     static FILE* Open(const char* name, const char* mode);
+
+    // Reads an XML document from a file opened with Open, as the parser's own
+    // file reader does; a document nested deeper than the game's files ever
+    // are is refused with a log line before it is parsed.
+    static bool LoadXmlDocument(FILE* file, const std::string& name, TiXmlDocument& document);
 
     void RecordFile(const std::string& name);
     // Searches along every place and opens what it finds; a file found nowhere

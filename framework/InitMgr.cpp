@@ -22,11 +22,13 @@ void zuInitMgr::LoadFile(const std::string& path) {
     FILE* file = zuFileIO::Open(path.c_str(), "rb");
     if (!file) return;
     TiXmlDocument* document = new TiXmlDocument(path);
-    const bool loaded = document->LoadFile(file);
+    const bool loaded = zuFileIO::LoadXmlDocument(file, path, *document);
     std::fclose(file);
     if (!loaded) {
-        g_Log.Log("Failed to load init data file '%s': %s (row %d, column %d).", path.c_str(),
-                  document->ErrorDesc(), document->ErrorRow(), document->ErrorCol());
+        // A document refused before parsing has said why already.
+        if (document->Error())
+            g_Log.Log("Failed to load init data file '%s': %s (row %d, column %d).", path.c_str(),
+                      document->ErrorDesc(), document->ErrorRow(), document->ErrorCol());
         delete document;
         return;
     }

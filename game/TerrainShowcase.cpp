@@ -19,7 +19,7 @@ TerrainShowcase::TerrainShowcase() {
     TiXmlDocument document;
     FILE* file = zuFileIO::Open(kSite, "rb");
     if (!file) return;
-    const bool read = document.LoadFile(file);
+    const bool read = zuFileIO::LoadXmlDocument(file, kSite, document);
     fclose(file);
     if (!read || !document.RootElement()) return;
     TiXmlElement* element = document.RootElement()->FirstChildElement("Terrain");

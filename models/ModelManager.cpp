@@ -117,7 +117,7 @@ zuModel* zuModelManager::LoadModelDefinition(const std::string& descriptionFile,
                                              bool useCache) {
     TiXmlDocument document;
     if (FILE* file = zuFileIO::Open(descriptionFile.c_str(), "rb")) {
-        document.LoadFile(file);
+        zuFileIO::LoadXmlDocument(file, descriptionFile, document);
         std::fclose(file);
     }
     const TiXmlElement* modelElement = TopLevel(document, "Model");

@@ -58,7 +58,7 @@ void zuWorld::LoadFile(const std::string& path, bool loadStates) {
     TiXmlDocument document;
     TiXmlElement* root = nullptr;
     if (FILE* file = zuFileIO::Open(path.c_str(), "rb")) {
-        if (document.LoadFile(file)) root = document.FirstChildElement("World");
+        if (zuFileIO::LoadXmlDocument(file, path, document)) root = document.FirstChildElement("World");
         else g_Log.Log("zuWorld::LoadFile - '%s' is not a readable world file.", path.c_str());
         fclose(file);
     } else {

@@ -19,7 +19,7 @@ namespace {
 bool LoadDocument(const std::string& file, TiXmlDocument& doc) {
     FILE* f = zuFileIO::Open(file.c_str(), "rb");
     if (!f) return false;
-    const bool ok = doc.LoadFile(f);
+    const bool ok = zuFileIO::LoadXmlDocument(f, file, doc);
     std::fclose(f);
     return ok;
 }

@@ -112,6 +112,9 @@ TEST_F(InitDataTest, DamagedFilesAreSkippedWithALogLine) {
     Write("InitData/4_noroot.xml", "<other>" + Entry("C", "", "<data/>") + "</other>");
     Write("InitData/5_empty.xml", "");
     Write("InitData/6_good.xml", "<root>" + Entry("Good", "", "<data/>") + "</root>");
+    std::string deep = "<root><initData><uniqueID>D</uniqueID><data>";
+    for (int i = 0; i < 40000; ++i) deep += "<Entity>";
+    Write("InitData/7_deep.xml", deep);
     zuInitMgr registry;
     ASSERT_TRUE(registry.LoadFolder("InitData"));
     EXPECT_NE(registry.GetInitData("Entity", "Good"), nullptr);
@@ -122,6 +125,9 @@ TEST_F(InitDataTest, DamagedFilesAreSkippedWithALogLine) {
             << name << "\n" << log.Text();
     }
     EXPECT_NE(log.Text().find("Init data file 'InitData\\4_noroot.xml' has no root element."), std::string::npos);
+    EXPECT_EQ(registry.GetInitData("Entity", "D"), nullptr);
+    EXPECT_NE(log.Text().find("XML file 'InitData\\7_deep.xml' nests elements deeper than 256 levels"),
+              std::string::npos);
 }
 
 TEST_F(InitDataTest, WindowsLineEndsAndSeveralTopLevelElementsLoad) {

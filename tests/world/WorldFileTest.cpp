@@ -273,6 +273,8 @@ TEST_F(WorldFile, NotSaveableEntitiesAreWrittenNowhere) {
 }
 
 TEST_F(WorldFile, DamagedFilesLoadWhatTheyCan) {
+    std::string deep = "<World><Entities>";
+    for (int i = 0; i < 40000; ++i) deep += "<Entity>";
     struct Case {
         const char* name;
         const char* text;
@@ -299,6 +301,7 @@ TEST_F(WorldFile, DamagedFilesLoadWhatTheyCan) {
          "not a readable world file"},
         {"not xml", "\x01\x02garbage\xff", 0, "not a readable world file"},
         {"empty", "", 0, "not a readable world file"},
+        {"nested 40000 deep", deep.c_str(), 0, "nests elements deeper than 256 levels"},
     };
     for (const Case& c : cases) {
         std::string path = m_Dir.File("damaged.xml");

@@ -1,5 +1,6 @@
 // Entity ids, queued changes during an update, release by name and the
 // debug display cycle of the world.
+#include "terrain/QuadTree.h"
 #include "world/EntityModel.h"
 #include "world/World.h"
 
@@ -283,6 +284,14 @@ TEST(WorldQueries, NamesIgnoreCaseAndKindsSelect) {
     EXPECT_EQ(world.FindEntityByID(7), nullptr);
     std::unique_ptr<std::vector<zuEntity*>> models(world.GetEntitiesOfKind(4));
     EXPECT_EQ(*models, std::vector<zuEntity*>({model}));
+}
+
+// Sizes of zero or below give no quadtree instead of one that never stops dividing.
+TEST(WorldTerrain, CreatingATerrainOfNegativeSizeReturns) {
+    zuWorld world;
+    world.CreateTerrain("", -512.0f, 10.0f, -512.0f, false);
+    ASSERT_NE(world.GetQuadTree(), nullptr);
+    EXPECT_EQ(world.GetQuadTree()->GetNodeCount(), 0);
 }
 
 }  // namespace
