@@ -95,7 +95,8 @@ void zuModel::SetAnimationSpeed(float speed) {
 
 bool zuModel::SendEvent(int kind, zuAnimTrigger* trigger, uint32_t stopCount) {
     if (trigger) trigger->fired = 1;
-    m_EventCallback(kind, trigger);
+    // An earlier event of this step may have taken the callback away.
+    if (m_EventCallback) m_EventCallback(kind, trigger);
     return m_StopCount == stopCount;
 }
 
