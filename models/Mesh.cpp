@@ -29,14 +29,15 @@ zuGraphicsManager* Graphics() { return zuGraphicsManager::GetInstance(); }
 // record the object list left out, or a geometry object whose faces make no
 // subsets. Empty when nothing is wrong (an object without material or faces
 // is simply not drawn).
+std::string Records(int32_t count) { return std::to_string(count) + (count == 1 ? " record" : " records"); }
+
 std::string FindDamage(QM_Model& model) {
-    if (model.m_Objects && model.m_Objects->GetLeftOutCount() > 0)
-        return std::to_string(model.m_Objects->GetLeftOutCount()) + " damaged records of its object list were left out";
+    if (const int32_t leftOut = model.m_Objects ? model.m_Objects->GetLeftOutCount() : 0)
+        return Records(leftOut) + " of its object list " + (leftOut == 1 ? "was" : "were") + " damaged and left out";
     // Records of a kind we do not know are skipped, but a file holding
     // nothing else has lost its geometry.
     if (model.m_Objects && model.m_Objects->GetUnknownCount() > 0 && model.GetGeoObjectCount() == 0)
-        return "it holds no geometry, only " + std::to_string(model.m_Objects->GetUnknownCount()) +
-               " records of unknown kind";
+        return "it holds no geometry, only " + Records(model.m_Objects->GetUnknownCount()) + " of unknown kind";
     for (int32_t i = 0; i < model.GetGeoObjectCount(); ++i) {
         const QM_GeoObject* geo = model.GetGeoObject(i);
         if (!geo) continue;

@@ -135,7 +135,7 @@ TEST_F(ModelLoadLog, EachFailedLoadLeavesOneLineNamingTheFileAndWhy) {
          "object 'worker' has a mesh whose faces cannot be built", Figure::Invisible},
         {"geometry object of unknown type", "worker.qmf",
          [](const std::string& p) { Rewrite(p, [](QM_Model& m) { Geo(m)->m_TypeId = 99; }); },
-         "it holds no geometry, only 1 records of unknown kind", Figure::Invisible},
+         "it holds no geometry, only 1 record of unknown kind", Figure::Invisible},
         // The skeleton: without one there is no figure at all.
         {"skeleton missing", "worker_skeleton.qmf", [](const std::string& p) { fs::remove(p); },
          "Unable to open file", Figure::None},
