@@ -8,11 +8,13 @@
 #include "graphics/Vertex.h"
 #include "models/MeshSubset.h"
 #include "models/ModelManager.h"
+#include "models/ModelRecordReader.h"
 #include "models/Primitive.h"
 #include "models/format/QM_GeoObject.h"
 #include "models/format/QM_Light.h"
 #include "models/format/QM_Material.h"
 #include "models/format/QM_Model.h"
+#include "models/format/QM_ObjectList.h"
 #include "models/format/qmFile.h"
 #include "platform/tristrip/TriStrip.h"
 #include "platform/win32/Win32.h"
@@ -22,6 +24,34 @@
 
 namespace {
 zuGraphicsManager* Graphics() { return zuGraphicsManager::GetInstance(); }
+
+// Why a model file that read without error still cannot be drawn whole: a
+// record the object list left out, or a geometry object whose faces make no
+// subsets. Empty when nothing is wrong (an object without material or faces
+// is simply not drawn).
+std::string Records(int32_t count) { return std::to_string(count) + (count == 1 ? " record" : " records"); }
+
+std::string FindDamage(QM_Model& model) {
+    if (const int32_t leftOut = model.m_Objects ? model.m_Objects->GetLeftOutCount() : 0)
+        return Records(leftOut) + " of its object list " + (leftOut == 1 ? "was" : "were") + " damaged and left out";
+    // Records of a kind we do not know are skipped, but a file holding
+    // nothing else has lost its geometry.
+    if (model.m_Objects && model.m_Objects->GetUnknownCount() > 0 && model.GetGeoObjectCount() == 0)
+        return "it holds no geometry, only " + Records(model.m_Objects->GetUnknownCount()) + " of unknown kind";
+    for (int32_t i = 0; i < model.GetGeoObjectCount(); ++i) {
+        const QM_GeoObject* geo = model.GetGeoObject(i);
+        if (!geo) continue;
+        const QM_Mesh& mesh = geo->m_Mesh;
+        const std::string name = "object '" + std::string(geo->GetName() ? geo->GetName() : "") + "'";
+        if (mesh.m_MaterialRef != -1 && !model.GetMaterial(mesh.m_MaterialRef))
+            return name + " names material " + std::to_string(mesh.m_MaterialRef) + ", which the file does not hold";
+        if (mesh.m_NumFaces > 0 &&
+            (mesh.m_StreamVertexCount <= 0 || int64_t(mesh.m_StreamIndices.size()) < int64_t(mesh.m_NumFaces) * 3))
+            return name + " has a mesh whose faces cannot be built";
+    }
+    return std::string();
+}
+
 }  // namespace
 
 zuMesh::zuMesh() { D3DXMatrixIdentity(&m_World); }
@@ -31,6 +61,7 @@ zuMesh::zuMesh(const std::string& fileName) {
     zuFileIO* files = zuFileIO::GetInstance();
     m_FileName = files ? files->FindFile(fileName) : std::string();
     m_Kind = KIND_MODEL_FILE;
+    if (m_FileName.empty()) zuLogModelLoadFailure("mesh", fileName, "the file was not found");
     Build();
 }
 
@@ -101,6 +132,8 @@ void zuMesh::Build() {
     if (m_Kind == KIND_MODEL_FILE) {
         if (!m_ModelRecord && !m_FileName.empty() && Load() != 0) return;
         if (m_ModelRecord) {
+            const std::string damage = FindDamage(*m_ModelRecord);
+            if (!damage.empty()) zuLogModelLoadFailure("mesh", m_FileName, damage);
             for (int32_t i = 0; i < m_ModelRecord->GetGeoObjectCount(); ++i) BuildGeoObject(m_ModelRecord, i);
             for (int32_t i = 0; i < m_ModelRecord->m_PrimitiveCount; ++i) CreatePrimitive(m_ModelRecord, i);
         }
@@ -146,13 +179,17 @@ int32_t zuMesh::Load() {
     qmFile file;
     const bool opened = file.Open(m_FileName.c_str(), qmFile::MODE_BINARY);
     if (zuFileIO* files = zuFileIO::GetInstance()) files->RecordFile(m_FileName);
-    bool ok = opened && file.ReadBinaryHeader();
+    const bool header = opened && file.ReadBinaryHeader();
     delete m_ModelRecord;
     m_ModelRecord = new QM_Model(m_FileName.c_str());
-    ok = ok && m_ModelRecord->Read(&file);
-    if (!ok) {
+    if (!header || !m_ModelRecord->Read(&file)) {
         const std::string text = "Failed to load mesh " + m_FileName;
         MessageBoxA(nullptr, text.c_str(), "DIR Uruzod", MB_OK);
+        std::string reason = !opened ? "the file cannot be opened"
+                             : !header ? "it has no model file header"
+                                       : m_ModelRecord->GetReadError();
+        if (reason.empty()) reason = "a record is damaged";
+        zuLogModelLoadFailure("mesh", m_FileName, reason);
         return E_FAIL;
     }
     m_ModelRecord->BuildVertexStreams();

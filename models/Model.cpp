@@ -10,6 +10,7 @@
 #include "models/MeshSubset.h"
 #include "models/Skeleton.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -208,12 +209,31 @@ zuMeshSubset* zuModel::FindSubset(const std::string& name) const {
     return mesh ? mesh->FindSubset(name) : nullptr;
 }
 
+namespace {
+
+// True when a layer of the state already shows the texture of that file (the
+// texture cache hands out one texture per file).
+bool HasTextureLayer(const zuRenderState& state, const std::string& textureFile) {
+    zuGraphicsManager* g = zuGraphicsManager::GetInstance();
+    zuTexture* texture = g ? g->CreateTextureFromFile(textureFile.c_str(), false, 1) : nullptr;
+    if (!texture) return false;
+    bool found = false;
+    for (int i = 0; i < state.GetTextureCount() && !found; ++i) found = state.GetLayerTexture(i) == texture;
+    g->ReleaseTexture(texture);
+    return found;
+}
+
+}  // namespace
+
 bool zuModel::AddOverlayTexture(const std::string& textureFile, const std::string& boxName) {
     if (!m_Mesh) return false;
-    zuCountedPtr<zuMeshSubset> box = m_Mesh->FindVertexBox(boxName);
+    zuSubsetPtr box = m_Mesh->FindVertexBox(boxName);
     if (!box) return false;
     zuRenderState* state = box->m_RenderState;
-    state->AddTextureFromFile(textureFile, false, 0, 0, 0, false, false, 1);
+    // The vertex box belongs to the mesh every instance shares: an overlay
+    // another instance (or this one) already put on it is not layered again,
+    // or each machine would darken the dirt of all the others.
+    if (!HasTextureLayer(*state, textureFile)) state->AddTextureFromFile(textureFile, false, 0, 0, 0, false, false, 1);
     state->alphaBlend = true;
     state->sortAlpha = true;
     state->lighting = true;
@@ -222,9 +242,26 @@ bool zuModel::AddOverlayTexture(const std::string& textureFile, const std::strin
     state->ZTest = true;
     state->zFunc = 3;
     state->noTransparentQueue = true;
-    m_Overlays.push_back(box);
+    if (std::none_of(m_Overlays.begin(), m_Overlays.end(), [&](const zuSubsetPtr& o) { return o.Get() == box.Get(); }))
+        m_Overlays.push_back(box);
     box->GeneratePlanarTexCoords();
     return true;
+}
+
+bool zuModel::SetMeshTexture(const std::string& textureFile, const std::string& meshName) {
+    if (!m_Mesh) return false;
+    zuMeshSubset* subset = FindSubset(meshName);
+    zuSubsetPtr box;
+    if (!subset) {
+        box = m_Mesh->FindVertexBox(meshName);
+        subset = box.Get();
+    }
+    if (!subset) return false;
+    zuRenderState* state = subset->m_RenderState;
+    // A part drawn without a texture gets one; a textured part has its first
+    // layer swapped, keeping how the layer is applied.
+    if (state->GetTextureCount() == 0) return state->AddTextureFromFile(textureFile, true, 0, 0, 0, false, false, 1);
+    return state->SetTextureFromFile(textureFile);
 }
 
 void zuModel::DrawBones() {

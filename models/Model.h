@@ -86,6 +86,9 @@ public:
     bool ShowPrimitive(const std::string& textureFile, const std::string& boxName) {
         return AddOverlayTexture(textureFile, boxName);
     }
+    // Gives the named part (a subset, else a vertex box) the texture through
+    // its render state; false without a mesh, such a part or the texture.
+    bool SetMeshTexture(const std::string& textureFile, const std::string& meshName);
 
     // --- attachments ----------------------------------------------------------
     zuMdlAttachment* AttachModel(zuModel* child, const std::string& childBone, const std::string& parentBone);
@@ -134,7 +137,9 @@ public:
 
 protected:
     void UpdateChildBones(int32_t bone);
-    void ReportTrigger(zuAnimTrigger* trigger);
+    // Marks a trigger fired and calls the event callback; false when the
+    // callback stopped every animation.
+    bool SendEvent(int kind, zuAnimTrigger* trigger, uint32_t stopCount);
     void SetChildMatrixRecursive(zuModel* child, const D3DXMATRIX& matrix);
 
     zuModelEventCallback m_EventCallback;
@@ -157,5 +162,6 @@ protected:
     std::vector<zuCountedPtr<zuMeshSubset>> m_Overlays;
     std::vector<zuSkeletalAnim*> m_Clips;
     std::vector<zuAnimChannel*> m_Channels;
+    uint32_t m_StopCount = 0;  // StopAllAnimations calls, seen by Animate's event walk
     std::string m_FileName;
 };

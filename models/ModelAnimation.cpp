@@ -31,6 +31,7 @@ zuAnimChannel* zuModel::GetChannel(int32_t channelId) {
 }
 
 void zuModel::StopAllAnimations() {
+    ++m_StopCount;
     for (zuAnimChannel* c : m_Channels) delete c;
     m_Channels.clear();
 }
@@ -92,15 +93,23 @@ void zuModel::SetAnimationSpeed(float speed) {
     m_AnimSpeed = speed;
 }
 
-void zuModel::ReportTrigger(zuAnimTrigger* trigger) {
-    trigger->fired = 1;
-    m_EventCallback(ZU_MODELEVENT_TRIGGER, trigger);
+bool zuModel::SendEvent(int kind, zuAnimTrigger* trigger, uint32_t stopCount) {
+    if (trigger) trigger->fired = 1;
+    // An earlier event of this step may have taken the callback away.
+    if (m_EventCallback) m_EventCallback(kind, trigger);
+    return m_StopCount == stopCount;
 }
 
 void zuModel::Animate(bool ignorePause) {
     if (!m_Skeleton || m_Channels.empty() || !m_BoneMatrices) return;
     if (!ignorePause && zuPauseFlag(2) == 1) return;
     const float now = Now();
+    // The owner's callback may stop every animation (deleting the channel
+    // and the animation being walked), replace them or start others. Stopping
+    // ends this step: SendEvent reports it, and nothing the stop freed is
+    // touched again. Channels and animations are walked by index, so those
+    // added meanwhile are simply visited too.
+    const uint32_t stopCount = m_StopCount;
     bool first = true, sampled = false;
     const int32_t boneCount = m_Skeleton->GetBoneCount();
     const size_t channelCount = m_Channels.size();
@@ -112,12 +121,15 @@ void zuModel::Animate(bool ignorePause) {
                 zuActiveAnim* a = *it;
                 if (!(a->fadeCurrent <= 0.001f && a->fadeFinal <= 0.001f)) continue;
                 channel->anims.erase(it);
+                // Out of the list, the animation is ours alone until deleted.
+                bool going = true;
                 if (m_EventCallback) {
-                    for (zuAnimTrigger* t : a->triggers)
-                        if (!t->fired) ReportTrigger(t);
-                    m_EventCallback(ZU_MODELEVENT_ANIM_FINISHED, nullptr);
+                    for (size_t ti = 0; going && ti < a->triggers.size(); ++ti)
+                        if (!a->triggers[ti]->fired) going = SendEvent(ZU_MODELEVENT_TRIGGER, a->triggers[ti], stopCount);
+                    if (going) going = SendEvent(ZU_MODELEVENT_ANIM_FINISHED, nullptr, stopCount);
                 }
                 delete a;
+                if (!going) return;
                 if (m_AutoTrackBounds) UpdateAltBounds();
                 removed = true;
                 break;
@@ -153,12 +165,12 @@ void zuModel::Animate(bool ignorePause) {
                         a->startTime = now - local;
                     }
                     while (local > clip->m_Length) {
-                        if (m_EventCallback) m_EventCallback(ZU_MODELEVENT_ANIM_LOOPED, nullptr);
+                        if (m_EventCallback && !SendEvent(ZU_MODELEVENT_ANIM_LOOPED, nullptr, stopCount)) return;
                         local -= clip->m_Length;
                         a->startTime = now - local;
                         if (m_EventCallback) {
                             for (zuAnimTrigger* t : a->triggers)
-                                if (!t->fired) ReportTrigger(t);
+                                if (!t->fired && !SendEvent(ZU_MODELEVENT_TRIGGER, t, stopCount)) return;
                             for (zuAnimTrigger* t : a->triggers) t->fired = 0;
                         }
                     }
@@ -166,7 +178,7 @@ void zuModel::Animate(bool ignorePause) {
             }
             if (m_EventCallback)
                 for (zuAnimTrigger* t : a->triggers)
-                    if (!t->fired && t->time < local) ReportTrigger(t);
+                    if (!t->fired && t->time < local && !SendEvent(ZU_MODELEVENT_TRIGGER, t, stopCount)) return;
             if (clip->m_KeyCount <= 0) continue;
             const int32_t k = clip->FindKeyIndex(local);
             float u = 0.0f;

@@ -5,6 +5,7 @@
 #include "framework/StringUtil.h"
 #include "models/Mesh.h"
 #include "models/Model.h"
+#include "models/ModelRecordReader.h"
 #include "models/SkeletalAnim.h"
 #include "models/Skeleton.h"
 
@@ -116,12 +117,25 @@ zuModel* zuModelManager::CreateSkinnedModel(const std::string& meshFile, const s
 zuModel* zuModelManager::LoadModelDefinition(const std::string& descriptionFile, const char* folderPrefix,
                                              bool useCache) {
     TiXmlDocument document;
-    if (FILE* file = zuFileIO::Open(descriptionFile.c_str(), "rb")) {
-        zuFileIO::LoadXmlDocument(file, descriptionFile, document);
-        std::fclose(file);
+    FILE* file = zuFileIO::Open(descriptionFile.c_str(), "rb");
+    if (!file) {
+        // The file service logs a name it cannot open.
+        if (descriptionFile.empty()) zuLogModelLoadFailure("model description", descriptionFile, "no file is named");
+        return nullptr;
+    }
+    const bool parsed = zuFileIO::LoadXmlDocument(file, descriptionFile, document);
+    std::fclose(file);
+    // A damaged document counts as empty, whatever was parsed before the fault.
+    if (!parsed) {
+        zuLogModelLoadFailure("model description", descriptionFile,
+                              std::string("it is not XML (") + document.ErrorDesc() + ")");
+        return nullptr;
     }
     const TiXmlElement* modelElement = TopLevel(document, "Model");
-    if (!modelElement) return nullptr;
+    if (!modelElement) {
+        zuLogModelLoadFailure("model description", descriptionFile, "it names no model");
+        return nullptr;
+    }
     const std::string prefix = folderPrefix ? folderPrefix : "";
     const std::string meshFile = prefix + zuFileIO::GetStringValue(modelElement);
     const std::string skeletonFile = prefix + zuFileIO::GetStringValue(TopLevel(document, "Skeleton"));

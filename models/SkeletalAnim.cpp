@@ -16,33 +16,52 @@ zuSkeletalAnim::~zuSkeletalAnim() {
     delete[] m_KeyTimes;
 }
 
-QM_Animation* zuSkeletalAnim::ReadAnimationRecord(const std::string& fileName) {
+QM_Animation* zuSkeletalAnim::ReadAnimationRecord(const std::string& fileName, std::string& reason) {
     m_FileName = fileName;
     std::unique_ptr<QMObjectList> objects(
-        zuReadModelObjectList(fileName, "\n*********ERRONEOUS DATA IN ANIM FILE********\n"));
+        zuReadModelObjectList(fileName, "\n*********ERRONEOUS DATA IN ANIM FILE********\n", reason));
     if (!objects) return nullptr;
     objects->Reset();
     while (QM_Object* record = objects->Next())
         if (record->m_TypeId == QMID_ANIMATION) return new QM_Animation(*static_cast<QM_Animation*>(record));
+    if (reason.empty())
+        reason = objects->GetLeftOutCount() > 0 ? "its animation record is damaged" : "it holds no animation";
     return nullptr;
 }
 
 bool zuSkeletalAnim::Load(const std::string& fileName) {
-    std::unique_ptr<QM_Animation> record(ReadAnimationRecord(fileName));
-    if (!record) return false;
+    std::string reason;
+    std::unique_ptr<QM_Animation> record(ReadAnimationRecord(fileName, reason));
+    if (!record) {
+        zuLogModelLoadFailure("animation", fileName, reason);
+        return false;
+    }
     return LoadFromRecord(*record, fileName);
 }
 
 bool zuSkeletalAnim::LoadFromRecord(const QM_Animation& record, const std::string& fileName) {
     m_Name = record.m_AnimName;
     m_FileName = fileName;
-    if (record.m_BoneCount <= 0) return false;
+    // A clip is played by its name: one without a name can never play.
+    if (m_Name.empty()) {
+        zuLogModelLoadFailure("animation", fileName, "its clip has no name");
+        return false;
+    }
+    if (record.m_BoneCount <= 0) {
+        zuLogModelLoadFailure("animation", fileName, "it has no bone tracks");
+        return false;
+    }
     // Every track must be there with every key: a clip whose tracks are short
     // would be sampled past their ends.
     const int32_t keyCount = record.m_KeyCount > 0 ? record.m_KeyCount : 0;
     for (int32_t t = 0; t < record.m_BoneCount; ++t) {
         auto it = record.m_BoneAnims.find(t);
-        if (it == record.m_BoneAnims.end() || int64_t(it->second.keys.size()) < keyCount) return false;
+        if (it == record.m_BoneAnims.end() || int64_t(it->second.keys.size()) < keyCount) {
+            zuLogModelLoadFailure("animation", fileName,
+                                  "bone track " + std::to_string(t) + " of " + std::to_string(record.m_BoneCount) +
+                                      " is missing or has fewer than its " + std::to_string(keyCount) + " keys");
+            return false;
+        }
     }
     delete[] m_Tracks;
     delete[] m_KeyTimes;

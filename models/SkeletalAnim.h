@@ -29,10 +29,11 @@ public:
     zuSkeletalAnim& operator=(const zuSkeletalAnim&) = delete;
     virtual ~zuSkeletalAnim();
 
+    // A failed load writes one log line naming the file and why.
     bool Load(const std::string& fileName);
     // Builds the clip from a record in memory (the loader's second half).
     bool LoadFromRecord(const QM_Animation& record, const std::string& fileName);
-    QM_Animation* ReadAnimationRecord(const std::string& fileName);
+    QM_Animation* ReadAnimationRecord(const std::string& fileName, std::string& reason);
     // Takes the template; an equal one (same name and time) is refused and
     // the new one deleted.
     bool AddTrigger(zuAnimTrigger* trigger);

@@ -33,20 +33,26 @@ zuSkeleton::~zuSkeleton() {
     delete[] m_Bones;
 }
 
-QM_Skeleton* zuSkeleton::ReadSkeletonRecord(const std::string& fileName) {
+QM_Skeleton* zuSkeleton::ReadSkeletonRecord(const std::string& fileName, std::string& reason) {
     m_FileName = fileName;
     std::unique_ptr<QMObjectList> objects(
-        zuReadModelObjectList(fileName, "\n*********ERRONEOUS DATA IN MODEL FILE********\n"));
+        zuReadModelObjectList(fileName, "\n*********ERRONEOUS DATA IN MODEL FILE********\n", reason));
     if (!objects) return nullptr;
     objects->Reset();
     while (QM_Object* record = objects->Next())
         if (record->m_TypeId == QMID_SKELETON) return new QM_Skeleton(*static_cast<QM_Skeleton*>(record));
+    if (reason.empty())
+        reason = objects->GetLeftOutCount() > 0 ? "its skeleton record is damaged" : "it holds no skeleton";
     return nullptr;
 }
 
 bool zuSkeleton::Load(const std::string& skeletonFile, zuMesh* mesh) {
-    std::unique_ptr<QM_Skeleton> record(ReadSkeletonRecord(skeletonFile));
-    if (!record) return false;
+    std::string reason;
+    std::unique_ptr<QM_Skeleton> record(ReadSkeletonRecord(skeletonFile, reason));
+    if (!record) {
+        zuLogModelLoadFailure("skeleton", skeletonFile, reason);
+        return false;
+    }
     return LoadFromRecord(*record, skeletonFile, mesh);
 }
 
@@ -73,7 +79,11 @@ bool zuSkeleton::LoadFromRecord(const QM_Skeleton& record, const std::string& sk
     m_FileName = skeletonFile;
     const int32_t count = record.m_BoneCount;
     // A vertex keeps its bones in bytes: more than 256 bones cannot be named.
-    if (count <= 0 || count > 256) return false;
+    if (count <= 0 || count > 256) {
+        zuLogModelLoadFailure("skeleton", skeletonFile,
+                              "its bone count " + std::to_string(count) + " is outside 1 to 256");
+        return false;
+    }
     delete[] m_Bones;
     delete[] m_Vertices;
     m_Vertices = nullptr;
@@ -81,6 +91,14 @@ bool zuSkeleton::LoadFromRecord(const QM_Skeleton& record, const std::string& sk
     m_BoneCount = count;
     m_Bones = new BoneData[size_t(count)];
     const QM_Bone defaultBone;
+    // A bone the record lacks becomes a nameless root that no weight or
+    // attachment can find: the skeleton still loads, and says so.
+    for (int32_t i = 0; i < count; ++i) {
+        if (record.m_Bones.count(i)) continue;
+        zuLogModelLoadFailure("skeleton", skeletonFile,
+                              "bone " + std::to_string(i) + " of its " + std::to_string(count) + " bones is missing");
+        break;
+    }
     for (int32_t i = 0; i < count; ++i) {
         auto it = record.m_Bones.find(i);
         const QM_Bone& source = it != record.m_Bones.end() ? it->second : defaultBone;
@@ -115,7 +133,11 @@ bool zuSkeleton::LoadFromRecord(const QM_Skeleton& record, const std::string& sk
     if (!subset) return true;
     m_MeshFileName = mesh->GetFileName();
     const int32_t vertexCount = subset->m_NumVertices;
-    if (vertexCount <= 0) return false;
+    if (vertexCount <= 0) {
+        zuLogModelLoadFailure("skeleton", skeletonFile,
+                              "the first part of mesh '" + m_MeshFileName + "' has no vertices to weight");
+        return false;
+    }
     bool anyWeight = false;
     for (const auto& entry : record.m_Bones)
         if (entry.first >= 0 && entry.first < count && !entry.second.weights.empty()) anyWeight = true;
@@ -126,6 +148,8 @@ bool zuSkeleton::LoadFromRecord(const QM_Skeleton& record, const std::string& sk
     const UINT stride = graphics ? graphics->GetVertexStride(subset->m_SysVertexHandle) : 0;
     if (!data || stride < 24) {
         if (data) graphics->UnlockVertices(subset->m_SysVertexHandle);
+        zuLogModelLoadFailure("skeleton", skeletonFile,
+                              "the vertices of mesh '" + m_MeshFileName + "' cannot be read for weighting");
         return false;
     }
     m_VertexCount = vertexCount;

@@ -45,10 +45,11 @@ public:
     zuSkeleton& operator=(const zuSkeleton&) = delete;
     virtual ~zuSkeleton();
 
+    // A failed load writes one log line naming the file and why.
     bool Load(const std::string& skeletonFile, zuMesh* mesh);
     // Builds the skeleton from a record in memory (the loader's second half).
     bool LoadFromRecord(const QM_Skeleton& record, const std::string& skeletonFile, zuMesh* mesh);
-    QM_Skeleton* ReadSkeletonRecord(const std::string& fileName);
+    QM_Skeleton* ReadSkeletonRecord(const std::string& fileName, std::string& reason);
 
     BoneData* FindBone(const std::string& name) const;
     int32_t GetBoneIndex(const std::string& name) const;

@@ -33,6 +33,7 @@ QM_Object* QMObjectList::CreateObject(qmFile* file) {
     default: break;
     }
     OutputDebugStringA("**** WARNING **** Encountered Unknown QMF Object Type\n");
+    ++m_Unknown;
     int32_t version, size;
     if (file->ReadInt32(version) && file->ReadInt32(size)) {
         if (file->Fits(size, 1)) file->Seek(size, SEEK_CUR);
@@ -53,6 +54,8 @@ bool QMObjectList::Read(qmFile* file) {
     // Every member takes at least its type id and version.
     if (!file->ReadInt32(count) || !file->Fits(count, 8)) return fail();
     m_Damaged = false;
+    m_LeftOut = 0;
+    m_Unknown = 0;
     for (int32_t i = 0; i < count; ++i) {
         // Members still to come with nothing left to read them from: the
         // file was cut short.
@@ -62,8 +65,12 @@ bool QMObjectList::Read(qmFile* file) {
             delete record;
             return fail();
         }
-        if (record && record->Read(file)) Add(record);
-        else delete record;
+        if (record && record->Read(file)) {
+            Add(record);
+        } else {
+            if (record) ++m_LeftOut;
+            delete record;
+        }
     }
     return true;
 }

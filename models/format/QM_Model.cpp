@@ -95,14 +95,17 @@ void QM_Model::SetObjects(QMObjectList* objects) {
 }
 
 bool QM_Model::Read(qmFile* file) {
+    m_ReadError.clear();
     if (!file) return false;
-    if (!ReadChunks(file)) return false;
+    const bool read = ReadChunks(file);
     // A record that ran past the end of the file leaves the rest of the
     // file unreadable; the model is not taken with parts missing.
     if (file->IsCutShort()) {
-        OutputDebugStringA("Model file cut short\n");
+        m_ReadError = "it ends inside a record";
+        if (read) OutputDebugStringA("Model file cut short\n");
         return false;
     }
+    if (!read) return false;
     if (!m_PostLoadDone) {
         PostLoad(file, 0);
         m_PostLoadDone = 1;
@@ -120,16 +123,21 @@ bool QM_Model::ReadChunks(qmFile* file) {
             return true;
         }
         int32_t id;
-        if (!file->ReadInt32(id)) return false;
+        if (!file->ReadInt32(id)) {
+            m_ReadError = "it ends inside a record";
+            return false;
+        }
         switch (id) {
         case QMID_SCENE:
             if (m_Scene) {
                 OutputDebugStringA("Scene already generated\n");
+                m_ReadError = "it holds a second scene";
                 return false;
             }
             m_Scene = new QM_Scene;
             if (!m_Scene->Read(file)) {
                 OutputDebugStringA("ERROR READING QM_SCENE\n");
+                m_ReadError = "its scene is damaged";
                 delete m_Scene;
                 m_Scene = nullptr;
                 return false;
@@ -138,11 +146,13 @@ bool QM_Model::ReadChunks(qmFile* file) {
         case QMID_MATERIAL_LIST:
             if (m_Materials) {
                 OutputDebugStringA("Material List already generated\n");
+                m_ReadError = "it holds a second material list";
                 return false;
             }
             m_Materials = new QM_MaterialList;
             if (!m_Materials->Read(file)) {
                 OutputDebugStringA("ERROR READING QM_MATERIALLIST\n");
+                m_ReadError = "its material list is damaged";
                 delete m_Materials;
                 m_Materials = nullptr;
                 return false;
@@ -151,11 +161,13 @@ bool QM_Model::ReadChunks(qmFile* file) {
         case QMID_OBJECT_LIST:
             if (m_Objects) {
                 OutputDebugStringA("Object List already generated\n");
+                m_ReadError = "it holds a second object list";
                 return false;
             }
             m_Objects = new QMObjectList;
             if (!m_Objects->Read(file)) {
                 OutputDebugStringA("ERROR READING QMOBJECTLIST\n");
+                m_ReadError = "its object list is damaged";
                 delete m_Objects;
                 m_Objects = nullptr;
                 return false;

@@ -29,6 +29,8 @@ public:
 
     bool Read(qmFile* file) override;
     virtual bool ReadChunks(qmFile* file);
+    // Why the last Read failed, for the loader's log line; empty after success.
+    const std::string& GetReadError() const { return m_ReadError; }
     virtual bool ConvertAxes();
     virtual void BuildVertexStreams();
     virtual bool PostLoad(qmFile* file, int32_t flag);
@@ -63,6 +65,7 @@ public:
     int32_t m_AxesConverted = 0;
     QM_Scene* m_Scene = nullptr;
     int32_t m_PostLoadDone = 0;
+    std::string m_ReadError;
     int32_t m_AttachmentPointCount = 0;
     QM_AttachmentPt* m_AttachmentPoints[MAX_INDEXED] = {};
     int32_t m_AttachmentSize = 0;

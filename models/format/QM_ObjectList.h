@@ -78,8 +78,14 @@ public:
     QM_Object* CreateObject(qmFile* file);
     // Writes the list as a chunk: type id 18, version, size, count, members.
     bool Write(qmFile* file);
+    // Members whose read failed and were left out by the last Read.
+    int32_t GetLeftOutCount() const { return m_LeftOut; }
+    // Members of unknown type skipped by the last Read.
+    int32_t GetUnknownCount() const { return m_Unknown; }
 
 private:
+    int32_t m_LeftOut = 0;
+    int32_t m_Unknown = 0;
     // Set when a record of unknown type cannot be skipped: its size runs
     // past the end of the file.
     bool m_Damaged = false;

@@ -307,4 +307,102 @@ TEST_F(Animation, SavedStateComesBack) {
     }
 }
 
+
+// What an owner's event callback does to the model's animations.
+enum class Reaction { None, StopAll, StopAllAndPlay, PlayOnTheChannel, PlayOnNewChannels };
+
+struct EventCase {
+    const char* label;
+    bool fadedOut;      // channel 0's walk is faded out and removed in the frame
+    double frame;       // the time of the frame that sends the event
+    const char* event;  // the first event that makes the callback act
+};
+
+// Animate walks two channels, each playing "walk"; the callback acts on the
+// first event of one kind and records every later event of the frame.
+// Stopping ends the walk (the stopped clips send nothing more); other changes
+// let it go on; either way nothing freed is touched.
+TEST_F(Animation, EventCallbacksMayStopReplaceOrStartAnimations) {
+    zuSkeletalAnim* walk = AddClip(TurnClip("walk", 1000));
+    walk->AddTrigger(new zuAnimTrigger("step", 0.2f));
+    walk->AddTrigger(new zuAnimTrigger("lift", 0.3f));
+    AddClip(TurnClip("idle", 1000));
+    AddClip(TurnClip("dig", 1000));
+    const EventCase cases[] = {
+        {"trigger while playing", false, 0.25, "trigger step"},
+        {"wrap", false, 1.25, "looped"},
+        {"trigger skipped by a wrap", false, 1.25, "trigger lift"},
+        {"trigger of a removed clip", true, 0.25, "trigger step"},
+        {"removed clip", true, 0.25, "finished"},
+    };
+    const std::pair<Reaction, const char*> reactions[] = {
+        {Reaction::None, "nothing"},
+        {Reaction::StopAll, "stop all"},
+        {Reaction::StopAllAndPlay, "stop all and play"},
+        {Reaction::PlayOnTheChannel, "play on the channel"},
+        {Reaction::PlayOnNewChannels, "play on new channels"},
+    };
+    for (const EventCase& c : cases) {
+        for (const auto& [reaction, reactionName] : reactions) {
+            SCOPED_TRACE(std::string(c.label) + " / " + reactionName);
+            model->SetEventCallback(nullptr);
+            model->StopAllAnimations();
+            // A walk faded out by a play leaves its clip's triggers marked
+            // fired for the next play of it.
+            for (zuAnimTrigger* t : walk->m_Triggers) t->fired = 0;
+            At(0.0);
+            model->PlayAnimation("walk", true, 0.0f, 1.0f, 0);
+            model->PlayAnimation("walk", true, 0.0f, 1.0f, 1);
+            if (c.fadedOut) {
+                // The walk's weight drops to 0 on this frame; the next one
+                // removes it, reporting its unfired triggers first.
+                model->PlayAnimation("dig", true, 0.0f, 1.0f, 0);
+                Step(0.1);
+            }
+            bool acted = false;
+            std::vector<std::string> afterwards;
+            model->SetEventCallback([&, reaction = reaction](int kind, zuAnimTrigger* t) {
+                const std::string name = kind == 3 ? "trigger " + t->name : kind == 1 ? "finished" : "looped";
+                if (acted) {
+                    afterwards.push_back(name);
+                    return;
+                }
+                if (name != c.event) return;
+                acted = true;
+                switch (reaction) {
+                case Reaction::None: break;
+                case Reaction::StopAll: model->StopAllAnimations(); break;
+                case Reaction::StopAllAndPlay:
+                    model->StopAllAnimations();
+                    model->PlayAnimation("idle", true, 0.5f, 1.0f, 0);
+                    break;
+                case Reaction::PlayOnTheChannel:
+                    for (int i = 0; i < 8; ++i) model->PlayAnimation(i % 2 ? "idle" : "dig", true, 0.5f, 1.0f, 0);
+                    break;
+                case Reaction::PlayOnNewChannels:
+                    for (int i = 0; i < 8; ++i) model->PlayAnimation("idle", true, 0.5f, 1.0f, 10 + i);
+                    break;
+                }
+            });
+            Step(c.frame);
+            ASSERT_TRUE(acted);
+            if (reaction == Reaction::StopAll || reaction == Reaction::StopAllAndPlay) {
+                EXPECT_EQ(afterwards, std::vector<std::string>{});
+                ASSERT_EQ(model->GetChannelCount(), reaction == Reaction::StopAll ? 0 : 1);
+                if (reaction == Reaction::StopAllAndPlay) {
+                    // The first play after stopping is at full weight at once.
+                    ASSERT_EQ(model->GetChannel(0)->anims.size(), 1u);
+                    EXPECT_EQ(model->GetChannel(0)->anims[0]->fadeCurrent, 1.0f);
+                }
+            } else {
+                // At least channel 1's walk goes on reporting.
+                EXPECT_FALSE(afterwards.empty());
+            }
+            // Later frames play whatever is left.
+            for (double t = c.frame + 0.35; t < 3.0; t += 0.35) Step(t);
+        }
+    }
+    model->SetEventCallback(nullptr);
+}
+
 }  // namespace
