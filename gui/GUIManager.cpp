@@ -93,7 +93,8 @@ bool GUIManager::RemoveWindow(guiWindow* window) {
         layer->AddRef();
         layer->Release();
     } else {
-        delete window;
+        window->AddRef();
+        window->Release();
     }
     return true;
 }

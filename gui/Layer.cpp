@@ -6,12 +6,14 @@
 guiLayer::guiLayer(const std::string& name, float x, float y, float width, float height, int32_t mode) {
     m_Name = name;
     m_Window = new guiWindow(name, guiVector(x, y, mode), guiVector(width, height, mode), ALIGN_LEFT | ALIGN_TOP);
+    m_Window->AddRef();
     m_Window->SetGuiLayer(this);
     m_Window->InitDeviceObjectsTree();
 }
 
 guiLayer::guiLayer(guiWindow* window) : m_Window(window) {
     if (m_Window) {
+        m_Window->AddRef();
         m_Name = m_Window->GetName();
         m_Window->SetGuiLayer(this);
     }
@@ -22,7 +24,7 @@ guiLayer::~guiLayer() {
     m_Window = nullptr;
     if (window) {
         window->SetGuiLayer(nullptr);
-        delete window;
+        window->Release();
     }
 }
 

@@ -17,7 +17,7 @@ public:
     guiLayer(const std::string& name, float x, float y, float width, float height, int32_t mode);
     // Hosts an existing window.
     explicit guiLayer(guiWindow* window);
-    // Destroys the window outright.
+    // The layer holds the window's reference: the window goes with it.
     ~guiLayer() override;
 
     void Render(uint8_t flag) override;

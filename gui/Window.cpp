@@ -35,15 +35,19 @@ std::vector<guiWidget*> Candidates(const std::vector<guiGlyph*>& drawList) {
     return out;
 }
 
-// Holds a reference on each widget while a handler may destroy some.
+// Holds a reference on each widget while a handler may destroy some. The
+// window itself is left out: its layer keeps it.
 struct HeldWidgets {
-    explicit HeldWidgets(std::vector<guiWidget*> list) : widgets(std::move(list)) {
-        for (guiWidget* w : widgets) w->AddRef();
+    HeldWidgets(std::vector<guiWidget*> list, const guiWindow* self) : widgets(std::move(list)), self(self) {
+        for (guiWidget* w : widgets)
+            if (w != self) w->AddRef();
     }
     ~HeldWidgets() {
-        for (guiWidget* w : widgets) w->Release();
+        for (guiWidget* w : widgets)
+            if (w != self) w->Release();
     }
     std::vector<guiWidget*> widgets;
+    const guiWindow* self;
 };
 
 }  // namespace
@@ -168,12 +172,12 @@ void guiWindow::SetFocusedChild(guiWidget* widget) {
     if (widget)
         if (GUIManager* manager = GUIManager::GetInstance()) manager->SetFocus(this);
     const std::vector<guiWidget*> old = m_FocusChain;
-    HeldWidgets heldOld(old);
+    HeldWidgets heldOld(old, this);
     m_FocusChain.clear();
     for (guiGlyph* g = widget; g; g = g->GetParent())
         if (guiWidget* w = guiCast<guiWidget>(g)) m_FocusChain.push_back(w);
     const std::vector<guiWidget*> now = m_FocusChain;
-    HeldWidgets held(now);
+    HeldWidgets held(now, this);
     for (guiWidget* w : now)
         if (w != this && !Contains(old, w)) w->OnFocusGained();
     for (guiWidget* w : old)
@@ -184,14 +188,14 @@ void guiWindow::SetHoverChild(guiWidget* widget, const guiPoint& point) {
     if (widget)
         if (GUIManager* manager = GUIManager::GetInstance()) manager->SetMouseOver(this);
     const std::vector<guiWidget*> old = m_HoverChain;
-    HeldWidgets heldOld(old);
+    HeldWidgets heldOld(old, this);
     m_HoverChain.clear();
     for (guiGlyph* g = widget; g; g = g->GetParent()) {
         guiWidget* w = guiCast<guiWidget>(g);
         if (w && (w == widget || w->HitTest(point, nullptr))) m_HoverChain.push_back(w);
     }
     const std::vector<guiWidget*> now = m_HoverChain;
-    HeldWidgets held(now);
+    HeldWidgets held(now, this);
     for (guiWidget* w : now)
         if (!Contains(old, w)) w->OnMouseEnter();
     for (guiWidget* w : old)
@@ -216,7 +220,7 @@ bool guiWindow::OnMouseMove(const gui::MouseData& data) {
             return true;
         }
     }
-    HeldWidgets held(Candidates(m_DrawList));
+    HeldWidgets held(Candidates(m_DrawList), this);
     for (guiWidget* w : held.widgets) {
         if (guiCast<guiWindow>(w)) {
             if (w->OnMouseMove(data)) return true;
@@ -236,7 +240,7 @@ bool guiWindow::OnMouseMove(const gui::MouseData& data) {
 
 bool guiWindow::OnMouseDown(int button, const gui::MouseData& data) {
     if (!m_Visible) return false;
-    HeldWidgets held(Candidates(m_DrawList));
+    HeldWidgets held(Candidates(m_DrawList), this);
     for (guiWidget* w : held.widgets) {
         if (guiCast<guiWindow>(w)) {
             if (w->OnMouseDown(button, data)) return true;
@@ -254,7 +258,7 @@ bool guiWindow::OnMouseDown(int button, const gui::MouseData& data) {
 }
 
 bool guiWindow::OnMouseUp(int button, const gui::MouseData& data) {
-    HeldWidgets held(m_FocusChain);
+    HeldWidgets held(m_FocusChain, this);
     for (guiWidget* w : held.widgets) {
         if (w == this) continue;
         if (w->OnMouseUp(button, data)) return true;
