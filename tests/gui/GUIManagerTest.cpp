@@ -1,5 +1,6 @@
 // The GUI manager: window order, input routing, the cursor, modal windows,
 // faded switches, tooltips and timed effects.
+#include "game/Game.h"
 #include "gui/Cursor.h"
 #include "gui/ImageGlyph.h"
 #include "gui/Layer.h"
@@ -320,6 +321,41 @@ TEST(LinearRampTest, JumpsWhenItHasNoSpan) {
     EXPECT_FLOAT_EQ(ramp.Evaluate(1.0f), 2.0f);
     EXPECT_FLOAT_EQ(ramp.Evaluate(1.5f), 5.0f);
     EXPECT_FLOAT_EQ(LinearRamp(0, 2, 0, 10).Evaluate(1), 5.0f);
+}
+
+}  // namespace
+
+namespace {
+
+class GameForwarding : public GuiTest {};
+
+// The game object turns its mouse and key events into GUI messages.
+TEST_F(GameForwarding, MouseAndKeyEventsReachTheGui) {
+    struct KeyWindow : public guiWindow {
+        KeyWindow() : guiWindow("keys", guiVector(0, 0), guiVector(800, 600), 9) {}
+        bool OnKey(const gui::KeyData& key) override {
+            keys.push_back(key.key);
+            virtualKeys.push_back(key.isVirtualKey);
+            return true;
+        }
+        std::vector<int> keys, virtualKeys;
+    };
+    gui->Init();
+    KeyWindow* window = new KeyWindow();
+    gui->AddWindow(window);
+    gui->SetFocus(window);
+    Game* game = Game::GetInstance();
+    ASSERT_NE(game, nullptr);
+    gui->SetCursorPosition(100, 100);
+    EXPECT_FALSE(game->MouseEvent(0, 0, 0, 0));
+    EXPECT_TRUE(game->MouseEvent(1, 0, 7, 0));
+    EXPECT_TRUE(game->MouseEvent(2, 0, -3, 0));
+    Frame(0.01f);
+    EXPECT_EQ(gui->GetMousePosition(), guiPoint(107, 97));
+    game->KeyEvent('a', false, false, false, false);
+    game->KeyEvent(VK_ESCAPE, true, false, false, false);
+    EXPECT_EQ(window->keys, (std::vector<int>{'a', VK_ESCAPE}));
+    EXPECT_EQ(window->virtualKeys, (std::vector<int>{0, 1}));
 }
 
 }  // namespace
