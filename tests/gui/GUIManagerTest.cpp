@@ -359,3 +359,44 @@ TEST_F(GameForwarding, MouseAndKeyEventsReachTheGui) {
 }
 
 }  // namespace
+
+namespace {
+
+class NestedModal : public GuiTest {};
+
+// A dialog opened from inside another hands the input back when it closes,
+// and the outer one still answers with its own button.
+TEST_F(NestedModal, TheOuterDialogKeepsWaitingForItsOwnAnswer) {
+    guiWindow* outer = new guiWindow("outer", guiVector(0, 0), guiVector(10, 10), 9);
+    guiWindow* inner = new guiWindow("inner", guiVector(0, 0), guiVector(10, 10), 9);
+    gui->AddWindow(outer);
+    gui->AddWindow(inner);
+    int pumps = 0, innerResult = -1;
+    gui->SetModalCallback([&] {
+        ++pumps;
+        if (pumps == 1) {
+            innerResult = gui->DoModal(inner, true);
+        } else if (pumps == 2) {
+            gui->CloseWindow(inner, GUI_RESULT_NO);
+        } else if (pumps == 3) {
+            EXPECT_EQ(gui->GetModalWindow(), outer);
+            gui->CloseWindow(outer, GUI_RESULT_OK);
+        }
+        return true;
+    });
+    EXPECT_EQ(gui->DoModal(outer, true), GUI_RESULT_OK);
+    EXPECT_EQ(innerResult, GUI_RESULT_NO);
+    EXPECT_EQ(pumps, 3);
+}
+
+// A quit arriving while a dialog waits ends the wait instead of spinning.
+TEST_F(NestedModal, TheGamePumpStopsAtAQuit) {
+    Game* game = Game::GetInstance();
+    PostQuitMessage(0);
+    EXPECT_FALSE(game->PumpMessagesOnce());
+    MSG msg{};
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+}  // namespace
