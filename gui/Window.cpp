@@ -74,6 +74,16 @@ guiWindow::guiWindow(const std::string& name, const guiVector& position, const g
 guiWindow::guiWindow(const guiVector& position, const guiVector& size)
     : guiWindow("", position, size, ALIGN_LEFT | ALIGN_TOP) {}
 
+guiWindow::guiWindow(std::istream& in) : guiWindow() {
+    if (!ReadText(in)) RemoveAllChildren();
+    TakeReadPosition();
+}
+
+guiWindow::guiWindow(zuBinaryStream& in) : guiWindow() {
+    if (!ReadBinary(in)) RemoveAllChildren();
+    TakeReadPosition();
+}
+
 guiWindow::~guiWindow() {
     // The children go while the window's lists still exist, so each glyph
     // destroyed can be forgotten here.

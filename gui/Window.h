@@ -23,6 +23,10 @@ public:
     explicit guiWindow(const std::string& layoutFile);
     guiWindow(const std::string& name, const guiVector& position, const guiVector& size, int32_t alignment);
     guiWindow(const guiVector& position, const guiVector& size);
+    // A window's body from a layout stream; damaged data is logged and leaves
+    // the window without children.
+    explicit guiWindow(std::istream& in);
+    explicit guiWindow(zuBinaryStream& in);
     ~guiWindow() override;
 
     static zuTypeInfo& StaticType() { return guiTypes::Window(); }
