@@ -28,6 +28,8 @@ bool zuBinaryStream::ReadString(std::string& text) {
     text.clear();
     int32_t length = 0;
     if (!Read4(&length) || length < 0) return false;
+    const int64_t available = Remaining();
+    if (available >= 0 && length > available) return false;
     // Read in pieces, so a damaged length never makes us allocate more than the
     // stream really holds.
     std::string read;
@@ -69,4 +71,14 @@ bool zuBinaryStream::Seek(int64_t position) {
     if (!m_Buffer || position < 0) return false;
     return m_Buffer->pubseekpos(static_cast<std::streampos>(position), std::ios_base::in) ==
            static_cast<std::streampos>(position);
+}
+
+int64_t zuBinaryStream::Remaining() {
+    if (!m_Buffer) return -1;
+    const std::streampos at = m_Buffer->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+    if (at == std::streampos(-1)) return -1;
+    const std::streampos end = m_Buffer->pubseekoff(0, std::ios_base::end, std::ios_base::in);
+    m_Buffer->pubseekpos(at, std::ios_base::in);
+    if (end == std::streampos(-1)) return -1;
+    return static_cast<int64_t>(end - at);
 }

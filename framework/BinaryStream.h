@@ -26,6 +26,9 @@ public:
 
     int64_t Tell();
     bool Seek(int64_t position);
+    // Bytes between the read position and the end; -1 when the buffer cannot
+    // tell (it does not seek).
+    int64_t Remaining();
 
 private:
     std::streambuf* m_Buffer;

@@ -12,6 +12,7 @@
 #include "game/TerrainShowcase.h"
 #include "game/Random.h"
 #include "graphics/GraphicsManager.h"
+#include "gui/GUIManager.h"
 
 namespace {
 const char* const kTitle = "Brackenfold";
@@ -34,6 +35,10 @@ bool Game::Init(const char*) {
 
     SetupGraphicsManager();
     DetectShaderSupport();
+    if (GUIManager* gui = GUIManager::GetInstance()) {
+        if (m_GraphicsManager && zuGraphicsManager::GetDevice()) gui->Init();
+        gui->SetModalCallback([this] { return PumpMessagesOnce(); });
+    }
 
     zuFileIO::GetInstance()->AddSearchPath("ui");
     zuFileIO::GetInstance()->AddSearchPath("ui/common");
@@ -67,6 +72,7 @@ bool Game::Update() {
     }
     // A lost or just reset device skips the rest of the frame.
     if (m_GraphicsManager && m_GraphicsManager->CheckDevice() != D3D_OK) return true;
+    if (GUIManager* gui = GUIManager::GetInstance()) gui->Update(elapsed);
     if (m_GraphicsManager) m_GraphicsManager->Update(elapsed);
     g_Log.Update(elapsed);
     Render();
@@ -95,8 +101,9 @@ bool Game::SetupGraphicsManager() {
     return true;
 }
 
-bool Game::KeyEvent(unsigned char key, bool isKeyDown, bool, bool, bool) {
+bool Game::KeyEvent(unsigned char key, bool isKeyDown, bool shift, bool alt, bool ctrl) {
     zuLogScope scope("Game::KeyEvent");
+    const guiMsgKey message(key, isKeyDown ? 1 : 0, shift ? 1 : 0, alt ? 1 : 0, ctrl ? 1 : 0);
     if (key == VK_F9 && isKeyDown) {
         g_Log.Log("Taking a screen shot.");
         CreateDirectoryA("ScreenShots", nullptr);
@@ -106,10 +113,24 @@ bool Game::KeyEvent(unsigned char key, bool isKeyDown, bool, bool, bool) {
         }
         return true;
     }
+    if (GUIManager* gui = GUIManager::GetInstance()) gui->OnKeyEvent(message);
     return true;
 }
 
-bool Game::MouseEvent(int, int, int, int) { return true; }
+bool Game::MouseEvent(int kind, int state, int value, int) {
+    if (kind == 0) return false;
+    if (kind > 6) return true;
+    guiMsgMouse message;
+    message.Clear();
+    if (kind <= 3) {
+        const float v = float(value);
+        message.SetMotion(kind == 1 ? v : 0.0f, kind == 2 ? v : 0.0f, kind == 3 ? v : 0.0f);
+    } else {
+        message.SetButton(kind - 4, state != 0);
+    }
+    if (GUIManager* gui = GUIManager::GetInstance()) gui->OnMouseInput(message);
+    return true;
+}
 
 bool Game::Shutdown() {
     if (m_ShutDown) return true;
@@ -148,16 +169,26 @@ bool Game::SetAppPauseState(bool paused) {
     return true;
 }
 
-void Game::PumpMessagesOnce() {
+bool Game::PumpMessagesOnce() {
     MSG msg{};
     if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
-            // Leave the quit for the main loop to see.
+            // Leave the quit for the main loop to see, and end a modal wait
+            // (which would otherwise read the same quit forever).
             PostQuitMessage(static_cast<int>(msg.wParam));
-            return;
+            return false;
         }
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
         RouteKeyMessage(msg);
     }
+    // One frame, so the screen goes on while a dialog waits.
+    float elapsed = zuTimer(zuTimerCommand::GetElapsedTime);
+    if (elapsed > 1.0f) elapsed = 0.1f;
+    if (m_GraphicsManager && m_GraphicsManager->CheckDevice() != D3D_OK) return true;
+    if (GUIManager* gui = GUIManager::GetInstance()) gui->Update(elapsed);
+    if (m_GraphicsManager) m_GraphicsManager->Update(elapsed);
+    g_Log.Update(elapsed);
+    Render();
+    return true;
 }

@@ -23,8 +23,9 @@ public:
 
     int GetGameSpeed() const { return m_GameSpeed; }
     bool SetAppPauseState(bool paused);
-    // Reads and routes one waiting message, for long operations.
-    void PumpMessagesOnce();
+    // Reads and routes one waiting message and runs one frame: the GUI's
+    // pump while a modal window waits. False once the game is quitting.
+    bool PumpMessagesOnce();
     // Asks the next frame to shut the game down.
     void RequestQuit() { m_Quit = true; }
     bool IsPaused() const { return m_Paused; }

@@ -20,7 +20,9 @@ TEST(GeneratedContent, CommittedFilesEqualWhatTheToolsWrite) {
     const std::string bin = GAME_BINARY_DIR;
     ASSERT_EQ(std::system((bin + "/tools/fontmaker/fontmaker '" + dir.Path() + "'").c_str()), 0);
     ASSERT_EQ(std::system((bin + "/tools/texturemaker/texturemaker '" + dir.Path() + "'").c_str()), 0);
-    for (const char* file : {"ui/fonts/sans12.zuff", "ui/fonts/sansbold16.zuff", "DefaultTexture.bmp"}) {
+    for (const char* file : {"ui/fonts/sans12.zuff", "ui/fonts/sansbold16.zuff", "ui/fonts/bar16m.zuff",
+                             "ui/fonts/fg_mcn12.zuff", "ui/fonts/fg_dcn14.zuff", "ui/fonts/fg_dcn16.zuff",
+                             "DefaultTexture.bmp", "ui/common/Cursor.tga"}) {
         const auto written = Bytes(dir.File(file));
         ASSERT_FALSE(written.empty()) << file;
         EXPECT_TRUE(written == Bytes(std::string(GAME_CONTENT_DIR) + "/" + file)) << file;

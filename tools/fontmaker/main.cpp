@@ -20,6 +20,11 @@ struct FontJob {
 const FontJob kFonts[] = {
     {"sans12.zuff", "DejaVuSans.ttf", 12},
     {"sansbold16.zuff", "DejaVuSans-Bold.ttf", 16},
+    // The names the game's layouts and text markup ask for.
+    {"bar16m.zuff", "DejaVuSans-Bold.ttf", 16},
+    {"fg_mcn12.zuff", "DejaVuSans.ttf", 12},
+    {"fg_dcn14.zuff", "DejaVuSans-Bold.ttf", 14},
+    {"fg_dcn16.zuff", "DejaVuSans-Bold.ttf", 16},
 };
 
 bool WriteFont(const FontJob& job, const std::filesystem::path& folder) {

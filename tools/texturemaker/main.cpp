@@ -1,12 +1,49 @@
 // texturemaker <content folder>: writes "DefaultTexture.bmp", a 64 x 64
 // magenta and dark grey checker board that stands out wherever an image is
-// missing.
+// missing, and the GUI's mouse cursor "ui/common/Cursor.tga", a white arrow
+// with a black rim pointing at its top-left pixel.
 #include "graphics/BitmapCodec.h"
+#include "graphics/TargaCodec.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <vector>
+
+namespace {
+
+bool WriteCursor(const std::filesystem::path& content) {
+    const int side = 32;
+    std::vector<uint8_t> pixels(size_t(side) * side * 4, 0);  // B, G, R, A
+    // The arrow: rows grow one pixel wider down to row 17, then a tail.
+    auto inside = [](int x, int y) {
+        if (y < 0 || x < 0) return false;
+        if (y <= 16) return x <= y * 2 / 3;
+        return y <= 24 && x >= (y - 17) / 2 + 3 && x <= (y - 17) / 2 + 6;
+    };
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            if (!inside(x, y)) continue;
+            const bool rim = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+            uint8_t* p = &pixels[(size_t(y) * side + x) * 4];
+            p[0] = p[1] = p[2] = rim ? 0 : 255;
+            p[3] = 255;
+        }
+    }
+    zuTargaHeader header;
+    header.imageType = 2;
+    header.width = header.height = uint16_t(side);
+    header.pixelDepth = 32;
+    header.descriptor = 8;
+    const std::vector<uint8_t> bytes = EncodeTarga(header, pixels.data(), pixels.size(), false, true);
+    std::error_code ec;
+    std::filesystem::create_directories(content / "ui" / "common", ec);
+    std::ofstream out(content / "ui" / "common" / "Cursor.tga", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(out);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -29,5 +66,6 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(argv[1], ec);
     std::ofstream out(std::filesystem::path(argv[1]) / "DefaultTexture.bmp", std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return out ? 0 : 1;
+    if (!out) return 1;
+    return WriteCursor(argv[1]) ? 0 : 1;
 }

@@ -1,0 +1,488 @@
+#include "gui/text/Text.h"
+
+#include "graphics/Buffers.h"
+#include "graphics/Font.h"
+#include "graphics/Texture.h"
+#include "gui/LayoutIO.h"
+#include "gui/Properties.h"
+#include "gui/Window.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+uint32_t PackColor(const zuColor& c) {
+    auto channel = [](float v) { return uint32_t(int(v * 255.0f)) & 0xFF; };
+    return channel(c.a) << 24 | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
+}
+
+struct Glyph {
+    bool has = false;
+    float uL = 0, vT = 0, uR = 0, vB = 0, width = 0, height = 0;
+    int advance = 0, bearingX = 0, bearingY = 0;
+};
+
+Glyph Metrics(const std::string& font, char c) {
+    Glyph g;
+    zuGraphicsManager* graphics = zuGraphicsManager::GetInstance();
+    if (graphics)
+        g.has = graphics->GetGlyphMetrics(font.c_str(), c, g.uL, g.vT, g.uR, g.vB, g.width, g.height, g.advance,
+                                          g.bearingX, g.bearingY);
+    return g;
+}
+
+bool IsBlankChar(char c) { return c == ' ' || c == '\t'; }
+bool IsBreakChar(char c) { return c == '\n' || c == '\r'; }
+
+}  // namespace
+
+guiText::guiText() {
+    m_RenderState.alphaBlend = true;
+    m_RenderState.vertexColorAmbient = true;
+    m_RenderState.lighting = false;
+    m_RenderState.ZTest = false;
+}
+
+guiText::guiText(const guiTextParams& params) : guiText() {
+    SetPosition(params.position);
+    SetColor(params.foreColor);
+    m_Text = params.text;
+    m_Font = params.font;
+    BindFontTexture();
+}
+
+guiText::guiText(const guiVector& position, const guiVector& size) : guiText() {
+    guiGlyph::SetPosition(position);
+    guiGlyph::SetSize(size);
+    BindFontTexture();
+}
+
+guiText::~guiText() { InvalidateDeviceObjects(); }
+
+zuFont* guiText::Font() const {
+    zuGraphicsManager* graphics = zuGraphicsManager::GetInstance();
+    return graphics ? graphics->GetFont(m_Font.c_str()) : nullptr;
+}
+
+void guiText::BindFontTexture() {
+    m_RenderState.ClearTextures();
+    zuGraphicsManager* graphics = zuGraphicsManager::GetInstance();
+    if (graphics && zuGraphicsManager::GetDevice())
+        if (zuTexture* texture = graphics->GetFontTexture(m_Font.c_str()))
+            m_RenderState.AddTexture(texture, 0, 0, 0, false, false);
+    m_RenderState.alphaBlend = true;
+    m_RenderState.vertexColorAmbient = true;
+    m_RenderState.lighting = false;
+    m_RenderState.ZTest = false;
+}
+
+void guiText::SetText(const std::string& text) {
+    if (m_MaxChars < int32_t(text.size())) SetMaxChars(int32_t(text.size()) * 2);
+    m_Text = text;
+    SetDirty(true);
+}
+
+void guiText::SetMaxChars(int32_t count) {
+    if (count < 0) count = 0;
+    if (m_Vertices || m_Indices) {
+        InvalidateDeviceObjects();
+        m_MaxChars = count;
+        RestoreDeviceObjects();
+    } else {
+        m_MaxChars = count;
+    }
+    SetDirty(true);
+}
+
+void guiText::SetFont(const std::string& font) {
+    m_Font = font;
+    BindFontTexture();
+    SetDirty(true);
+}
+
+void guiText::SetColor(const zuColor& color) {
+    m_Color = color;
+    SetDirty(true);
+}
+
+guiVector guiText::GetSize() const { return m_ClipMode != CLIP_NONE ? m_Size : m_Extent; }
+
+Rect guiText::GetLocalRect() {
+    zuFont* font = Font();
+    const int top = font ? font->GetAscentOffset() : 0;
+    const int bottom = font ? font->GetDescent() : 0;
+    return Rect(0, top, Measure(m_Text).right, bottom);
+}
+
+Rect guiText::Measure(const std::string& text) {
+    Rect r(0, 999, 0, 0);
+    int counted = 0;
+    for (char c : text) {
+        if (counted >= m_MaxChars) break;
+        const Glyph g = Metrics(m_Font, c);
+        if (!g.has) continue;
+        r.right += g.advance;
+        if (-g.bearingY < r.top) r.top = -g.bearingY;
+        if (-g.bearingY + int(g.height) > r.bottom) r.bottom = -g.bearingY + int(g.height);
+        if (g.width > 0) ++counted;
+    }
+    if (zuFont* font = Font()) {
+        r.top = font->GetAscentOffset();
+        r.bottom = font->GetLineHeight() + font->GetAscentOffset();
+    }
+    return r;
+}
+
+guiPoint guiText::LayOut(const guiPoint& o, const Rect& clip, std::vector<CharLayout>& out, int& blankWraps) {
+    out.clear();
+    blankWraps = 0;
+    zuFont* font = Font();
+    const int lineHeight = font ? font->GetLineHeight() : 0;
+    guiPoint pen(0, 0);
+    size_t lineStart = 0;
+    size_t i = 0;
+    while (i < m_Text.size()) {
+        const char c = m_Text[i];
+        const Glyph g = Metrics(m_Font, c);
+        CharLayout r;
+        r.advance = g.has ? g.advance : 0;
+        r.blank = !g.has || g.width == 0;
+        r.x = o.x + pen.x;
+        r.y = o.y + pen.y;
+        if (g.has) {
+            r.x = o.x + pen.x + g.bearingX;
+            r.y = o.y + pen.y - g.bearingY;
+            r.w = int(g.width);
+            r.h = int(g.height);
+            r.uL = g.uL;
+            r.uR = g.uR;
+            r.vT = g.vT;
+            r.vB = g.vB;
+        }
+        r.penX = pen.x;
+        r.penY = pen.y;
+        if (c == '\n') {
+            out.push_back(r);
+            pen.x = 0;
+            pen.y += lineHeight;
+            ++i;
+            lineStart = i;
+            continue;
+        }
+        if (g.has && m_MultiLine && r.x + r.w >= clip.right && !clip.IsEmpty()) {
+            // Back to the last blank of this line; never past its start.
+            size_t b = out.size();
+            while (b > lineStart && !out[b - 1].blank) --b;
+            if (b > lineStart) {
+                out.resize(b);
+                pen.x = 0;
+                pen.y += lineHeight;
+                i = b;
+                lineStart = b;
+                ++blankWraps;
+                continue;
+            }
+            // No blank on this line: a word wider than the line is broken
+            // at the overflowing character, unless it starts the line.
+            if (out.size() > lineStart) {
+                pen.x = 0;
+                pen.y += lineHeight;
+                lineStart = i;
+                continue;
+            }
+        }
+        out.push_back(r);
+        pen.x += r.advance;
+        ++i;
+    }
+    return pen;
+}
+
+int guiText::CountLines() {
+    if (!m_MultiLine) return 1;
+    const guiPoint p = m_AbsolutePosition;
+    const guiPoint s = ToAbsolute(m_Size);
+    std::vector<CharLayout> records;
+    int wraps = 0;
+    LayOut(p, Rect(p.x, p.y, p.x + s.x, p.y + s.y), records, wraps);
+    int lines = 1 + wraps;
+    for (char c : m_Text) lines += c == '\n';
+    return lines;
+}
+
+void guiText::Rebuild() {
+    m_QuadCount = 0;
+    m_CharRecords.clear();
+    m_FirstVisible = -1;
+    m_LastVisible = 0;
+    m_Written.clear();
+    const guiPoint o = guiWindow::OriginTop();
+    const Rect clip = guiWindow::ClipTop();
+    std::vector<CharLayout> records;
+    int wraps = 0;
+    const guiPoint pen = LayOut(o, clip, records, wraps);
+    const uint32_t color = PackColor(m_Color);
+    for (size_t k = 0; k < records.size(); ++k) {
+        CharLayout r = records[k];
+        bool clipped = false;
+        bool drawn = true;
+        if (r.w == 0) {
+            drawn = clip.Contains(r.x + r.advance - 1, r.y);
+        } else {
+            const Rect rect(r.x, r.y, r.x + r.w, r.y + r.h);
+            const Rect in = Rect::Intersect(rect, clip);
+            if (in.IsEmpty()) {
+                drawn = false;
+            } else if (in != rect) {
+                const float du = r.uR - r.uL, dv = r.vB - r.vT;
+                const float uL = r.uL, vT = r.vT;
+                r.uL = uL + du * float(in.left - r.x) / float(r.w);
+                r.uR = uL + du * float(in.right - r.x) / float(r.w);
+                if (r.h > 0) {
+                    r.vT = vT + dv * float(in.top - r.y) / float(r.h);
+                    r.vB = vT + dv * float(in.bottom - r.y) / float(r.h);
+                }
+                r.x = in.left;
+                r.y = in.top;
+                r.w = in.GetWidth();
+                r.h = in.GetHeight();
+                clipped = true;
+            }
+        }
+        if (drawn) {
+            if (!clipped) {
+                if (m_FirstVisible == -1 || int32_t(k) < m_FirstVisible) m_FirstVisible = int32_t(k);
+                if (int32_t(k) > m_LastVisible) m_LastVisible = int32_t(k);
+            }
+            const float x = float(r.x) + 0.5f, y = float(r.y) + 0.5f;
+            const float w = float(r.w), h = float(r.h);
+            m_Written.push_back({x, y, 1, 1, color, r.uL, r.vT});
+            m_Written.push_back({x + w, y + h, 1, 1, color, r.uR, r.vB});
+            m_Written.push_back({x, y + h, 1, 1, color, r.uL, r.vB});
+            m_Written.push_back({x + w, y, 1, 1, color, r.uR, r.vT});
+            if (++m_QuadCount >= m_MaxChars) break;
+        }
+        m_CharRecords.push_back({r.penX, r.penY, r.blank});
+    }
+    CaretRecord end;
+    end.x = pen.x;
+    end.y = pen.y;
+    end.flag = true;
+    m_CharRecords.push_back(end);
+    if (zuFont* font = Font()) m_Extent = guiVector(float(pen.x), float(font->GetLineHeight()));
+
+    zuGraphicsManager* graphics = zuGraphicsManager::GetInstance();
+    if (!graphics || !m_Vertices || !m_Indices || m_QuadCount == 0) return;
+    if (auto* v = static_cast<VERTEX_SCRNPOS_DIFFUSE_UV*>(graphics->LockVertices(m_Vertices))) {
+        for (size_t i = 0; i < m_Written.size(); ++i) v[i] = m_Written[i];
+        graphics->UnlockVertices(m_Vertices);
+    }
+    if (auto* idx = static_cast<uint16_t*>(graphics->LockIndices(m_Indices))) {
+        const uint16_t order[6] = {0, 1, 2, 0, 3, 1};
+        for (int q = 0; q < m_QuadCount; ++q)
+            for (int i = 0; i < 6; ++i) idx[q * 6 + i] = uint16_t(q * 4 + order[i]);
+        graphics->UnlockIndices(m_Indices);
+    }
+}
+
+bool guiText::Update(guiUpdateContext&) {
+    if (m_Dirty) Rebuild();
+    return true;
+}
+
+void guiText::Draw(uint8_t) {
+    if (m_QuadCount < 1 || !m_Vertices || !m_Indices) return;
+    zuGraphicsManager* graphics = zuGraphicsManager::GetInstance();
+    IDirect3DDevice9* device = zuGraphicsManager::GetDevice();
+    if (!graphics || !device) return;
+    m_RenderState.Apply(device, 0);
+    zuVertexBuffer* vb = graphics->GetVertexBuffer(m_Vertices);
+    zuIndexBuffer* ib = graphics->GetIndexBuffer(m_Indices);
+    if (!vb || !ib) return;
+    zuGraphicsManager::SetFVF(0x144);
+    device->SetStreamSource(0, vb->GetD3DBuffer(), 0, sizeof(VERTEX_SCRNPOS_DIFFUSE_UV));
+    device->SetIndices(ib->GetD3DBuffer());
+    device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, INT(graphics->GetVertexStart(m_Vertices)), 0,
+                                 UINT(m_QuadCount * 4), graphics->GetIndexStart(m_Indices), UINT(m_QuadCount * 2));
+}
+
+void guiText::RestoreDeviceObjects() {
+    zuGraphicsManager* graphics = zuGraphicsManager::GetInstance();
+    if (!graphics || m_MaxChars <= 0) return;
+    // Quads beyond what 16-bit indices reach are not drawn.
+    const int32_t quads = m_MaxChars > 16384 ? 16384 : m_MaxChars;
+    if (!m_Vertices) m_Vertices = graphics->CreateVertices(UINT(4 * quads), 0x144, D3DPOOL_SYSTEMMEM);
+    if (!m_Indices) m_Indices = graphics->CreateIndices(UINT(6 * quads), D3DPOOL_SYSTEMMEM);
+    if (m_MaxChars > quads) m_MaxChars = quads;
+    m_Dirty = true;
+}
+
+void guiText::InvalidateDeviceObjects() {
+    zuGraphicsManager* graphics = zuGraphicsManager::GetInstance();
+    if (graphics && m_Vertices) graphics->ReleaseVertices(m_Vertices);
+    if (graphics && m_Indices) graphics->ReleaseIndices(m_Indices);
+    m_Vertices = m_Indices = 0;
+    m_QuadCount = 0;
+}
+
+bool guiText::HitTest(const guiPoint& point, guiGlyph** out) {
+    if (!m_Visible) return false;
+    for (int q = 0; q < m_QuadCount && size_t(q * 4 + 1) < m_Written.size(); ++q) {
+        const VERTEX_SCRNPOS_DIFFUSE_UV& a = m_Written[size_t(q) * 4];
+        const VERTEX_SCRNPOS_DIFFUSE_UV& b = m_Written[size_t(q) * 4 + 1];
+        if (Rect(int(a.x), int(a.y), int(b.x), int(b.y)).Contains(point.x, point.y)) {
+            if (out) *out = this;
+            return true;
+        }
+    }
+    return false;
+}
+
+int guiText::GetCharIndexAt(const guiPoint& point) {
+    zuFont* font = Font();
+    const int top = font ? font->GetAscentOffset() : 0;
+    const int lineHeight = font ? font->GetLineHeight() : 0;
+    int best = 0;
+    int bestDistance = -1;
+    for (size_t i = 0; i < m_CharRecords.size(); ++i) {
+        const CaretRecord& r = m_CharRecords[i];
+        const int lineTop = m_AbsolutePosition.y + r.y + top;
+        if (point.y < lineTop || point.y >= lineTop + lineHeight) continue;
+        const int distance = std::abs(m_AbsolutePosition.x + r.x - point.x);
+        if (bestDistance < 0 || distance < bestDistance) {
+            bestDistance = distance;
+            best = int(i);
+        }
+    }
+    return best;
+}
+
+const guiText::CaretRecord& guiText::NoCharacter() {
+    static const CaretRecord none{-1, -1, false};
+    return none;
+}
+
+const guiText::CaretRecord& guiText::GetCharInfo(int index) const {
+    if (index < 0 || size_t(index) >= m_CharRecords.size()) return NoCharacter();
+    const size_t at = size_t(index) < m_Text.size() ? size_t(index) : m_Text.size();
+    return m_CharRecords[at < m_CharRecords.size() ? at : m_CharRecords.size() - 1];
+}
+
+// --- pieces ------------------------------------------------------------------
+
+std::vector<std::pair<size_t, size_t>> guiText::Pieces() const {
+    std::vector<std::pair<size_t, size_t>> pieces;
+    size_t i = 0;
+    while (i < m_Text.size()) {
+        const char c = m_Text[i];
+        if (IsBlankChar(c) || IsBreakChar(c)) {
+            pieces.emplace_back(i, 1);
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j < m_Text.size() && !IsBlankChar(m_Text[j]) && !IsBreakChar(m_Text[j])) ++j;
+        pieces.emplace_back(i, j - i);
+        i = j;
+    }
+    return pieces;
+}
+
+int guiText::GetPieceCount() { return int(Pieces().size()); }
+
+Rect guiText::GetPieceRect(int index) {
+    const auto pieces = Pieces();
+    if (index < 0 || size_t(index) >= pieces.size()) return Rect();
+    return Measure(m_Text.substr(pieces[size_t(index)].first, pieces[size_t(index)].second));
+}
+
+bool guiText::IsPieceSpace(int index) {
+    const auto pieces = Pieces();
+    return index >= 0 && size_t(index) < pieces.size() && m_Text[pieces[size_t(index)].first] == ' ';
+}
+
+bool guiText::IsPieceBreak(int index) {
+    const auto pieces = Pieces();
+    return index >= 0 && size_t(index) < pieces.size() && m_Text[pieces[size_t(index)].first] == '\n';
+}
+
+guiCreateParams* guiText::CreatePieceParams(int first, int last) {
+    const auto pieces = Pieces();
+    auto* params = new guiTextParams();
+    for (int i = first; i <= last; ++i)
+        if (i >= 0 && size_t(i) < pieces.size())
+            params->text += m_Text.substr(pieces[size_t(i)].first, pieces[size_t(i)].second);
+    params->font = m_Font;
+    params->position = m_Position;
+    params->foreColor = m_Color;
+    return params;
+}
+
+// --- layout forms and properties ------------------------------------------------
+
+void guiText::WriteText(std::ostream& out) {
+    guiTextParams params;
+    params.font = m_Font;
+    params.text = m_Text;
+    params.position = m_Position;
+    params.foreColor = m_Color;
+    params.WriteText(out);
+    guiGlyph::WriteText(out);
+}
+
+bool guiText::ReadText(std::istream& in) {
+    guiTextParams params;
+    if (!params.ReadText(in)) return false;
+    SetPosition(params.position);
+    SetColor(params.foreColor);
+    SetText(params.text);
+    m_Font = params.font;
+    if (!guiGlyph::ReadText(in)) return false;
+    BindFontTexture();
+    return true;
+}
+
+void guiText::WriteBinary(zuBinaryStream& out) {
+    guiTextParams params;
+    params.font = m_Font;
+    params.text = m_Text;
+    params.position = m_Position;
+    params.foreColor = m_Color;
+    params.WriteBinary(out);
+    guiGlyph::WriteBinary(out);
+}
+
+bool guiText::ReadBinary(zuBinaryStream& in) {
+    guiTextParams params;
+    if (!params.ReadBinary(in)) return false;
+    SetPosition(params.position);
+    SetColor(params.foreColor);
+    SetText(params.text);
+    m_Font = params.font;
+    if (!guiGlyph::ReadBinary(in)) return false;
+    BindFontTexture();
+    return true;
+}
+
+bool guiText::GetProperties(guiPropertyTable& table) {
+    table.AddProperty("MaxChars", m_MaxChars);
+    table.AddProperty("Color", m_Color);
+    table.AddProperty("Font", gui::ActiveFontName(m_Font));
+    table.AddProperty("Text", m_Text);
+    return guiGlyph::GetProperties(table);
+}
+
+bool guiText::SetProperties(const guiPropertyTable& table) {
+    std::string text;
+    if (table.FindText("Text", text)) SetText(text);
+    if (table.FindText("Font", text)) SetFont(text);
+    if (table.FindText("Color", text)) {
+        zuColor color;
+        std::istringstream in(text);
+        if (ReadColorText(in, color)) SetColor(color);
+        m_Dirty = true;
+    }
+    return guiGlyph::SetProperties(table);
+}
