@@ -49,27 +49,30 @@ TEST_F(Graphics, PooledVertexHandlesPackBufferAndAllocation) {
     ASSERT_TRUE(Init());
     zuGeometryHandle a = manager->CreateVertices(100, 0x152, D3DPOOL_MANAGED);
     zuGeometryHandle b = manager->CreateVertices(100, 0x152, D3DPOOL_MANAGED);
-    EXPECT_EQ(a, 0x00000001u);
-    EXPECT_EQ(b, 0x00000002u);
+    // Buffer ids count on across managers (earlier tests of the program took
+    // some): the first buffer's id is whatever came next.
+    const zuGeometryHandle first = a >> 16;
+    EXPECT_EQ(a, first << 16 | 1u);
+    EXPECT_EQ(b, first << 16 | 2u);
     EXPECT_EQ(manager->GetVertexStart(a), 0u);
     EXPECT_EQ(manager->GetVertexStart(b), 100u);
     EXPECT_EQ(manager->GetVertexBuffer(a)->GetCapacity(), 1820u);
     EXPECT_EQ(manager->GetVertexStride(a), 36u);
     // a big request gets a buffer of its own size, which then is full
     zuGeometryHandle big = manager->CreateVertices(3000, 0x152, D3DPOOL_MANAGED);
-    EXPECT_EQ(big >> 16, 1u);
+    EXPECT_EQ(big >> 16, first + 1);
     EXPECT_EQ(manager->GetVertexBuffer(big)->GetCapacity(), 3000u);
     // released ranges are not reused: the next request is carved after b
     manager->ReleaseVertices(a);
     zuGeometryHandle c = manager->CreateVertices(100, 0x152, D3DPOOL_MANAGED);
-    EXPECT_EQ(c, 0x00000003u);
+    EXPECT_EQ(c, first << 16 | 3u);
     EXPECT_EQ(manager->GetVertexStart(c), 200u);
     // the last release deletes the buffer; a new one gets the next id
     manager->ReleaseVertices(b);
     manager->ReleaseVertices(c);
     EXPECT_EQ(manager->GetVertexBuffer(c), nullptr);
     zuGeometryHandle d = manager->CreateVertices(10, 0x152, D3DPOOL_MANAGED);
-    EXPECT_EQ(d >> 16, 2u);
+    EXPECT_EQ(d >> 16, first + 2);
     // a layout code without a layout, and unknown handles
     EXPECT_EQ(manager->CreateVertices(10, 0x999, D3DPOOL_MANAGED), 0u);
     EXPECT_EQ(manager->LockVertices(0x00770001), nullptr);
