@@ -2,6 +2,7 @@
 
 #include "framework/App.h"
 #include "framework/FileIO.h"
+#include "framework/Log.h"
 #include "graphics/GraphicsManager.h"
 #include "graphics/Light.h"
 #include "terrain/Terrain.h"
@@ -16,17 +17,28 @@ const char* const kSite = "resources/worlds/samplesite.xml";
 
 TerrainShowcase::TerrainShowcase() {
     SetRenderOrder(-10);
+    // The window stays empty without the site: the log says why.
     TiXmlDocument document;
     FILE* file = zuFileIO::Open(kSite, "rb");
-    if (!file) return;
+    if (!file) {
+        g_Log.Log("TerrainShowcase - Unable to open world file '%s'.", kSite);
+        return;
+    }
     const bool read = zuFileIO::LoadXmlDocument(file, kSite, document);
     fclose(file);
-    if (!read || !document.RootElement()) return;
+    if (!read || !document.RootElement()) {
+        g_Log.Log("TerrainShowcase - '%s' is not a readable world file.", kSite);
+        return;
+    }
     TiXmlElement* element = document.RootElement()->FirstChildElement("Terrain");
-    if (!element) return;
+    if (!element) {
+        g_Log.Log("TerrainShowcase - '%s' has no terrain.", kSite);
+        return;
+    }
     m_Terrain = new zuTerrain();
     m_Terrain->Load(element);
     if (m_Terrain->GetVertexCount() == 0) {
+        g_Log.Log("TerrainShowcase - The terrain of '%s' did not load.", kSite);
         delete m_Terrain;
         m_Terrain = nullptr;
         return;

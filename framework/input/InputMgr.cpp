@@ -35,7 +35,7 @@ int zuDevice::GetChangedControl() {
 zuInputMgr::zuInputMgr() { s_Instance = this; }
 
 zuInputMgr::~zuInputMgr() {
-    s_Instance = nullptr;
+    if (s_Instance == this) s_Instance = nullptr;
     for (zuDevice* device : m_Devices) delete device;
     m_Devices.clear();
     ClearBindings();

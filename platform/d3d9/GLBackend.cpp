@@ -170,7 +170,12 @@ public:
 
     void Present() override {
         MakeCurrent();
+        KeepPresentedFrame();
         SDL_GL_SwapWindow(m_Window);
+        // Swapping SDL's offscreen pbuffer does nothing, not even a flush:
+        // without one the driver keeps queueing every frame's commands, and
+        // while frames are cheap its memory grows without bound.
+        glFlush();
     }
 
     void Resize(UINT, UINT) override {}
@@ -237,6 +242,11 @@ private:
     void MakeCurrent() {
         if (SDL_GL_GetCurrentContext() != m_Context) SDL_GL_MakeCurrent(m_Window, m_Context);
     }
+
+    // A window's buffers are not kept once a frame has been swapped to the
+    // screen (an X window's front buffer reads back black), so the frame is
+    // copied into a texture of its own just before; screenshots read that.
+    void KeepPresentedFrame();
 
     // Asked once a frame (at the clear), not for every draw.
     int FramebufferHeight() {
@@ -320,6 +330,8 @@ private:
     bool m_HasExtras = false;
     IDirect3DTexture9* m_Target = nullptr;
     bool m_ProgramUsed = false;
+    GLuint m_Presented = 0;  // the copy of the frame last presented
+    int m_PresentedWidth = 0, m_PresentedHeight = 0;
 };
 
 void GLBackend::ApplyProjection(const DeviceState& state, bool screenSpace) {
@@ -827,21 +839,47 @@ void GLBackend::SetRenderTarget(IDirect3DTexture9* texture) {
     }
 }
 
-bool GLBackend::ReadPresented(int& width, int& height, std::vector<uint32_t>& argb) {
-    MakeCurrent();
+void GLBackend::KeepPresentedFrame() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(m_Window, &w, &h);
-    if (w <= 0 || h <= 0 || m_Target) return false;
-    // After the swap the presented frame is the front buffer; a surface
-    // without one (SDL's offscreen pbuffer) keeps it in its only buffer.
+    if (w <= 0 || h <= 0 || m_Target) return;
+    m_ActiveTexture(GL_TEXTURE0);
+    if (!m_Presented) glGenTextures(1, &m_Presented);
+    glBindTexture(GL_TEXTURE_2D, m_Presented);
+    glReadBuffer(GL_BACK);
+    if (w != m_PresentedWidth || h != m_PresentedHeight) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 0, 0, w, h, 0);
+        m_PresentedWidth = w;
+        m_PresentedHeight = h;
+    } else {
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
+    }
+    // Unit 0 now holds the copy: the next draw binds its own texture again.
+    m_Stages.valid = false;
+}
+
+bool GLBackend::ReadPresented(int& width, int& height, std::vector<uint32_t>& argb) {
+    MakeCurrent();
+    if (!m_Presented) {
+        // Nothing shown yet: the window is black.
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(m_Window, &w, &h);
+        if (w <= 0 || h <= 0) return false;
+        argb.assign(static_cast<size_t>(w) * h, 0xFF000000u);
+        width = w;
+        height = h;
+        return true;
+    }
     while (glGetError() != GL_NO_ERROR) {
     }
-    GLboolean doubleBuffered = GL_FALSE;
-    glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
+    const int w = m_PresentedWidth, h = m_PresentedHeight;
     std::vector<uint32_t> rows(static_cast<size_t>(w) * h);
-    glReadBuffer(doubleBuffered ? GL_FRONT : GL_BACK);
-    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
-    glReadBuffer(GL_BACK);
+    m_ActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_Presented);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
+    m_Stages.valid = false;
     if (glGetError() != GL_NO_ERROR) return false;
     argb.resize(rows.size());
     for (int r = 0; r < h; ++r)

@@ -1,13 +1,16 @@
 // The application base: singleton, handler registry and activation.
 #include "framework/App.h"
+#include "tests/common/SingletonSlot.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
 
 TEST(zuApp, HandlerRegistryRunsEveryMatchInOrderElseTheDefault) {
+    SingletonSlotGuard<zuApp> keep;
     zuApp app("a", "b");
     EXPECT_EQ(zuApp::GetInstance(), &app);
     std::vector<int> calls;
@@ -23,6 +26,7 @@ TEST(zuApp, HandlerRegistryRunsEveryMatchInOrderElseTheDefault) {
 }
 
 TEST(zuApp, SetInactiveStoresAndCallsTheCallback) {
+    SingletonSlotGuard<zuApp> keep;
     zuApp app("a", "b");
     app.SetInactive(true);  // no callback: only stored
     EXPECT_TRUE(app.IsInactive());
@@ -34,6 +38,7 @@ TEST(zuApp, SetInactiveStoresAndCallsTheCallback) {
 }
 
 TEST(zuApp, BaseShutdownPostsQuitCode0EveryTime) {
+    SingletonSlotGuard<zuApp> keep;
     zuApp app("a", "b");
     for (int i = 0; i < 2; ++i) {
         win32::ResetMessageQueue();
@@ -46,7 +51,21 @@ TEST(zuApp, BaseShutdownPostsQuitCode0EveryTime) {
 }
 
 TEST(zuApp, InstanceIsClearedWhenDestroyed) {
+    SingletonSlotGuard<zuApp> keep;
     { zuApp app("a", "b"); }
+    EXPECT_EQ(zuApp::GetInstance(), nullptr);
+}
+
+// A second instance takes the slot; the first one going must not empty it.
+TEST(zuApp, OnlyTheInstanceInTheSlotClearsIt) {
+    SingletonSlotGuard<zuApp> keep;
+    auto first = std::make_unique<zuApp>("a", "b");
+    {
+        zuApp second("c", "d");
+        EXPECT_EQ(zuApp::GetInstance(), &second);
+        first.reset();
+        EXPECT_EQ(zuApp::GetInstance(), &second);
+    }
     EXPECT_EQ(zuApp::GetInstance(), nullptr);
 }
 

@@ -11,6 +11,7 @@
 #include "game/Random.h"
 #include "graphics/Camera.h"
 #include "gui/GUIManager.h"
+#include "tests/common/SingletonSlot.h"
 #include "tests/common/TestSupport.h"
 #include "world/World.h"
 
@@ -451,8 +452,12 @@ TEST_F(SoundFixture, MusicFolderPlaylist) {
 // program's thread, through the application's handler registry.
 TEST_F(SoundFixture, StreamNoticeIsHandledOnTheMainThread) {
     win32::ResetMessageQueue();
+    // An application of the test's own: the handler below dies with it, and
+    // closing the window shuts this one down, not the program's global one.
+    SingletonSlotGuard<zuApp> keep;
+    zuApp local("Sound Notice", "SoundNoticeClass");
     zuApp* app = zuApp::GetInstance();
-    ASSERT_NE(app, nullptr);
+    ASSERT_EQ(app, &local);
     RegisterAppWindowClass(GetModuleHandleA(nullptr));
     HWND window = CreateWindowExA(0, app->GetWindowClassName().c_str(), "sound", 0, 0, 0, 64, 64, nullptr, nullptr,
                                   nullptr, nullptr);
@@ -487,6 +492,7 @@ TEST_F(SoundFixture, StreamNoticeIsHandledOnTheMainThread) {
     events->Release();
     graph->Release();
     DestroyWindow(window);
+    win32::ResetMessageQueue();  // the quit that the shut-down posted
 }
 
 }  // namespace

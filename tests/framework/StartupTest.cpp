@@ -1,6 +1,7 @@
 // The entry point, the message loop's key routing and the window procedure.
 #include "framework/App.h"
 #include "framework/Startup.h"
+#include "tests/common/SingletonSlot.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,9 @@ struct KeyCall {
     bool operator==(const KeyCall&) const = default;
 };
 
-class RecordingApp : public zuApp {
+// The guard base is built before the application base and goes after it, so
+// the global application gets its slot back.
+class RecordingApp : private SingletonSlotGuard<zuApp>, public zuApp {
 public:
     RecordingApp() : zuApp("Test App", "TestAppClass") {}
     ~RecordingApp() override { win32::ResetMessageQueue(); }

@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <thread>
@@ -52,6 +55,105 @@ TEST(GameRun, HeadlessRunStopsCleanlyOnInterruptAndLeavesTheLog) {
         << log;
     EXPECT_NE(log.find("Game Version 1.1.76.0 Starting up in Release Mode.\n"), std::string::npos);
     EXPECT_TRUE(std::regex_search(log, std::regex(R"(\[\d\d:\d\d:\d\d\] Update #1 </font></p>)"))) << log;
+}
+
+// The resident size of a process in kB; 0 once it is gone.
+long ResidentKb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+// What a run of the game showed: its resident size at its largest, a third
+// of the way into the run and at its end, and how long it took to stop after
+// the signal (-1: not within 10 s).
+struct RunMeasures {
+    bool started = false;
+    long largestKb = 0, earlyKb = 0, lateKb = 0;
+    double stopSeconds = -1;
+    int exitCode = -1;
+};
+
+// Starts the game in the folder, lets it run its frames for the given time
+// once its first frame is logged, then sends the signal.
+RunMeasures RunThenSignal(const std::string& folder, int signal, std::chrono::milliseconds running) {
+    RunMeasures measures;
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(100);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        execl(GAME_BINARY_DIR "/game", "game", static_cast<char*>(nullptr));
+        _exit(101);
+    }
+    using Clock = std::chrono::steady_clock;
+    for (int i = 0; i < 600 && !measures.started; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        measures.started = ReadFileText(folder + "/Game_log.html").find("] Update #1 ") != std::string::npos;
+    }
+    if (measures.started) {
+        const Clock::time_point start = Clock::now();
+        while (Clock::now() - start < running) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const long kb = ResidentKb(pid);
+            measures.largestKb = std::max(measures.largestKb, kb);
+            if (Clock::now() - start < running / 3) measures.earlyKb = kb;
+            measures.lateKb = kb;
+        }
+    }
+    kill(pid, signal);
+    const Clock::time_point signalled = Clock::now();
+    while (Clock::now() - signalled < std::chrono::seconds(10)) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            measures.stopSeconds = std::chrono::duration<double>(Clock::now() - signalled).count();
+            measures.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+            return measures;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return measures;
+}
+
+// With its world file emptied the game has no ground to draw and its frames
+// cost next to nothing: it must still keep its size, say what it could not
+// load, and stop at once on an interrupt or a termination, saving its settings.
+TEST(GameRun, AnEmptiedWorldFileIsLoggedAndTheGameStaysSmallAndStopsPromptly) {
+    namespace fs = std::filesystem;
+    struct Case {
+        int signal;
+        std::chrono::milliseconds running;
+    } cases[] = {{SIGINT, std::chrono::milliseconds(9000)}, {SIGTERM, std::chrono::milliseconds(3000)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(strsignal(c.signal));
+        TempDir dir;
+        const fs::path content = fs::path(dir.Path()) / "content";
+        fs::copy(GAME_CONTENT_DIR, content, fs::copy_options::recursive);
+        // Left by a game run in the repo's content: this run must write its own.
+        for (const char* written : {"Game.cfg", "Game_log.html"}) fs::remove(content / written);
+        std::ofstream(content / "resources" / "worlds" / "samplesite.xml", std::ios::trunc);
+
+        const RunMeasures run = RunThenSignal(content.string(), c.signal, c.running);
+        ASSERT_TRUE(run.started);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_GE(run.stopSeconds, 0.0);
+        EXPECT_LT(run.stopSeconds, 2.0);
+#ifndef __SANITIZE_ADDRESS__  // the sanitizer's shadow and quarantine make sizes meaningless
+        EXPECT_LT(run.largestKb, 600 * 1024);
+        if (c.running >= std::chrono::seconds(9)) {
+            EXPECT_LT(run.lateKb - run.earlyKb, 48 * 1024) << run.earlyKb << " kB, then " << run.lateKb << " kB";
+        }
+#endif
+        const std::string log = ReadFileText((content / "Game_log.html").string());
+        EXPECT_NE(log.find("TerrainShowcase - 'resources/worlds/samplesite.xml' is not a readable world file."),
+                  std::string::npos)
+            << log;
+        EXPECT_TRUE(fs::exists(content / "Game.cfg"));
+    }
 }
 
 }  // namespace

@@ -7,10 +7,13 @@
 #include "terrain/Terrain.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/TestWindow.h"
+#include "tests/framework/FrameworkTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace {
@@ -59,6 +62,40 @@ TEST(TerrainShowcase, TheSampleSiteFillsTheWindow) {
     zuFileIO::GetInstance()->RemoveSearchPath("resources");
     graphics.reset();
     DestroyWindow(window);
+}
+
+// A site that cannot be shown leaves the window empty and says why in the log.
+TEST(TerrainShowcase, ADamagedWorldFileIsLogged) {
+    const std::string site = ReadFileText(GAME_CONTENT_DIR "/resources/worlds/samplesite.xml");
+    ASSERT_GT(site.size(), 400u);
+    std::string noise;
+    for (int i = 0; i < 600; ++i) noise += static_cast<char>((i * 7919 + 13) % 251);
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* logged;
+    } cases[] = {
+        {"missing", "", "Unable to open world file 'resources/worlds/samplesite.xml'."},
+        {"empty", "", "'resources/worlds/samplesite.xml' is not a readable world file."},
+        {"truncated", site.substr(0, site.size() / 2), "'resources/worlds/samplesite.xml' is not a readable world file."},
+        {"random bytes", noise, "'resources/worlds/samplesite.xml' is not a readable world file."},
+        {"no terrain", "<World><name>Bare</name></World>", "'resources/worlds/samplesite.xml' has no terrain."},
+        {"no heightmap", "<World><Terrain><width>64</width></Terrain></World>",
+         "The terrain of 'resources/worlds/samplesite.xml' did not load."},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        ScopedWorkingDir cwd(dir.Path());
+        if (std::string(c.name) != "missing") {
+            std::filesystem::create_directories(dir.File("resources/worlds"));
+            WriteFileText(dir.File("resources/worlds/samplesite.xml"), c.text);
+        }
+        LogCapture log;
+        TerrainShowcase showcase;
+        EXPECT_EQ(showcase.GetTerrain(), nullptr) << c.name;
+        EXPECT_NE(log.Text().find(std::string("TerrainShowcase - ") + c.logged), std::string::npos)
+            << c.name << ": " << log.Text();
+    }
 }
 
 }  // namespace

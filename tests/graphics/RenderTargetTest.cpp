@@ -10,6 +10,7 @@
 #include "graphics/Texture.h"
 #include "platform/d3d9/D3D9Config.h"
 #include "platform/d3dx9/D3DX9Effect.h"
+#include "tests/common/SingletonSlot.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/TestWindow.h"
 #include "world/3DObject.h"
@@ -109,6 +110,10 @@ protected:
 
     TempDir dir;
     ScopedWorkingDir cwd{dir.Path()};
+    // The fixture's own render-to-texture object and decal manager stand in
+    // for the global ones while it lives.
+    SingletonSlotGuard<TexRenderer> keepRenderer;
+    SingletonSlotGuard<DecalManager> keepDecals;
     TexRenderer renderer;
     DecalManager decals;
     HWND window = nullptr;

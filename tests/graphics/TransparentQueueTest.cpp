@@ -57,6 +57,8 @@ protected:
 };
 
 TEST_F(TransparentQueue, BigEntryIsSplitWhereTheIndexBufferIsFull) {
+    // The counters are the program's; earlier tests may have left some.
+    const int trianglesBefore = manager->GetTriangleCount();
     Queue(Indices(36000), 12000, nullptr);
     manager->FlushTransparentQueue();
     const auto& draws = device->RecordedDraws();
@@ -65,7 +67,7 @@ TEST_F(TransparentQueue, BigEntryIsSplitWhereTheIndexBufferIsFull) {
     EXPECT_EQ(draws[1].primitives, 1078u);
     EXPECT_EQ(draws[0].indices, Expected(0, 32766));
     EXPECT_EQ(draws[1].indices, Expected(32766, 3234));
-    EXPECT_EQ(manager->GetTriangleCount(), 12000);
+    EXPECT_EQ(manager->GetTriangleCount() - trianglesBefore, 12000);
     EXPECT_EQ(manager->GetTransparentQueueLength(), 0u);
 }
 
