@@ -1,6 +1,7 @@
 #include "framework/input/InputMgr.h"
 
 #include "framework/FileIO.h"
+#include "framework/Log.h"
 
 #include <tinyxml.h>
 
@@ -47,7 +48,8 @@ void zuInputMgr::UpdateDevices() {
 }
 
 bool zuInputMgr::AddBinding(int action, int device, int control, int range, int player) {
-    if (player < 0 || device < 0 || device >= GetDeviceCount() || control < -1 || action < 0 || action >= kActions)
+    if (player < 0 || player >= MAX_PLAYERS || device < 0 || device >= GetDeviceCount() || control < -1 ||
+        action < 0 || action >= kActions)
         return false;
     while (player >= static_cast<int>(m_Players.size())) m_Players.push_back(new InputPlayerBindings);
     InputBindingList& list = m_Players[player]->actions[action];
@@ -179,6 +181,7 @@ int zuInputMgr::GetBindingCount(int action, int player) const {
 
 void zuInputMgr::ReadBindings(const TiXmlElement* element) {
     if (!element) return;
+    int foreignPlayers = 0;
     for (const TiXmlElement* device = element->FirstChildElement("device"); device;
          device = device->NextSiblingElement("device")) {
         int index = -1;
@@ -190,9 +193,16 @@ void zuInputMgr::ReadBindings(const TiXmlElement* element) {
             zuFileIO::ReadIntChild("action", control, action);
             zuFileIO::ReadIntChild("range", control, range);
             zuFileIO::ReadIntChild("player", control, player);
-            if (code >= 0 && action >= 0) AddBinding(action, index, code, range, player);
+            if (code < 0 || action < 0) continue;
+            // Bindings of a device the machine no longer has go quietly; a
+            // player the game cannot have means a damaged file.
+            if (player >= MAX_PLAYERS) ++foreignPlayers;
+            else AddBinding(action, index, code, range, player);
         }
     }
+    if (foreignPlayers > 0)
+        g_Log.Log("zuInputMgr::ReadBindings - Dropped %d bindings of players beyond %d.", foreignPlayers,
+                  int(MAX_PLAYERS));
 }
 
 void zuInputMgr::WriteBindings(TiXmlElement* element) {

@@ -53,6 +53,10 @@ struct ChangedControlInfo {
 
 class zuInputMgr {
 public:
+    // Player tables are made for every player up to the one bound; a bindings
+    // file naming player two billion must not make two billion of them.
+    enum { MAX_PLAYERS = 16 };
+
     zuInputMgr();
     virtual ~zuInputMgr();
     virtual bool Initialize();
@@ -62,6 +66,7 @@ public:
 
     static zuInputMgr* GetInstance() { return s_Instance; }
 
+    // False for an action, device, control or player out of range.
     bool AddBinding(int action, int device, int control, int range, int player);
     void RemoveBinding(int action, int position, int player);
     void ClearBindings();

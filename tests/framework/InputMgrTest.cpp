@@ -1,6 +1,7 @@
 // Bindings, action values and the bindings file; the devices on the input
 // stand-in driven by pushed SDL events.
 #include "framework/input/InputMgrDI.h"
+#include "tests/framework/FrameworkTestSupport.h"
 #include "platform/dinput/DInput.h"
 
 #include <SDL.h>
@@ -179,6 +180,21 @@ TEST_F(Bindings, ReadSkipsIncompleteControlsAndMissingDevices) {
     EXPECT_EQ(mgr.GetBindingCount(3, 0), 1);
     EXPECT_EQ(mgr.GetBindingName(3, 0, 0), "Other");
     EXPECT_EQ(mgr.GetBindingCount(4, 0), 0);
+}
+
+// A player number no game has would make a table for every player below it.
+TEST_F(Bindings, PlayersBeyondTheLastAreRefusedAndLogged) {
+    EXPECT_TRUE(mgr.AddBinding(1, 0, 0, 0, zuInputMgr::MAX_PLAYERS - 1));
+    EXPECT_FALSE(mgr.AddBinding(1, 0, 0, 0, zuInputMgr::MAX_PLAYERS));
+    TiXmlDocument doc;
+    doc.Parse("<controls><device><index>0</index>"
+              "<control><code>1</code><action>5</action><player>2000000000</player></control>"
+              "<control><code>1</code><action>6</action><player>2</player></control></device></controls>");
+    LogCapture log;
+    mgr.ReadBindings(doc.FirstChildElement("controls"));
+    EXPECT_EQ(mgr.GetBindingCount(5, 0), 0);
+    EXPECT_EQ(mgr.GetBindingName(6, 0, 2), "B");
+    EXPECT_NE(log.Text().find("Dropped 1 bindings of players beyond 16."), std::string::npos) << log.Text();
 }
 
 // --- the devices of the input stand-in ---------------------------------------
