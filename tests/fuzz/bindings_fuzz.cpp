@@ -15,7 +15,7 @@
 namespace {
 
 const int kActions = 64;
-const int kPlayersWalked = 8;
+const int kPlayersWalked = zuInputMgr::MAX_PLAYERS;
 
 // Loads the "controls" element of the file, as the game does at start-up.
 void LoadBindings(zuInputMgr& input, const std::string& path) {
