@@ -95,10 +95,20 @@ bool zuTerrain::GenerateHeightMapVerts(const std::string& heightmap, float width
     }
     // Every query walks one cell size on both axes.
     const float cellX = width / float(vertsX - 1), cellZ = length / float(vertsZ - 1);
-    if (!(cellX > 0.0f) || !(std::fabs(cellZ - cellX) <= cellX * 1.0e-4f) || !(height + 10.0f > 0.0f)) {
+    if (!(cellX > 0.0f) || !(std::fabs(cellZ - cellX) <= cellX * 1.0e-4f)) {
         g_Log.Log("[zuTerrain::GenerateHeightMapVerts] Error: Terrain '%s' of %g x %g x %g does not make square "
                   "cells over a %d x %d heightmap.",
                   heightmap.c_str(), width, length, height, vertsX, vertsZ);
+        delete image;
+        return false;
+    }
+    // The grey levels become 16-bit counts through an int: a relief range
+    // whose counts no int can hold (near -10, or beyond any real terrain)
+    // would overflow it.
+    if (!(height + 10.0f > 0.0f) || !(std::fabs(32768.0f * height / (height + 10.0f)) < 1.0e9f)) {
+        g_Log.Log("[zuTerrain::GenerateHeightMapVerts] Error: Terrain '%s' has a height of %g that its 16-bit "
+                  "heights cannot count.",
+                  heightmap.c_str(), height);
         delete image;
         return false;
     }

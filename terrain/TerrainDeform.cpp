@@ -6,6 +6,7 @@
 #include "terrain/TerrainQuad.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 void zuTerrain::FlattenRect(float height, const D3DXVECTOR3* box, bool exact) {
@@ -47,7 +48,10 @@ void zuTerrain::DeformVertices(const std::list<zuTerrainVertBatch*>& batches) {
         if (y < 0.0f) y = 0.0f;
         m_Positions[i].y = y;
         if (batch->distY == 0.0f) continue;
-        m_Heights16[i] = uint16_t(int(y / (m_Height + 10.0f) * 32768.0f));
+        // Counts past what an int holds (only piled-up damaged records get
+        // there) stop at the largest rather than overflow.
+        const float counts = y / (m_Height + 10.0f) * 32768.0f;
+        m_Heights16[i] = uint16_t(counts < 2147483520.0f ? int(counts) : INT_MAX);
         const D3DXVECTOR3 normal = m_VertexLight ? ComputeVertexNormal(batch->x, batch->z) : D3DXVECTOR3();
         if (m_Normals) m_Normals[i] = normal;
         WritePatchVertex(batch->x, batch->z, y, normal);

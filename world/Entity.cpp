@@ -107,19 +107,40 @@ bool zuEntity::SetProperties(const zuPropertyList& list) {
     return changed;
 }
 
-void zuEntity::LoadInitData(const std::string& uniqueID) {
+// The includes being followed from one record, and how many records the
+// load has read. Includes may name one record many times over, so a few
+// records that each include the next ten times would ask for billions of
+// reads: past a bound the rest are skipped.
+struct zuInitDataWalk {
+    static const int kMaxRecords = 1024;
     std::vector<std::string> path;
-    LoadInitData(uniqueID, path);
+    int records = 0;
+
+    bool Included(const std::string& id) const { return std::find(path.begin(), path.end(), id) != path.end(); }
+    // Counts one more record read; false (said once in the log) past the bound.
+    bool Read(const std::string& id) {
+        if (++records <= kMaxRecords) return true;
+        if (records == kMaxRecords + 1)
+            g_Log.Log("zuEntity::LoadInitData - Init data '%s' includes more than %d records; the rest are skipped.",
+                      path.empty() ? id.c_str() : path.front().c_str(), kMaxRecords);
+        return false;
+    }
+};
+
+void zuEntity::LoadInitData(const std::string& uniqueID) {
+    zuInitDataWalk walk;
+    LoadInitData(uniqueID, walk);
 }
 
-void zuEntity::LoadInitData(const std::string& requestedID, std::vector<std::string>& path) {
+void zuEntity::LoadInitData(const std::string& requestedID, zuInitDataWalk& walk) {
     // A copy: callers pass our own id, which the includes overwrite.
     const std::string uniqueID = requestedID;
-    if (std::find(path.begin(), path.end(), uniqueID) != path.end()) {
+    if (walk.Included(uniqueID)) {
         g_Log.Log("zuEntity::LoadInitData - Init data '%s' includes itself; the include is skipped.",
                   uniqueID.c_str());
         return;
     }
+    if (!walk.Read(uniqueID)) return;
     m_InitUniqueID = uniqueID;
     zuInitMgr* manager = zuInitMgr::GetInstance();
     zuInitData* record = manager ? manager->GetInitData("Entity", uniqueID) : nullptr;
@@ -127,28 +148,28 @@ void zuEntity::LoadInitData(const std::string& requestedID, std::vector<std::str
         g_Log.Log("zuEntity::LoadInitData - No \"Entity\" init data '%s'.", uniqueID.c_str());
         return;
     }
-    path.push_back(uniqueID);
-    ApplyInitData(record, path);
-    path.pop_back();
+    walk.path.push_back(uniqueID);
+    ApplyInitData(record, walk);
+    walk.path.pop_back();
     // The includes were loaded through here too; the entity keeps the id it
     // was asked for, not that of its last include.
     m_InitUniqueID = uniqueID;
 }
 
 void zuEntity::ApplyInitData(zuInitData* record) {
-    std::vector<std::string> path;
-    ApplyInitData(record, path);
+    zuInitDataWalk walk;
+    ApplyInitData(record, walk);
 }
 
-void zuEntity::ApplyInitData(zuInitData* record, std::vector<std::string>& path) {
+void zuEntity::ApplyInitData(zuInitData* record, zuInitDataWalk& walk) {
     if (!record) return;
-    for (const std::string& include : record->includes) LoadInitData(include, path);
+    for (const std::string& include : record->includes) LoadInitData(include, walk);
     Load(record->data);
 }
 
 namespace {
 
-std::string ClassTypeOf(zuInitData* record, std::vector<std::string>& path) {
+std::string ClassTypeOf(zuInitData* record, zuInitDataWalk& walk) {
     if (!record) return std::string();
     std::string type;
     if (zuFileIO::ReadStringChild("classType", record->data, type)) return type;
@@ -157,10 +178,10 @@ std::string ClassTypeOf(zuInitData* record, std::vector<std::string>& path) {
     zuInitMgr* manager = zuInitMgr::GetInstance();
     if (!manager) return std::string();
     for (const std::string& include : record->includes) {
-        if (std::find(path.begin(), path.end(), include) != path.end()) continue;
-        path.push_back(include);
-        std::string included = ClassTypeOf(manager->GetInitData("Entity", include), path);
-        path.pop_back();
+        if (walk.Included(include) || !walk.Read(include)) continue;
+        walk.path.push_back(include);
+        std::string included = ClassTypeOf(manager->GetInitData("Entity", include), walk);
+        walk.path.pop_back();
         if (!included.empty()) type = included;
     }
     return type;
@@ -169,8 +190,8 @@ std::string ClassTypeOf(zuInitData* record, std::vector<std::string>& path) {
 }  // namespace
 
 std::string zuEntity::GetInitDataClassType(zuInitData* record) {
-    std::vector<std::string> path;
-    return ClassTypeOf(record, path);
+    zuInitDataWalk walk;
+    return ClassTypeOf(record, walk);
 }
 
 zuEntity* zuEntity::CreateFromInitData(const std::string& uniqueID, zuWorld* world) {
@@ -180,8 +201,9 @@ zuEntity* zuEntity::CreateFromInitData(const std::string& uniqueID, zuWorld* wor
     EntityFactory::EntityPtr made = EntityFactory::Create(GetInitDataClassType(record));
     if (!made) return nullptr;
     zuEntity* entity = made.release();
-    std::vector<std::string> path(1, uniqueID);
-    entity->ApplyInitData(record, path);
+    zuInitDataWalk walk;
+    walk.path.push_back(uniqueID);
+    entity->ApplyInitData(record, walk);
     entity->m_InitUniqueID = uniqueID;
     if (world) {
         world->AddEntity(entity, true, true, false);

@@ -15,6 +15,7 @@ class zuTypeInfo;
 class zuWorld;
 struct D3DXMATRIX;
 struct zuInitData;
+struct zuInitDataWalk;
 
 class zuEntity : public IRefCountable {
 public:
@@ -108,6 +109,6 @@ protected:
     unsigned char m_Updatable = 1;
 
 private:
-    void LoadInitData(const std::string& requestedID, std::vector<std::string>& path);
-    void ApplyInitData(zuInitData* record, std::vector<std::string>& path);
+    void LoadInitData(const std::string& requestedID, zuInitDataWalk& walk);
+    void ApplyInitData(zuInitData* record, zuInitDataWalk& walk);
 };

@@ -65,6 +65,7 @@ public:
 
     static zuInputMgr* GetInstance() { return s_Instance; }
 
+    // False for an action, device, control or player out of range.
     bool AddBinding(int action, int device, int control, int range, int player);
     void RemoveBinding(int action, int position, int player);
     void ClearBindings();

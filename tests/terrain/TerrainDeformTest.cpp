@@ -140,4 +140,27 @@ TEST_F(TerrainDeformTest, RecordsOffTheGridAreDroppedOnLoad) {
     EXPECT_EQ(count, 2);
 }
 
+// A damaged file can raise a vertex past anything the 16-bit heights count:
+// the count stops at the largest instead of overflowing the conversion.
+TEST_F(TerrainDeformTest, RecordsPastTheCountableHeightsStopAtTheLargestCount) {
+    TiXmlElement element("Terrain");
+    zuFileIO::AddTextElement(&element, "heightmap", map);
+    zuFileIO::WriteFloatElement(&element, "width", 128);
+    zuFileIO::WriteFloatElement(&element, "length", 128);
+    zuFileIO::WriteFloatElement(&element, "height", 40);
+    TiXmlElement* list = zuFileIO::AddElement(&element, "vertbatchlist");
+    for (const char* distY : {"3e38", "1.5"}) {
+        TiXmlElement* e = zuFileIO::AddElement(list, "vertBatch");
+        e->SetAttribute("x", distY[0] == '3' ? "2" : "3");
+        e->SetAttribute("z", "2");
+        e->SetAttribute("distY", distY);
+    }
+    zuTerrain terrain;
+    terrain.Load(&element);
+    ASSERT_EQ(terrain.GetVertBatches().size(), 2u);
+    EXPECT_EQ(terrain.GetHeights16()[2 * 65 + 2], 0xFFFF);
+    const float y = terrain.GetPositions()[2 * 65 + 3].y;
+    EXPECT_EQ(terrain.GetHeights16()[2 * 65 + 3], uint16_t(int(y / 50.0f * 32768.0f)));
+}
+
 }  // namespace

@@ -108,6 +108,22 @@ TEST_F(TerrainTest, RefusesImagesTheGridCannotTake) {
     EXPECT_FALSE(missing.GenerateHeightMapVerts(Map("m.png", 33, 33, Hills), 64, 40, 64, true));
 }
 
+// Grey levels become 16-bit counts through an int; relief ranges whose
+// counts no int holds are refused, not overflowed.
+TEST_F(TerrainTest, RefusesHeightsTheCountsCannotHold) {
+    const std::string map = Map("m.tga", 33, 33, Hills);
+    struct Case {
+        float height;
+        bool accepted;
+    } cases[] = {{40, true}, {0, true}, {-5, true}, {3e38f, false}, {-9.99999f, false}, {-10, false}, {NAN, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        zuTerrain terrain;
+        EXPECT_EQ(terrain.GenerateHeightMapVerts(map, 64, c.height, 64, true), c.accepted);
+        EXPECT_EQ(terrain.GetPositions() != nullptr, c.accepted);
+    }
+}
+
 TEST_F(TerrainTest, ExtensionTestIgnoresCase) {
     zuTerrain terrain;
     const std::string upper = dir.File("UP.TGA");

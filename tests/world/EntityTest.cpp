@@ -1,5 +1,7 @@
 // The entity's description element, inspector rows and init data.
 #include "framework/InitMgr.h"
+#include "tests/common/TestSupport.h"
+#include "tests/framework/FrameworkTestSupport.h"
 #include "world/Entity.h"
 #include "world/World.h"
 
@@ -106,6 +108,27 @@ TEST_F(EntityInitData, AnIncludeCycleIsSkipped) {
     ASSERT_TRUE(ring);  // its class comes from the include that includes it back
     EXPECT_EQ(ring->GetName(), "Ring A");
     EXPECT_EQ(ring->GetInitUniqueID(), "Ring_A");
+}
+
+// Twelve records that each include the next twelve times would be read
+// twelve to the eleventh times over: the load stops after a bound, says so,
+// and still reads the record itself last.
+TEST_F(EntityInitData, IncludesThatFanOutStopAfterABound) {
+    TempDir dir;
+    std::string text = "<root>";
+    for (int level = 0; level < 12; ++level) {
+        text += "<initData><uniqueID>Fan_" + std::to_string(level) + "</uniqueID>";
+        for (int i = 0; level < 11 && i < 12; ++i) text += "<include>Fan_" + std::to_string(level + 1) + "</include>";
+        text += level == 11 ? "<data><classType>Entity</classType></data>" : "<data><name>Fan</name></data>";
+        text += "</initData>";
+    }
+    WriteFileText(dir.File("Fan.xml"), text + "</root>");
+    zuInitMgr::GetInstance()->LoadFolder(dir.Path());
+    LogCapture log;
+    std::unique_ptr<zuEntity> fan(zuEntity::CreateFromInitData("Fan_0", nullptr));
+    ASSERT_TRUE(fan);
+    EXPECT_EQ(fan->GetName(), "Fan");
+    EXPECT_NE(log.Text().find("includes more than 1024 records; the rest are skipped."), std::string::npos);
 }
 
 }  // namespace
