@@ -106,6 +106,10 @@ bool Game::KeyEvent(unsigned char key, bool isKeyDown, bool, bool, bool) {
         }
         return true;
     }
+    if (key == VK_F3 && isKeyDown) {
+        TerrainShowcase::CycleDebugDisplay();
+        return true;
+    }
     return true;
 }
 
