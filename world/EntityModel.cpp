@@ -423,7 +423,8 @@ void zuEntityModel::Render(unsigned char) {
     zuGraphicsManager* graphics = zuGraphicsManager::GetInstance();
     if (!graphics) return;
     const D3DXVECTOR3 p = *m_Model->GetPosition();
-    zuDebugLineVertex lines[6] = {
+    // The queue takes the vertices over and frees them after drawing.
+    zuDebugLineVertex* lines = new zuDebugLineVertex[6]{
         {p.x, p.y, p.z, 0xFFFF0000}, {p.x + 5.0f, p.y, p.z, 0xFFFF0000},
         {p.x, p.y, p.z, 0xFF00FF00}, {p.x, p.y + 5.0f, p.z, 0xFF00FF00},
         {p.x, p.y, p.z, 0xFF0000FF}, {p.x, p.y, p.z + 5.0f, 0xFF0000FF},

@@ -67,13 +67,15 @@ void zuWorld::UpdateDebugRay(float normalLength) {
     D3DXVECTOR3 origin, direction;
     if (!GetPickRay(x, y, &origin, &direction)) return;
     const D3DXVECTOR3 end = origin + direction * 1000.0f;
-    zuDebugLineVertex ray[2] = {{origin.x, origin.y, origin.z, 0xFF8080FF}, {end.x, end.y, end.z, 0xFF8080FF}};
+    // The queue takes the vertices over and frees them after drawing.
+    zuDebugLineVertex* ray = new zuDebugLineVertex[2]{{origin.x, origin.y, origin.z, 0xFF8080FF},
+                                                      {end.x, end.y, end.z, 0xFF8080FF}};
     graphics->AddDebugLines(ray, 2, true);
     zuCollideInfo hit;
     if (!Pick(origin, end, &hit, PICK_TERRAIN | PICK_TRIANGLES, 0, 0)) return;
     const D3DXVECTOR3 tip = hit.point + hit.normal * normalLength;
-    zuDebugLineVertex normal[2] = {{hit.point.x, hit.point.y, hit.point.z, 0xFFFF0000},
-                                   {tip.x, tip.y, tip.z, 0xFFFF0000}};
+    zuDebugLineVertex* normal = new zuDebugLineVertex[2]{{hit.point.x, hit.point.y, hit.point.z, 0xFFFF0000},
+                                                         {tip.x, tip.y, tip.z, 0xFFFF0000}};
     graphics->AddDebugLines(normal, 2, true);
 }
 

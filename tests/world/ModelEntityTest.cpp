@@ -191,6 +191,18 @@ TEST_F(ModelEntity, AFootprintIsWrittenToAndClearedFromThePathGrid) {
     walk([](unsigned char value, bool, bool) { EXPECT_EQ(value, 0); });
 }
 
+TEST_F(ModelEntity, ShownAxesAreQueuedAsDebugLines) {
+    zuEntityModel entity;
+    LoadInto(entity, std::string("<qmfFilename>") + kBox + "</qmfFilename>");
+    graphics->ClearDebugLines();
+    entity.Render(0);
+    EXPECT_EQ(graphics->GetQueuedDebugLineLists(), 0u);
+    entity.SetShowAxes(true);
+    entity.Render(0);
+    EXPECT_EQ(graphics->GetQueuedDebugLineLists(), 1u);
+    graphics->ClearDebugLines();
+}
+
 // Two figures joined hand to hip.
 struct JoinedFigures {
     explicit JoinedFigures(zuWorld& world) {

@@ -2,6 +2,7 @@
 // back-to-front order.
 #include "graphics/Camera.h"
 #include "graphics/GraphicsManager.h"
+#include "gui/GUIManager.h"
 #include "models/BoundingVolume.h"
 #include "platform/d3d9/D3D9Config.h"
 #include "terrain/CollideInfo.h"
@@ -57,6 +58,7 @@ protected:
         // Forty units above the middle of the site, looking straight down.
         zuCamera* camera = world->GetCamera();
         const D3DXVECTOR3 eye(32, level + 40.0f, 32), at(32, level, 32), up(0, 0, 1);
+        camera->SetMode(0);  // held where the test puts it
         camera->SetPosition(eye);
         D3DXMATRIX view;
         D3DXMatrixLookAtLH(&view, &eye, &at, &up);
@@ -168,6 +170,25 @@ TEST_F(Picking, ScreenPointsFindTheEntityOrTheGroundUnderThem) {
         for (zuEntity* entity : added) world->DeleteEntity(entity, false);
     }
     EXPECT_FALSE(world->Pick(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(1, 1, 1), nullptr, 9, 0, 0));
+}
+
+TEST_F(Picking, TheDebugRayFollowsTheMouseInTheLastDebugStep) {
+    GUIManager* gui = GUIManager::GetInstance();
+    ASSERT_NE(gui, nullptr);
+    gui->SetMousePosition(width / 2, height / 2);
+    graphics->ClearDebugLines();
+    world->Update(0.1f);
+    EXPECT_EQ(graphics->GetQueuedDebugLineLists(), 0u);
+    for (int step = 0; step < 3; ++step) world->CycleDebugDisplay();
+    ASSERT_TRUE(world->IsDebugRayOn());
+    world->Update(0.1f);
+    // The ray and the ground's normal where it lands, before and after the
+    // camera moved.
+    EXPECT_EQ(graphics->GetQueuedDebugLineLists(), 4u);
+    graphics->ClearDebugLines();
+    world->CycleDebugDisplay();
+    world->Update(0.1f);
+    EXPECT_EQ(graphics->GetQueuedDebugLineLists(), 0u);
 }
 
 // Sorted objects at chosen distances from the near plane: with an identity
