@@ -10,7 +10,10 @@
 #include "terrain/QuadTree.h"
 #include "tests/common/TestSupport.h"
 #include "world/AStarPathManager.h"
+#include "graphics/Billboard.h"
+#include "world/AlphaSorter.h"
 #include "world/EditorModel.h"
+#include "world/EntityBillBoard.h"
 #include "world/EntityAttacher.h"
 #include "world/EntityModel.h"
 #include "world/PathMarker.h"
@@ -201,6 +204,28 @@ TEST_F(ModelEntity, ShownAxesAreQueuedAsDebugLines) {
     entity.Render(0);
     EXPECT_EQ(graphics->GetQueuedDebugLineLists(), 1u);
     graphics->ClearDebugLines();
+}
+
+TEST_F(ModelEntity, BillboardsOnBonesMoveWithTheirModelAndLeaveTheSorterWithIt) {
+    zuWorld world;
+    zuEntityModel* figure = new zuEntityModel();
+    figure->SetWorld(&world);
+    LoadInto(*figure, std::string("<qmfFilename>") + kFigure +
+                          "</qmfFilename><billboard><scale>2</scale><bone>Bip01</bone><bone>no such bone</bone>"
+                          "<bone>Bip01 R Hand</bone></billboard>");
+    world.AddEntity(figure, true, true, false);
+    zuEntityBillBoard* board = figure->GetBillboardEntity();
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(board->GetBillboards().size(), 2u);
+    EXPECT_EQ(world.GetAlphaSorter()->GetObjects().size(), 2u);
+    EXPECT_NEAR(board->GetBillboards()[0]->zu3DObject::GetSize(), 2.0f * std::sqrt(2.0f), 1e-5);
+    const D3DXVECTOR3 to(12.0f, 3.0f, 7.0f);
+    figure->SetPosition(&to);
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_TRUE(Near(*board->GetBillboards()[i]->GetPosition(), figure->GetBonePosition(board->GetBoneIndices()[i])))
+            << i;
+    world.DeleteEntity(figure, false);
+    EXPECT_TRUE(world.GetAlphaSorter()->GetObjects().empty());
 }
 
 // Two figures joined hand to hip.
