@@ -73,7 +73,23 @@ void zuEntityModel::DetachAttachers() {
 
 void zuEntityModel::ReleaseModel() {
     if (!m_Model) return;
-    if (zuModelManager* models = zuModelManager::GetInstance()) models->ReleaseModel(m_Model);
+    zuModelManager* models = zuModelManager::GetInstance();
+    if (models) {
+        // A model carrying ours on a bone lets go of it first.
+        const std::vector<zuModel*> all = models->GetModels();
+        for (zuModel* other : all)
+            if (other != m_Model && other->GetAttachment(m_Model)) other->DetachModel(m_Model);
+        // Models carried on ours that other entities show stay theirs; the
+        // rest go with ours.
+        if (m_World) {
+            for (zuEntity* entity : m_World->GetEntities()) {
+                if (entity == this || !entity->HasKind(4)) continue;
+                zuModel* carried = static_cast<zuEntityModel*>(entity)->m_Model;
+                if (carried && m_Model->GetAttachment(carried)) m_Model->DetachModel(carried);
+            }
+        }
+        models->ReleaseModel(m_Model);
+    }
     m_Model = nullptr;
 }
 

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -336,6 +337,28 @@ TEST_F(ModelEntity, DestroyedOrReplacedModelsLeaveNoDanglingAttachers) {
     world.DeleteEntity(second.attacher, false);
     EXPECT_EQ(second.figures[0]->GetAttacherCount(), 0u);
     EXPECT_EQ(second.figures[1]->GetAttacherCount(), 0u);
+}
+
+TEST_F(ModelEntity, ModelsCarriedOnAnotherModelOutliveItsReplacement) {
+    zuWorld world;
+    JoinedFigures joined(world);
+    zuModel* carrier = joined.figures[0]->GetModel();
+    zuModel* carried = joined.figures[1]->GetModel();
+    ASSERT_NE(carrier->AttachModel(carried, "Bip01", "Bip01 R Hand"), nullptr);
+    // A plain model of no entity rides along too, and goes with its carrier.
+    zuModel* tool = zuModelManager::GetInstance()->LoadModelDefinition(kFigure, nullptr, true);
+    ASSERT_NE(carrier->AttachModel(tool, "Bip01", "Bip01 R Hand"), nullptr);
+    joined.figures[0]->LoadModel(kFigure);
+    const std::vector<zuModel*>& models = zuModelManager::GetInstance()->GetModels();
+    EXPECT_NE(std::find(models.begin(), models.end(), carried), models.end()) << "the other entity's model stays";
+    EXPECT_EQ(std::find(models.begin(), models.end(), tool), models.end()) << "the plain model went with its carrier";
+    EXPECT_EQ(joined.figures[1]->GetModel(), carried);
+    // Carried again, and its own entity goes first: the carrier lets go.
+    zuModel* second = joined.figures[0]->GetModel();
+    ASSERT_NE(second->AttachModel(carried, "Bip01", "Bip01 R Hand"), nullptr);
+    world.DeleteEntity(joined.figures[1], false);
+    EXPECT_EQ(second->GetAttachment(carried), nullptr);
+    EXPECT_EQ(second->GetModelAttachmentCount(), 0);
 }
 
 // An entity that records where the spawn point puts it and covers a small
