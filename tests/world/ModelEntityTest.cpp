@@ -1,6 +1,7 @@
 // Model entities with real models on the null device: descriptions, the
 // default model, footprints, attachers, spawn points and editor placeholders.
 #include "graphics/GraphicsManager.h"
+#include "framework/InitMgr.h"
 #include "framework/TypeInfo.h"
 #include "models/BoundingVolume.h"
 #include "models/Mesh.h"
@@ -97,6 +98,25 @@ TEST_F(ModelEntity, AMissingModelFileFallsBackToTheCylinderAndKeepsItsName) {
     zuModel* held = entity.GetModel();
     LoadInto(entity, std::string("<qmfFilename>") + kBox + "</qmfFilename>");
     EXPECT_EQ(entity.GetModel(), held);
+}
+
+TEST_F(ModelEntity, ModelEntitiesAndSpawnPointsComeFromInitData) {
+    zuInitMgr* records = zuInitMgr::GetInstance();
+    records->Clear();
+    records->LoadFolder(GAME_SOURCE_DIR "/tests/world/fixtures");
+    zuWorld world;
+    auto* cone = dynamic_cast<zuEntityModel*>(zuEntity::CreateFromInitData("Yard_Cone", &world));
+    ASSERT_NE(cone, nullptr);
+    EXPECT_EQ(cone->GetName(), "Cone");
+    ASSERT_NE(cone->GetModel(), nullptr);
+    EXPECT_EQ(cone->GetModelFileName(), "models/ambient/SafetyCone/cone.qmf");
+    EXPECT_EQ(cone->GetPosition(), D3DXVECTOR3(4, 0, 6));
+    EXPECT_EQ(world.FindEntityByName("Cone"), cone);
+    auto* gate = dynamic_cast<zuSpawnPoint*>(zuEntity::CreateFromInitData("Yard_Gate", &world));
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(gate->GetOffset(), D3DXVECTOR3(0, 0, 2));
+    EXPECT_FALSE(gate->IsSelectable()) << "spawn points are picked only in the editor";
+    records->Clear();
 }
 
 TEST_F(ModelEntity, LowerCaseRotationAndPositionWinOverTheOtherForms) {
