@@ -101,7 +101,6 @@ protected:
     void DetachAttachers();
     void LoadBillboard(TiXmlElement* element);
 
-    void* m_EmitterManager = nullptr;  // the emitters on the bones come with the emitter manager
     bool m_BlocksArea = false;
     zuModel* m_Model = nullptr;
     std::string m_ModelFileName;
