@@ -113,6 +113,10 @@ bool Game::KeyEvent(unsigned char key, bool isKeyDown, bool shift, bool alt, boo
         }
         return true;
     }
+    if (key == VK_F3 && isKeyDown) {
+        TerrainShowcase::CycleDebugDisplay();
+        return true;
+    }
     if (GUIManager* gui = GUIManager::GetInstance()) gui->OnKeyEvent(message);
     return true;
 }

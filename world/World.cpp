@@ -75,8 +75,13 @@ zuWorld::~zuWorld() {
 }
 
 void zuWorld::Clear() {
-    for (zuEntity* entity : m_Entities) delete entity;
-    m_Entities.clear();
+    // One at a time, out of the list before it goes: a dying entity may look
+    // at the others (a model lets go of the models it carries).
+    while (!m_Entities.empty()) {
+        zuEntity* entity = m_Entities.front();
+        m_Entities.erase(m_Entities.begin());
+        delete entity;
+    }
     m_Arena = nullptr;
     if (m_AlphaSorter) {
         m_AlphaSorter->Clear();

@@ -1,19 +1,24 @@
 // The picture the game shows before the world exists: the sample site's
-// ground lit from above, drawn on the OpenGL backend with no display.
+// ground and yard lit from above, drawn on the OpenGL backend with no display.
 #include "framework/FileIO.h"
 #include "game/TerrainShowcase.h"
 #include "graphics/GraphicsManager.h"
 #include "platform/d3d9/D3D9Config.h"
 #include "terrain/Terrain.h"
+#include "world/Entity.h"
+#include "world/EntityModel.h"
+#include "world/World.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/TestWindow.h"
 #include "tests/framework/FrameworkTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 #include <utility>
 
 namespace {
@@ -46,14 +51,14 @@ TEST(TerrainShowcase, TheSampleSiteFillsTheWindow) {
         auto channel = [](uint32_t c, int shift) { return int((c >> shift) & 255); };
         // Above the horizon nothing is drawn.
         EXPECT_EQ(at(2, 2), 0u);
-        // The grass in front is lit green.
-        for (const auto& [x, y] : {std::pair{20, 100}, std::pair{140, 40}}) {
+        // The grass beyond the pad is lit green.
+        for (const auto& [x, y] : {std::pair{20, 31}, std::pair{140, 31}}) {
             const uint32_t grass = at(x, y);
             EXPECT_GT(channel(grass, 8), 80) << std::hex << grass;
             EXPECT_GT(channel(grass, 8), channel(grass, 16) + 20) << std::hex << grass;
         }
-        // The building pad in the middle is bare dirt.
-        const uint32_t dirt = at(80, 60);
+        // The building pad in front is bare dirt.
+        const uint32_t dirt = at(80, 100);
         EXPECT_GT(channel(dirt, 16), channel(dirt, 8)) << std::hex << dirt;
         EXPECT_GT(channel(dirt, 8), channel(dirt, 0)) << std::hex << dirt;
         // Every patch in view was drawn through the frustum test.
@@ -96,6 +101,76 @@ TEST(TerrainShowcase, ADamagedWorldFileIsLogged) {
         EXPECT_NE(log.Text().find(std::string("TerrainShowcase - ") + c.logged), std::string::npos)
             << c.name << ": " << log.Text();
     }
+}
+
+// The site's models stand on its ground: drawn with them and without them,
+// the picture differs exactly where the yard's models stand.
+TEST(TerrainShowcase, TheSiteModelsStandOnTheGround) {
+    constexpr int w = 320, h = 240;
+    d3d9::ResetConfig();
+    ScopedWorkingDir content(GAME_CONTENT_DIR);
+    HWND window = CreateTestWindow(w, h);
+    if (!window || !win32::HasVideo()) GTEST_SKIP() << "no video";
+    zuGraphicsSettings settings;
+    settings.FSDisplayWidth = settings.FS3DDisplayWidth = w;
+    settings.FSDisplayHeight = settings.FS3DDisplayHeight = h;
+    auto graphics = std::make_unique<zuGraphicsManager>();
+    ASSERT_TRUE(graphics->Initialize(window, nullptr, &settings, false));
+    IDirect3DDevice9* device = zuGraphicsManager::GetDevice();
+    zuFileIO::GetInstance()->AddSearchPath("resources");
+    {
+        TerrainShowcase showcase;
+        zuWorld* world = showcase.GetWorld();
+        ASSERT_NE(world, nullptr);
+        auto draw = [&](std::vector<uint32_t>& pixels) {
+            device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+            graphics->ApplyLights();
+            showcase.Render(0);
+            ASSERT_TRUE(device->ReadPixels(0, 0, w, h, pixels));
+        };
+        // The yard's models are in the world, standing on the ground.
+        std::vector<zuEntity*> found;
+        ASSERT_EQ(world->FindEntitiesByName("Tool Shed", found), 1);
+        auto* shed = dynamic_cast<zuEntityModel*>(found[0]);
+        ASSERT_NE(shed, nullptr);
+        ASSERT_NE(shed->GetModel(), nullptr);
+        const D3DXVECTOR3 at = shed->GetPosition();
+        EXPECT_NEAR(at.y, world->GetTerrain()->GetHeight(at.x, at.z), 1e-3f);
+        found.clear();
+        EXPECT_EQ(world->FindEntitiesByName("Safety Cone", found), 3);
+        EXPECT_EQ(world->FindEntitiesByName("Pallet", found), 2);
+        EXPECT_EQ(world->FindEntitiesByClassName("zuSpawnPoint", found), 1);
+        EXPECT_EQ(world->FindEntitiesByClassName("PathMarker", found), 3);
+
+        std::vector<uint32_t> with, without;
+        draw(with);
+        for (zuEntity* entity : world->GetEntities()) entity->SetVisible(false);
+        draw(without);
+        if (const char* dump = std::getenv("SHOWCASE_DUMP")) {
+            WriteFileText(dump, std::string(reinterpret_cast<const char*>(with.data()), with.size() * 4));
+        }
+        // Where the shed stands on the screen the picture changed; the sky
+        // and the ground far from the yard did not.
+        D3DXVECTOR3 screen;
+        world->ApplyCameraTransforms();
+        graphics->ProjectPoint(screen, at + D3DXVECTOR3(0, 1.5f, 0), false);
+        const int sx = int(screen.x), sy = int(screen.y);
+        ASSERT_TRUE(sx > 2 && sx < w - 2 && sy > 2 && sy < h - 2) << sx << ", " << sy;
+        int changed = 0;
+        for (int y = sy - 2; y <= sy + 2; ++y)
+            for (int x = sx - 2; x <= sx + 2; ++x)
+                if ((with[size_t(y * w + x)] & 0xFFFFFF) != (without[size_t(y * w + x)] & 0xFFFFFF)) ++changed;
+        EXPECT_GE(changed, 20) << "the shed covers its place";
+        for (const auto& [x, y] : {std::pair{2, 2}, std::pair{10, h - 10}, std::pair{w - 10, h - 10}})
+            EXPECT_EQ(with[size_t(y * w + x)] & 0xFFFFFF, without[size_t(y * w + x)] & 0xFFFFFF) << x << ", " << y;
+        int total = 0;
+        for (size_t i = 0; i < with.size(); ++i)
+            if ((with[i] & 0xFFFFFF) != (without[i] & 0xFFFFFF)) ++total;
+        EXPECT_LT(total, w * h / 10) << "only the yard changed";
+    }
+    zuFileIO::GetInstance()->RemoveSearchPath("resources");
+    graphics.reset();
+    DestroyWindow(window);
 }
 
 }  // namespace
