@@ -9,6 +9,8 @@
 #include "terrain/Terrain.h"
 #include "world/World.h"
 
+#include <tinyxml.h>
+
 namespace {
 const char* const kSite = "resources/worlds/samplesite.xml";
 }
