@@ -75,8 +75,16 @@ zuWorld::~zuWorld() {
 }
 
 void zuWorld::Clear() {
-    for (zuEntity* entity : m_Entities) delete entity;
-    m_Entities.clear();
+    // One at a time, out of the list before it goes: an entity's destructor
+    // may delete the entities it made (an emitter manager its emitters), and
+    // must find in the list only those still alive.
+    while (!m_Entities.empty()) {
+        zuEntity* entity = m_Entities.front();
+        m_Entities.erase(m_Entities.begin());
+        EraseFirst(m_Updatable, entity);
+        if (m_QuadTree) m_QuadTree->Remove(entity);
+        delete entity;
+    }
     m_Arena = nullptr;
     if (m_AlphaSorter) {
         m_AlphaSorter->Clear();
