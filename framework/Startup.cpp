@@ -1,6 +1,7 @@
 #include "framework/Startup.h"
 
 #include "framework/App.h"
+#include "gui/GUIManager.h"
 
 namespace zuStartup {
 unsigned char shift = 0, ctrl = 0, alt = 0;
@@ -103,9 +104,13 @@ LRESULT AppWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         app->Render();
         ValidateRect(app->GetHWnd(), nullptr);
         return 0;
+    case WM_MOUSEMOVE:
+        // Coordinates are signed 16-bit: a drag past the left edge is negative.
+        if (GUIManager* gui = GUIManager::GetInstance())
+            gui->SetMousePosition(static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)));
+        return 0;
     case WM_CHAR:
     case WM_COMMAND:
-    case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:

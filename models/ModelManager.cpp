@@ -43,6 +43,11 @@ zuModel* zuModelManager::GetModel(const std::string& fileName, bool keepSourceIn
         return nullptr;
     }
     zuMesh* mesh = GetMesh(fileName, keepSourceIndices, true);
+    // A file that is not there builds an empty mesh: that is no model.
+    if (mesh && mesh->GetFileName().empty() && mesh->GetSubsetCount() == 0) {
+        mesh->Release();
+        mesh = nullptr;
+    }
     if (!mesh) {
         g_Log.Log(1281, "Unable to locate requested model '%s'.", fileName.c_str());
         return nullptr;

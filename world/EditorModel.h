@@ -1,4 +1,6 @@
-// The editor's stand-in for an entity whose class the game does not know.
+// The editor's stand-in for an entity whose class the game cannot make: it
+// keeps the class name it was read under and writes it back, so the entry
+// passes through a load and a save unchanged.
 #pragma once
 
 #include "world/EntityModel.h"
@@ -9,12 +11,15 @@ class zuEntityEditorModel : public zuEntityModel {
 public:
     zuEntityEditorModel();
     const zuTypeInfo* GetTypeInfo() const override { return &s_TypeInfo; }
+    void Save(TiXmlElement* element) override;
+    bool SetProperties(const zuPropertyList& list) override;
+    void BuildProperties() override;
 
-    void SetTypeName(const std::string& type) { m_TypeName = type; }
-    const std::string& GetTypeName() const { return m_TypeName; }
+    void SetClassName(const std::string& name) { m_ClassName = name; }
+    const std::string& GetStoredClassName() const { return m_ClassName; }
 
     static zuTypeInfo s_TypeInfo;
 
 protected:
-    std::string m_TypeName;
+    std::string m_ClassName;
 };

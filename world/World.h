@@ -23,6 +23,16 @@ class zuEntityWaterPlane;
 class zuEntityModel;
 struct zuCollideInfo;
 
+// Pick flags: what Pick tests, combined by bits.
+enum {
+    PICK_TERRAIN = 1,
+    PICK_SPHERE = 2,
+    PICK_BOX = 4,
+    PICK_TRIANGLES = 8,
+    PICK_INVISIBLE = 0x10,
+    PICK_ARENA_ONLY = 0x20,
+};
+
 class zuWorld : public zu3DObject {
 public:
     zuWorld();
@@ -89,7 +99,9 @@ public:
     bool FindOverlappingEntities(zuEntity* entity, std::vector<zuEntity*>* out);
     bool FindEntitiesInArea(zuEntity* excluded, const zuRect2D& area, std::vector<zuEntity*>* out);
 
-    // Picking.
+    // Picking: the ray from the camera through a screen point, and the
+    // nearest hit along a segment (an entity at practically the terrain
+    // point's distance wins over the ground).
     bool GetPickRay(int x, int y, D3DXVECTOR3* origin, D3DXVECTOR3* direction);
     bool Pick(const D3DXVECTOR3& start, const D3DXVECTOR3& end, zuCollideInfo* info, int flags,
               int requiredKind, int excludedKind);

@@ -229,7 +229,7 @@ void zuWorld::LoadEntities(TiXmlElement* element) {
         zuEntity* entity = EntityFactory::Create(type).release();
         if (!entity && app && app->IsEditorMode()) {
             zuEntityEditorModel* placeholder = new zuEntityEditorModel();
-            placeholder->SetTypeName(type);
+            placeholder->SetClassName(type);
             entity = placeholder;
         }
         if (!entity) {
@@ -297,7 +297,8 @@ bool zuWorld::LoadArena(const std::string& arenaID, bool initialize) {
     for (const std::string& include : record->includes)
         if (zuInitData* included = manager->GetInitData("Venue", include)) arena->Load(included->data);
     arena->Load(record->data);
-    arena->SetPosition(D3DXVECTOR3(-minX, 0.0f, -minZ));
+    const D3DXVECTOR3 corner(-minX, 0.0f, -minZ);
+    arena->SetPosition(&corner);
     m_Arena = arena;
     // Released only now, so that an arena that builds the same model shares
     // the mesh the measuring loaded.

@@ -5,6 +5,8 @@
 #include "framework/sound/SoundWizard.h"
 #include "graphics/Camera.h"
 #include "graphics/GraphicsManager.h"
+#include "gui/GUIManager.h"
+#include "terrain/CollideInfo.h"
 #include "terrain/QuadTree.h"
 #include "terrain/Terrain.h"
 #include "world/AStarPathManager.h"
@@ -54,10 +56,25 @@ void zuWorld::Update(float seconds) {
     if (m_DebugRay) UpdateDebugRay(10.0f);
 }
 
+// The pick ray under the mouse, 1000 units long, and the normal where it
+// meets the ground or a model.
 void zuWorld::UpdateDebugRay(float normalLength) {
-    // Needs the GUI manager's mouse position, the pick ray and the graphics
-    // manager's debug lines; until they exist the ray shows nothing.
-    (void)normalLength;
+    GUIManager* gui = GUIManager::GetInstance();
+    zuGraphicsManager* graphics = zuGraphicsManager::GetInstance();
+    if (!gui || !graphics) return;
+    int x = 0, y = 0;
+    gui->GetMousePosition(x, y);
+    D3DXVECTOR3 origin, direction;
+    if (!GetPickRay(x, y, &origin, &direction)) return;
+    const D3DXVECTOR3 end = origin + direction * 1000.0f;
+    zuDebugLineVertex ray[2] = {{origin.x, origin.y, origin.z, 0xFF8080FF}, {end.x, end.y, end.z, 0xFF8080FF}};
+    graphics->AddDebugLines(ray, 2, true);
+    zuCollideInfo hit;
+    if (!Pick(origin, end, &hit, PICK_TERRAIN | PICK_TRIANGLES, 0, 0)) return;
+    const D3DXVECTOR3 tip = hit.point + hit.normal * normalLength;
+    zuDebugLineVertex normal[2] = {{hit.point.x, hit.point.y, hit.point.z, 0xFFFF0000},
+                                   {tip.x, tip.y, tip.z, 0xFFFF0000}};
+    graphics->AddDebugLines(normal, 2, true);
 }
 
 // The listener hears from the camera: its position, and the view's third and

@@ -360,7 +360,8 @@ TEST_F(WorldArena, AVenueModelBecomesTheArenaWithItsCornerOnTheOrigin) {
         SCOPED_TRACE(c.venue);
         zuWorld world;
         EXPECT_EQ(world.LoadArena(c.venue, false), c.loaded);
-        EXPECT_TRUE(zuModelManager::GetInstance()->GetModels().empty()) << "the measuring model is given back";
+        // The measuring model is given back; the arena keeps its own.
+        EXPECT_EQ(zuModelManager::GetInstance()->GetModels().size(), c.loaded ? 1u : 0u);
         if (!c.loaded) {
             EXPECT_EQ(world.GetArena(), nullptr);
             EXPECT_TRUE(world.GetArenaID().empty());
