@@ -10,6 +10,16 @@
 zuTypeInfo zuParticleEmitterMgr::s_TypeInfo("zuParticleEmitterMgr", 0, nullptr);
 static EntityRegistrar<zuParticleEmitterMgr> s_ParticleEmitterMgrRegistrar(zuParticleEmitterMgr::s_TypeInfo);
 
+namespace {
+
+bool InWorld(zuEntity* entity, zuWorld* world) {
+    if (!world) return false;
+    const std::vector<zuEntity*>& entities = world->GetEntities();
+    return std::find(entities.begin(), entities.end(), entity) != entities.end();
+}
+
+}  // namespace
+
 zuParticleEmitterMgr::~zuParticleEmitterMgr() {
     std::vector<zuParticleEmitter*> emitters;
     emitters.swap(m_Emitters);
@@ -17,12 +27,12 @@ zuParticleEmitterMgr::~zuParticleEmitterMgr() {
         if (m_World) {
             // One the world has deleted already (a world clearing itself
             // deletes its entities in turn) is no longer in its list.
-            const std::vector<zuEntity*>& entities = m_World->GetEntities();
-            if (std::find(entities.begin(), entities.end(), emitter) != entities.end())
-                m_World->DeleteEntity(emitter, false);
-        } else if (!emitter->GetWorld()) {
-            // Without a world nobody else owns the emitters: they go with us.
-            // One that some world holds is that world's to delete.
+            // While the world walks its lists a deletion only queues, and an
+            // emitter made meanwhile is still waiting to be added.
+            if (m_World->IsIterating() || InWorld(emitter, m_World)) m_World->DeleteEntity(emitter, false);
+        } else if (!InWorld(emitter, emitter->GetWorld())) {
+            // Without a world nobody else owns an emitter that no world
+            // holds: it goes with us. One that a world holds is that world's.
             delete emitter;
         }
     }
@@ -50,5 +60,7 @@ zuParticleEmitter* zuParticleEmitterMgr::CreateEmitter(const std::string& initDa
 void zuParticleEmitterMgr::AttachToWorld(zuWorld* world) {
     m_World = world;
     if (!world) return;
-    for (zuParticleEmitter* emitter : m_Emitters) world->AddEntity(emitter, true, true, false);
+    // Emitters made while the manager had this world are in it already.
+    for (zuParticleEmitter* emitter : m_Emitters)
+        if (!InWorld(emitter, world)) world->AddEntity(emitter, true, true, false);
 }
