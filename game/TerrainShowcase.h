@@ -1,13 +1,14 @@
-// Until the world and the game's camera exist, the window shows the sample
-// site's ground lit from above, seen from a fixed camera: a scene object
-// registered with the graphics manager at start-up, drawn behind the walking
-// figure. It draws nothing once the application has a world.
+// Until the game's screens and camera exist, the window shows the sample
+// site seen from a slowly swaying camera: its ground, water, trees, sky,
+// clouds and sun, as a world of its own drawn by a scene object registered
+// with the graphics manager at start-up, behind the walking figure. It draws
+// nothing once the application has a world.
 #pragma once
 
 #include "world/3DObject.h"
 
-class zuLight;
 class zuTerrain;
+class zuWorld;
 
 class TerrainShowcase : public zu3DObject {
 public:
@@ -19,11 +20,12 @@ public:
     static bool Show();
 
     void Render(uint8_t flag) override;
-    zuTerrain* GetTerrain() const { return m_Terrain; }
+    void Update(float seconds) override;
+    zuTerrain* GetTerrain() const;
+    zuWorld* GetWorld() const { return m_World; }
     // Sets the fixed camera's view and projection on the device.
     static void SetCamera();
 
 private:
-    zuTerrain* m_Terrain = nullptr;
-    zuLight* m_Light = nullptr;
+    zuWorld* m_World = nullptr;
 };

@@ -89,7 +89,8 @@ Image Sprite(int side, float r, float g, float b, float edge, int seed, float gr
             float a = std::clamp(1.0f - d, 0.0f, 1.0f);
             a = std::pow(a, edge);
             const float n = 1.0f - grain + grain * Clouds(float(x) / side, float(y) / side, seed);
-            image.Set(x, y, r * n, g * n, b * n, 255.0f * a * n);
+            // Colour fades with the alpha too, so added (flare) sprites have no edges.
+            image.Set(x, y, r * n * a, g * n * a, b * n * a, 255.0f * a * n);
         }
     return image;
 }

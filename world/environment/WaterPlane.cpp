@@ -217,6 +217,12 @@ void zuEntityWaterPlane::Render(unsigned char flag) {
         D3DXMatrixMultiply(&worldViewProjection, &worldView, &projection);
         effect->SetMatrix("WorldView", &worldView);
         effect->SetMatrix("WorldViewProjection", &worldViewProjection);
+        // The shader grid's triangles wind the other way from the plain
+        // one's; our effect passes carry no states, so culling goes off here.
+        zuGraphicsManager::SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        m_Mesh->Render(flag);
+        zuGraphicsManager::SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+        return;
     }
     m_Mesh->Render(flag);
 }

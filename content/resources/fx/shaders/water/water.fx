@@ -34,7 +34,7 @@ void main() {
     float fresnel = pow(1.0 - facing, 3.0);
     vec3 sky = texture2D(EnvironmentMap, reflect(-toEye, normal).xy * 0.5 + 0.5).rgb * vec3(0.55, 0.72, 0.92);
     vec3 deep = vec3(0.05, 0.22, 0.30);
-    vec3 colour = mix(deep, sky, 0.25 + 0.6 * fresnel) + vec3(0.03) * wave;
+    vec3 colour = mix(deep, sky, 0.12 + 0.5 * fresnel) + vec3(0.03) * wave;
     gl_FragColor = vec4(colour, 0.85);
 }
 
