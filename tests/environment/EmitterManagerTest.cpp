@@ -9,7 +9,10 @@
 #include "models/ModelManager.h"
 #include "platform/d3d9/D3D9Config.h"
 #include "tests/common/TestSupport.h"
+#include "terrain/Terrain.h"
+#include "world/AStarPathManager.h"
 #include "world/AlphaSorter.h"
+#include "world/environment/WaterPlane.h"
 #include "world/EntityModel.h"
 #include "world/World.h"
 #include "world/environment/ParticleEmitter.h"
@@ -249,6 +252,42 @@ TEST_F(Trees, LeavesFallFromAsManyEmittersAsWereSwitchedOn) {
 
     EntityTree bare;
     EXPECT_FALSE(bare.SetLeavesFalling(true));  // no picture
+}
+
+}  // namespace
+
+namespace {
+
+// The sample site's water marks the path grid: ground at or below the level
+// is blocked, and the ring around it blocked for big entities.
+TEST_F(OnSite, WaterBlocksThePathGridUnderItAndRingsItForBigEntities) {
+    zuFileIO::GetInstance()->AddSearchPath("resources");
+    zuWorld world;
+    world.LoadFile("resources/worlds/samplesite.xml", false);
+    zuFileIO::GetInstance()->RemoveSearchPath("resources");
+    ASSERT_NE(world.GetTerrain(), nullptr);
+    ASSERT_GT(world.GetTerrain()->GetVertexCount(), 0);
+    ASSERT_NE(world.GetWaterPlane(), nullptr);
+    world.ResetPathManager();
+    zuAStarPathManager* paths = world.GetPathManager();
+    const float level = world.GetWaterPlane()->GetLevel();
+    world.GetWaterPlane()->SetLevel(level, true);
+    int blocked = 0, ring = 0;
+    for (int index = 0; index < 128 * 256; ++index) {
+        const D3DXVECTOR3 c = paths->GetCellCentre(index);
+        if (c.x > 512 || c.z > 512) continue;
+        const unsigned char value = paths->GetLayerValue(index, 1);
+        const float ground = world.GetTerrain()->GetHeight(c.x, c.z);
+        if (ground <= level) {
+            EXPECT_EQ(value, 2) << index;
+            ++blocked;
+        } else {
+            EXPECT_TRUE(value == 0 || value == 3) << index;
+            ring += value == 3;
+        }
+    }
+    EXPECT_GT(blocked, 0);
+    EXPECT_GT(ring, 0);
 }
 
 }  // namespace
