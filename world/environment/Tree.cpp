@@ -27,9 +27,9 @@ EntityTree::EntityTree() {
 }
 
 EntityTree::~EntityTree() {
+    // Without a world the picture stays with the sorter that holds it, which
+    // gives it back when its world clears it.
     RemoveBillboard();
-    // A tree that never had a world still owns its picture.
-    if (m_Billboard) m_Billboard->Release();
     m_Billboard = nullptr;
     DeleteLeafEmitters();
 }
@@ -99,8 +99,8 @@ void EntityTree::SetImage(const std::string& texture, float scale) {
         position = *m_Billboard->GetPosition();
         RemoveBillboard();
     }
+    // The one reference is the sorter's, taken when it is handed over below.
     m_Billboard = new zuBillboard();
-    m_Billboard->AddRef();
     m_Billboard->SetScale(scale);
     m_Billboard->SetPosFromBottom(true);
     m_Billboard->SetTexture(texture, false);

@@ -38,8 +38,16 @@ zuEntityWaterPlane::zuEntityWaterPlane() { AddKind(KIND_WATER_PLANE); }
 
 zuEntityWaterPlane::~zuEntityWaterPlane() {
     DeleteMesh();
+    ReleaseEffect();
     if (m_VertexDeclaration) m_VertexDeclaration->Release();
     m_VertexDeclaration = nullptr;
+}
+
+// The cache hands out a reference with every request; each rebuild asks
+// again, so the one held is given back first.
+void zuEntityWaterPlane::ReleaseEffect() {
+    if (m_Effect) m_Effect->Release();
+    m_Effect = nullptr;
 }
 
 void zuEntityWaterPlane::DeleteMesh() {
@@ -86,7 +94,7 @@ void zuEntityWaterPlane::Build(float width, float length) {
     m_Width = width;
     m_Length = length;
     DeleteMesh();
-    m_Effect = nullptr;
+    ReleaseEffect();
     zuGraphicsManager* graphics = zuGraphicsManager::GetInstance();
     IDirect3DDevice9* device = zuGraphicsManager::GetDevice();
     if (!graphics || !device) return;
@@ -154,7 +162,7 @@ void zuEntityWaterPlane::Build(float width, float length) {
             effect->SetTexture("NoiseMap", noise ? noise->GetD3DTexture() : nullptr);
         } else {
             // An effect file that does not load: the plain mesh path draws.
-            m_Effect = nullptr;
+            ReleaseEffect();
         }
     } else {
         std::vector<PlainVertex> vertices(static_cast<size_t>(vertexCount));
@@ -230,6 +238,6 @@ void zuEntityWaterPlane::Render(unsigned char flag) {
 void zuEntityWaterPlane::RestoreDeviceObjects() { Build(m_Width, m_Length); }
 
 void zuEntityWaterPlane::InvalidateDeviceObjects() {
-    m_Effect = nullptr;
+    ReleaseEffect();
     DeleteMesh();
 }

@@ -54,7 +54,7 @@ protected:
     IDirect3DVertexDeclaration9* m_VertexDeclaration = nullptr;
     zuMesh* m_Mesh = nullptr;
     std::string m_EffectFile;
-    zuEffect* m_Effect = nullptr;
+    zuEffect* m_Effect = nullptr;  // one reference from the effect cache
     float m_Level = 0.0f;
     float m_MinLevel = 0.0f;
     float m_MaxLevel = 0.0f;
@@ -66,4 +66,5 @@ protected:
 
 private:
     void DeleteMesh();
+    void ReleaseEffect();
 };
