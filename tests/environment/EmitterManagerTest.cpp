@@ -170,6 +170,14 @@ TEST_F(OnSite, ModelDescriptionsHangEmittersOnTheirBonesOnce) {
     figure->SetPosition(&moved);
     EXPECT_TRUE(Near(right->GetPosition(), figure->GetBonePositionByName("Bip01 R Hand")));
 
+    // Loaded again (as init data is applied over a description), the new
+    // emitters replace the old ones.
+    TiXmlDocument again;
+    again.Parse(("<Entity>" + emitters + "</Entity>").c_str());
+    figure->Load(again.RootElement());
+    ASSERT_EQ(figure->GetEmitterManager()->GetEmitters().size(), 2u);
+    EXPECT_EQ(world.GetEntities().size(), 3u);
+
     world.DeleteEntity(figure, false);
     EXPECT_TRUE(world.GetEntities().empty());
 }
