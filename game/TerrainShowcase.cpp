@@ -5,15 +5,48 @@
 #include "framework/Log.h"
 #include "graphics/Camera.h"
 #include "graphics/GraphicsManager.h"
-#include "graphics/Light.h"
 #include "terrain/Terrain.h"
 #include "world/World.h"
+#include "world/environment/Tree.h"
 
 #include <tinyxml.h>
 
+#include <cmath>
+#include <vector>
+
 namespace {
+
 const char* const kSite = "resources/worlds/samplesite.xml";
+
+// From beyond the west edge, looking east over the pond and the trees toward
+// the morning sun; the view sways a little, so the flare moves with the sun.
+void ShowcaseMatrices(float seconds, D3DXMATRIX* view, D3DXMATRIX* projection) {
+    int width = 800, height = 600;
+    if (zuGraphicsManager* g = zuGraphicsManager::GetInstance()) g->GetViewportSize(width, height);
+    const float sway = 0.12f * std::sin(seconds * 0.15f);
+    const D3DXVECTOR3 eye(-200, 80, 220), up(0, 1, 0);
+    const D3DXVECTOR3 at(eye.x + 500.0f * std::cos(sway), 45.0f, eye.z + 500.0f * std::sin(sway));
+    D3DXMatrixLookAtLH(view, &eye, &at, &up);
+    D3DXMatrixPerspectiveFovLH(projection, D3DX_PI / 4, height > 0 ? float(width) / float(height) : 1.0f, 1.0f,
+                               3000.0f);
 }
+
+// The camera of the showcase's world: the fixed path above.
+class ShowcaseCamera : public zuCamera {
+public:
+    void Update(float seconds) override {
+        m_Time += seconds;
+        ShowcaseMatrices(m_Time, &m_View, &m_Projection);
+        m_Position = D3DXVECTOR3(-200, 80, 220);
+    }
+
+private:
+    float m_Time = 0.0f;
+};
+
+bool ShowcaseHidden() { return zuApp::GetInstance() && zuApp::GetInstance()->GetWorld(); }
+
+}  // namespace
 
 TerrainShowcase* TerrainShowcase::s_Shown = nullptr;
 
@@ -40,26 +73,31 @@ TerrainShowcase::TerrainShowcase() {
         }
     }
     m_World = new zuWorld();
+    m_World->SetCamera(new ShowcaseCamera());
+    m_World->GetCamera()->Update(0.0f);
     m_World->LoadFile(kSite, false);
     if (!m_World->GetTerrain() || m_World->GetTerrain()->GetVertexCount() == 0) {
         g_Log.Log("TerrainShowcase - The terrain of '%s' did not load.", kSite);
+        delete m_World->GetCamera();
+        m_World->SetCamera(nullptr);
         delete m_World;
         m_World = nullptr;
         return;
     }
     m_World->InitializeEntities();
-    // The sun stands high, a little to the south-west, so the hills show.
-    const zuLightDesc sun = {D3DLIGHT_DIRECTIONAL, {0, 0, 0}, {0.3f, -1.0f, 0.2f},
-                             {0.9f, 0.9f, 0.85f, 1}, {0, 0, 0, 0}, {0.35f, 0.35f, 0.35f, 1}};
-    m_Light = new zuLight(sun);
-    m_Light->AddRef();
-    SetCamera();
+    // The nearest tree is being cut: its leaves fall.
+    std::vector<zuEntity*> trees;
+    if (m_World->FindEntitiesByClassName("EntityTree", trees) > 0)
+        static_cast<EntityTree*>(trees.front())->SetLeavesFalling(true);
 }
 
 TerrainShowcase::~TerrainShowcase() {
     if (s_Shown == this) s_Shown = nullptr;
+    if (!m_World) return;
+    zuCamera* camera = m_World->GetCamera();
+    m_World->SetCamera(nullptr);
     delete m_World;
-    if (m_Light) m_Light->Release();
+    delete camera;
 }
 
 zuTerrain* TerrainShowcase::GetTerrain() const { return m_World ? m_World->GetTerrain() : nullptr; }
@@ -82,35 +120,26 @@ void TerrainShowcase::CycleDebugDisplay() {
 }
 
 void TerrainShowcase::SetCamera() {
-    if (!m_World || !m_World->GetCamera()) return;
-    zuCamera* camera = m_World->GetCamera();
-    int width = 800, height = 600;
-    if (zuGraphicsManager* g = zuGraphicsManager::GetInstance()) g->GetViewportSize(width, height);
-    // From the south edge of the pad, looking north over the yard.
-    const float ground = m_World->GetTerrain() ? m_World->GetTerrain()->GetHeight(273.0f, 246.0f) : 0.0f;
-    const D3DXVECTOR3 eye(275, ground + 8.0f, 219), at(274, ground + 1.0f, 248), up(0, 1, 0);
-    D3DXMATRIX view;
-    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-    // A camera nobody steers: its update leaves the view alone.
-    camera->SetMode(0);
-    camera->SetPosition(eye);
-    camera->SetViewMatrix(view);
-    camera->SetFov(D3DX_PI / 4);
-    camera->SetAspect(height > 0 ? float(width) / float(height) : 1.0f);
-    camera->SetNearFar(1.0f, 3000.0f);
-    camera->UpdateProjection();
+    D3DXMATRIX view, projection;
+    ShowcaseMatrices(0.0f, &view, &projection);
+    if (zuGraphicsManager* g = zuGraphicsManager::GetInstance()) {
+        g->SetCameraTransforms(&view, &projection);
+    } else if (IDirect3DDevice9* device = zuGraphicsManager::GetDevice()) {
+        device->SetTransform(D3DTS_VIEW, &view);
+        device->SetTransform(D3DTS_PROJECTION, &projection);
+    }
 }
 
 void TerrainShowcase::Update(float seconds) {
-    if (!m_World || (zuApp::GetInstance() && zuApp::GetInstance()->GetWorld())) return;
-    m_World->Update(seconds);
+    if (m_World && !ShowcaseHidden()) m_World->Update(seconds);
 }
 
 void TerrainShowcase::Render(uint8_t) {
-    if (!m_World || (zuApp::GetInstance() && zuApp::GetInstance()->GetWorld())) return;
+    if (!m_World || ShowcaseHidden()) return;
     IDirect3DDevice9* device = zuGraphicsManager::GetDevice();
     if (!device) return;
-    SetCamera();
+    // The view sways every frame: billboards turn to face it again.
+    if (zuGraphicsManager* g = zuGraphicsManager::GetInstance()) g->SetFrameChangedFlag(true);
     m_World->Render(0);
     // The figure in front has a camera of its own: it must not sink into
     // the ground drawn here.

@@ -1,13 +1,12 @@
-// Until the game's screens exist, the window shows the sample site from a
-// fixed camera: its ground and the models standing on it, loaded as a world
-// that this scene object, registered with the graphics manager at start-up,
-// updates and draws behind the walking figure. It draws nothing once the
-// application has a world of its own.
+// Until the game's screens and camera exist, the window shows the sample
+// site seen from a slowly swaying camera: its ground, the yard's models,
+// water, trees, sky, clouds and sun, as a world of its own drawn by a scene object registered
+// with the graphics manager at start-up, behind the walking figure. It draws
+// nothing once the application has a world.
 #pragma once
 
 #include "world/3DObject.h"
 
-class zuLight;
 class zuTerrain;
 class zuWorld;
 
@@ -27,11 +26,10 @@ public:
     void Update(float seconds) override;
     zuTerrain* GetTerrain() const;
     zuWorld* GetWorld() const { return m_World; }
-    // Puts the fixed camera's view and projection on the world's camera.
-    void SetCamera();
+    // Sets the fixed camera's view and projection on the device.
+    static void SetCamera();
 
 private:
     zuWorld* m_World = nullptr;
-    zuLight* m_Light = nullptr;
     static TerrainShowcase* s_Shown;
 };

@@ -22,6 +22,7 @@ public:
     void RestoreDeviceObjects() override { BuildMesh(); }
 
     void SetTexture(const std::string& fileName, bool mipmaps);
+    const std::string& GetTextureName() const { return m_TextureName; }
     void SetScale(float scale);
     float GetScale() const { return m_Scale; }
     void SetSize(float width, float height);

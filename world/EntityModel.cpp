@@ -21,6 +21,7 @@
 #include "world/EntityAttacher.h"
 #include "world/EntityBillBoard.h"
 #include "world/World.h"
+#include "world/environment/ParticleEmitterMgr.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -55,6 +56,8 @@ zuEntityModel::zuEntityModel() {
 zuEntityModel::~zuEntityModel() {
     delete m_BillboardEntity;
     m_BillboardEntity = nullptr;
+    delete m_EmitterManager;
+    m_EmitterManager = nullptr;
     for (zuLight* light : m_Lights) {
         if (m_World) m_World->RemoveLight(light);
         delete light;
@@ -162,6 +165,29 @@ void zuEntityModel::Load(TiXmlElement* element) {
     for (TiXmlElement* billboard = element->FirstChildElement("billboard"); billboard;
          billboard = billboard->NextSiblingElement("billboard"))
         LoadBillboard(billboard);
+    LoadEmitters(element);
+}
+
+// Each "emitter" names an init-data record and the bones to hang it on. A
+// description with emitters replaces those of an earlier load (the init data
+// is applied over the world file's description), and the manager makes them
+// in the entity's world when it has one, so that they join it at once.
+void zuEntityModel::LoadEmitters(TiXmlElement* element) {
+    TiXmlElement* first = element->FirstChildElement("emitter");
+    if (!first) return;
+    delete m_EmitterManager;
+    m_EmitterManager = new zuParticleEmitterMgr();
+    m_EmitterManager->SetOwner(this);
+    m_EmitterManager->SetWorld(m_World);
+    for (TiXmlElement* emitter = first; emitter; emitter = emitter->NextSiblingElement("emitter")) {
+        std::string initID;
+        zuFileIO::ReadStringChild("emitterInitID", emitter, initID);
+        for (TiXmlElement* bone = emitter->FirstChildElement("bone"); bone; bone = bone->NextSiblingElement("bone")) {
+            const int index = GetBoneIndex(zuFileIO::GetStringValue(bone));
+            if (index >= 0) m_EmitterManager->CreateEmitter(initID, index);
+        }
+    }
+    m_EmitterManager->PlaceEmitters();
 }
 
 void zuEntityModel::LoadBillboard(TiXmlElement* element) {
@@ -261,6 +287,7 @@ void zuEntityModel::BringPartsAlong() {
         }
     }
     if (m_BillboardEntity) m_BillboardEntity->PlaceBillboards();
+    if (m_EmitterManager) m_EmitterManager->PlaceEmitters();
 }
 
 void zuEntityModel::SetPositionRotation(const D3DXVECTOR3* position, const D3DXQUATERNION* rotation) {
@@ -318,6 +345,7 @@ void zuEntityModel::SetTransformFromLeader(const D3DXMATRIX* matrix, zuEntity* l
     D3DXQuaternionRotationMatrix(&rotation, matrix);
     SetPositionRotation(&position, &rotation);
     if (m_BillboardEntity) m_BillboardEntity->PlaceBillboards();
+    if (m_EmitterManager) m_EmitterManager->PlaceEmitters();
     if (m_World) m_World->UpdateEntityInQuadTree(this);
     m_Leader = nullptr;
 }
@@ -415,6 +443,7 @@ bool zuEntityModel::SetAreaBlocking(unsigned char value, unsigned char border) {
 
 void zuEntityModel::Initialize() {
     zuEntity::Initialize();
+    if (m_EmitterManager && m_World) m_EmitterManager->AttachToWorld(m_World);
     if (!m_World || !m_Model || !m_Model->GetMesh()) return;
     if (m_NoSortAlpha) m_Model->DisableAlphaSort();
     zuMesh* mesh = m_Model->GetMesh();

@@ -14,6 +14,7 @@ class zuEntityAttacher;
 class zuEntityBillBoard;
 class zuLight;
 class zuModel;
+class zuParticleEmitterMgr;
 
 class zuEntityModel : public zuEntity {
 public:
@@ -88,6 +89,7 @@ public:
     bool IsNoSortAlpha() const { return m_NoSortAlpha; }
     const std::vector<zuLight*>& GetLights() const { return m_Lights; }
     zuEntityBillBoard* GetBillboardEntity() const { return m_BillboardEntity; }
+    zuParticleEmitterMgr* GetEmitterManager() const { return m_EmitterManager; }
 
     static zuTypeInfo s_TypeInfo;
     static const char* const s_DefaultModelFile;
@@ -100,7 +102,9 @@ protected:
     void ReleaseModel();
     void DetachAttachers();
     void LoadBillboard(TiXmlElement* element);
+    void LoadEmitters(TiXmlElement* element);
 
+    zuParticleEmitterMgr* m_EmitterManager = nullptr;
     bool m_BlocksArea = false;
     zuModel* m_Model = nullptr;
     std::string m_ModelFileName;

@@ -75,11 +75,14 @@ zuWorld::~zuWorld() {
 }
 
 void zuWorld::Clear() {
-    // One at a time, out of the list before it goes: a dying entity may look
-    // at the others (a model lets go of the models it carries).
+    // One at a time, out of the list before it goes: an entity's destructor
+    // may delete the entities it made (an emitter manager its emitters), and
+    // must find in the list only those still alive.
     while (!m_Entities.empty()) {
         zuEntity* entity = m_Entities.front();
         m_Entities.erase(m_Entities.begin());
+        EraseFirst(m_Updatable, entity);
+        if (m_QuadTree) m_QuadTree->Remove(entity);
         delete entity;
     }
     m_Arena = nullptr;

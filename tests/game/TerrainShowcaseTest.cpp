@@ -1,20 +1,30 @@
-// The picture the game shows before the world exists: the sample site's
-// ground and yard lit from above, drawn on the OpenGL backend with no display.
+// The picture the game shows before its screens exist: the sample site with
+// its sky, sun, clouds, water and trees, drawn on the OpenGL backend with no
+// display, and moving from frame to frame.
 #include "framework/FileIO.h"
+#include "framework/InitMgr.h"
 #include "game/TerrainShowcase.h"
+#include "graphics/Effect.h"
 #include "graphics/GraphicsManager.h"
 #include "platform/d3d9/D3D9Config.h"
+#include "platform/d3dx9/D3DX9Effect.h"
 #include "terrain/Terrain.h"
-#include "world/Entity.h"
-#include "world/EntityModel.h"
-#include "world/World.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/TestWindow.h"
+#include "graphics/Camera.h"
+#include "world/Entity.h"
+#include "world/EntityModel.h"
 #include "tests/framework/FrameworkTestSupport.h"
+#include "world/World.h"
+#include "world/environment/SkyBox.h"
+#include "world/environment/Sun.h"
+#include "world/environment/Tree.h"
+#include "world/environment/WaterPlane.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -25,7 +35,18 @@ namespace {
 
 constexpr int kWidth = 160, kHeight = 120;
 
-TEST(TerrainShowcase, TheSampleSiteFillsTheWindow) {
+int Channel(uint32_t c, int shift) { return int((c >> shift) & 255); }
+
+// Writes the frame as a PPM when SHOWCASE_DUMP names a file, to look at.
+void Dump(const std::vector<uint32_t>& pixels) {
+    const char* path = std::getenv("SHOWCASE_DUMP");
+    if (!path) return;
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << kWidth << " " << kHeight << "\n255\n";
+    for (uint32_t p : pixels) out << char(Channel(p, 16)) << char(Channel(p, 8)) << char(Channel(p, 0));
+}
+
+TEST(TerrainShowcase, TheSiteWithSkyWaterAndTreesMoves) {
     d3d9::ResetConfig();
     ScopedWorkingDir content(GAME_CONTENT_DIR);
     HWND window = CreateTestWindow(kWidth, kHeight);
@@ -38,36 +59,58 @@ TEST(TerrainShowcase, TheSampleSiteFillsTheWindow) {
     IDirect3DDevice9* device = zuGraphicsManager::GetDevice();
     ASSERT_FALSE(device->IsNullDevice());
     zuFileIO::GetInstance()->AddSearchPath("resources");
+    ASSERT_TRUE(zuInitMgr::GetInstance()->LoadFolder("InitData"));
 
     {
         TerrainShowcase showcase;
         ASSERT_NE(showcase.GetTerrain(), nullptr);
-        std::vector<uint32_t> pixels;
-        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        graphics->ApplyLights();
-        showcase.Render(0);
-        ASSERT_TRUE(device->ReadPixels(0, 0, kWidth, kHeight, pixels));
-        auto at = [&](int x, int y) { return pixels[size_t(y * kWidth + x)] & 0xFFFFFF; };
-        auto channel = [](uint32_t c, int shift) { return int((c >> shift) & 255); };
-        // Above the horizon nothing is drawn.
-        EXPECT_EQ(at(2, 2), 0u);
-        // The grass beyond the pad is lit green.
-        for (const auto& [x, y] : {std::pair{20, 31}, std::pair{140, 31}}) {
-            const uint32_t grass = at(x, y);
-            EXPECT_GT(channel(grass, 8), 80) << std::hex << grass;
-            EXPECT_GT(channel(grass, 8), channel(grass, 16) + 20) << std::hex << grass;
+        zuWorld* world = showcase.GetWorld();
+        ASSERT_NE(world->GetSkyBox(), nullptr);
+        ASSERT_NE(world->GetSun(), nullptr);
+        ASSERT_NE(world->GetWaterPlane(), nullptr);
+        // The GL device runs shaders: the water draws through its technique.
+        zuEffect* water = world->GetWaterPlane()->GetEffect();
+        ASSERT_NE(water, nullptr);
+        EXPECT_STREQ(water->GetEffect()->GetCurrentTechnique(), "TWater_20");
+        EXPECT_TRUE(water->GetEffect()->PassRuns("TWater_20", 0));
+
+        auto frame = [&](float seconds, std::vector<uint32_t>& pixels) {
+            showcase.Update(seconds);
+            device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+            graphics->ApplyLights();
+            showcase.Render(0);
+            ASSERT_TRUE(device->ReadPixels(0, 0, kWidth, kHeight, pixels));
+        };
+        std::vector<uint32_t> first, later;
+        const UINT passesBefore = water->GetEffect()->GetCalls().beginPasses;
+        frame(0.1f, first);
+        EXPECT_GT(water->GetEffect()->GetCalls().beginPasses, passesBefore);
+        Dump(first);
+        auto at = [&](const std::vector<uint32_t>& p, int x, int y) { return p[size_t(y * kWidth + x)] & 0xFFFFFF; };
+        // Clouds overhead, blue sky below them, the sun disc white.
+        const uint32_t cloud = at(first, 80, 4), sky = at(first, 80, 35), sun = at(first, 80, 22);
+        EXPECT_GT(Channel(cloud, 16), 200) << std::hex << cloud;
+        EXPECT_GT(Channel(sky, 0), Channel(sky, 16) + 60) << std::hex << sky;
+        EXPECT_GT(Channel(sun, 16), 245) << std::hex << sun;
+        // The ponds across the view, drawn by the water technique: blue-green
+        // where the ground beside them is green.
+        for (const auto& [x, y] : {std::pair{60, 88}, std::pair{110, 88}}) {
+            const uint32_t pond = at(first, x, y), bank = at(first, x, 100);
+            EXPECT_GT(Channel(pond, 0), Channel(pond, 16) + 40) << std::hex << pond;
+            EXPECT_GT(Channel(pond, 8), Channel(pond, 16) + 20) << std::hex << pond;
+            EXPECT_GT(Channel(bank, 8), Channel(bank, 0)) << std::hex << bank;
         }
-        // The building pad in front is bare dirt.
-        const uint32_t dirt = at(80, 100);
-        EXPECT_GT(channel(dirt, 16), channel(dirt, 8)) << std::hex << dirt;
-        EXPECT_GT(channel(dirt, 8), channel(dirt, 0)) << std::hex << dirt;
-        // Every patch in view was drawn through the frustum test.
+        // Something moves: clouds scroll, the water ripples, the view sways.
+        for (int i = 0; i < 10; ++i) frame(1.0f, later);
+        EXPECT_NE(first, later);
         EXPECT_GT(graphics->GetTriangleCount(), 0);
     }
+    zuInitMgr::GetInstance()->Clear();
     zuFileIO::GetInstance()->RemoveSearchPath("resources");
     graphics.reset();
     DestroyWindow(window);
 }
+
 
 // A site that cannot be shown leaves the window empty and says why in the log.
 TEST(TerrainShowcase, ADamagedWorldFileIsLogged) {
@@ -122,6 +165,24 @@ TEST(TerrainShowcase, TheSiteModelsStandOnTheGround) {
         TerrainShowcase showcase;
         zuWorld* world = showcase.GetWorld();
         ASSERT_NE(world, nullptr);
+        // A still camera at the south edge of the pad, looking north over the
+        // yard (the showcase's own sways and looks elsewhere).
+        zuCamera* swaying = world->GetCamera();
+        zuCamera yard;
+        {
+            const float ground = world->GetTerrain()->GetHeight(273.0f, 246.0f);
+            const D3DXVECTOR3 eye(275, ground + 8.0f, 219), at(274, ground + 1.0f, 248), up(0, 1, 0);
+            D3DXMATRIX view;
+            D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+            yard.SetMode(0);
+            yard.SetPosition(eye);
+            yard.SetViewMatrix(view);
+            yard.SetFov(D3DX_PI / 4);
+            yard.SetAspect(float(w) / float(h));
+            yard.SetNearFar(1.0f, 3000.0f);
+            yard.UpdateProjection();
+        }
+        world->SetCamera(&yard);
         auto draw = [&](std::vector<uint32_t>& pixels) {
             device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
             graphics->ApplyLights();
@@ -167,6 +228,7 @@ TEST(TerrainShowcase, TheSiteModelsStandOnTheGround) {
         for (size_t i = 0; i < with.size(); ++i)
             if ((with[i] & 0xFFFFFF) != (without[i] & 0xFFFFFF)) ++total;
         EXPECT_LT(total, w * h / 10) << "only the yard changed";
+        world->SetCamera(swaying);
     }
     zuFileIO::GetInstance()->RemoveSearchPath("resources");
     graphics.reset();

@@ -1,0 +1,5 @@
+#include "vehicles/VehicleRandom.h"
+
+#include "game/Random.h"
+
+float RandomFloatCentered(float range) { return RandomFloat(range) - range * 0.5f; }
