@@ -24,8 +24,9 @@ zuDraggableDecalManager* Manager() { return zuDraggableDecalManager::GetInstance
 void ReadCorner(TiXmlElement* element, const char* name, int& x, int& z) {
     TiXmlElement* corner = zuFileIO::FindChildElement(element, name);
     if (!corner) return;
-    zuFileIO::ReadIntChild("x", corner, x);
-    zuFileIO::ReadIntChild("z", corner, z);
+    // The child readers take no one-letter names.
+    if (const TiXmlElement* e = corner->FirstChildElement("x")) x = zuFileIO::GetIntValue(e);
+    if (const TiXmlElement* e = corner->FirstChildElement("z")) z = zuFileIO::GetIntValue(e);
 }
 
 void WriteCorner(TiXmlElement* element, const char* name, int x, int z) {
