@@ -209,3 +209,36 @@ TEST_F(MarkerRoadTest, MarkerAndRoadSurviveASaveAndReload) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MarkerRoadTest, SampleSiteHasARoadAndAMarkerOnItsGround) {
+    ScopedWorkingDir cwd(GAME_CONTENT_DIR);
+    zuFileIO* files = zuFileIO::GetInstance();
+    ASSERT_NE(files, nullptr);
+    files->AddSearchPath("resources");
+    auto site = std::make_unique<zuWorld>();
+    manager->SetWorld(site.get());
+    site->GetPathManager()->Initialize(0);
+    TiXmlDocument document;
+    ASSERT_TRUE(document.LoadFile("resources/worlds/samplesite.xml"));
+    site->Load(document.RootElement(), false);
+    site->InitializeEntities();
+    std::vector<zuEntity*> roads, markers;
+    site->FindEntitiesByClassName("Road", roads);
+    site->FindEntitiesByClassName("TerrainMarker", markers);
+    ASSERT_EQ(roads.size(), 1u);
+    ASSERT_EQ(markers.size(), 1u);
+    auto* road = static_cast<Road*>(roads[0]);
+    auto* marker = static_cast<TerrainMarker*>(markers[0]);
+    EXPECT_EQ(road->GetWidthCells(), 4);
+    EXPECT_NE(road->GetSubDecal(3, 3), nullptr);
+    EXPECT_EQ(marker->GetTerrainType(), TERRAIN_TYPE_GRADE);
+    EXPECT_EQ(marker->GetCellCount(), 256);
+    EXPECT_EQ(PathValue(*site, 266, 140), PATH_VALUE_CHEAP);
+    site.reset();
+    files->RemoveSearchPath("resources");
+    manager->SetWorld(world.get());
+}
+
+}  // namespace
