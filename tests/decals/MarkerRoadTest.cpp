@@ -235,7 +235,7 @@ TEST_F(MarkerRoadTest, SampleSiteHasARoadAndAMarkerOnItsGround) {
     EXPECT_NE(road->GetSubDecal(3, 3), nullptr);
     EXPECT_EQ(marker->GetTerrainType(), TERRAIN_TYPE_GRADE);
     EXPECT_EQ(marker->GetCellCount(), 256);
-    EXPECT_EQ(PathValue(*site, 266, 140), PATH_VALUE_CHEAP);
+    EXPECT_EQ(PathValue(*site, 324, 140), PATH_VALUE_CHEAP);
     site.reset();
     files->RemoveSearchPath("resources");
     manager->SetWorld(world.get());
