@@ -116,6 +116,12 @@ TerrainMarker::TerrainMarker() {
 TerrainMarker::~TerrainMarker() {
     if (zuDraggableDecalManager* manager = zuDraggableDecalManager::GetInstance())
         manager->RemoveFromGroup(DECAL_GROUP_MARKER, this);
+    // The terrain owns a progress decal it lists; one it never got is ours.
+    zuTerrain* terrain = GetTerrain();
+    bool listed = false;
+    if (terrain)
+        for (zuTerrainDecal* decal : terrain->GetDecals()) listed = listed || decal == linkedDecal;
+    if (!listed) delete linkedDecal;
 }
 
 // ---- files ---------------------------------------------------------------------------
