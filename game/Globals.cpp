@@ -12,6 +12,7 @@
 #include "graphics/TexRenderer.h"
 #include "gui/GUIManager.h"
 #include "models/ModelManager.h"
+#include "terrain/DraggableDecalManager.h"
 
 // The crash handler first, so crashes during the rest of start-up are covered.
 zuCrashHandler g_CrashHandler("Game");
@@ -32,6 +33,9 @@ LanguageList g_LanguageList("data/languages");
 // sounds may play.
 GUIManager g_GUIManager;
 SoundWizard g_SoundWizard;
+
+// The registry of draggable decals (markers and roads register themselves).
+zuDraggableDecalManager g_DraggableDecalManager;
 
 // The application object; its zuApp base publishes the application instance.
 Game g_Game;

@@ -5,12 +5,18 @@
 #include "framework/Log.h"
 #include "graphics/Camera.h"
 #include "graphics/GraphicsManager.h"
+#include "terrain/CollideInfo.h"
+#include "terrain/DraggableDecal.h"
+#include "terrain/DraggableDecalManager.h"
 #include "terrain/Terrain.h"
+#include "terrain/TerrainMarker.h"
+#include "world/AStarPathManager.h"
 #include "world/World.h"
 #include "world/environment/Tree.h"
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -75,9 +81,15 @@ TerrainShowcase::TerrainShowcase() {
     m_World = new zuWorld();
     m_World->SetCamera(new ShowcaseCamera());
     m_World->GetCamera()->Update(0.0f);
+    // The site's road and marker register with the draggable-decal manager
+    // and write the path grid while they load.
+    m_World->GetPathManager()->Initialize(0);
+    zuDraggableDecalManager* manager = zuDraggableDecalManager::GetInstance();
+    if (manager) manager->SetWorld(m_World);
     m_World->LoadFile(kSite, false);
     if (!m_World->GetTerrain() || m_World->GetTerrain()->GetVertexCount() == 0) {
         g_Log.Log("TerrainShowcase - The terrain of '%s' did not load.", kSite);
+        if (manager && manager->GetWorld() == m_World) manager->SetWorld(nullptr);
         delete m_World->GetCamera();
         m_World->SetCamera(nullptr);
         delete m_World;
@@ -94,6 +106,13 @@ TerrainShowcase::TerrainShowcase() {
 TerrainShowcase::~TerrainShowcase() {
     if (s_Shown == this) s_Shown = nullptr;
     if (!m_World) return;
+    zuDraggableDecalManager* manager = zuDraggableDecalManager::GetInstance();
+    if (manager && manager->GetWorld() == m_World) {
+        manager->SetSelected(nullptr);
+        manager->SetDragTarget(nullptr, -1);
+        manager->SetMode(zuDraggableDecalManager::MODE_NONE);
+        manager->SetWorld(nullptr);
+    }
     zuCamera* camera = m_World->GetCamera();
     m_World->SetCamera(nullptr);
     delete m_World;
@@ -117,6 +136,73 @@ bool TerrainShowcase::Show() {
 
 void TerrainShowcase::CycleDebugDisplay() {
     if (s_Shown && s_Shown->m_World) s_Shown->m_World->CycleDebugDisplay();
+}
+
+void TerrainShowcase::MouseInput(int kind, int x, int y) {
+    zuDraggableDecalManager* manager = zuDraggableDecalManager::GetInstance();
+    zuTerrain* terrain = GetTerrain();
+    if (!m_World || !terrain || !manager || manager->GetWorld() != m_World) return;
+    D3DXVECTOR3 origin, direction;
+    if (!m_World->GetPickRay(x, y, &origin, &direction)) return;
+    manager->SetPointerRay(origin, direction);
+    const float cell = terrain->GetCellSize();
+    zuCollideInfo hit;
+    const bool onGround =
+        cell > 0.0f && terrain->IntersectRay(origin, origin + direction * 2000.0f, &hit.point, &hit.normal);
+    if (kind == MOUSE_PRESS) {
+        if (!onGround) return;
+        m_ButtonDown = true;
+        hit.terrain = true;
+        // Every registered decal, from the lowest key on.
+        const auto& registered = manager->GetRegistrations();
+        zuDraggableDecal* decal =
+            registered.empty() ? nullptr : manager->FindDecalAt(hit.point.x, hit.point.z, registered.begin()->first);
+        if (decal) {
+            manager->SetMode(zuDraggableDecalManager::MODE_NONE);
+            decal->SetSelected(true, &hit);
+            return;
+        }
+        // Lay out a new grading marker from this cell.
+        m_AnchorX = int(hit.point.x / cell);
+        m_AnchorZ = int(hit.point.z / cell);
+        auto* marker = new TerrainMarker();
+        if (!m_World->AddEntity(marker, true, true, false)) {
+            delete marker;
+            return;
+        }
+        marker->SetTerrainType("Grade");
+        marker->SetTexture("resources/worlds/decals/terrainmarkerGrade.tga");
+        manager->SetMode(zuDraggableDecalManager::MODE_LAYOUT);
+        manager->SetSelected(marker);
+        marker->SetCorners(m_AnchorX, m_AnchorZ, m_AnchorX + 1, m_AnchorZ + 1);
+        return;
+    }
+    if (kind == MOUSE_MOVE && m_ButtonDown) {
+        switch (manager->GetMode()) {
+        case zuDraggableDecalManager::MODE_LAYOUT:
+            if (onGround && manager->GetSelected()) {
+                const int cx = int(hit.point.x / cell), cz = int(hit.point.z / cell);
+                manager->GetSelected()->SetCorners(std::min(m_AnchorX, cx), std::min(m_AnchorZ, cz),
+                                                   std::max(m_AnchorX, cx) + 1, std::max(m_AnchorZ, cz) + 1);
+            }
+            break;
+        case zuDraggableDecalManager::MODE_HANDLE:
+            if (manager->GetDragged()) manager->GetDragged()->DragHandle(nullptr, manager->GetDragHandle());
+            break;
+        case zuDraggableDecalManager::MODE_MOVE:
+            if (manager->GetSelected()) manager->GetSelected()->DragMove(nullptr);
+            break;
+        default: break;
+        }
+        return;
+    }
+    if (kind == MOUSE_RELEASE) {
+        m_ButtonDown = false;
+        zuDraggableDecal* decal =
+            manager->GetMode() == zuDraggableDecalManager::MODE_HANDLE ? manager->GetDragged() : manager->GetSelected();
+        if (decal) decal->EndDrag();
+        manager->SetMode(zuDraggableDecalManager::MODE_NONE);
+    }
 }
 
 void TerrainShowcase::SetCamera() {

@@ -12,6 +12,7 @@
 #include "graphics/Image.h"
 #include "graphics/Targa.h"
 #include "platform/win32/Win32.h"
+#include "terrain/TerrainDecal.h"
 #include "terrain/TerrainLayer.h"
 
 #include <cmath>
@@ -40,6 +41,7 @@ zuTerrain::~zuTerrain() {
     delete m_BaseImage;
     for (zuTerrainLayer* layer : m_Layers) delete layer;
     for (zuTerrainVertBatch* batch : m_VertBatches) delete batch;
+    for (zuTerrainDecal* decal : m_Decals) delete decal;
 }
 
 zuImage* zuTerrain::LoadImage(const std::string& fileName) {
@@ -282,6 +284,33 @@ void zuTerrain::Load(TiXmlElement* element) {
         if (m_Layered) DeformLayeredVertices(replay);
         else DeformVertices(replay);
     }
+
+    for (TiXmlElement* e = element->FirstChildElement("TerrainDecal"); e; e = e->NextSiblingElement("TerrainDecal")) {
+        auto* decal = new zuTerrainDecal();
+        decal->SetTerrain(this);
+        decal->Load(e);
+        AddDecal(decal);
+    }
+}
+
+void zuTerrain::AddDecal(zuTerrainDecal* decal) {
+    if (decal) m_Decals.push_back(decal);
+}
+
+bool zuTerrain::RemoveDecal(zuTerrainDecal* decal) {
+    for (auto it = m_Decals.begin(); it != m_Decals.end(); ++it)
+        if (*it == decal) {
+            m_Decals.erase(it);
+            delete decal;
+            return true;
+        }
+    return false;
+}
+
+zuTerrainDecal* zuTerrain::FindDecal(int32_t uniqueID) const {
+    for (zuTerrainDecal* decal : m_Decals)
+        if (int32_t(decal->GetUniqueID()) == uniqueID) return decal;
+    return nullptr;
 }
 
 void zuTerrain::Save(TiXmlElement* element) {

@@ -15,6 +15,7 @@
 class zuImage;
 class zuMesh;
 class zuTerrainLayer;
+class zuTerrainDecal;
 class zuTerrainQuad;
 class zuTexture;
 
@@ -108,6 +109,17 @@ public:
     const std::list<zuTerrainVertBatch*>& GetVertBatches() const { return m_VertBatches; }
     zuMesh* GetEdgeMesh() const { return m_EdgeMesh; }
 
+    // Decals: once added the terrain owns, draws and deletes them.
+    void AddDecal(zuTerrainDecal* decal);
+    // Deletes the decal when it is one of the list; false (and the decal left
+    // alone) otherwise.
+    bool RemoveDecal(zuTerrainDecal* decal);
+    zuTerrainDecal* FindDecal(int32_t uniqueID) const;
+    const std::list<zuTerrainDecal*>& GetDecals() const { return m_Decals; }
+    // Every visible decal with a mesh in the view; only the render-to-texture
+    // ones in that pass.
+    void RenderDecals(bool renderToTexture);
+
     static zuTypeInfo s_TypeInfo;
 
 protected:
@@ -167,6 +179,7 @@ protected:
     float m_DetailTexStretch = 0.0f;
     std::list<zuTerrainLayer*> m_Layers;
     std::list<zuTerrainVertBatch*> m_VertBatches;
+    std::list<zuTerrainDecal*> m_Decals;
     // The patches that passed the last draw's frustum test.
     std::vector<zuTerrainQuad*> m_VisiblePatches;
 

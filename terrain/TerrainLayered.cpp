@@ -5,7 +5,10 @@
 #include "framework/Timer.h"
 #include "graphics/GraphicsManager.h"
 #include "graphics/Image.h"
+#include "graphics/Camera.h"
 #include "graphics/RenderState.h"
+#include "terrain/TerrainDecal.h"
+#include "world/World.h"
 #include "graphics/Vertex.h"
 #include "platform/win32/Win32.h"
 #include "terrain/TerrainLayer.h"
@@ -117,9 +120,27 @@ void zuTerrain::RenderLayeredPatches() {
         }
 }
 
-void zuTerrain::Render(unsigned char) {
+void zuTerrain::RenderDecals(bool renderToTexture) {
+    if (m_Decals.empty()) return;
+    zuCamera* camera = m_World ? m_World->GetCamera() : nullptr;
+    // Pulled a little towards the eye so that the decals win against the
+    // ground they copy.
+    if (camera) camera->SetDepthBias(-0.001f, 20.0f);
+    zuGraphicsManager* g = zuGraphicsManager::GetInstance();
+    for (zuTerrainDecal* decal : m_Decals) {
+        zuMesh* mesh = decal->GetMesh();
+        if (!mesh || !decal->IsVisible() || (renderToTexture && !decal->IsRenderToTexture())) continue;
+        const float* centre = mesh->GetBoxCentre();
+        if (g && g->SphereInFrustum(centre[0], centre[1], centre[2], mesh->GetRadius(), nullptr) == 0) continue;
+        decal->Render();
+    }
+    if (camera) camera->SetDepthBias(0.0f, 0.0f);
+}
+
+void zuTerrain::Render(unsigned char renderToTexture) {
     if (m_Layered) RenderLayeredPatches();
     else RenderPatches();
+    RenderDecals(renderToTexture != 0);
     if (m_EdgeMesh) {
         D3DXMATRIX identity;
         D3DXMatrixIdentity(&identity);

@@ -8,7 +8,9 @@
 #include "graphics/GraphicsManager.h"
 #include "platform/d3d9/D3D9Config.h"
 #include "platform/d3dx9/D3DX9Effect.h"
+#include "terrain/DraggableDecalManager.h"
 #include "terrain/Terrain.h"
+#include "terrain/TerrainMarker.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/TestWindow.h"
 #include "graphics/Camera.h"
@@ -230,6 +232,94 @@ TEST(TerrainShowcase, TheSiteModelsStandOnTheGround) {
         EXPECT_LT(total, w * h / 10) << "only the yard changed";
         world->SetCamera(swaying);
     }
+    zuFileIO::GetInstance()->RemoveSearchPath("resources");
+    graphics.reset();
+    DestroyWindow(window);
+}
+
+// A still camera over the south edge, looking north over the building pad.
+void LookOverThePad(zuCamera& camera, int w, int h) {
+    const D3DXVECTOR3 eye(256, 170, -150), at(256, 10, 260), up(0, 1, 0);
+    D3DXMATRIX view;
+    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    camera.SetMode(0);
+    camera.SetPosition(eye);
+    camera.SetViewMatrix(view);
+    camera.SetFov(D3DX_PI / 4);
+    camera.SetAspect(float(w) / float(h));
+    camera.SetNearFar(1.0f, 3000.0f);
+    camera.UpdateProjection();
+}
+
+std::pair<int, int> ScreenPointOfCell(zuTerrain* terrain, int x, int z) {
+    D3DXMATRIX view, projection, identity;
+    const D3DXVECTOR3 eye(256, 170, -150), at(256, 10, 260), up(0, 1, 0);
+    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, float(kWidth) / float(kHeight), 1.0f, 3000.0f);
+    D3DXMatrixIdentity(&identity);
+    D3DVIEWPORT9 viewport{0, 0, kWidth, kHeight, 0.0f, 1.0f};
+    const float cell = terrain->GetCellSize();
+    const D3DXVECTOR3 point(x * cell + cell / 2, terrain->GetHeight(x * cell + cell / 2, z * cell + cell / 2),
+                            z * cell + cell / 2);
+    D3DXVECTOR3 screen;
+    D3DXVec3Project(&screen, &point, &viewport, &projection, &view, &identity);
+    return {int(screen.x + 0.5f), int(screen.y + 0.5f)};
+}
+
+TEST(TerrainShowcase, AMarkerIsLaidOutAndItsHandleDraggedWithTheMouse) {
+    d3d9::ResetConfig();
+    ScopedWorkingDir content(GAME_CONTENT_DIR);
+    HWND window = CreateTestWindow(kWidth, kHeight);
+    if (!window || !win32::HasVideo()) GTEST_SKIP() << "no video";
+    zuGraphicsSettings settings;
+    settings.FSDisplayWidth = settings.FS3DDisplayWidth = kWidth;
+    settings.FSDisplayHeight = settings.FS3DDisplayHeight = kHeight;
+    auto graphics = std::make_unique<zuGraphicsManager>();
+    ASSERT_TRUE(graphics->Initialize(window, nullptr, &settings, false));
+    zuFileIO::GetInstance()->AddSearchPath("resources");
+    {
+        TerrainShowcase showcase;
+        zuWorld* world = showcase.GetWorld();
+        ASSERT_NE(world, nullptr);
+        zuCamera* swaying = world->GetCamera();
+        zuCamera still;
+        LookOverThePad(still, kWidth, kHeight);
+        world->SetCamera(&still);
+        zuDraggableDecalManager* manager = zuDraggableDecalManager::GetInstance();
+        std::vector<zuEntity*> markers;
+        world->FindEntitiesByClassName("TerrainMarker", markers);
+        ASSERT_EQ(markers.size(), 1u);  // the site's own
+
+        zuTerrain* terrain = showcase.GetTerrain();
+        const auto from = ScreenPointOfCell(terrain, 130, 110);
+        const auto to = ScreenPointOfCell(terrain, 135, 118);
+        showcase.MouseInput(TerrainShowcase::MOUSE_PRESS, from.first, from.second);
+        EXPECT_EQ(manager->GetMode(), zuDraggableDecalManager::MODE_LAYOUT);
+        showcase.MouseInput(TerrainShowcase::MOUSE_MOVE, to.first, to.second);
+        showcase.MouseInput(TerrainShowcase::MOUSE_RELEASE, to.first, to.second);
+        EXPECT_EQ(manager->GetMode(), zuDraggableDecalManager::MODE_NONE);
+        auto* marker = dynamic_cast<TerrainMarker*>(manager->GetSelected());
+        ASSERT_NE(marker, nullptr);
+        EXPECT_EQ(marker->GetStartCornerX(), 130);
+        EXPECT_EQ(marker->GetStartCornerZ(), 110);
+        EXPECT_EQ(marker->GetEndCornerX(), 136);
+        EXPECT_EQ(marker->GetEndCornerZ(), 119);
+
+        // Its far corner's handle drags the corner along.
+        const auto corner = ScreenPointOfCell(terrain, 135, 118);
+        const auto further = ScreenPointOfCell(terrain, 139, 121);
+        showcase.MouseInput(TerrainShowcase::MOUSE_PRESS, corner.first, corner.second);
+        EXPECT_EQ(manager->GetMode(), zuDraggableDecalManager::MODE_HANDLE);
+        EXPECT_EQ(manager->GetDragHandle(), 3);
+        showcase.MouseInput(TerrainShowcase::MOUSE_MOVE, further.first, further.second);
+        showcase.MouseInput(TerrainShowcase::MOUSE_RELEASE, further.first, further.second);
+        // A pixel of this small window covers more than a cell over there.
+        EXPECT_NEAR(marker->GetEndCornerX(), 140, 1);
+        EXPECT_NEAR(marker->GetEndCornerZ(), 122, 1);
+        EXPECT_EQ(marker->GetStartCornerX(), 130);
+        world->SetCamera(swaying);
+    }
+    EXPECT_EQ(zuDraggableDecalManager::GetInstance()->GetSelected(), nullptr);
     zuFileIO::GetInstance()->RemoveSearchPath("resources");
     graphics.reset();
     DestroyWindow(window);

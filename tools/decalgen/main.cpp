@@ -1,0 +1,183 @@
+// decalgen <content folder>: writes the decal textures into
+// resources/worlds/decals/: the job-site marker (plain and one per terrain
+// type), the corner handles in their colours, the road, the blocked-ground
+// mark and the placement mark. Everything is drawn from integer rules, so the
+// files come out the same on every run.
+#include "graphics/BitmapCodec.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rgba {
+    uint8_t r, g, b, a;
+};
+
+struct Image {
+    int size;
+    std::vector<Rgba> pixels;  // rows top first
+    explicit Image(int s, Rgba fill = {0, 0, 0, 0}) : size(s), pixels(size_t(s) * s, fill) {}
+    Rgba& At(int x, int y) { return pixels[size_t(y) * size + x]; }
+};
+
+bool g_Failed = false;
+std::string g_Root;
+
+void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
+    const std::filesystem::path path = std::filesystem::path(g_Root) / "resources/worlds/decals" / name;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out) {
+        std::fprintf(stderr, "decalgen: cannot write %s\n", path.string().c_str());
+        g_Failed = true;
+    }
+}
+
+// 32-bit TGA with its alpha, top row first.
+void WriteTga(const std::string& name, const Image& image) {
+    std::vector<uint8_t> bytes(18, 0);
+    bytes[2] = 2;
+    bytes[12] = uint8_t(image.size & 0xFF), bytes[13] = uint8_t(image.size >> 8);
+    bytes[14] = uint8_t(image.size & 0xFF), bytes[15] = uint8_t(image.size >> 8);
+    bytes[16] = 32;
+    bytes[17] = 0x28;
+    for (const Rgba& p : image.pixels) bytes.insert(bytes.end(), {p.b, p.g, p.r, p.a});
+    WriteBytes(name, bytes);
+}
+
+// 24-bit BMP: the colour only.
+void WriteBmp(const std::string& name, const Image& image) {
+    std::vector<uint8_t> rows;
+    for (const Rgba& p : image.pixels) rows.insert(rows.end(), {p.b, p.g, p.r});
+    WriteBytes(name, EncodeBitmap(image.size, image.size, 24, rows.data()));
+}
+
+void Put32(std::vector<uint8_t>& bytes, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(v >> (8 * i)));
+}
+
+// An uncompressed A8R8G8B8 DDS of one level.
+void WriteDds(const std::string& name, const Image& image) {
+    std::vector<uint8_t> bytes = {'D', 'D', 'S', ' '};
+    const uint32_t side = uint32_t(image.size);
+    Put32(bytes, 124);                                   // header size
+    Put32(bytes, 0x1 | 0x2 | 0x4 | 0x8 | 0x1000);        // caps, height, width, pitch, pixel format
+    Put32(bytes, side);                                  // height
+    Put32(bytes, side);                                  // width
+    Put32(bytes, side * 4);                              // pitch
+    Put32(bytes, 0);                                     // depth
+    Put32(bytes, 0);                                     // mip levels
+    for (int i = 0; i < 11; ++i) Put32(bytes, 0);        // reserved
+    Put32(bytes, 32);                                    // pixel format size
+    Put32(bytes, 0x41);                                  // RGB with alpha
+    Put32(bytes, 0);                                     // no FourCC
+    Put32(bytes, 32);                                    // bits
+    Put32(bytes, 0x00FF0000), Put32(bytes, 0x0000FF00), Put32(bytes, 0x000000FF), Put32(bytes, 0xFF000000);
+    Put32(bytes, 0x1000);                                // texture
+    for (int i = 0; i < 4; ++i) Put32(bytes, 0);         // caps 2 to 4, reserved
+    for (const Rgba& p : image.pixels) bytes.insert(bytes.end(), {p.b, p.g, p.r, p.a});
+    WriteBytes(name, bytes);
+}
+
+// A corner handle: a solid square with a dark rim.
+Image Handle(Rgba colour) {
+    Image image(16, colour);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            if (x < 2 || y < 2 || x > 13 || y > 13) image.At(x, y) = {30, 30, 30, 255};
+    return image;
+}
+
+// A job-site marker: a translucent tint with a dashed border and diagonal
+// hatching, so that the ground under it still shows.
+Image Marker(Rgba tint) {
+    const int size = 32;
+    Image image(size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const bool border = x < 2 || y < 2 || x >= size - 2 || y >= size - 2;
+            const bool dash = ((x + y) / 4) % 2 == 0;
+            const bool hatch = (x + y) % 8 < 2;
+            Rgba p = tint;
+            p.a = border ? (dash ? 230 : 60) : (hatch ? 110 : 50);
+            image.At(x, y) = p;
+        }
+    return image;
+}
+
+// The road: dark asphalt with light edges and a dashed centre line along v,
+// one texture repeat across.
+Image RoadImage() {
+    const int size = 64;
+    Image image(size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const uint8_t grain = uint8_t(((x * 73 + y * 151) ^ (x * y)) % 9);
+            Rgba p = {uint8_t(62 + grain), uint8_t(62 + grain), uint8_t(66 + grain), 255};
+            if (x < 3 || x >= size - 3) p = {200, 196, 180, 255};
+            else if ((x == 31 || x == 32) && (y / 8) % 2 == 0) p = {222, 198, 70, 255};
+            image.At(x, y) = p;
+        }
+    return image;
+}
+
+// Red diagonal stripes: ground a structure stands on.
+Image Blocked() {
+    Image image(32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            image.At(x, y) = ((x + y) / 4) % 2 ? Rgba{190, 40, 30, 255} : Rgba{70, 20, 20, 255};
+    return image;
+}
+
+// A green frame with a light centre: where a structure can go.
+Image Placement() {
+    Image image(32, {150, 220, 150, 255});
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            if (x < 3 || y < 3 || x > 28 || y > 28) image.At(x, y) = {40, 160, 60, 255};
+    return image;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: decalgen <content folder>\n");
+        return 2;
+    }
+    g_Root = argv[1];
+    WriteTga("handle_green.tga", Handle({60, 200, 70, 255}));
+    WriteTga("handle_cyan.tga", Handle({60, 200, 210, 255}));
+    WriteTga("handle_red.tga", Handle({210, 50, 40, 255}));
+    WriteTga("handle_yellow.tga", Handle({230, 210, 50, 255}));
+    WriteTga("handle_orange.tga", Handle({235, 140, 40, 255}));
+    WriteBmp("handle_red.bmp", Handle({210, 50, 40, 255}));
+    WriteBmp("handle_gray.bmp", Handle({150, 150, 150, 255}));
+    WriteBmp("handle.bmp", Handle({235, 235, 225, 255}));
+    WriteTga("TerrainMarker.tga", Marker({250, 220, 60, 255}));
+    // One marker texture per terrain type, named after it.
+    const struct {
+        const char* type;
+        Rgba tint;
+    } kinds[] = {
+        {"Rough", {200, 120, 60, 255}},      {"Dump", {150, 110, 80, 255}},
+        {"Smooth", {90, 200, 210, 255}},     {"Forest", {60, 170, 70, 255}},
+        {"Grade", {170, 170, 170, 255}},     {"Graded", {200, 200, 200, 255}},
+        {"Paved", {110, 110, 120, 255}},     {"Blocked", {210, 50, 40, 255}},
+        {"Landscaped", {230, 210, 60, 255}}, {"Excavated", {140, 90, 50, 255}},
+        {"Pipelaid", {235, 140, 40, 255}},   {"DirtDumpPile", {160, 120, 70, 255}},
+        {"DirtPickupPile", {120, 90, 60, 255}}, {"PipeFinished", {90, 140, 220, 255}},
+    };
+    for (const auto& kind : kinds) WriteTga(std::string("terrainmarker") + kind.type + ".tga", Marker(kind.tint));
+    WriteDds("road.dds", RoadImage());
+    WriteBmp("blocked.bmp", Blocked());
+    WriteBmp("floatingmodelplacement.bmp", Placement());
+    return g_Failed ? 1 : 0;
+}
