@@ -139,7 +139,12 @@ void zuBillboard::UpdateQuad() {
     D3DXVec3Normalize(&up, &up);
     device->SetTransform(D3DTS_WORLD, &g_IdentityMatrix);
 
-    const D3DXVECTOR3 c(m_World._41, m_World._42, m_World._43);
+    D3DXVECTOR3 c(m_World._41, m_World._42, m_World._43);
+    if (m_CameraOffset != 0.0f) {
+        D3DXVECTOR3 forward(view._13, view._23, view._33);
+        D3DXVec3Normalize(&forward, &forward);
+        c -= forward * m_CameraOffset;
+    }
     const uint32_t color = Pack(m_Color);
     float width = m_Width, height = m_Height;
     if (m_PixelSize) {

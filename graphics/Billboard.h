@@ -32,6 +32,13 @@ public:
     void SetColor(const zuColor& color) { m_Color = color; }
     void SetPosFromBottom(bool bottom) { m_Bottom = bottom; }
     void SetPivot(bool on, float x, float y) { m_UsePivot = on, m_PivotX = x, m_PivotY = y; }
+    // A texture offset is the point of the picture, in fractions of its
+    // size, that stands at the billboard's position.
+    void SetUseTexOffset(bool on) { m_UsePivot = on; }
+    void SetTexOffset(float x, float y) { m_PivotX = x, m_PivotY = y; }
+    // Moves the quad this far toward the camera, so that it is not hidden
+    // in the model it hangs on.
+    void SetCameraOffset(float offset) { m_CameraOffset = offset; }
     void SetUseDeviceView(bool on) { m_UseDeviceView = on; }
     void SetViewMatrix(const D3DXMATRIX& view) { m_View = view; }
     void SetZEnable(bool on);
@@ -65,6 +72,7 @@ protected:
     bool m_Bottom = false;
     bool m_UsePivot = false;
     float m_PivotX = 0.0f, m_PivotY = 0.0f;
+    float m_CameraOffset = 0.0f;
 };
 
 class zuRotationOnlyBillboard : public zuBillboard {

@@ -46,10 +46,11 @@ void zuEntityBillBoard::AddBillboard(const std::string& renderStateID, int boneI
                                      float cameraOffset, const float* texOffset) {
     zuBillboard* billboard = new zuBillboard();
     if (placement == PLACE_FROM_BOTTOM) billboard->SetPosFromBottom(true);
-    // The texture and camera offsets shape the quad itself; this billboard
-    // builds its quad about its point.
-    (void)cameraOffset;
-    (void)texOffset;
+    if (placement == PLACE_TEX_OFFSET && texOffset) {
+        billboard->SetUseTexOffset(true);
+        billboard->SetTexOffset(texOffset[0], texOffset[1]);
+    }
+    billboard->SetCameraOffset(cameraOffset);
     billboard->SetTexCoords(0.0f, 0.0f, 1.0f, 1.0f);
     billboard->SetDimensions(size, size);
     billboard->BuildMesh();

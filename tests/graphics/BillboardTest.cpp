@@ -87,6 +87,24 @@ TEST_F(Billboards, CornersAndTexCoordsPerLayout) {
     }
 }
 
+// A texture offset places that point of the picture at the position; a
+// camera offset moves the whole quad toward the viewer (here along -z).
+TEST_F(Billboards, TextureAndCameraOffsets) {
+    billboard->BuildMesh();
+    billboard->SetSize(4, 2);
+    billboard->SetUseTexOffset(true);
+    billboard->SetTexOffset(0.25f, 1.0f);
+    billboard->SetCameraOffset(3.0f);
+    billboard->SetPosition(D3DXVECTOR3(10, 20, 30));
+    const float corners[4][2] = {{9, 18}, {13, 18}, {9, 20}, {13, 20}};
+    const D3DXVECTOR3* c = billboard->GetCorners();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(c[i].x, corners[i][0]) << i;
+        EXPECT_FLOAT_EQ(c[i].y, corners[i][1]) << i;
+        EXPECT_FLOAT_EQ(c[i].z, 27.0f) << i;
+    }
+}
+
 TEST_F(Billboards, FacesTheCamera) {
     // A camera turned 90 degrees about y: the quad lies in the view's x-y plane.
     D3DXMATRIX view;
