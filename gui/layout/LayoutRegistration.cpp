@@ -1,6 +1,8 @@
 // The creators of the layout and list kinds, filed before the program's
 // entry point so layouts can build them.
 #include "gui/Layout.h"
+#include "gui/layout/Decorators.h"
+#include "gui/layout/Group.h"
 #include "gui/layout/Lines.h"
 #include "gui/layout/Rectangle.h"
 
@@ -10,7 +12,14 @@ struct LayoutWidgetRegistration {
     LayoutWidgetRegistration() {
         static guiCreatorOf<guiLines> linesCreator;
         static guiCreatorOf<guiRectangle> rectangleCreator;
-        for (guiGlyphCreator* creator : std::initializer_list<guiGlyphCreator*>{&linesCreator, &rectangleCreator})
+        static guiCreatorOf<guiCaption> captionCreator;
+        static guiCreatorOf<guiBorder> borderCreator;
+        static guiCreatorOf<guiBackground> backgroundCreator;
+        static guiCreatorOf<guiGroup> groupCreator;
+        static guiCreatorOf<guiSplitFrame> splitFrameCreator;
+        for (guiGlyphCreator* creator : std::initializer_list<guiGlyphCreator*>{
+                 &linesCreator, &rectangleCreator, &captionCreator, &borderCreator, &backgroundCreator, &groupCreator,
+                 &splitFrameCreator})
             RegisterGlyphCreator(creator);
     }
 } g_LayoutWidgetRegistration;
