@@ -4,6 +4,7 @@
 #include "gui/layout/Decorators.h"
 #include "gui/layout/Group.h"
 #include "gui/layout/Lines.h"
+#include "gui/layout/Proxy.h"
 #include "gui/layout/Rectangle.h"
 
 namespace {
@@ -17,9 +18,10 @@ struct LayoutWidgetRegistration {
         static guiCreatorOf<guiBackground> backgroundCreator;
         static guiCreatorOf<guiGroup> groupCreator;
         static guiCreatorOf<guiSplitFrame> splitFrameCreator;
+        static guiCreatorOf<guiProxy> proxyCreator;
         for (guiGlyphCreator* creator : std::initializer_list<guiGlyphCreator*>{
                  &linesCreator, &rectangleCreator, &captionCreator, &borderCreator, &backgroundCreator, &groupCreator,
-                 &splitFrameCreator})
+                 &splitFrameCreator, &proxyCreator})
             RegisterGlyphCreator(creator);
     }
 } g_LayoutWidgetRegistration;

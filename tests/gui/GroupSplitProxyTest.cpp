@@ -2,6 +2,9 @@
 // slot content and embedded layouts.
 #include "gui/Layout.h"
 #include "gui/layout/Group.h"
+#include "gui/layout/Proxy.h"
+#include "gui/Properties.h"
+#include "tests/common/TestSupport.h"
 #include "tests/gui/GuiTestSupport.h"
 
 #include <sstream>
@@ -110,6 +113,66 @@ TEST_F(GroupTest, ASplitFrameGivesTheMasterItsSizeAndTheOtherPaneTheRest) {
         Frame();
         EXPECT_EQ(read->GetSlot(1)->GetPosition(), guiVector(225, 0));
     }
+}
+
+std::string ProxyLayout(const std::string& version, const std::string& file) {
+    std::string s = "T\n" + version + "\n[Proxy]\nFilename " + file + "\nName p\n";
+    if (version != "1.03") s += "ID 1\n";
+    return s + "Position 0 0 0 0\nSize 0 0 0 0\nVisible true\nChildOrder -1\nClipMode 0\nNumChildren 0\n";
+}
+
+TEST_F(GroupTest, AProxyEmbedsAnotherLayoutAndWritesOnlyItsName) {
+    TempDir dir;
+    guiGroup panel(guiVector(0, 0), guiVector(10, 10));
+    panel.AddRef();
+    panel.SetName("panel");
+    std::ostringstream panelText;
+    WriteLayoutText(panelText, panel);
+    WriteFileText(dir.File("b.zub"), panelText.str());
+
+    // The folder before ".." is dropped; the outer file's older version holds
+    // for the proxy's own keys after the embedded file was read.
+    std::istringstream in(ProxyLayout("1.03", dir.File("a/../b.zub")));
+    guiProxy* proxy = guiCast<guiProxy>(LoadGlyphFromStream(in));
+    ASSERT_NE(proxy, nullptr);
+    proxy->AddRef();
+    EXPECT_EQ(proxy->GetFilename(), dir.File("b.zub"));
+    ASSERT_EQ(proxy->GetChildCount(), 1);
+    EXPECT_EQ(proxy->GetChild(0)->GetName(), "panel");
+    EXPECT_FALSE(proxy->IsListed());
+
+    for (int binary = 0; binary < 2; ++binary) {
+        std::stringstream s;
+        if (binary) WriteLayoutBinary(s, *proxy);
+        else WriteLayoutText(s, *proxy);
+        if (!binary) {
+            EXPECT_NE(s.str().find("Filename " + dir.File("b.zub") + "\n"), std::string::npos);
+            EXPECT_NE(s.str().find("NumChildren 0"), std::string::npos);
+        }
+        guiProxy* read = guiCast<guiProxy>(LoadGlyphFromStream(s));
+        ASSERT_NE(read, nullptr) << binary;
+        read->AddRef();
+        EXPECT_EQ(read->GetChildCount(), 1);
+        read->Release();
+    }
+
+    // Set again: the old tree goes first. Through the property the name is taken as written.
+    proxy->SetFilename(dir.File("b.zub"));
+    EXPECT_EQ(proxy->GetChildCount(), 1);
+    guiPropertyTable table;
+    table.AddProperty("Filename", dir.File("a/../b.zub"));
+    proxy->SetProperties(table);
+    EXPECT_EQ(proxy->GetFilename(), dir.File("a/../b.zub"));
+    proxy->Release();
+}
+
+TEST_F(GroupTest, AProxyThatEmbedsItselfStops) {
+    TempDir dir;
+    WriteFileText(dir.File("self.zub"), ProxyLayout("1.11", dir.File("self.zub")));
+    guiGlyph* root = LoadGlyphFromLayout(dir.File("self.zub"));
+    ASSERT_NE(root, nullptr);
+    root->AddRef();
+    root->Release();
 }
 
 }  // namespace
