@@ -6,6 +6,7 @@
 #include "gui/layout/Lines.h"
 #include "gui/layout/Proxy.h"
 #include "gui/layout/Rectangle.h"
+#include "gui/layout/Scrollable.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ struct LayoutWidgetRegistration {
                  &linesCreator, &rectangleCreator, &captionCreator, &borderCreator, &backgroundCreator, &groupCreator,
                  &splitFrameCreator, &proxyCreator})
             RegisterGlyphCreator(creator);
+        guiParamsRegistry::GetInstance().Register(PARAMS_SCROLLBAR, guiScrollBarParamsCreator);
     }
 } g_LayoutWidgetRegistration;
 
