@@ -116,6 +116,8 @@ public:
     void SetSerialised(bool serialised) { m_Serialised = serialised; }
     bool IsListed() const { return m_Listed; }
     bool IsClipped() const { return m_Clipped; }
+    // Kept from being drawn and hit by a container that culls it.
+    void SetClipped(bool clipped) { m_Clipped = clipped; }
 
     // A safe downcast through the kind records; null when it is not one.
     template <class T>

@@ -2,6 +2,7 @@
 // entry point so layouts can build them.
 #include "gui/Layout.h"
 #include "gui/layout/Decorators.h"
+#include "gui/layout/Grid.h"
 #include "gui/layout/Group.h"
 #include "gui/layout/Lines.h"
 #include "gui/layout/Proxy.h"
@@ -20,9 +21,10 @@ struct LayoutWidgetRegistration {
         static guiCreatorOf<guiGroup> groupCreator;
         static guiCreatorOf<guiSplitFrame> splitFrameCreator;
         static guiCreatorOf<guiProxy> proxyCreator;
+        static guiCreatorOf<guiGrid> gridCreator;
         for (guiGlyphCreator* creator : std::initializer_list<guiGlyphCreator*>{
                  &linesCreator, &rectangleCreator, &captionCreator, &borderCreator, &backgroundCreator, &groupCreator,
-                 &splitFrameCreator, &proxyCreator})
+                 &splitFrameCreator, &proxyCreator, &gridCreator})
             RegisterGlyphCreator(creator);
         guiParamsRegistry::GetInstance().Register(PARAMS_SCROLLBAR, guiScrollBarParamsCreator);
     }
