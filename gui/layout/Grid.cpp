@@ -605,6 +605,9 @@ void guiGrid::RebuildRows() {
 
 bool guiGrid::ReadTail(int32_t highlightId, int32_t selectionId) {
     RebuildRows();
+    // Bars made before the read give way to the ones the file holds.
+    if (m_SelectionBar) RemoveChild(m_SelectionBar);
+    if (m_HighlightBar) RemoveChild(m_HighlightBar);
     m_SelectionBar = FindRectangleChild(selectionId);
     m_HighlightBar = FindRectangleChild(highlightId);
     BuildBars();

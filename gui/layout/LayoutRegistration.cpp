@@ -5,6 +5,7 @@
 #include "gui/layout/Grid.h"
 #include "gui/layout/Group.h"
 #include "gui/layout/Lines.h"
+#include "gui/layout/ListBox.h"
 #include "gui/layout/Proxy.h"
 #include "gui/layout/Rectangle.h"
 #include "gui/layout/Scrollable.h"
@@ -22,9 +23,11 @@ struct LayoutWidgetRegistration {
         static guiCreatorOf<guiSplitFrame> splitFrameCreator;
         static guiCreatorOf<guiProxy> proxyCreator;
         static guiCreatorOf<guiGrid> gridCreator;
+        static guiCreatorOf<guiListBox> listBoxCreator;
         for (guiGlyphCreator* creator : std::initializer_list<guiGlyphCreator*>{
                  &linesCreator, &rectangleCreator, &captionCreator, &borderCreator, &backgroundCreator, &groupCreator,
-                 &splitFrameCreator, &proxyCreator, &gridCreator})
+                 &splitFrameCreator, &proxyCreator, &gridCreator,
+                 &listBoxCreator})
             RegisterGlyphCreator(creator);
         guiParamsRegistry::GetInstance().Register(PARAMS_SCROLLBAR, guiScrollBarParamsCreator);
     }
