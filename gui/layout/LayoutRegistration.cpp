@@ -9,6 +9,7 @@
 #include "gui/layout/Proxy.h"
 #include "gui/layout/Rectangle.h"
 #include "gui/layout/Scrollable.h"
+#include "gui/layout/TreeView.h"
 
 namespace {
 
@@ -24,10 +25,11 @@ struct LayoutWidgetRegistration {
         static guiCreatorOf<guiProxy> proxyCreator;
         static guiCreatorOf<guiGrid> gridCreator;
         static guiCreatorOf<guiListBox> listBoxCreator;
+        static guiCreatorOf<guiTreeView> treeViewCreator;
         for (guiGlyphCreator* creator : std::initializer_list<guiGlyphCreator*>{
                  &linesCreator, &rectangleCreator, &captionCreator, &borderCreator, &backgroundCreator, &groupCreator,
                  &splitFrameCreator, &proxyCreator, &gridCreator,
-                 &listBoxCreator})
+                 &listBoxCreator, &treeViewCreator})
             RegisterGlyphCreator(creator);
         guiParamsRegistry::GetInstance().Register(PARAMS_SCROLLBAR, guiScrollBarParamsCreator);
     }
