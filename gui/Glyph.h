@@ -98,6 +98,8 @@ public:
     int32_t GetID() const { return m_ID; }
     void SetID(int32_t id) { m_ID = id; }
     guiGlyph* GetParent() const { return m_Parent; }
+    // For glyphs that hold another outside their children (decorators).
+    void SetParent(guiGlyph* parent) { m_Parent = parent; }
     guiGlyph* GetContainer() const { return m_Container; }
     guiWindow* GetOwnerWindow() const { return m_OwnerWindow; }
     bool IsVisible() const { return m_Visible; }
@@ -114,6 +116,8 @@ public:
     void SetSerialised(bool serialised) { m_Serialised = serialised; }
     bool IsListed() const { return m_Listed; }
     bool IsClipped() const { return m_Clipped; }
+    // Kept from being drawn and hit by a container that culls it.
+    void SetClipped(bool clipped) { m_Clipped = clipped; }
 
     // A safe downcast through the kind records; null when it is not one.
     template <class T>

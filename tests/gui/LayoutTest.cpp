@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -269,7 +270,29 @@ TEST_F(Layouts, ACursorFileNameIsCutAtTheBlank) {
     Destroy(glyph);
 }
 
-// Every layout our content ships loads, and holds what it names.
+// Every layout our content ships loads in both forms, keeps its tree through a
+// write and a reload, and holds every widget the code binds by name.
+std::string TextOf(guiGlyph& root) {
+    std::ostringstream out;
+    WriteLayoutText(out, root);
+    return out.str();
+}
+
+guiGlyph* Reload(guiGlyph& root, bool binary) {
+    std::stringstream s;
+    if (binary) WriteLayoutBinary(s, root);
+    else WriteLayoutText(s, root);
+    return LoadGlyphFromStream(s);
+}
+
+// The names the code looks up in each layout, by file under content/.
+const std::map<std::string, std::vector<std::string>>& BoundNames() {
+    static const std::map<std::string, std::vector<std::string>> names = {
+        {"ui/common/sample_panel.zub", {"picture", "caption", "pointer"}},
+    };
+    return names;
+}
+
 TEST_F(Layouts, EveryContentLayoutLoads) {
     ScopedWorkingDir content(GAME_CONTENT_DIR);
     int loaded = 0;
@@ -278,10 +301,24 @@ TEST_F(Layouts, EveryContentLayoutLoads) {
         const std::string file = entry.path().generic_string();
         guiGlyph* root = LoadGlyphFromLayout(file);
         EXPECT_NE(root, nullptr) << file;
-        loaded += root != nullptr;
+        if (!root) continue;
+        ++loaded;
+        const std::string written = TextOf(*root);
+        for (int binary = 0; binary < 2; ++binary) {
+            guiGlyph* again = Reload(*root, binary);
+            ASSERT_NE(again, nullptr) << file << (binary ? " binary" : " text");
+            EXPECT_EQ(TextOf(*again), written) << file << (binary ? " binary" : " text");
+            Destroy(again);
+        }
+        auto bound = BoundNames().find(file);
+        if (bound != BoundNames().end()) {
+            for (const std::string& name : bound->second)
+                EXPECT_NE(root->FindChild(name), nullptr) << file << ": " << name;
+        }
         Destroy(root);
     }
     EXPECT_GE(loaded, 1);
+    for (const auto& [file, names] : BoundNames()) EXPECT_TRUE(std::filesystem::exists(file)) << file;
     guiWindow* panel = new guiWindow("ui/common/sample_panel.zub");
     EXPECT_EQ(panel->GetName(), "sample panel");
     EXPECT_NE(guiCast<guiImage>(panel->FindChild("picture")), nullptr);
