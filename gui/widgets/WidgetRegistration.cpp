@@ -1,0 +1,24 @@
+// The creators of the input widgets, kept apart from the core's registration.
+#include "gui/Layout.h"
+#include "gui/widgets/Button.h"
+#include "gui/widgets/CheckBox.h"
+
+#include <initializer_list>
+
+void RegisterInputWidgetCreators() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    static guiCreatorOf<guiButton> buttonCreator;
+    static guiCreatorOf<guiCheckBox> checkBoxCreator;
+    for (guiGlyphCreator* creator : std::initializer_list<guiGlyphCreator*>{&buttonCreator, &checkBoxCreator})
+        RegisterGlyphCreator(creator);
+}
+
+namespace {
+
+struct InputWidgetRegistration {
+    InputWidgetRegistration() { RegisterInputWidgetCreators(); }
+} g_InputWidgetRegistration;
+
+}  // namespace
