@@ -7,27 +7,24 @@
 
 class guiCheckBox : public guiButton {
 public:
-  guiCheckBox() = default;
-  guiCheckBox(const guiVector &position, const guiVector &size)
-      : guiButton(position, size) {}
-  ~guiCheckBox() override = default;
+    guiCheckBox() = default;
+    guiCheckBox(const guiVector& position, const guiVector& size) : guiButton(position, size) {}
+    ~guiCheckBox() override = default;
 
-  static zuTypeInfo &StaticType() { return guiTypes::CheckBox(); }
-  const zuTypeInfo *GetTypeInfo() const override {
-    return &guiTypes::CheckBox();
-  }
+    static zuTypeInfo& StaticType() { return guiTypes::CheckBox(); }
+    const zuTypeInfo* GetTypeInfo() const override { return &guiTypes::CheckBox(); }
 
-  void WriteText(std::ostream &out) override;
-  bool ReadText(std::istream &in) override;
-  void WriteBinary(zuBinaryStream &out) override;
-  bool ReadBinary(zuBinaryStream &in) override;
-  bool GetProperties(guiPropertyTable &table) override;
-  bool SetProperties(const guiPropertyTable &table) override;
-  bool OnMouseDown(int button, const gui::MouseData &data) override;
-  bool OnMouseUp(int button, const gui::MouseData &data) override;
-  bool OnMouseEnter() override;
-  bool OnMouseLeave() override;
+    void WriteText(std::ostream& out) override;
+    bool ReadText(std::istream& in) override;
+    void WriteBinary(zuBinaryStream& out) override;
+    bool ReadBinary(zuBinaryStream& in) override;
+    bool GetProperties(guiPropertyTable& table) override;
+    bool SetProperties(const guiPropertyTable& table) override;
+    bool OnMouseDown(int button, const gui::MouseData& data) override;
+    bool OnMouseUp(int button, const gui::MouseData& data) override;
+    bool OnMouseEnter() override;
+    bool OnMouseLeave() override;
 
-  void SetChecked(bool checked, bool notify);
-  bool IsChecked() const { return m_Pressed; }
+    void SetChecked(bool checked, bool notify);
+    bool IsChecked() const { return m_Pressed; }
 };

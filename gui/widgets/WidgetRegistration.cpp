@@ -2,27 +2,28 @@
 #include "gui/Layout.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/CheckBox.h"
+#include "gui/widgets/DisplayBox.h"
 #include "gui/widgets/TextBox.h"
 
 #include <initializer_list>
 
 void RegisterInputWidgetCreators() {
-  static bool registered = false;
-  if (registered)
-    return;
-  registered = true;
-  static guiCreatorOf<guiButton> buttonCreator;
-  static guiCreatorOf<guiCheckBox> checkBoxCreator;
-  static guiCreatorOf<guiTextBox> textBoxCreator;
-  for (guiGlyphCreator *creator : std::initializer_list<guiGlyphCreator *>{
-           &buttonCreator, &checkBoxCreator, &textBoxCreator})
-    RegisterGlyphCreator(creator);
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    static guiCreatorOf<guiButton> buttonCreator;
+    static guiCreatorOf<guiCheckBox> checkBoxCreator;
+    static guiCreatorOf<guiTextBox> textBoxCreator;
+    static guiCreatorOf<guiDisplayBox> displayBoxCreator;
+    for (guiGlyphCreator* creator :
+         std::initializer_list<guiGlyphCreator*>{&buttonCreator, &checkBoxCreator, &textBoxCreator, &displayBoxCreator})
+        RegisterGlyphCreator(creator);
 }
 
 namespace {
 
 struct InputWidgetRegistration {
-  InputWidgetRegistration() { RegisterInputWidgetCreators(); }
+    InputWidgetRegistration() { RegisterInputWidgetCreators(); }
 } g_InputWidgetRegistration;
 
-} // namespace
+}  // namespace

@@ -238,9 +238,11 @@ TEST_F(Buttons, OldLayoutsLackTheNewerKeysAndBadIndicesBindNothing) {
         for (const std::string& line : missing) picture.erase(picture.find(line), line.size());
         std::string text = std::string("RepeatRate 0.5\nRepeatDelay 0.3\n") + c.extra +
                            "StateImage 0 true 0\nStateImage 1 true 9\nStateImage 9 false\nStateImage 3 false\n"
-                           "PassMouse true\nNotes \nName b\n" + std::string(c.version >= LAYOUT_VERSION_ID ? "ID -1\n" : "") +
+                           "PassMouse true\nNotes \nName b\n" +
+                           std::string(c.version >= LAYOUT_VERSION_ID ? "ID -1\n" : "") +
                            "Position 0 0 0 0\nSize 10 0 10 0\nVisible true\n"
-                           "ChildOrder -1\nClipMode 1\nNumChildren 1\n[Image]\n" + picture;
+                           "ChildOrder -1\nClipMode 1\nNumChildren 1\n[Image]\n" +
+                           picture;
         std::istringstream in(text);
         guiButton button;
         button.AddRef();
