@@ -3,6 +3,8 @@
 #include "gui/widgets/Button.h"
 #include "gui/widgets/CheckBox.h"
 #include "gui/widgets/DisplayBox.h"
+#include "gui/widgets/OptionGroup.h"
+#include "gui/widgets/Slider.h"
 #include "gui/widgets/TextBox.h"
 
 #include <initializer_list>
@@ -15,8 +17,12 @@ void RegisterInputWidgetCreators() {
     static guiCreatorOf<guiCheckBox> checkBoxCreator;
     static guiCreatorOf<guiTextBox> textBoxCreator;
     static guiCreatorOf<guiDisplayBox> displayBoxCreator;
+    static guiCreatorOf<guiSlider> sliderCreator;
+    static guiCreatorOf<guiOptionGroup> optionGroupCreator;
+    static guiCreatorOf<guiPlaceholder> placeholderCreator;
     for (guiGlyphCreator* creator :
-         std::initializer_list<guiGlyphCreator*>{&buttonCreator, &checkBoxCreator, &textBoxCreator, &displayBoxCreator})
+         std::initializer_list<guiGlyphCreator*>{&buttonCreator, &checkBoxCreator, &textBoxCreator, &displayBoxCreator,
+                                                 &sliderCreator, &optionGroupCreator, &placeholderCreator})
         RegisterGlyphCreator(creator);
 }
 
