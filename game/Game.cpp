@@ -36,7 +36,13 @@ bool Game::Init(const char*) {
     SetupGraphicsManager();
     DetectShaderSupport();
     if (GUIManager* gui = GUIManager::GetInstance()) {
-        if (m_GraphicsManager && zuGraphicsManager::GetDevice()) gui->Init();
+        if (m_GraphicsManager && zuGraphicsManager::GetDevice()) {
+            gui->Init();
+            // From here on the game's message boxes and tooltips are its own
+            // windows; failures before this use the system's box.
+            gui->CreateMessageBox("UI/qor_messagebox.zub");
+            gui->CreateTooltipWindow("UI/qor_tooltip.zub");
+        }
         gui->SetModalCallback([this] { return PumpMessagesOnce(); });
     }
 

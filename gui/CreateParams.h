@@ -76,11 +76,11 @@ public:
     std::string font = "system";
 };
 
-// The text box itself comes with its own kind; until then these params make
-// no glyph.
+// Makes a text box (defined with the text box).
 class guiTextBoxParams : public guiCreateParams {
 public:
     int GetKind() const override { return PARAMS_TEXTBOX; }
+    guiGlyph* CreateGlyph() const override;
     guiCreateParams* Clone() const override { return new guiTextBoxParams(*this); }
     void WriteText(std::ostream& out) const override;
     bool ReadText(std::istream& in) override;

@@ -10,6 +10,7 @@
 #include "gui/Layer.h"
 #include "gui/Window.h"
 #include "gui/widgets/Effects.h"
+#include "gui/widgets/MessageBox.h"
 
 #include <algorithm>
 
@@ -390,13 +391,37 @@ bool GUIManager::SwitchToWindow(const std::string& name, guiWindow* close, int r
     return true;
 }
 
-int GUIManager::MessageBox(const std::string& text, const std::string& caption, int, int) {
-    guiWindow* box = FindWindow("message box");
-    if (!box) {
-        g_Log.Log(0x501, "No message box for '%s': %s", caption.c_str(), text.c_str());
-        return 0;
-    }
+int GUIManager::MessageBox(const std::string& text, const std::string& caption, int buttons, int) {
+    guiMessageBox* box = dynamic_cast<guiMessageBox*>(FindWindow("message box"));
+    if (!box) box = static_cast<guiMessageBox*>(CreateMessageBoxDefault());
+    box->SetCaption(caption);
+    box->SetText(text);
+    box->SetButtons(buttons);
     return DoModal(box, true);
+}
+
+guiWindow* GUIManager::CreateMessageBoxDefault() {
+    guiMessageBox* box = new guiMessageBox();
+    AddWindow(box);
+    box->SetVisible(false);
+    return box;
+}
+
+void GUIManager::CreateMessageBox(const std::string& layoutFile) {
+    if (guiWindow* old = FindWindow("message box")) QueueRemoval(old);
+    guiMessageBox* box = new guiMessageBox(layoutFile);
+    // Found by this name whatever the layout calls its root.
+    box->SetName("message box");
+    box->SetVisible(false);
+    AddWindow(box);
+}
+
+void GUIManager::CreateTooltipWindow(const std::string& layoutFile) {
+    if (guiWindow* old = FindWindow("tooltip window")) QueueRemoval(old);
+    guiTooltipWindow* tooltip = new guiTooltipWindow(layoutFile);
+    tooltip->SetName("tooltip window");
+    tooltip->SetVisible(false);
+    AddWindow(tooltip);
 }
 
 // --- tooltips, sounds and effects ---------------------------------------------------
@@ -413,12 +438,13 @@ void GUIManager::CancelTooltip() {
     m_TooltipText.clear();
 }
 
-bool GUIManager::ShowTooltip(const std::string&) {
+bool GUIManager::ShowTooltip(const std::string& text) {
     m_TooltipArmed = false;
     m_TooltipTimer = 0.0f;
     if (m_ModalWindow) return false;
     guiWindow* tooltip = FindWindow("tooltip window");
     if (!tooltip) return false;
+    if (auto* sized = dynamic_cast<guiTooltipWindow*>(tooltip)) sized->SetText(text);
     guiPoint p = m_Cursor ? m_Cursor->GetAbsolutePosition() : m_Mouse.position;
     const guiPoint s = tooltip->GetAbsoluteSize();
     p.y = p.y + 1 - s.y;

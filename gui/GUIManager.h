@@ -80,8 +80,14 @@ public:
     guiWindow* GetModalWindow() const { return m_ModalWindow; }
     bool SwitchWindows(guiWindow* show, guiWindow* close, int result, bool fade);
     bool SwitchToWindow(const std::string& name, guiWindow* close, int result, bool fade);
-    // Shows the registered "message box" modally; 0 when there is none.
+    // Fills the registered "message box" (built in code when none was loaded)
+    // and shows it modally; the pressed button's result.
     int MessageBox(const std::string& text, const std::string& caption, int buttons, int flag);
+    // Replace the registered message box or tooltip window with one read
+    // from a layout file; the window is kept hidden until needed.
+    void CreateMessageBox(const std::string& layoutFile);
+    void CreateTooltipWindow(const std::string& layoutFile);
+    guiWindow* CreateMessageBoxDefault();
 
     // --- tooltips, sounds and effects ---------------------------------------------
     void ArmTooltip(const std::string& text);

@@ -1,13 +1,16 @@
 // texturemaker <content folder>: writes "DefaultTexture.bmp", a 64 x 64
 // magenta and dark grey checker board that stands out wherever an image is
 // missing, and the GUI's mouse cursor "ui/common/Cursor.tga", a white arrow
-// with a black rim pointing at its top-left pixel.
+// with a black rim pointing at its top-left pixel, and the four state pictures
+// of the interface's push buttons "ui/common/button_<state>.tga".
 #include "graphics/BitmapCodec.h"
 #include "graphics/TargaCodec.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -43,6 +46,47 @@ bool WriteCursor(const std::filesystem::path& content) {
     return bool(out);
 }
 
+// A 64 x 24 slab with a light rim at the top and left and a dark one at the
+// bottom and right (pressed: the other way round), in the state's tone.
+bool WriteButtons(const std::filesystem::path& content) {
+    struct Look {
+        const char* name;
+        int tone;
+        bool pressed;
+    };
+    const Look looks[] = {
+        {"normal", 0x70, false}, {"rollover", 0x90, false}, {"clicked", 0x58, true}, {"disabled", 0x48, false}};
+    const int width = 64, height = 24;
+    for (const Look& look : looks) {
+        std::vector<uint8_t> pixels(size_t(width) * height * 4);  // B, G, R, A
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const bool lightRim = x < 2 || y < 2;
+                const bool darkRim = x >= width - 2 || y >= height - 2;
+                int tone = look.tone;
+                if (lightRim != darkRim) tone += (lightRim != look.pressed) ? 0x40 : -0x30;
+                uint8_t* p = &pixels[(size_t(y) * width + x) * 4];
+                p[0] = uint8_t(std::min(255, tone + 0x20));  // a cool blue-grey
+                p[1] = uint8_t(tone);
+                p[2] = uint8_t(tone);
+                p[3] = 255;
+            }
+        }
+        zuTargaHeader header;
+        header.imageType = 2;
+        header.width = uint16_t(width);
+        header.height = uint16_t(height);
+        header.pixelDepth = 32;
+        header.descriptor = 8;
+        const std::vector<uint8_t> bytes = EncodeTarga(header, pixels.data(), pixels.size(), false, true);
+        std::ofstream out(content / "ui" / "common" / (std::string("button_") + look.name + ".tga"),
+                          std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        if (!out) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,5 +111,5 @@ int main(int argc, char** argv) {
     std::ofstream out(std::filesystem::path(argv[1]) / "DefaultTexture.bmp", std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     if (!out) return 1;
-    return WriteCursor(argv[1]) ? 0 : 1;
+    return WriteCursor(argv[1]) && WriteButtons(argv[1]) ? 0 : 1;
 }

@@ -1,0 +1,324 @@
+#include "gui/text/Compositor.h"
+
+#include "framework/BinaryStream.h"
+#include "gui/LayoutIO.h"
+
+#include <algorithm>
+#include <cmath>
+#include <istream>
+#include <ostream>
+
+namespace io = guiLayoutIO;
+
+// --- strategies ---------------------------------------------------------------------
+
+guiStrategyRegistry& guiStrategyRegistry::GetInstance() {
+    static guiStrategyRegistry registry;
+    return registry;
+}
+
+void guiStrategyRegistry::Register(int kind, guiStrategyCreator creator) { m_Creators[kind] = std::move(creator); }
+
+std::unique_ptr<guiCompositionStrategy> guiStrategyRegistry::Create(int kind) const {
+    auto found = m_Creators.find(kind);
+    if (found == m_Creators.end() || !found->second) return nullptr;
+    return found->second();
+}
+
+std::unique_ptr<guiCompositionStrategy> guiFlowStrategyCreator() { return std::make_unique<guiFlowStrategy>(); }
+
+namespace {
+
+struct StrategyRegistration {
+    StrategyRegistration() { guiStrategyRegistry::GetInstance().Register(STRATEGY_FLOW, guiFlowStrategyCreator); }
+} g_StrategyRegistration;
+
+}  // namespace
+
+// --- the compositor -------------------------------------------------------------------
+
+guiCompositor::guiCompositor(guiCompositionStrategy* strategy) : m_Strategy(strategy) {}
+
+guiCompositor::~guiCompositor() {
+    for (Item& item : m_Items) RemoveItemGlyphs(item);
+    m_Items.clear();
+}
+
+void guiCompositor::RemoveItemGlyphs(Item& item) {
+    item.params.reset();
+    if (item.master) item.master->Release();
+    item.master = nullptr;
+    for (guiGlyph* piece : item.pieces)
+        if (piece) RemoveChild(piece);
+    item.pieces.clear();
+}
+
+void guiCompositor::AddItem(const guiCreateParams& params, int alignment) {
+    Item item;
+    item.params.reset(params.Clone());
+    item.alignment = alignment;
+    item.master = params.CreateGlyph();
+    if (item.master) {
+        item.master->AddRef();
+        const int count = item.master->GetPieceCount();
+        for (int k = 0; k < count; ++k) {
+            if (item.master->IsPieceSpace(k)) {
+                item.pieces.push_back(nullptr);
+                continue;
+            }
+            std::unique_ptr<guiCreateParams> pieceParams(item.master->CreatePieceParams(k, k));
+            guiGlyph* glyph = pieceParams ? pieceParams->CreateGlyph() : nullptr;
+            if (glyph) {
+                glyph->SetSerialised(false);
+                AddChild(glyph, nullptr);
+            }
+            item.pieces.push_back(glyph);
+        }
+    }
+    m_Items.push_back(std::move(item));
+    if (m_ParamLimit > 0)
+        while (m_Items.size() > m_ParamLimit) {
+            RemoveItemGlyphs(m_Items.front());
+            m_Items.pop_front();
+        }
+    Layout();
+}
+
+void guiCompositor::Clear() {
+    for (Item& item : m_Items) RemoveItemGlyphs(item);
+    m_Items.clear();
+    Layout();
+}
+
+void guiCompositor::SetArea(int left, int right, int bottom) {
+    m_Area = Rect(left, 0, right, bottom);
+    m_Margins.AddBand(left, right, bottom);
+}
+
+guiPoint guiCompositor::PixelPosition() const { return ToAbsolute(GetPosition()); }
+
+float guiCompositor::GetScrollFraction() const {
+    if (m_Extent.y == 0) return 0.0f;
+    return float(-PixelPosition().y) / float(m_Extent.y);
+}
+
+void guiCompositor::SetScrollFraction(float fraction) {
+    if (fraction == GetScrollFraction()) return;
+    SetPosition(
+        guiVector(float(-std::trunc(fraction * float(m_Extent.x))), float(-std::trunc(fraction * float(m_Extent.y)))));
+    SetDirty(true);
+}
+
+float guiCompositor::ScrollStep(int direction) {
+    guiPoint target;
+    if (direction == -1) target = m_LineAbove;
+    else if (direction == 1) target = m_LineBelow;
+    else return 0.0f;
+    const float result = m_Extent.y > 0 ? float(target.y) / float(m_Extent.y) : 0.0f;
+    const guiPoint position = PixelPosition();
+    if (position.x != -target.x || position.y != -target.y) {
+        SetPosition(guiVector(float(-target.x), float(-target.y)));
+        SetDirty(true);
+    }
+    return result;
+}
+
+void guiCompositor::CentreLine(const std::vector<guiGlyph*>& line, int penX) {
+    const int shift = (m_Area.GetWidth() - (penX - m_Area.left)) / 2;
+    for (guiGlyph* glyph : line) {
+        guiVector p = glyph->GetPosition();
+        p.x.value += float(shift);
+        glyph->SetPosition(p);
+    }
+}
+
+void guiCompositor::Layout() {
+    if (!m_Strategy || !m_DeviceInitialised) return;
+    guiPoint pen(0, 0);
+    bool newLine = true;
+    bool topApplied = false;
+    bool belowMarked = false;
+    m_LineAbove = guiPoint(0, 0);
+    m_LineBelow = guiPoint(0, 0);
+    const guiPoint origin = PixelPosition();
+    std::vector<guiGlyph*> line;
+    Rect r;
+    auto lineMarks = [&]() {
+        if (!belowMarked && origin.y + pen.y >= 0) {
+            m_LineBelow = guiPoint(pen.x, pen.y + r.bottom);
+            belowMarked = true;
+        }
+        if (!belowMarked) m_LineAbove = guiPoint(pen.x, pen.y + r.top);
+        m_Extent = pen;
+    };
+    for (size_t i = 0; i < m_Items.size(); ++i) {
+        Item& item = m_Items[i];
+        if (!item.master) continue;
+        const bool lastItem = i + 1 == m_Items.size();
+        for (size_t k = 0; k < item.pieces.size(); ++k) {
+            guiGlyph* glyph = item.pieces[k];
+            const bool lastPiece = k + 1 == item.pieces.size();
+            r = item.master->GetPieceRect(int(k));
+            const int w = r.GetWidth();
+            if (pen.x + w > m_Area.right) {
+                newLine = true;
+                pen.y += r.bottom;
+                topApplied = false;
+            }
+            if (!topApplied && r.top != 0) {
+                pen.y -= r.top;
+                topApplied = true;
+            }
+            if (newLine) {
+                if (item.alignment == 2) CentreLine(line, pen.x);
+                line.clear();
+                pen.x = m_Area.left;
+                lineMarks();
+            }
+            if (glyph) {
+                line.push_back(glyph);
+                glyph->SetPosition(guiVector(float(pen.x), float(pen.y)));
+            }
+            if (!(newLine && item.master->IsPieceSpace(int(k)))) pen.x += w;
+            if (lastItem && lastPiece) {
+                if (item.alignment == 2) CentreLine(line, pen.x);
+                line.clear();
+            }
+            newLine = item.master->IsPieceBreak(int(k));
+            if (newLine) {
+                pen.x = m_Area.left;
+                pen.y += r.bottom;
+                topApplied = false;
+                lineMarks();
+            }
+        }
+    }
+    if (!belowMarked) m_LineBelow = pen;
+}
+
+bool guiCompositor::Update(guiUpdateContext& context) {
+    const bool result = guiGlyph::Update(context);
+    if (m_Dirty) Layout();
+    return result;
+}
+
+// --- layout forms ---------------------------------------------------------------------
+
+void guiCompositor::WriteText(std::ostream& out) {
+    io::WriteBool(out, "Compositor", m_Strategy != nullptr);
+    if (m_Strategy) out << m_Strategy->GetKind() << '\n';
+    out << "ParamLimit " << m_ParamLimit << '\n';
+    out << "Margins\n";
+    io::WriteInt(out, "_Size", int32_t(m_Margins.bands.size()));
+    for (const guiMargins::Band& band : m_Margins.bands)
+        out << "_Margin " << band.left << ' ' << band.right << ' ' << band.height << '\n';
+    io::WriteInt(out, "Params", int32_t(m_Items.size()));
+    for (const Item& item : m_Items) {
+        out << "Param " << item.params->GetKind() << ' ' << item.alignment << '\n';
+        item.params->WriteText(out);
+    }
+    guiGlyph::WriteText(out);
+}
+
+bool guiCompositor::ReadItem(int32_t kind, int32_t alignment, std::unique_ptr<guiCreateParams>& params) {
+    if (!params) {
+        // Its lines cannot be skipped without knowing the kind: the read stops.
+        io::Error("a compositor item has a params kind no creator makes");
+        return false;
+    }
+    (void)kind;
+    AddItem(*params, alignment);
+    return true;
+}
+
+bool guiCompositor::ReadText(std::istream& in) {
+    bool hasStrategy = false;
+    if (!io::ReadBool(in, hasStrategy)) return false;
+    m_Strategy.reset();
+    if (hasStrategy) {
+        int32_t kind = 0;
+        if (!(in >> kind)) {
+            io::Error("a compositor's strategy kind is missing");
+            return false;
+        }
+        m_Strategy = guiStrategyRegistry::GetInstance().Create(kind);
+    }
+    int32_t limit = 0, bands = 0, items = 0;
+    std::string word;
+    if (!io::ReadCount(in, limit) || !io::ReadToken(in, word)) return false;
+    // ReadToken took "Margins" as the key and "_Size" as the word.
+    if (!(in >> bands) || bands < 0) {
+        io::Error("a compositor's band count is missing");
+        return false;
+    }
+    m_ParamLimit = unsigned(limit);
+    m_Margins.Clear();
+    for (int32_t b = 0; b < bands; ++b) {
+        guiMargins::Band band;
+        if (!io::ReadInt(in, band.left) || !(in >> band.right >> band.height)) {
+            io::Error("a compositor band is cut short");
+            return false;
+        }
+        m_Margins.AddBand(band.left, band.right, band.height);
+    }
+    if (!io::ReadCount(in, items)) return false;
+    for (int32_t i = 0; i < items; ++i) {
+        int32_t kind = 0, alignment = 0;
+        if (!io::ReadInt(in, kind) || !(in >> alignment)) {
+            io::Error("a compositor item is cut short");
+            return false;
+        }
+        std::unique_ptr<guiCreateParams> params = guiParamsRegistry::GetInstance().Create(kind);
+        if (params && !params->ReadText(in)) return false;
+        if (!ReadItem(kind, alignment, params)) return false;
+    }
+    return guiGlyph::ReadText(in);
+}
+
+void guiCompositor::WriteBinary(zuBinaryStream& out) {
+    io::WriteBool(out, m_Strategy != nullptr);
+    if (m_Strategy) io::WriteInt(out, m_Strategy->GetKind());
+    io::WriteInt(out, int32_t(m_ParamLimit));
+    io::WriteInt(out, int32_t(m_Margins.bands.size()));
+    for (const guiMargins::Band& band : m_Margins.bands) {
+        io::WriteInt(out, band.left);
+        io::WriteInt(out, band.right);
+        io::WriteInt(out, band.height);
+    }
+    io::WriteInt(out, int32_t(m_Items.size()));
+    for (const Item& item : m_Items) {
+        io::WriteInt(out, item.params->GetKind());
+        io::WriteInt(out, item.alignment);
+        item.params->WriteBinary(out);
+    }
+    guiGlyph::WriteBinary(out);
+}
+
+bool guiCompositor::ReadBinary(zuBinaryStream& in) {
+    bool hasStrategy = false;
+    if (!io::ReadBool(in, hasStrategy)) return false;
+    m_Strategy.reset();
+    if (hasStrategy) {
+        int32_t kind = 0;
+        if (!io::ReadInt(in, kind)) return false;
+        m_Strategy = guiStrategyRegistry::GetInstance().Create(kind);
+    }
+    int32_t limit = 0, bands = 0, items = 0;
+    if (!io::ReadInt(in, limit) || !io::ReadCount(in, bands, 12)) return false;
+    m_ParamLimit = unsigned(std::max(0, limit));
+    m_Margins.Clear();
+    for (int32_t b = 0; b < bands; ++b) {
+        guiMargins::Band band;
+        if (!io::ReadInt(in, band.left) || !io::ReadInt(in, band.right) || !io::ReadInt(in, band.height)) return false;
+        m_Margins.AddBand(band.left, band.right, band.height);
+    }
+    if (!io::ReadCount(in, items, 8)) return false;
+    for (int32_t i = 0; i < items; ++i) {
+        int32_t kind = 0, alignment = 0;
+        if (!io::ReadInt(in, kind) || !io::ReadInt(in, alignment)) return false;
+        std::unique_ptr<guiCreateParams> params = guiParamsRegistry::GetInstance().Create(kind);
+        if (params && !params->ReadBinary(in)) return false;
+        if (!ReadItem(kind, alignment, params)) return false;
+    }
+    return guiGlyph::ReadBinary(in);
+}

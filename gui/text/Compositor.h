@@ -1,0 +1,120 @@
+// Lays a queue of content items (text and image params) out in lines of a
+// given width: each item's glyph splits itself into pieces (words, blanks,
+// line breaks; an image is one piece), each visible piece becomes a child
+// glyph, and the pieces flow left to right, wrapping when one does not fit,
+// with optionally centred lines. Keeps a limited history of items and the
+// line positions around the visible top for scrolling line by line.
+#pragma once
+
+#include "gui/CreateParams.h"
+#include "gui/Glyph.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class guiCompositionStrategy {
+public:
+    virtual ~guiCompositionStrategy() = default;
+    // Builds lines from measured item rectangles; the compositor lays out by
+    // itself, so strategies need do nothing here.
+    virtual void ComposeLines(const std::vector<Rect>&) {}
+    virtual int GetKind() const = 0;
+};
+
+enum { STRATEGY_FLOW = 1 };
+
+class guiFlowStrategy : public guiCompositionStrategy {
+public:
+    int GetKind() const override { return STRATEGY_FLOW; }
+};
+
+typedef std::function<std::unique_ptr<guiCompositionStrategy>()> guiStrategyCreator;
+
+class guiStrategyRegistry {
+public:
+    static guiStrategyRegistry& GetInstance();
+    void Register(int kind, guiStrategyCreator creator);
+    // Empty when no creator has the kind.
+    std::unique_ptr<guiCompositionStrategy> Create(int kind) const;
+
+private:
+    std::map<int, guiStrategyCreator> m_Creators;
+};
+
+std::unique_ptr<guiCompositionStrategy> guiFlowStrategyCreator();
+
+struct guiMargins {
+    struct Band {
+        int left = 0, right = 0, height = 0;
+    };
+    void AddBand(int left, int right, int height) { bands.push_back({left, right, height}); }
+    void Clear() {
+        bands.clear();
+        top = 0;
+    }
+    int top = 0;
+    std::vector<Band> bands;
+};
+
+class guiCompositor : public guiGlyph {
+public:
+    // Takes the strategy over; none: the compositor does not lay out.
+    explicit guiCompositor(guiCompositionStrategy* strategy = nullptr);
+    ~guiCompositor() override;
+
+    bool HitTest(const guiPoint&, guiGlyph**) override { return false; }
+    void WriteText(std::ostream& out) override;
+    bool ReadText(std::istream& in) override;
+    void WriteBinary(zuBinaryStream& out) override;
+    bool ReadBinary(zuBinaryStream& in) override;
+    bool Update(guiUpdateContext& context) override;
+
+    // The compositor keeps a copy of the params.
+    void AddItem(const guiCreateParams& params, int alignment);
+    void Clear();
+    void SetArea(int left, int right, int bottom);
+    void ResetMargins() { m_Margins.Clear(); }
+    float GetScrollFraction() const;
+    void SetScrollFraction(float fraction);
+    float ScrollStep(int direction);
+    void Layout();
+
+    size_t GetItemCount() const { return m_Items.size(); }
+    // The piece glyphs of an item (none for a blank piece).
+    const std::vector<guiGlyph*>& GetItemPieces(size_t item) const { return m_Items[item].pieces; }
+    const guiCreateParams* GetItemParams(size_t item) const { return m_Items[item].params.get(); }
+    int GetItemAlignment(size_t item) const { return m_Items[item].alignment; }
+    unsigned GetParamLimit() const { return m_ParamLimit; }
+    void SetParamLimit(unsigned limit) { m_ParamLimit = limit; }
+    guiCompositionStrategy* GetStrategy() const { return m_Strategy.get(); }
+    const Rect& GetArea() const { return m_Area; }
+    guiPoint GetExtent() const { return m_Extent; }
+    void SetExtent(const guiPoint& extent) { m_Extent = extent; }
+    guiPoint GetLineAbove() const { return m_LineAbove; }
+    guiPoint GetLineBelow() const { return m_LineBelow; }
+    const guiMargins& GetMargins() const { return m_Margins; }
+
+private:
+    struct Item {
+        std::unique_ptr<guiCreateParams> params;
+        int alignment = 0;
+        guiGlyph* master = nullptr;  // holds a reference
+        std::vector<guiGlyph*> pieces;
+    };
+    void RemoveItemGlyphs(Item& item);
+    void CentreLine(const std::vector<guiGlyph*>& line, int penX);
+    guiPoint PixelPosition() const;
+    bool ReadItem(int32_t kind, int32_t alignment, std::unique_ptr<guiCreateParams>& params);
+
+    std::unique_ptr<guiCompositionStrategy> m_Strategy;
+    std::deque<Item> m_Items;
+    unsigned m_ParamLimit = 0;
+    guiMargins m_Margins;
+    Rect m_Area;
+    guiPoint m_Extent;
+    guiPoint m_LineAbove;
+    guiPoint m_LineBelow;
+};

@@ -1,0 +1,66 @@
+// The two windows that serve the whole program: the modal message box with a
+// caption, a rich-text message and up to four buttons (Ok, Cancel, Yes, No)
+// whose press closes it with that button's result; and the tooltip window,
+// sized to its text, which goes away at the next key, press or a few moves.
+#pragma once
+
+#include "gui/Window.h"
+
+class guiButton;
+class guiDisplayBox;
+class guiTextBox;
+
+class guiMessageBox : public guiWindow {
+public:
+    // Binds "caption bar", "text box" and the four buttons by name.
+    explicit guiMessageBox(const std::string& layoutFile);
+    // The built-in box, for when no layout was loaded.
+    guiMessageBox();
+    ~guiMessageBox() override;
+
+    void SetCaption(const std::string& text);
+    // Plain text is wrapped in a text element; markup is shown as it is.
+    void SetText(const std::string& text);
+    // Shows the buttons whose result flags are set and hides the others.
+    void SetButtons(int flags);
+    bool OnYes();
+    bool OnNo();
+
+    guiTextBox* GetCaptionBar() const { return m_CaptionBar; }
+    guiDisplayBox* GetTextBox() const { return m_TextBox; }
+    guiButton* GetOkButton() const { return m_OkButton; }
+    guiButton* GetCancelButton() const { return m_CancelButton; }
+    guiButton* GetYesButton() const { return m_YesButton; }
+    guiButton* GetNoButton() const { return m_NoButton; }
+
+private:
+    void Bind();
+
+    guiTextBox* m_CaptionBar = nullptr;
+    guiDisplayBox* m_TextBox = nullptr;
+    guiButton* m_YesButton = nullptr;
+    guiButton* m_NoButton = nullptr;
+    guiButton* m_OkButton = nullptr;
+    guiButton* m_CancelButton = nullptr;
+};
+
+class guiTooltipWindow : public guiWindow {
+public:
+    // Binds "tooltip"; the loaded width is the widest the tooltip grows.
+    explicit guiTooltipWindow(const std::string& layoutFile);
+    ~guiTooltipWindow() override;
+
+    bool OnMouseMove(const gui::MouseData& data) override;
+    bool OnMouseDown(int button, const gui::MouseData& data) override;
+    bool OnKey(const gui::KeyData& key) override;
+
+    void SetText(const std::string& text);
+    guiTextBox* GetTooltipText() const { return m_TooltipText; }
+    int GetMoveCount() const { return m_MoveCount; }
+    float GetMaxWidth() const { return m_MaxWidth; }
+
+private:
+    guiTextBox* m_TooltipText = nullptr;
+    int m_MoveCount = 0;
+    float m_MaxWidth = 0.0f;
+};

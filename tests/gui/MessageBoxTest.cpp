@@ -1,0 +1,123 @@
+// The message box answers with the pressed button and shows only the
+// buttons asked for; the tooltip sizes itself to its text and goes away.
+#include "tests/gui/GuiTestSupport.h"
+
+#include "gui/Layout.h"
+#include "gui/text/Compositor.h"
+#include "gui/text/Text.h"
+#include "gui/widgets/Button.h"
+#include "gui/widgets/DisplayBox.h"
+#include "gui/widgets/MessageBox.h"
+#include "gui/widgets/TextBox.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+class MessageBoxes : public GuiTest {};
+
+void Click(guiButton* button) {
+    gui::MouseData data;
+    button->OnMouseDown(0, data);
+    button->OnMouseUp(0, data);
+}
+
+TEST_F(MessageBoxes, FlagsShowTheirButtonsAndThePressAnswers) {
+    struct Case {
+        int flags;
+        std::vector<bool> shown;  // Ok, Cancel, Yes, No
+        int press;                // the button pressed, by index
+        int result;
+    };
+    const Case cases[] = {
+        {1, {true, false, false, false}, 0, 1},
+        {12, {false, false, true, true}, 2, 4},
+        {12, {false, false, true, true}, 3, 8},
+        {3, {true, true, false, false}, 1, 2},
+    };
+    guiMessageBox* box = nullptr;
+    const Case* current = nullptr;
+    gui->SetModalCallback([&]() {
+        box = dynamic_cast<guiMessageBox*>(gui->FindWindow("message box"));
+        if (!box) return false;
+        guiButton* buttons[4] = {box->GetOkButton(), box->GetCancelButton(), box->GetYesButton(), box->GetNoButton()};
+        std::vector<bool> shown;
+        for (guiButton* b : buttons) shown.push_back(b->IsVisible());
+        EXPECT_EQ(shown, current->shown);
+        Frame();
+        Click(buttons[current->press]);
+        return true;
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        current = &c;
+        EXPECT_EQ(gui->MessageBox("Leave the site?", "Question", c.flags, 0), c.result);
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(box->IsVisible());
+        EXPECT_EQ(box->GetCaptionBar()->GetText(), "Question");
+        EXPECT_EQ(box->GetTextBox()->GetMarkup(), "<text>Leave the site?</text>");
+    }
+    // Markup is shown as it is; the buttons keep their places.
+    box->SetText("<text color 1 0 0 1>Red</text>");
+    EXPECT_EQ(box->GetTextBox()->GetMarkup(), "<text color 1 0 0 1>Red</text>");
+    EXPECT_EQ(box->GetNoButton()->GetPosition(), guiVector(180, 110));
+}
+
+TEST_F(MessageBoxes, ALayoutWithoutSomePartsSkipsThem) {
+    ScopedWorkingDir content(GAME_CONTENT_DIR);
+    // The tooltip's layout has none of the message box's parts.
+    guiMessageBox* box = new guiMessageBox("ui/qor_tooltip.zub");
+    gui->AddWindow(box);
+    box->SetCaption("c");
+    box->SetText("t");
+    box->SetButtons(15);
+    EXPECT_EQ(box->GetOkButton(), nullptr);
+    EXPECT_EQ(box->GetTextBox(), nullptr);
+}
+
+TEST_F(MessageBoxes, TheSampleMessageBoxBindsItsParts) {
+    ScopedWorkingDir content(GAME_CONTENT_DIR);
+    gui->CreateMessageBox("UI/qor_messagebox.zub");
+    auto* box = dynamic_cast<guiMessageBox*>(gui->FindWindow("message box"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->IsVisible());
+    EXPECT_TRUE(box->IsDraggable());
+    EXPECT_NE(box->GetCaptionBar(), nullptr);
+    EXPECT_NE(box->GetTextBox(), nullptr);
+    for (guiButton* b : {box->GetOkButton(), box->GetCancelButton(), box->GetYesButton(), box->GetNoButton()})
+        EXPECT_NE(b, nullptr);
+}
+
+TEST_F(MessageBoxes, TheTooltipFitsItsTextAndClosesOnTheSixthMove) {
+    ScopedWorkingDir content(GAME_CONTENT_DIR);
+    graphics->LoadFont("ui/fonts/sans12.zuff", "sans12", 0);
+    gui->Init();
+    gui->CreateTooltipWindow("UI/qor_tooltip.zub");
+    auto* tooltip = dynamic_cast<guiTooltipWindow*>(gui->FindWindow("tooltip window"));
+    ASSERT_NE(tooltip, nullptr);
+    ASSERT_NE(tooltip->GetTooltipText(), nullptr);
+    Frame();
+    ASSERT_TRUE(gui->ShowTooltip("Hire"));
+    EXPECT_TRUE(tooltip->IsVisible());
+    const Rect r = tooltip->GetTooltipText()->GetTextGlyph()->GetLocalRect();
+    EXPECT_EQ(tooltip->GetSize(), guiVector(float(r.GetWidth() + 6), float(r.GetHeight() + 6)));
+    for (int move = 1; move <= 5; ++move) {
+        MoveMouse(2, 0);
+        Frame(0.01f);
+        EXPECT_TRUE(tooltip->IsVisible()) << move;
+    }
+    MoveMouse(2, 0);
+    Frame(0.01f);
+    EXPECT_FALSE(tooltip->IsVisible());
+    EXPECT_EQ(tooltip->GetMoveCount(), 0);
+
+    // A text wider than the layout keeps the layout's width and grows in lines.
+    ASSERT_TRUE(gui->ShowTooltip(std::string(20, 'w') + " " + std::string(20, 'w') + " " + std::string(20, 'w')));
+    EXPECT_EQ(tooltip->ToAbsolute(tooltip->GetSize()).x, int(tooltip->GetMaxWidth()));
+    EXPECT_GT(tooltip->ToAbsolute(tooltip->GetSize()).y, r.GetHeight() + 6);
+    // A key closes it at once.
+    gui::KeyData key;
+    tooltip->OnKey(key);
+    EXPECT_FALSE(tooltip->IsVisible());
+}
+
+}  // namespace

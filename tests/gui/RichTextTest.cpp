@@ -1,0 +1,180 @@
+// Rich text: the markup's elements, the compositor's flow, centring, item
+// limit and scrolling, and display boxes read from layouts.
+#include "tests/gui/GuiTestSupport.h"
+
+#include "gui/ImageGlyph.h"
+#include "gui/Layout.h"
+#include "gui/text/Compositor.h"
+#include "gui/text/Text.h"
+#include "gui/widgets/DisplayBox.h"
+
+#include <sstream>
+
+namespace {
+
+class RichText : public GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        graphics->LoadFont((std::string(GAME_CONTENT_DIR) + "/ui/fonts/bar16m.zuff").c_str(), "bar16m", 0);
+    }
+    guiDisplayBox* AddBox() {
+        guiWindow* window = new guiWindow("w", guiVector(0, 0), guiVector(800, 600), ALIGN_LEFT | ALIGN_TOP);
+        guiDisplayBox* box = new guiDisplayBox(guiVector(0, 0), guiVector(300, 200));
+        window->AddChild(box, nullptr);
+        gui->AddWindow(window);
+        Frame();
+        return box;
+    }
+    // A compositor ready to lay out in an area of the width.
+    static void Ready(guiCompositor& compositor, int width) {
+        compositor.AddRef();
+        compositor.SetArea(0, width, 200);
+        compositor.InitDeviceObjectsTree();
+    }
+    static guiImageParams Picture(float width, float height = 20) {
+        guiImageParams params;
+        params.size = guiVector(width, height);
+        return params;
+    }
+};
+
+TEST_F(RichText, MarkupElementsBecomeItems) {
+    struct Case {
+        const char* markup;
+        std::vector<std::string> texts;  // text items' contents, "image:" + file for images
+    };
+    const Case cases[] = {
+        {"<text>Hi</text>", {"Hi"}},
+        {"plain text shows nothing", {}},
+        {"<text>one\\ntwo</text>", {"one\ntwo"}},
+        {"<image filename \"ui/my picture.tga\" alpha 1 align 2>", {"image:ui/my picture.tga"}},
+        {"<bogus a b>skipped<text>kept", {"kept"}},
+        {"<text color x 1 1 1 font bar16m>still ends</text>", {"still ends"}},
+        {"<text>a < b > c</text>", {"a < b > c"}},
+    };
+    guiDisplayBox* box = AddBox();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.markup);
+        box->SetText(c.markup);
+        guiCompositor* compositor = box->GetCompositor();
+        ASSERT_EQ(compositor->GetItemCount(), c.texts.size());
+        for (size_t i = 0; i < c.texts.size(); ++i) {
+            const guiCreateParams* params = compositor->GetItemParams(i);
+            if (auto* text = dynamic_cast<const guiTextParams*>(params)) EXPECT_EQ(text->text, c.texts[i]);
+            else EXPECT_EQ("image:" + static_cast<const guiImageParams*>(params)->filename, c.texts[i]);
+        }
+    }
+    // The font, colour and alignment of a text element.
+    box->SetText("<text font bar16m color .5 .5 .5 1 align 2>Hi</text>");
+    ASSERT_EQ(box->GetCompositor()->GetItemCount(), 1u);
+    auto* text = static_cast<const guiTextParams*>(box->GetCompositor()->GetItemParams(0));
+    EXPECT_EQ(text->font, "bar16m");
+    EXPECT_FLOAT_EQ(text->foreColor.r, 0.5f);
+    EXPECT_FLOAT_EQ(text->foreColor.b, 0.5f);
+    EXPECT_FLOAT_EQ(text->foreColor.a, 1.0f);
+    EXPECT_EQ(box->GetCompositor()->GetItemAlignment(0), 2);
+    box->SetText("<text>Hi</text>");
+    text = static_cast<const guiTextParams*>(box->GetCompositor()->GetItemParams(0));
+    EXPECT_EQ(text->font, "system");
+    EXPECT_FLOAT_EQ(text->foreColor.g, 1.0f);
+    EXPECT_FLOAT_EQ(text->foreColor.a, 1.0f);
+    box->Clear();
+    EXPECT_EQ(box->GetCompositor()->GetItemCount(), 0u);
+    EXPECT_EQ(box->GetCompositor()->GetChildCount(), 0);
+}
+
+TEST_F(RichText, ItemsFlowOnOneLineAndBreakAtNewlines) {
+    guiDisplayBox* box = AddBox();
+    box->SetText("<text font bar16m>Hello</text><text font bar16m>World\\nNext</text>");
+    Frame();
+    guiCompositor* compositor = box->GetCompositor();
+    ASSERT_EQ(compositor->GetItemCount(), 2u);
+    guiGlyph* hello = compositor->GetItemPieces(0)[0];
+    guiGlyph* world = compositor->GetItemPieces(1)[0];
+    guiGlyph* next = compositor->GetItemPieces(1).back();
+    EXPECT_EQ(hello->GetPosition().y, world->GetPosition().y);
+    EXPECT_GT(world->GetPosition().x.value, hello->GetPosition().x.value);
+    EXPECT_EQ(next->GetPosition().x.value, 0.0f);
+    EXPECT_GT(next->GetPosition().y.value, world->GetPosition().y.value);
+}
+
+TEST_F(RichText, CentredLinesWideWordsAndTheItemLimit) {
+    guiCompositor centred(new guiFlowStrategy());
+    Ready(centred, 300);
+    centred.AddItem(Picture(100), 2);
+    EXPECT_EQ(centred.GetItemPieces(0)[0]->GetPosition().x.value, 100.0f);
+
+    // A piece wider than the line still ends the layout, on a line of its own.
+    guiCompositor wide(new guiFlowStrategy());
+    Ready(wide, 300);
+    wide.AddItem(Picture(500), 0);
+    wide.AddItem(Picture(50), 0);
+    EXPECT_EQ(wide.GetItemPieces(1)[0]->GetPosition().x.value, 0.0f);
+    EXPECT_GT(wide.GetItemPieces(1)[0]->GetPosition().y.value, wide.GetItemPieces(0)[0]->GetPosition().y.value);
+
+    guiCompositor limited(new guiFlowStrategy());
+    Ready(limited, 300);
+    limited.SetParamLimit(3);
+    for (float w : {10.0f, 20.0f, 30.0f, 40.0f}) limited.AddItem(Picture(w), 0);
+    ASSERT_EQ(limited.GetItemCount(), 3u);
+    EXPECT_EQ(limited.GetChildCount(), 3);
+    EXPECT_EQ(static_cast<const guiImageParams*>(limited.GetItemParams(0))->size, guiVector(20, 20));
+    EXPECT_EQ(limited.GetItemPieces(0)[0]->GetPosition().x.value, 0.0f);
+
+    // No strategy: nothing is placed.
+    guiCompositor idle;
+    Ready(idle, 300);
+    idle.AddItem(Picture(100), 2);
+    EXPECT_EQ(idle.GetItemPieces(0)[0]->GetPosition().x.value, 0.0f);
+}
+
+TEST_F(RichText, ScrollFractionMovesTheContent) {
+    guiCompositor compositor(new guiFlowStrategy());
+    Ready(compositor, 300);
+    compositor.SetExtent(guiPoint(0, 400));
+    compositor.SetScrollFraction(0.5f);
+    EXPECT_EQ(compositor.GetPosition(), guiVector(0, -200));
+    EXPECT_FLOAT_EQ(compositor.GetScrollFraction(), 0.5f);
+    compositor.SetExtent(guiPoint(0, 0));
+    EXPECT_EQ(compositor.GetScrollFraction(), 0.0f);
+    EXPECT_EQ(compositor.ScrollStep(3), 0.0f);
+}
+
+TEST_F(RichText, ADisplayBoxKeepsItsMarkupThroughTheLayout) {
+    guiDisplayBox box(guiVector(0, 0), guiVector(200, 100));
+    box.AddRef();
+    box.SetText("<text font bar16m>Hi\nthere</text>");
+    for (bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "binary" : "text");
+        std::stringstream file;
+        if (binary) WriteLayoutBinary(file, box);
+        else WriteLayoutText(file, box);
+        guiGlyph* read = LoadGlyphFromStream(file);
+        ASSERT_NE(read, nullptr);
+        read->AddRef();
+        guiDisplayBox* copy = read->As<guiDisplayBox>();
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->GetMarkup(), box.GetMarkup());
+        ASSERT_NE(copy->GetCompositor(), nullptr);
+        EXPECT_EQ(copy->GetCompositor()->GetItemCount(), 1u);
+        read->Release();
+    }
+    // Stored without a compositor: it gets the flowing one and shows its text.
+    std::stringstream file;
+    WriteLayoutText(file, box);
+    std::string text = file.str();
+    const size_t from = text.find("Composition true");
+    const size_t to = text.find("PassMouse");
+    text.replace(from, to - from, "Composition false\n");
+    std::istringstream in(text);
+    guiGlyph* read = LoadGlyphFromStream(in);
+    ASSERT_NE(read, nullptr) << text;
+    read->AddRef();
+    guiDisplayBox* copy = read->As<guiDisplayBox>();
+    ASSERT_NE(copy->GetCompositor(), nullptr);
+    EXPECT_EQ(copy->GetCompositor()->GetItemCount(), 1u);
+    read->Release();
+}
+
+}  // namespace
