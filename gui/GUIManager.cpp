@@ -189,6 +189,13 @@ void GUIManager::ForgetWindow(guiWindow* window) {
     }
 }
 
+void GUIManager::ForgetLayer(guiLayer* layer) {
+    if (!layer || m_ForegroundLayer != layer) return;
+    m_ForegroundLayer = nullptr;
+    m_Cursor = nullptr;
+    m_FadeOverlay = nullptr;
+}
+
 std::vector<guiWindow*> GUIManager::InputOrder(bool visibleOnly) const {
     std::vector<guiWindow*> order;
     for (guiWindow* window : m_Windows)

@@ -114,6 +114,9 @@ public:
     // A widget or window that is being destroyed: no pointer to it stays.
     void ForgetWidget(guiWidget* widget);
     void ForgetWindow(guiWindow* window);
+    // A layer that is being destroyed: the foreground layer, with the cursor
+    // and fade overlay its window holds, is no longer there.
+    void ForgetLayer(guiLayer* layer);
 
 private:
     void RegisterWindow(guiWindow* window, bool intoList);

@@ -1,6 +1,7 @@
 #include "gui/Layer.h"
 
 #include "graphics/GraphicsManager.h"
+#include "gui/GUIManager.h"
 #include "gui/Window.h"
 
 guiLayer::guiLayer(const std::string& name, float x, float y, float width, float height, int32_t mode) {
@@ -20,6 +21,9 @@ guiLayer::guiLayer(guiWindow* window) : m_Window(window) {
 }
 
 guiLayer::~guiLayer() {
+    // Its window loses the layer before the window goes, so the manager must
+    // hear of the layer itself.
+    if (GUIManager* manager = GUIManager::GetInstance()) manager->ForgetLayer(this);
     guiWindow* window = m_Window;
     m_Window = nullptr;
     if (window) {

@@ -50,6 +50,20 @@ TEST_F(GuiManager, WindowsTakeLayersInOrderAndTheFrontIsOfferedInputFirst) {
     EXPECT_EQ(gui->FindWindow("NONE"), nullptr);
 }
 
+// The graphics manager may release the foreground layer before the other
+// windows go: the manager must not keep the layer, cursor or overlay.
+TEST_F(GuiManager, TheForegroundLayerGoingLeavesNoPointerToIt) {
+    AddWindow("A");
+    gui->Init();
+    ASSERT_NE(gui->GetForegroundLayer(), nullptr);
+    ASSERT_NE(gui->GetCursor(), nullptr);
+    graphics.reset();
+    EXPECT_EQ(gui->GetForegroundLayer(), nullptr);
+    EXPECT_EQ(gui->GetCursor(), nullptr);
+    EXPECT_EQ(gui->GetFadeOverlay(), nullptr);
+    EXPECT_TRUE(gui->GetWindows().empty());
+}
+
 TEST_F(GuiManager, BringingToFrontNeverPassesNinetyNine) {
     guiWindow* a = AddWindow("a");
     guiWindow* b = AddWindow("b");
