@@ -33,6 +33,12 @@ std::unique_ptr<T, Released> Held(T* glyph) {
     return std::unique_ptr<T, Released>(glyph);
 }
 
+// The begin and end of a frame's update, which keep the draw state balanced.
+void Frame(guiGlyph& glyph) {
+    glyph.BeginUpdate(nullptr);
+    glyph.EndUpdate(nullptr);
+}
+
 int ThumbCentre(guiSlider* slider, bool horizontal) {
     const guiPoint p = slider->GetThumb()->ToAbsolute(slider->GetThumb()->GetPosition());
     const guiPoint s = slider->GetThumbSize();
@@ -112,7 +118,7 @@ TEST(Scroller, ShowsTheBarsTheContentNeedsAndScrollsBackWhenItHidesOne) {
     ASSERT_NE(scroller->GetVerticalBar(), nullptr);
     ASSERT_NE(scroller->GetHorizontalBar(), nullptr);
 
-    scroller->BeginUpdate(nullptr);
+    Frame(*scroller);
     EXPECT_TRUE(scroller->IsVerticalShown());
     EXPECT_FALSE(scroller->GetHorizontalBar()->IsVisible());
     EXPECT_EQ(content->GetSize(), guiVector(184, 100));
@@ -132,7 +138,7 @@ TEST(Scroller, ShowsTheBarsTheContentNeedsAndScrollsBackWhenItHidesOne) {
     scroller->OnVerticalSlider(0.5f);
     EXPECT_EQ(content->step, 5);
     content->bars = 2;
-    scroller->BeginUpdate(nullptr);
+    Frame(*scroller);
     EXPECT_FALSE(scroller->GetVerticalBar()->IsVisible());
     EXPECT_TRUE(scroller->GetHorizontalBar()->IsVisible());
     EXPECT_EQ(content->step, 0);
@@ -140,7 +146,7 @@ TEST(Scroller, ShowsTheBarsTheContentNeedsAndScrollsBackWhenItHidesOne) {
     EXPECT_EQ(content->GetSize(), guiVector(200, 84));
 
     content->bars = 3;
-    scroller->BeginUpdate(nullptr);
+    Frame(*scroller);
     EXPECT_EQ(scroller->GetVerticalBar()->GetSize(), guiVector(16, 84));
     EXPECT_EQ(scroller->GetHorizontalBar()->GetSize(), guiVector(184, 16));
     EXPECT_EQ(content->GetSize(), guiVector(184, 84));
