@@ -111,6 +111,8 @@ public:
     guiRectangle* GetSelectionBar() const { return m_SelectionBar; }
     guiRectangle* GetHighlightBar() const { return m_HighlightBar; }
     guiLines* GetGridLines() const { return m_GridLines; }
+    // Puts the selection bar over the selected row or cell (hidden without one).
+    void PlaceSelectionBar();
 
 protected:
     bool Inside(int row, int column) const {
@@ -121,7 +123,6 @@ protected:
     void BuildLines();
     void LayoutLines();
     void UpdateVerticalRange();
-    void PlaceSelectionBar();
     void PlaceHighlightBar(int column, int row);
     void HideHighlight();
     void PlaceBar(guiRectangle* bar, int column, int row);
