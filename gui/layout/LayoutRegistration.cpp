@@ -34,6 +34,7 @@ struct LayoutWidgetRegistration {
                  &splitFrameCreator, &proxyCreator, &gridCreator,
                  &listBoxCreator, &treeViewCreator, &scrollBarCreator, &scrollerCreator})
             RegisterGlyphCreator(creator);
+        guiParamsRegistry::GetInstance().Register(PARAMS_TREEVIEW, guiTreeViewParamsCreator);
         guiParamsRegistry::GetInstance().Register(PARAMS_SCROLLBAR, guiScrollBarParamsCreator);
     }
 } g_LayoutWidgetRegistration;
