@@ -228,9 +228,11 @@ int guiScroller::RemoveChild(guiGlyph* child) {
 }
 
 void guiScroller::FindScrollable() {
+    // The scrollable may sit inside further decorators (a background around
+    // a list): the kind test hands back the glyph that really is one.
     guiGlyph* found = nullptr;
     m_Scrollable = m_Decorated && m_Decorated->IsKindOf(&guiScrollable::StaticType(), &found)
-                       ? static_cast<guiScrollable*>(m_Decorated)
+                       ? static_cast<guiScrollable*>(found)
                        : nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "framework/BinaryStream.h"
 #include "gui/Layout.h"
 #include "gui/layout/ListBox.h"
+#include "gui/layout/ScrollBar.h"
 #include "gui/widgets/DropDown.h"
 #include "gui/widgets/TextBox.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -99,6 +100,9 @@ TEST(DropDown, TheListOpensBelowTheFieldAboveItsNeighbours) {
     EXPECT_EQ(box->GetDecoratedList()->GetSize(), guiVector(120, 100));
     EXPECT_EQ(box->GetDecoratedList()->GetLayer(), 13);
     EXPECT_EQ(box->GetTextBox()->GetSize().y, guiCoord(18.0f));
+    // The scroller drives the list inside its background.
+    auto* scroller = static_cast<guiScroller*>(box->GetDecoratedList());
+    EXPECT_EQ(scroller->GetScrollable(), static_cast<guiScrollable*>(box->GetListBox()));
 }
 
 TEST(DropDown, ItsLayoutNamesItsPartsAndReadsBackWired) {
