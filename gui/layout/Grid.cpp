@@ -43,6 +43,32 @@ guiGrid::guiGrid(const guiVector& position, const guiVector& size) : guiGrid() {
     BuildBars();
 }
 
+guiGrid::guiGrid(const guiTreeViewParams& params) {
+    guiWidget::SetPosition(params.position);
+    guiWidget::SetSize(params.size);
+    m_BorderWidth = params.borderWidth;
+    m_BufferWidth = params.bufferWidth;
+    m_RowCount = std::max(0, params.rows);
+    m_ColumnCount = std::max(0, params.columns);
+    m_RowSelect = params.rowSelect;
+    m_DefaultRowHeight = ToAbsolute(params.rowHeight).y;
+    m_Rows.assign(size_t(m_RowCount), guiGridRow());
+    for (int r = 0; r < m_RowCount; ++r) {
+        m_Rows[size_t(r)].height = m_DefaultRowHeight;
+        m_Rows[size_t(r)].cells.resize(size_t(m_ColumnCount));
+        for (int c = 0; c < m_ColumnCount; ++c) m_Rows[size_t(r)].cells[size_t(c)].index = guiPoint(c, r);
+    }
+    const int share = m_ColumnCount > 0 ? ToAbsolute(params.size).x / m_ColumnCount : 0;
+    m_Columns.assign(size_t(m_ColumnCount), guiGridColumn());
+    for (int c = 0; c < m_ColumnCount; ++c) {
+        const bool listed = size_t(c) < params.columnWidths.size() &&
+                            !(c == 0 && params.columnWidths[0] == guiVector());
+        m_Columns[size_t(c)].width = listed ? ToAbsolute(params.columnWidths[size_t(c)]).x : share;
+        m_Columns[size_t(c)].alignment = 17;
+    }
+    BuildBars();
+}
+
 guiGrid::~guiGrid() { m_FocusCell = nullptr; }
 
 void guiGrid::Notify(int type, const zu::any& value) { SendMessage(guiMsgWidget(type, this, "", value)); }
@@ -750,3 +776,19 @@ bool guiGrid::SetProperties(const guiPropertyTable& table) {
     }
     return guiWidget::SetProperties(table);
 }
+
+// --- parameters -----------------------------------------------------------------------
+
+guiTreeViewParams::guiTreeViewParams(int rows, int rowHeight, int columns, std::initializer_list<int> widths)
+    : rows(rows), columns(columns), rowHeight(0.0f, float(rowHeight)) {
+    bool first = true;
+    for (int width : widths) {
+        if (first) columnWidths[0] = guiVector(float(width), 0.0f);
+        else columnWidths.emplace_back(float(width), 0.0f);
+        first = false;
+    }
+}
+
+guiGlyph* guiTreeViewParams::CreateGlyph() const { return new guiGrid(*this); }
+
+std::unique_ptr<guiCreateParams> guiTreeViewParamsCreator() { return std::make_unique<guiTreeViewParams>(); }

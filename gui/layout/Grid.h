@@ -41,10 +41,37 @@ enum {
     GRID_MSG_LEAVE = 9,
 };
 
+class guiGrid;
+
+// The creation parameters of grids. Only the base fields are stored with a
+// layout; the rest describe a grid built in code.
+class guiTreeViewParams : public guiCreateParams {
+public:
+    guiTreeViewParams() = default;
+    // One width per column; a width of 0 stands for an equal share.
+    guiTreeViewParams(int rows, int rowHeight, int columns, std::initializer_list<int> widths);
+
+    int GetKind() const override { return PARAMS_TREEVIEW; }
+    guiGlyph* CreateGlyph() const override;
+    guiCreateParams* Clone() const override { return new guiTreeViewParams(*this); }
+
+    guiVector size;
+    int32_t rows = 1;
+    int32_t columns = 1;
+    int32_t borderWidth = 2;
+    int32_t bufferWidth = 0;
+    guiVector rowHeight;
+    std::vector<guiVector> columnWidths = {guiVector()};
+    bool rowSelect = true;
+};
+
+std::unique_ptr<guiCreateParams> guiTreeViewParamsCreator();
+
 class guiGrid : public guiScrollable {
 public:
     guiGrid();
     guiGrid(const guiVector& position, const guiVector& size);
+    explicit guiGrid(const guiTreeViewParams& params);
     ~guiGrid() override;
 
     static zuTypeInfo& StaticType() { return guiTypes::Grid(); }
@@ -99,6 +126,9 @@ public:
     void SetColumnAlignment(int column, int alignment);
     void SetRowHeight(int row, int height);
     int GetRowHeight(int row) const;
+    int GetColumnWidth(int column) const {
+        return column >= 0 && size_t(column) < m_Columns.size() ? m_Columns[size_t(column)].width : 0;
+    }
     void SetBorderWidth(int width);
     void SetBorderColor(const zuColor& color);
     void SetBufferWidth(int width) { m_BufferWidth = width; }
@@ -111,6 +141,8 @@ public:
     guiRectangle* GetSelectionBar() const { return m_SelectionBar; }
     guiRectangle* GetHighlightBar() const { return m_HighlightBar; }
     guiLines* GetGridLines() const { return m_GridLines; }
+    // Puts the selection bar over the selected row or cell (hidden without one).
+    void PlaceSelectionBar();
 
 protected:
     bool Inside(int row, int column) const {
@@ -121,7 +153,6 @@ protected:
     void BuildLines();
     void LayoutLines();
     void UpdateVerticalRange();
-    void PlaceSelectionBar();
     void PlaceHighlightBar(int column, int row);
     void HideHighlight();
     void PlaceBar(guiRectangle* bar, int column, int row);

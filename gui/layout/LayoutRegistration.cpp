@@ -8,6 +8,7 @@
 #include "gui/layout/ListBox.h"
 #include "gui/layout/Proxy.h"
 #include "gui/layout/Rectangle.h"
+#include "gui/layout/ScrollBar.h"
 #include "gui/layout/Scrollable.h"
 #include "gui/layout/TreeView.h"
 
@@ -26,11 +27,14 @@ struct LayoutWidgetRegistration {
         static guiCreatorOf<guiGrid> gridCreator;
         static guiCreatorOf<guiListBox> listBoxCreator;
         static guiCreatorOf<guiTreeView> treeViewCreator;
+        static guiCreatorOf<guiScrollBar> scrollBarCreator;
+        static guiCreatorOf<guiScroller> scrollerCreator;
         for (guiGlyphCreator* creator : std::initializer_list<guiGlyphCreator*>{
                  &linesCreator, &rectangleCreator, &captionCreator, &borderCreator, &backgroundCreator, &groupCreator,
                  &splitFrameCreator, &proxyCreator, &gridCreator,
-                 &listBoxCreator, &treeViewCreator})
+                 &listBoxCreator, &treeViewCreator, &scrollBarCreator, &scrollerCreator})
             RegisterGlyphCreator(creator);
+        guiParamsRegistry::GetInstance().Register(PARAMS_TREEVIEW, guiTreeViewParamsCreator);
         guiParamsRegistry::GetInstance().Register(PARAMS_SCROLLBAR, guiScrollBarParamsCreator);
     }
 } g_LayoutWidgetRegistration;

@@ -65,8 +65,8 @@ guiDisplayBox::guiDisplayBox() { m_ClipMode = CLIP_TO_SELF; }
 
 guiDisplayBox::guiDisplayBox(const guiVector& position, const guiVector& size) : guiDisplayBox() {
     SetCompositor(new guiCompositor(new guiFlowStrategy()));
-    guiWidget::SetPosition(position);
-    guiWidget::SetSize(size);
+    guiScrollable::SetPosition(position);
+    guiScrollable::SetSize(size);
 }
 
 guiDisplayBox::~guiDisplayBox() { SetCompositor(nullptr); }
@@ -181,17 +181,6 @@ void guiDisplayBox::SetVerticalPos(float fraction) {
 
 float guiDisplayBox::GetVerticalPos() { return m_Compositor ? m_Compositor->GetScrollFraction() : 0.0f; }
 
-float guiDisplayBox::StepVertical(int steps) {
-    ScrollVertical(steps);
-    m_VerticalPos = GetVerticalPos();
-    return m_VerticalPos;
-}
-
-void guiDisplayBox::ApplyVerticalPos(float fraction) {
-    SetVerticalPos(fraction);
-    m_VerticalPos = fraction;
-}
-
 // --- glyph operations ---------------------------------------------------------------------
 
 void guiDisplayBox::Draw(uint8_t flag) {
@@ -199,18 +188,18 @@ void guiDisplayBox::Draw(uint8_t flag) {
 }
 
 void guiDisplayBox::SetOwnerWindow(guiWindow* window) {
-    guiWidget::SetOwnerWindow(window);
+    guiScrollable::SetOwnerWindow(window);
     if (m_Compositor) m_Compositor->SetOwnerWindow(window);
 }
 
 void guiDisplayBox::SetLayer(int32_t layer) {
-    guiWidget::SetLayer(layer);
+    guiScrollable::SetLayer(layer);
     if (m_Compositor) m_Compositor->SetLayer(layer);
 }
 
 void guiDisplayBox::SetDirty(bool dirty) {
     if (m_Compositor) m_Compositor->SetDirty(dirty);
-    guiWidget::SetDirty(dirty);
+    guiScrollable::SetDirty(dirty);
 }
 
 bool guiDisplayBox::IsDirty() const { return m_Dirty || (m_Compositor && m_Compositor->IsDirty()); }
@@ -243,7 +232,7 @@ void guiDisplayBox::WriteText(std::ostream& out) {
         out << m_Compositor->GetTypeName() << '\n';
         m_Compositor->WriteText(out);
     }
-    guiWidget::WriteText(out);
+    guiScrollable::WriteText(out);
 }
 
 bool guiDisplayBox::ReadText(std::istream& in) {
@@ -263,7 +252,7 @@ bool guiDisplayBox::ReadText(std::istream& in) {
         compositor->Release();
         if (!read) return false;
     }
-    if (!guiWidget::ReadText(in)) return false;
+    if (!guiScrollable::ReadText(in)) return false;
     // A box stored without a compositor still shows its text: it gets the
     // flowing one.
     EnsureCompositor();
@@ -278,7 +267,7 @@ void guiDisplayBox::WriteBinary(zuBinaryStream& out) {
         io::WriteInt(out, m_Compositor->GetTypeId());
         m_Compositor->WriteBinary(out);
     }
-    guiWidget::WriteBinary(out);
+    guiScrollable::WriteBinary(out);
 }
 
 bool guiDisplayBox::ReadBinary(zuBinaryStream& in) {
@@ -295,7 +284,7 @@ bool guiDisplayBox::ReadBinary(zuBinaryStream& in) {
         compositor->Release();
         if (!read) return false;
     }
-    if (!guiWidget::ReadBinary(in)) return false;
+    if (!guiScrollable::ReadBinary(in)) return false;
     EnsureCompositor();
     SetText(markup);
     return true;
@@ -303,11 +292,11 @@ bool guiDisplayBox::ReadBinary(zuBinaryStream& in) {
 
 bool guiDisplayBox::GetProperties(guiPropertyTable& table) {
     table.AddProperty("Display", gui::ActiveMultiLine(EscapeNewlines(m_Markup)));
-    return guiWidget::GetProperties(table);
+    return guiScrollable::GetProperties(table);
 }
 
 bool guiDisplayBox::SetProperties(const guiPropertyTable& table) {
     std::string text;
     if (table.FindText("Display", text)) SetText(UnescapeNewlines(text));
-    return guiWidget::SetProperties(table);
+    return guiScrollable::SetProperties(table);
 }

@@ -8,12 +8,12 @@
 // item. Unknown elements and attributes are skipped.
 #pragma once
 
-#include "gui/Widget.h"
+#include "gui/layout/Scrollable.h"
 
 class guiCompositor;
 class guiCreateParams;
 
-class guiDisplayBox : public guiWidget {
+class guiDisplayBox : public guiScrollable {
 public:
     // For the layout readers: no compositor until the layout is read.
     guiDisplayBox();
@@ -39,16 +39,14 @@ public:
     void RestoreDeviceObjects() override;
     bool Update(guiUpdateContext& context) override;
 
-    // The scrolling interface the scroll bars drive.
-    virtual int GetScrollBars() { return 1; }
-    virtual void ScrollVertical(int steps);
-    virtual void SetVerticalPos(float fraction);
-    virtual float GetVerticalPos();
-    virtual void ScrollHorizontal(int) {}
-    virtual void SetHorizontalPos(float) {}
-    virtual float GetHorizontalPos() { return 0.0f; }
-    float StepVertical(int steps);
-    void ApplyVerticalPos(float fraction);
+    // Only a vertical bar: the compositor scrolls its lines up and down.
+    int GetScrollBars() override { return 1; }
+    void ScrollVertical(int steps) override;
+    void SetVerticalPos(float fraction) override;
+    float GetVerticalPos() override;
+    void ScrollHorizontal(int) override {}
+    void SetHorizontalPos(float) override {}
+    float GetHorizontalPos() override { return 0.0f; }
 
     void SetText(const std::string& markup);
     const std::string& GetMarkup() const { return m_Markup; }
@@ -63,5 +61,4 @@ private:
 
     guiCompositor* m_Compositor = nullptr;  // holds a reference
     std::string m_Markup;
-    float m_VerticalPos = 0.0f;
 };

@@ -5,6 +5,7 @@
 #include "gui/widgets/DisplayBox.h"
 #include "gui/widgets/OptionGroup.h"
 #include "gui/widgets/Slider.h"
+#include "gui/widgets/DropDown.h"
 #include "gui/widgets/TextBox.h"
 
 #include <initializer_list>
@@ -20,9 +21,11 @@ void RegisterInputWidgetCreators() {
     static guiCreatorOf<guiSlider> sliderCreator;
     static guiCreatorOf<guiOptionGroup> optionGroupCreator;
     static guiCreatorOf<guiPlaceholder> placeholderCreator;
+    static guiCreatorOf<guiDropDown> dropDownCreator;
     for (guiGlyphCreator* creator :
          std::initializer_list<guiGlyphCreator*>{&buttonCreator, &checkBoxCreator, &textBoxCreator, &displayBoxCreator,
-                                                 &sliderCreator, &optionGroupCreator, &placeholderCreator})
+                                                 &sliderCreator, &optionGroupCreator, &placeholderCreator,
+                                                 &dropDownCreator})
         RegisterGlyphCreator(creator);
 }
 

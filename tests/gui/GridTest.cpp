@@ -153,3 +153,31 @@ TEST_F(GridTest, LayoutFormsKeepTheShapeAndTheBars) {
 }
 
 }  // namespace
+
+TEST(GridParams, BuildGridsOfTheirShapeWithListedOrSharedWidths) {
+    struct Case {
+        std::initializer_list<int> widths;
+        int first, second;
+    };
+    const Case cases[] = {{{0}, 100, 100}, {{50, 70}, 50, 70}, {{60}, 60, 100}};
+    for (const Case& c : cases) {
+        guiTreeViewParams params(3, 20, 2, c.widths);
+        params.size = guiVector(200, 100);
+        params.position = guiVector(5, 6);
+        params.rowSelect = false;
+        guiGlyph* made = params.CreateGlyph();
+        made->AddRef();
+        guiGrid* grid = guiCast<guiGrid>(made);
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->GetRowCount(), 3);
+        EXPECT_EQ(grid->GetColumnCount(), 2);
+        EXPECT_EQ(grid->GetRowHeight(2), 20);
+        EXPECT_EQ(grid->GetColumnWidth(0), c.first);
+        EXPECT_EQ(grid->GetColumnWidth(1), c.second);
+        EXPECT_EQ(grid->GetPosition(), guiVector(5, 6));
+        made->Release();
+    }
+    std::unique_ptr<guiCreateParams> fresh = guiParamsRegistry::GetInstance().Create(PARAMS_TREEVIEW);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->GetKind(), PARAMS_TREEVIEW);
+}

@@ -178,3 +178,17 @@ TEST_F(RichText, ADisplayBoxKeepsItsMarkupThroughTheLayout) {
 }
 
 }  // namespace
+
+TEST_F(RichText, ADisplayBoxScrollsThroughTheScrollableOperations) {
+    guiDisplayBox* box = AddBox();
+    guiGlyph* found = nullptr;
+    ASSERT_TRUE(box->IsKindOf(&guiScrollable::StaticType(), &found));
+    guiScrollable* scrollable = box;
+    EXPECT_EQ(scrollable->GetScrollBars(), 1);
+    box->GetCompositor()->SetExtent(guiPoint(0, 400));
+    scrollable->ApplyVerticalPos(0.5f);
+    EXPECT_EQ(box->GetCompositor()->GetPosition(), guiVector(0, -200));
+    EXPECT_FLOAT_EQ(scrollable->GetCachedVerticalPos(), 0.5f);
+    box->Clear();
+    EXPECT_EQ(scrollable->GetCachedVerticalPos(), 0.0f);
+}
