@@ -132,18 +132,22 @@ void guiDecorator::WriteText(std::ostream& out) {
     guiWidget::WriteText(out);
 }
 
+bool guiDecorator::TakeReadDecorated(guiGlyph* glyph) {
+    if (!glyph) {
+        SetDecorated(nullptr);
+        return false;
+    }
+    glyph->AddRef();
+    SetDecorated(guiCast<guiWidget>(glyph));
+    glyph->Release();
+    return true;
+}
+
 bool guiDecorator::ReadText(std::istream& in) {
     bool has = false;
     if (!io::ReadBool(in, has)) return false;
     if (has) {
-        guiGlyph* glyph = CreateGlyphFromText(in);
-        if (!glyph) {
-            SetDecorated(nullptr);
-            return false;
-        }
-        glyph->AddRef();
-        SetDecorated(guiCast<guiWidget>(glyph));
-        glyph->Release();
+        if (!TakeReadDecorated(CreateGlyphFromText(in))) return false;
     }
     return guiWidget::ReadText(in);
 }
@@ -161,14 +165,7 @@ bool guiDecorator::ReadBinary(zuBinaryStream& in) {
     bool has = false;
     if (!io::ReadBool(in, has)) return false;
     if (has) {
-        guiGlyph* glyph = CreateGlyphFromBinary(in);
-        if (!glyph) {
-            SetDecorated(nullptr);
-            return false;
-        }
-        glyph->AddRef();
-        SetDecorated(guiCast<guiWidget>(glyph));
-        glyph->Release();
+        if (!TakeReadDecorated(CreateGlyphFromBinary(in))) return false;
     }
     return guiWidget::ReadBinary(in);
 }

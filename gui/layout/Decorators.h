@@ -47,6 +47,8 @@ public:
     using guiWidget::FindChild;
 
 protected:
+    // Takes the glyph read for the decorated widget; false when none was read.
+    bool TakeReadDecorated(guiGlyph* glyph);
     // Size and position follow the decorated widget's.
     void MatchDecorated();
     void ReleaseDecorated();

@@ -549,23 +549,26 @@ void guiGrid::OnFocusLost() {
     guiWidget::OnFocusLost();
 }
 
-bool guiGrid::OnKey(const gui::KeyData& key) {
-    if (key.isVirtualKey && Inside(m_SelectedCell.y, m_SelectedCell.x)) {
-        guiPoint next = m_SelectedCell;
-        bool handled = true, move = false;
-        switch (key.key) {
-            case 0x25: move = !m_RowSelect && --next.x >= 0; break;
-            case 0x26: move = --next.y >= 0; break;
-            case 0x27: move = !m_RowSelect && ++next.x < m_ColumnCount; break;
-            case 0x28: move = ++next.y < m_RowCount; break;
-            default: handled = false; break;
-        }
-        if (move) {
-            SetSelection(next, false);
-            PlaceSelectionBar();
-        }
-        if (handled) return true;
+bool guiGrid::MoveSelectionByKey(const gui::KeyData& key, bool notify) {
+    if (!key.isVirtualKey || !Inside(m_SelectedCell.y, m_SelectedCell.x)) return false;
+    guiPoint next = m_SelectedCell;
+    bool move = false;
+    switch (key.key) {
+        case 0x25: move = !m_RowSelect && --next.x >= 0; break;
+        case 0x26: move = --next.y >= 0; break;
+        case 0x27: move = !m_RowSelect && ++next.x < m_ColumnCount; break;
+        case 0x28: move = ++next.y < m_RowCount; break;
+        default: return false;
     }
+    if (move) {
+        SetSelection(next, notify);
+        PlaceSelectionBar();
+    }
+    return true;
+}
+
+bool guiGrid::OnKey(const gui::KeyData& key) {
+    if (MoveSelectionByKey(key, false)) return true;
     return guiWidget::OnKey(key);
 }
 

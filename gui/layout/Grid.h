@@ -145,6 +145,9 @@ public:
     void PlaceSelectionBar();
 
 protected:
+    // The arrow keys move the selection one cell (notifying as asked); true
+    // when the key was an arrow over a selected cell.
+    bool MoveSelectionByKey(const gui::KeyData& key, bool notify);
     bool Inside(int row, int column) const {
         return row >= 0 && column >= 0 && row < m_RowCount && column < m_ColumnCount;
     }

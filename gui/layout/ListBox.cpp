@@ -99,22 +99,8 @@ void guiListBox::SetCellSelectable(int row, int column, bool selectable) {
 }
 
 bool guiListBox::OnKey(const gui::KeyData& key) {
-    if (key.isVirtualKey && Inside(m_SelectedCell.y, m_SelectedCell.x)) {
-        guiPoint next = m_SelectedCell;
-        bool handled = true, move = false;
-        switch (key.key) {
-            case 0x25: move = !m_RowSelect && --next.x >= 0; break;
-            case 0x26: move = --next.y >= 0; break;
-            case 0x27: move = !m_RowSelect && ++next.x < m_ColumnCount; break;
-            case 0x28: move = ++next.y < m_RowCount; break;
-            default: handled = false; break;
-        }
-        if (move) {
-            SetSelection(next, true);
-            PlaceSelectionBar();
-        }
-        if (handled) return true;
-    }
+    // A list box tells its listeners of a selection moved by the keys.
+    if (MoveSelectionByKey(key, true)) return true;
     return guiGrid::OnKey(key);
 }
 

@@ -1,5 +1,6 @@
 #include "tests/common/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -33,6 +34,19 @@ std::string ReadFileText(const std::string& path) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+int ExpectFilesEqualContent(const std::string& written, const std::string& root, const std::string& content) {
+    namespace fs = std::filesystem;
+    int compared = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(written)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string relative = fs::relative(entry.path(), root).string();
+        SCOPED_TRACE(relative);
+        EXPECT_EQ(ReadFileText(entry.path().string()), ReadFileText(content + "/" + relative));
+        ++compared;
+    }
+    return compared;
 }
 
 void WriteFileText(const std::string& path, const std::string& text) {

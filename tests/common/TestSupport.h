@@ -31,3 +31,7 @@ private:
 
 std::string ReadFileText(const std::string& path);
 void WriteFileText(const std::string& path, const std::string& text);
+// Expects every file under `written` (a tool's output folder) to equal the
+// file at the same place under `root` relative to `content`; returns how many
+// files were compared.
+int ExpectFilesEqualContent(const std::string& written, const std::string& root, const std::string& content);

@@ -22,14 +22,7 @@ TEST(DecalContent, CommittedTexturesMatchTheToolsOutput) {
     ASSERT_TRUE(fs::exists(tool)) << "build the decalgen tool first";
     TempDir dir;
     ASSERT_EQ(std::system((tool + " " + dir.Path()).c_str()), 0);
-    int compared = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(dir.Path())) {
-        if (!entry.is_regular_file()) continue;
-        const std::string relative = fs::relative(entry.path(), dir.Path()).string();
-        SCOPED_TRACE(relative);
-        EXPECT_EQ(ReadFileText(entry.path().string()), ReadFileText(GAME_CONTENT_DIR "/" + relative));
-        ++compared;
-    }
+    const int compared = ExpectFilesEqualContent(dir.Path(), dir.Path(), GAME_CONTENT_DIR);
     EXPECT_EQ(compared, 26);
 }
 

@@ -16,14 +16,7 @@ TEST(Soundgen, CommittedFilesMatchTheToolsOutput) {
     const std::string command = tool + " " + dir.Path() + " " + dir.File("tone.mp3");
     ASSERT_EQ(std::system(command.c_str()), 0);
 
-    int compared = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(dir.Path() + "/resources")) {
-        if (!entry.is_regular_file()) continue;
-        const std::string relative = fs::relative(entry.path(), dir.Path()).string();
-        SCOPED_TRACE(relative);
-        EXPECT_EQ(ReadFileText(entry.path().string()), ReadFileText(GAME_CONTENT_DIR "/" + relative));
-        ++compared;
-    }
+    const int compared = ExpectFilesEqualContent(dir.Path() + "/resources", dir.Path(), GAME_CONTENT_DIR);
     EXPECT_GT(compared, 0);
     EXPECT_EQ(ReadFileText(dir.File("tone.mp3")), ReadFileText(GAME_SOURCE_DIR "/tests/data/media/tone.mp3"));
 }
