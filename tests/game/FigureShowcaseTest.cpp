@@ -40,6 +40,9 @@ TEST(FigureShowcase, TheFigureWalksInTheWindow) {
             ASSERT_TRUE(device->ReadPixels(0, 0, kWidth, kHeight, pixels));
         };
         std::vector<uint32_t> first, later;
+        // The clock stands still between the pictures, so a slow machine
+        // cannot land the second a whole stride after the first.
+        zuTimer(zuTimerCommand::Stop);
         picture(first);
         auto at = [&](const std::vector<uint32_t>& p, int x, int y) { return p[size_t(y * kWidth + x)] & 0xFFFFFF; };
         // The background stays black; the torso is lit orange cloth.
@@ -49,7 +52,6 @@ TEST(FigureShowcase, TheFigureWalksInTheWindow) {
         EXPECT_GT((torso >> 16) & 255, 60u) << std::hex << torso;
         EXPECT_GT((torso >> 16) & 255, torso & 255) << std::hex << torso;
         // Half a stride later the limbs have moved.
-        zuTimer(zuTimerCommand::Stop);
         for (int i = 0; i < 5; ++i) zuTimer(zuTimerCommand::Advance);
         picture(later);
         zuTimer(zuTimerCommand::Start);
