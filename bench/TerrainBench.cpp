@@ -1,7 +1,10 @@
 // Terrain height and ray queries on the sample site's heightmap, and the
 // frame time of drawing the sample site on the OpenGL backend.
 #include "framework/FileIO.h"
-#include "game/TerrainShowcase.h"
+#include "graphics/Camera.h"
+#include "terrain/Terrain.h"
+#include "world/AStarPathManager.h"
+#include "world/World.h"
 #include "graphics/GraphicsManager.h"
 #include "platform/d3d9/D3D9Config.h"
 #include "platform/win32/Win32.h"
@@ -62,6 +65,33 @@ void BM_TerrainRay(benchmark::State& state) {
 }
 BENCHMARK(BM_TerrainRay);
 
+// The sample site from beyond its west edge, looking east over the pond.
+class SiteCamera : public zuCamera {
+public:
+    void Update(float) override {
+        const D3DXVECTOR3 eye(-200, 80, 220), at(300, 45, 220), up(0, 1, 0);
+        D3DXMatrixLookAtLH(&m_View, &eye, &at, &up);
+        D3DXMatrixPerspectiveFovLH(&m_Projection, D3DX_PI / 4, 800.0f / 600.0f, 1.0f, 3000.0f);
+        m_Position = eye;
+    }
+};
+
+// Loads the sample site into a world the graphics manager draws (and owns).
+bool LoadSite(zuGraphicsManager& gm) {
+    zuWorld* world = new zuWorld();
+    world->SetCamera(new SiteCamera());
+    world->GetCamera()->Update(0.0f);
+    world->GetPathManager()->Initialize(0);
+    world->LoadFile("resources/worlds/samplesite.xml", false);
+    if (!world->GetTerrain() || world->GetTerrain()->GetVertexCount() == 0) {
+        delete world;
+        return false;
+    }
+    world->InitializeEntities();
+    gm.AddTopLevelObject(world, true);
+    return true;
+}
+
 // The sample site as the game window shows it, 800 x 600, from its fixed
 // camera: one whole frame per iteration.
 void BM_TerrainDrawGL(benchmark::State& state) {
@@ -79,7 +109,7 @@ void BM_TerrainDrawGL(benchmark::State& state) {
         zuGraphicsManager gm;
         if (!gm.Initialize(window, nullptr, nullptr, false) || zuGraphicsManager::GetDevice()->IsNullDevice()) {
             state.SkipWithError("no device");
-        } else if (zuFileIO::GetInstance()->AddSearchPath("resources"), !TerrainShowcase::Show()) {
+        } else if (zuFileIO::GetInstance()->AddSearchPath("resources"), !LoadSite(gm)) {
             state.SkipWithError("the sample site does not load");
         } else {
             for (auto _ : state) gm.Render(false, false);

@@ -1,31 +1,50 @@
 #include "game/Game.h"
 
+#include "framework/CrashHandler.h"
 #include "framework/FileIO.h"
 #include "framework/FileIterator.h"
 #include "framework/InitMgr.h"
 #include "framework/Log.h"
-#include "framework/Startup.h"
 #include "framework/StringUtil.h"
 #include "framework/Timer.h"
-#include "platform/win32/FileSystem.h"
-#include "game/FigureShowcase.h"
-#include "game/TerrainShowcase.h"
+#include "framework/input/InputMgr.h"
+#include "framework/sound/SoundManager.h"
+#include "framework/sound/SoundWizard.h"
 #include "game/Random.h"
+#include "game/ScenarioManager.h"
 #include "graphics/GraphicsManager.h"
+#include "graphics/Profiler.h"
 #include "gui/GUIManager.h"
+#include "gui/Layer.h"
+#include "people/NameGenerator.h"
+#include "platform/d3d9/D3D9.h"
+#include "screens/GameWindows.h"
+#include "screens/InventoryObject.h"
+#include "terrain/DraggableDecalManager.h"
+
+#include <tinyxml.h>
 
 namespace {
 const char* const kTitle = "Brackenfold";
 }
 
-Game::Game() : zuApp(kTitle, kTitle) {}
+Game::Game() : zuApp(kTitle, kTitle), m_Profiler(std::make_unique<zuProfiler>()) {}
 
-Game::~Game() = default;
+Game::~Game() {
+    if (m_InputManager) {
+        delete m_InputManager;
+        m_InputManager = nullptr;
+    }
+    for (InventoryObject* order : m_EmployeeOrders) delete order;
+    for (InventoryObject* order : m_EquipmentOrders) delete order;
+}
 
 bool Game::Init(const char*) {
     zuTimer(zuTimerCommand::Reset);
     zuTimer(zuTimerCommand::GetElapsedTime);
+    auto advanceSplash = [this] { UpdateSplash(zuTimer(zuTimerCommand::GetElapsedTime)); };
 
+    // Entity models draw no axes or bounds unless a debug display asks.
     zuFileIO::GetInstance()->SetInstallInfo("SOFTWARE\\Veldrin\\Game", "INSTALLTYPE", "FULLINSTALLPATH",
                                             "MINIMALINSTALLPATH", "", false, false);
 
@@ -33,24 +52,86 @@ bool Game::Init(const char*) {
     zuLogScope scope("Game::Init");
     g_Log.Log("Game Version %s Starting up in Release Mode.", "1.1.76.0");
 
-    SetupGraphicsManager();
+    BuildDisplayModeList();
+    // Without a device there is nothing to draw on: the player is told and
+    // the game ends instead of running blind.
+    if (!SetupGraphicsManager()) return false;
     DetectShaderSupport();
-    if (GUIManager* gui = GUIManager::GetInstance()) {
-        if (m_GraphicsManager && zuGraphicsManager::GetDevice()) {
-            gui->Init();
-            // From here on the game's message boxes and tooltips are its own
-            // windows; failures before this use the system's box.
-            gui->CreateMessageBox("UI/qor_messagebox.zub");
-            gui->CreateTooltipWindow("UI/qor_tooltip.zub");
-        }
-        gui->SetModalCallback([this] { return PumpMessagesOnce(); });
+
+    if (!LoadSettings("Game.cfg")) g_Log.Log("Unable to load settings from configuration file.");
+
+    if (zuCrashHandler* crash = zuCrashHandler::GetInstance()) {
+        if (m_DebugLevel < 0) crash->Disable();
+        else crash->SetLevel(m_DebugLevel);
     }
+    g_Log.Log("Debug Level set to: %d.", m_DebugLevel);
+
+    if (zuNameGenerator* names = zuNameGenerator::GetInstance()) names->Initialize("data/names");
+
+    const int voiceovers = m_Voiceovers.LoadFolder("resources/sounds/voiceovers");
+    g_Log.Log("Loaded %d sounds from the generic voiceovers directory.", voiceovers);
+
+    ShowSplash("ui/publisher_splash.bmp", 512, 512);
+    m_SplashStage = SPLASH_PUBLISHER;
+
+    m_SoundManager = zuSoundManager::GetInstance();
+    if (!m_SoundManager || !m_SoundManager->Initialize(GetHWnd()))
+        g_Log.Log("Unable to Initialize Sound Engine - Continuing Application.");
+
+    m_NextGrooveCallback = [this] { ChooseNextGroove(); };
+    advanceSplash();
+
+    SetupInputManager();
+    advanceSplash();
+
+    SoundWizard* wizard = SoundWizard::GetInstance();
+    if (wizard) wizard->SetSoundManager(m_SoundManager, true);
+    SetSoundVolume(m_SoundVolume);
+    SetMusicVolume(m_MusicVolume);
+
+    if (zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance()) {
+        decals->RemoveGroup(1);
+        decals->RemoveGroup(2);
+        decals->RemoveGroup(3);
+    }
+    advanceSplash();
+
+    ApplyVolumes();
+
+    GUIManager* gui = GUIManager::GetInstance();
+    gui->Init();
+    gui->SetModalCallback([this] { return PumpMessagesOnce(); });
+    gui->ShowCursor(false);
+    advanceSplash();
+
+    gui->ClampCursor();
+    advanceSplash();
+
+    POINT cursor{0, 0};
+    GetCursorPos(&cursor);
+    ScreenToClient(GetHWnd(), &cursor);
+    gui->SetCursorPosition(cursor.x, cursor.y);
 
     zuFileIO::GetInstance()->AddSearchPath("ui");
     zuFileIO::GetInstance()->AddSearchPath("ui/common");
     zuFileIO::GetInstance()->AddSearchPath("resources");
 
-    SetActivationCallback([this](bool paused) { SetAppPauseState(paused); });
+    gui->CreateMessageBox("UI/qor_messagebox.zub");
+    gui->CreateTooltipWindow("UI/qor_tooltip.zub");
+
+    MainWindow* mainMenu = new MainWindow("ui/qor_main.zub");
+    gui->AddWindow(mainMenu);
+    gui->CloseWindow(mainMenu, 1);
+
+    m_DebugWindow = new DebugWindow();
+    gui->AddWindow(m_DebugWindow);
+    if (guiLayer* layer = m_DebugWindow->GetGuiLayer()) layer->SetRenderOrder(75);
+    m_ProfilerWindow = new ProfilerWindow();
+    gui->AddWindow(m_ProfilerWindow);
+    advanceSplash();
+
+    SetActivationCallback([this](bool inactive) { SetAppPauseState(inactive); });
+    gui->ShowCursor(true);
     zuTimer(zuTimerCommand::Reset);
 
     g_Log.Log("Initializing random seeds.");
@@ -63,30 +144,28 @@ bool Game::Init(const char*) {
     else
         g_Log.Log("Failed to cache XML data!");
 
-    // Something to look at while the rest of the game is being built.
-    TerrainShowcase::Show();
-    FigureShowcase::Show();
-    return true;
-}
-
-bool Game::Update() {
-    float elapsed = zuTimer(zuTimerCommand::GetElapsedTime);
-    if (elapsed > 1.0f) elapsed = 0.1f;
-    if (m_Quit && !m_ShutDown) {
-        Shutdown();
-        return true;
+    if (zuInitData* journeyman = zuInitMgr::GetInstance()->GetInitData("Entity", "Journeyman")) {
+        float cost = 0.0f;
+        if (zuFileIO::ReadFloatChild("costPerDay", journeyman->data, cost)) m_LaborCostPerDay = cost;
     }
-    // A lost or just reset device skips the rest of the frame.
-    if (m_GraphicsManager && m_GraphicsManager->CheckDevice() != D3D_OK) return true;
-    if (GUIManager* gui = GUIManager::GetInstance()) gui->Update(elapsed);
-    if (m_GraphicsManager) m_GraphicsManager->Update(elapsed);
-    g_Log.Update(elapsed);
-    Render();
-    return true;
-}
+    advanceSplash();
 
-bool Game::Render() {
-    if (m_GraphicsManager) m_GraphicsManager->Render(true, false);
+    g_Log.Log("Initialzing Scenario Manager.");
+    const int scenarios = ScenarioManager::GetInstance() ? ScenarioManager::GetInstance()->LoadAll() : 0;
+    g_Log.Log("%d scenarios were found and loaded.", scenarios);
+
+    g_Log.Log("Preloading windows...");
+    CreateWindows();
+    g_Log.Log("Done preloading windows.");
+
+    // The publisher's splash stays until it has had its time on screen.
+    while (m_SplashStage < SPLASH_GAME) advanceSplash();
+
+    if (wizard && !wizard->IsMusicMuted()) {
+        g_Log.Log("Playing Theme music.");
+        LoadGroove("Resources/Sounds/Music/theme/theme.xml");
+        wizard->StartMusic();
+    }
     return true;
 }
 
@@ -107,52 +186,20 @@ bool Game::SetupGraphicsManager() {
     return true;
 }
 
-bool Game::KeyEvent(unsigned char key, bool isKeyDown, bool shift, bool alt, bool ctrl) {
-    zuLogScope scope("Game::KeyEvent");
-    const guiMsgKey message(key, isKeyDown ? 1 : 0, shift ? 1 : 0, alt ? 1 : 0, ctrl ? 1 : 0);
-    if (key == VK_F9 && isKeyDown) {
-        g_Log.Log("Taking a screen shot.");
-        CreateDirectoryA("ScreenShots", nullptr);
-        if (m_GraphicsManager) {
-            m_GraphicsManager->Update(0.0f);
-            m_GraphicsManager->SaveScreenshot(GetHWnd(), "ScreenShots\\screenshot", false);
-        }
-        return true;
-    }
-    if (key == VK_F3 && isKeyDown) {
-        TerrainShowcase::CycleDebugDisplay();
-        return true;
-    }
-    if (GUIManager* gui = GUIManager::GetInstance()) gui->OnKeyEvent(message);
-    return true;
+void Game::BuildDisplayModeList() {
+    static const int sizes[][2] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}, {1600, 1024}, {1600, 1200}};
+    for (const auto& size : sizes)
+        for (int depth : {16, 24, 32}) m_DisplayModes.emplace_back(size[0], size[1], depth);
 }
 
-bool Game::MouseEvent(int kind, int state, int value, int) {
-    if (kind == 0) return false;
-    if (kind > 6) return true;
-    guiMsgMouse message;
-    message.Clear();
-    if (kind <= 3) {
-        const float v = float(value);
-        message.SetMotion(kind == 1 ? v : 0.0f, kind == 2 ? v : 0.0f, kind == 3 ? v : 0.0f);
-    } else {
-        message.SetButton(kind - 4, state != 0);
-    }
-    if (GUIManager* gui = GUIManager::GetInstance()) gui->OnMouseInput(message);
-    return true;
+DisplayMode Game::GetDisplayMode(const D3DDISPLAYMODE& mode) {
+    return DisplayMode(static_cast<int>(mode.Width), static_cast<int>(mode.Height),
+                       zuGraphicsManager::GetFormatBitCount(mode.Format));
 }
 
-bool Game::Shutdown() {
-    if (m_ShutDown) return true;
-    m_ShutDown = true;
-    zuLogScope scope("Game::Shutdown");
-    zuInitMgr::GetInstance()->Clear();
-    delete m_GraphicsManager;
-    m_GraphicsManager = nullptr;
-    return zuApp::Shutdown();
+void Game::SetMessageText(const char* text) {
+    if (m_DebugWindow) m_DebugWindow->SetText(text ? text : "");
 }
-
-void Game::SetMessageText(const char*) {}
 
 void Game::DetectShaderSupport() {
     m_PixelShaderLevel = PS_NONE;
@@ -169,36 +216,4 @@ void Game::DetectShaderSupport() {
     if (vs >= 0x0101) m_VertexShaderLevel = VS_11;
     if (vs >= 0x0104) m_VertexShaderLevel = VS_14;
     if (vs >= 0x0200) m_VertexShaderLevel = VS_20;
-}
-
-bool Game::SetAppPauseState(bool paused) {
-    zuLogScope scope("Game::SetAppPauseState");
-    g_Log.Log("Setting pause state to '%s'.", paused ? "paused" : "");
-    m_Paused = paused;
-    zuTimer(zuTimerCommand::GetElapsedTime);
-    return true;
-}
-
-bool Game::PumpMessagesOnce() {
-    MSG msg{};
-    if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            // Leave the quit for the main loop to see, and end a modal wait
-            // (which would otherwise read the same quit forever).
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            return false;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-        RouteKeyMessage(msg);
-    }
-    // One frame, so the screen goes on while a dialog waits.
-    float elapsed = zuTimer(zuTimerCommand::GetElapsedTime);
-    if (elapsed > 1.0f) elapsed = 0.1f;
-    if (m_GraphicsManager && m_GraphicsManager->CheckDevice() != D3D_OK) return true;
-    if (GUIManager* gui = GUIManager::GetInstance()) gui->Update(elapsed);
-    if (m_GraphicsManager) m_GraphicsManager->Update(elapsed);
-    g_Log.Update(elapsed);
-    Render();
-    return true;
 }

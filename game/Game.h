@@ -1,41 +1,236 @@
-// The application object of the game.
+// The application object of the game: start-up, the frame, settings, input
+// bindings, the splash and the game windows, music, order delivery and
+// shutdown. One global object, reached through Game::GetInstance.
 #pragma once
 
 #include "framework/App.h"
+#include "framework/sound/SoundSet.h"
+#include "graphics/Stopwatch.h"
 
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+class DebugWindow;
+class GameEntity;
+class HudWindow;
+class InventoryObject;
+class ProfilerWindow;
+class Worker;
+class zuBillboard;
 class zuGraphicsManager;
+class zuInputMgr;
+class zuProfiler;
+class zuSoundManager;
+struct D3DDISPLAYMODE;
+
+// One offered screen mode.
+struct DisplayMode {
+    DisplayMode(int w, int h, int d) : height(h), width(w), depth(d) {}
+    bool operator==(const DisplayMode& other) const {
+        return height == other.height && width == other.width && depth == other.depth;
+    }
+    int height;
+    int width;
+    int depth;
+};
+
+enum GameType { GAMETYPE_MENUS = 0, GAMETYPE_NO_MONEY = 1, GAMETYPE_FREEPLAY = 2, GAMETYPE_CAREER = 3 };
 
 class Game : public zuApp {
 public:
+    enum VISUAL_EFFECTS { VISUAL_EFFECTS_LOW = 0, VISUAL_EFFECTS_MEDIUM = 1, VISUAL_EFFECTS_HIGH = 2 };
+    enum { SPLASH_PUBLISHER = 0, SPLASH_GAME = 1, SPLASH_THIRD = 2, SPLASH_FINISHED = 3 };
+
     Game();
     ~Game() override;
 
-    bool Init(const char* commandLine) override;
-    bool Update() override;
-    bool Render() override;
-    bool KeyEvent(unsigned char key, bool isKeyDown, bool shift, bool alt, bool ctrl) override;
-    bool MouseEvent(int kind, int buttonState, int axisValue, int reserved) override;
-    bool Shutdown() override;
-    void SetMessageText(const char* text) override;
-    void DetectShaderSupport() override;
-
     static Game* GetInstance() { return static_cast<Game*>(zuApp::GetInstance()); }
 
-    int GetGameSpeed() const { return m_GameSpeed; }
-    bool SetAppPauseState(bool paused);
-    // Reads and routes one waiting message and runs one frame: the GUI's
-    // pump while a modal window waits. False once the game is quitting.
-    bool PumpMessagesOnce();
-    // Asks the next frame to shut the game down.
-    void RequestQuit() { m_Quit = true; }
-    bool IsPaused() const { return m_Paused; }
+    // --- start-up (Game.cpp) ---------------------------------------------------
+    // The whole start-up; the command line is not read. Fails only when the
+    // graphics engine cannot start.
+    bool Init(const char* commandLine) override;
     bool SetupGraphicsManager();
+    void BuildDisplayModeList();
+    const std::vector<DisplayMode>& GetDisplayModeList() const { return m_DisplayModes; }
+    static DisplayMode GetDisplayMode(const D3DDISPLAYMODE& mode);
+    void DetectShaderSupport() override;
+    void SetMessageText(const char* text) override;
+
+    // --- the frame (GameFrame.cpp) ---------------------------------------------
+    bool Update() override;
+    bool Render() override;
+    bool RenderOneFrame();
+    // Reads and routes one waiting message and runs one frame: the GUI's
+    // pump while a modal window waits.
+    bool PumpMessagesOnce();
+    bool KeyEvent(unsigned char key, bool isKeyDown, bool shift, bool alt, bool ctrl) override;
+    bool MouseEvent(int kind, int buttonState, int axisValue, int reserved) override;
+    void ProcessInput(float frameTime);
+    void UpdateHUD();
+    void BeginProfileSection(const char* name);
+    void EndProfileSection(const char* name);
+    // A frame time above 1 s (a dragged window, a long load) counts as 0.1 s.
+    static float CorrectFrameTime(float seconds) { return seconds > 1.0f ? 0.1f : seconds; }
+
+    // --- pause, clean-up, shutdown (GameShutdown.cpp) --------------------------
+    bool SetAppPauseState(bool paused);
+    bool IsAppPaused() const { return m_Paused; }
+    void CleanupWorld();
+    bool ClearOrderQueues();
+    bool Shutdown() override;
+    // Asks the next frame to shut the game down.
+    void RequestQuit() { m_QuitRequested = true; }
+    bool IsQuitRequested() const { return m_QuitRequested; }
+
+    // --- settings (GameSettings.cpp) -------------------------------------------
+    bool LoadSettings(const std::string& fileName);
+    void ParseSettingsLine(const char* line);
+    bool SaveSettings(const std::string& fileName);
+    bool SaveAllSettings();
+    void SetSoundVolume(int volume);
+    void SetMusicVolume(int volume);
+    void SetVisualEffects(int level);
+    void ApplyVolumes();
+
+    // --- input bindings (GameInput.cpp) ----------------------------------------
+    bool SetupInputManager();
+    void RestoreDefaultInputs();
+    bool LoadInputBindings();
+    bool SaveInputBindings();
+    zuInputMgr* GetInputManager() const { return m_InputManager; }
+
+    // --- splash and windows (GameSplash.cpp) -----------------------------------
+    void ShowSplash(const std::string& image, int width, int height);
+    void UpdateSplash(float frameTime);
+    void EndSplash();
+    void CreateWindows();
+    void ShowWaitDialog(bool show);
+    void ShowLoadingDialog(bool show);
+    void ShowSavingDialog(bool show);
+    bool ShowOptionsWindow();
+    int GetSplashStage() const { return m_SplashStage; }
+    float GetSplashTimer() const { return m_SplashTimer; }
+
+    // --- services (GameServices.cpp) -------------------------------------------
+    void PlayVoiceover(const std::string& group, float probability, D3DVECTOR& position);
+    static std::string FormatMoney(float amount);
+    bool DeliverEquipment();
+    SoundSet& GetVoiceovers() { return m_Voiceovers; }
+
+    // --- music (GameMusic.cpp) -------------------------------------------------
+    void LoadGroove(const std::string& path);
+    void ChooseNextGroove();
+
+    // --- plain accessors -------------------------------------------------------
+    void SetLaborCostPerDay(float cost) { m_LaborCostPerDay = cost; }
+    float GetLaborCostPerDay() const { return m_LaborCostPerDay; }
+    void SetGameType(int type) { m_GameType = type; }
+    int GetGameType() const { return m_GameType; }
+    int GetGameSpeed() const { return m_GameSpeed; }
+    void SetGameSpeed(int speed) { m_GameSpeed = speed; }
+    void SetHudWindow(HudWindow* hud) { m_HudWindow = hud; }
+    HudWindow* GetHudWindow() const { return m_HudWindow; }
+    const std::string& GetPlayerName() const { return m_PlayerName; }
+    void SetPlayerName(const std::string& name) { m_PlayerName = name; }
     zuGraphicsManager* GetGraphicsManager() const { return m_GraphicsManager; }
+    zuSoundManager* GetSoundManager() const { return m_SoundManager; }
+    zuProfiler* GetProfiler() const { return m_Profiler.get(); }
+    DebugWindow* GetDebugWindow() const { return m_DebugWindow; }
+    ProfilerWindow* GetProfilerWindow() const { return m_ProfilerWindow; }
+
+    void SetShowHints(bool show) { m_ShowHints = show; }
+    bool GetShowHints() const { return m_ShowHints; }
+    void SetInterfaceMusicMuted(bool muted) { m_InterfaceMusicMuted = muted; }
+    bool GetInterfaceMusicMuted() const { return m_InterfaceMusicMuted; }
+    char GetDefaultCam() const { return m_DefaultCam; }
+    void SetDefaultCam(char cam) { m_DefaultCam = cam; }
+    int GetSoundVolume() const { return m_SoundVolume; }
+    int GetMusicVolume() const { return m_MusicVolume; }
+    int GetVisualEffects() const { return m_VisualEffects; }
+    const std::string& GetHeightmapDir() const { return m_HeightmapDir; }
+    void SetHeightmapDir(const std::string& dir) { m_HeightmapDir = dir; }
+    const std::string& GetTexturemapDir() const { return m_TexturemapDir; }
+    void SetTexturemapDir(const std::string& dir) { m_TexturemapDir = dir; }
+    bool GetConsole() const { return m_Console; }
+    void SetConsole(bool on) { m_Console = on; }
+    int GetAnimalRatio() const { return m_AnimalRatio; }
+    void SetAnimalRatio(int ratio) { m_AnimalRatio = ratio; }
+    int GetDebugLevel() const { return m_DebugLevel; }
+    void SetDebugLevel(int level) { m_DebugLevel = level; }
+
+    // The registries of live game entities, workers and material areas.
+    std::vector<GameEntity*>& GetGameEntities() { return m_GameEntities; }
+    std::vector<Worker*>& GetWorkers() { return m_Workers; }
+    std::vector<GameEntity*>& GetMaterialAreas() { return m_MaterialAreas; }
+
+    // The queued orders (owned), oldest first, with their delivery clocks.
+    std::list<InventoryObject*>& GetEmployeeOrders() { return m_EmployeeOrders; }
+    std::list<InventoryObject*>& GetEquipmentOrders() { return m_EquipmentOrders; }
+    zuStopwatch& GetEquipmentStopwatch() { return m_EquipmentStopwatch; }
+    zuStopwatch& GetEmployeeStopwatch() { return m_EmployeeStopwatch; }
+    float GetEquipmentDeliveryTime() const { return m_EquipmentDeliveryTime; }
+    void SetEquipmentDeliveryTime(float seconds) { m_EquipmentDeliveryTime = seconds; }
+    float GetEmployeeDeliveryTime() const { return m_EmployeeDeliveryTime; }
+    void SetEmployeeDeliveryTime(float seconds) { m_EmployeeDeliveryTime = seconds; }
+    // Delivers the head of the hire queue; true when a person arrived.
+    bool DeliverEmployee();
+
+    const std::string& GetSavedGameFileName() const { return m_SavedGameFileName; }
+    void SetSavedGameFileName(const std::string& name) { m_SavedGameFileName = name; }
 
 private:
-    int m_GameSpeed = 1;
-    bool m_Paused = false;
-    bool m_Quit = false;
-    bool m_ShutDown = false;
+    // The next whole-seconds delivery step of one queue: delivers when due,
+    // otherwise moves the HUD meter.
+    void UpdateDeliveryQueue(bool equipment);
+
+    std::vector<GameEntity*> m_GameEntities;
+    std::vector<Worker*> m_Workers;
+    std::vector<GameEntity*> m_MaterialAreas;
+    std::function<void()> m_NextGrooveCallback;
+    float m_LaborCostPerDay = 0.0f;
+    bool m_ShowHints = true;
+    float m_EquipmentDeliveryTime = 5.0f;
+    zuStopwatch m_EquipmentStopwatch;
+    float m_EmployeeDeliveryTime = 5.0f;
+    zuStopwatch m_EmployeeStopwatch;
+    char m_DefaultCam = 'q';
+    int m_SoundVolume = 0;
+    int m_MusicVolume = 0;
+    bool m_InterfaceMusicMuted = false;
+    int m_VisualEffects = VISUAL_EFFECTS_HIGH;
+    std::string m_HeightmapDir;
+    std::string m_TexturemapDir;
     zuGraphicsManager* m_GraphicsManager = nullptr;
+    zuInputMgr* m_InputManager = nullptr;
+    zuSoundManager* m_SoundManager = nullptr;
+    int m_SplashStage = SPLASH_PUBLISHER;
+    float m_SplashTimer = 0.0f;
+    zuBillboard* m_SplashBillboard = nullptr;
+    bool m_QuitRequested = false;
+    bool m_Paused = false;
+    DebugWindow* m_DebugWindow = nullptr;
+    ProfilerWindow* m_ProfilerWindow = nullptr;
+    bool m_Console = true;
+    std::vector<DisplayMode> m_DisplayModes;
+    std::list<InventoryObject*> m_EmployeeOrders;
+    std::list<InventoryObject*> m_EquipmentOrders;
+    std::string m_SavedGameFileName;
+    int m_GameType = GAMETYPE_MENUS;
+    int m_GameSpeed = 1;
+    int m_AnimalRatio = 5;
+    bool m_MouseButtons[3] = {false, false, false};
+    HudWindow* m_HudWindow = nullptr;
+    std::string m_PlayerName;
+    std::unique_ptr<zuProfiler> m_Profiler;
+    SoundSet m_Voiceovers;
+    int m_DebugLevel = 0;
+    // A quit message the modal pump took while a window waited: the main
+    // loop sees it again once the wait has ended.
+    bool m_QuitDeferred = false;
+    int m_DeferredQuitCode = 0;
+    bool m_ShutDown = false;
 };

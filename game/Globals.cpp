@@ -6,13 +6,21 @@
 #include "framework/LanguageList.h"
 #include "framework/Log.h"
 #include "framework/sound/SoundWizard.h"
+#include "game/FinanceManager.h"
 #include "game/Game.h"
+#include "game/ScenarioManager.h"
 #include "graphics/DecalManager.h"
 #include "graphics/RenderState.h"
 #include "graphics/TexRenderer.h"
 #include "gui/GUIManager.h"
 #include "models/ModelManager.h"
+#include "people/NameGenerator.h"
 #include "terrain/DraggableDecalManager.h"
+#include "terrain/Road.h"
+#include "terrain/TerrainMarker.h"
+#include "vehicles/VehicleStatManager.h"
+#include "world/PathMarker.h"
+#include "world/SpawnPoint.h"
 
 // The crash handler first, so crashes during the rest of start-up are covered.
 zuCrashHandler g_CrashHandler("Game");
@@ -37,8 +45,24 @@ SoundWizard g_SoundWizard;
 // The registry of draggable decals (markers and roads register themselves).
 zuDraggableDecalManager g_DraggableDecalManager;
 
+// The company's money, the vehicle descriptions and the scenario list.
+FinanceManager g_FinanceManager;
+VehicleStatManager g_VehicleStatManager;
+ScenarioManager g_ScenarioManager;
+
 // The application object; its zuApp base publishes the application instance.
 Game g_Game;
+
+// One instance of each marker class: the marker and the road register with
+// the draggable-decal manager, the path marker asks the application for the
+// editor mode.
+PathMarker g_PathMarker;
+TerrainMarker g_TerrainMarker;
+zuSpawnPoint g_SpawnPoint;
+Road g_Road;
+
+// The name generators, empty until the application loads "data/names".
+zuNameGenerator g_NameGenerator;
 
 // The graphics globals: the decals' render-state block, the model manager
 // (whose caches the graphics manager's shut-down empties), the

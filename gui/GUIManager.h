@@ -64,6 +64,8 @@ public:
     void MoveCursorBy(int dx, int dy);
     // The cursor image's top-left, the hotspot applied.
     guiPoint GetMousePosition() const;
+    // Forgets the motion and the buttons seen so far.
+    void ClearMouseState() { m_Mouse.Clear(); }
     void ShowCursor(bool visible);
     guiCursor* GetCursor() const { return m_Cursor; }
     const Rect& GetCursorBounds() const { return m_CursorBounds; }

@@ -3,7 +3,16 @@
 
 #include "entities/GameEntity.h"
 
+#include <string>
+
 class Person : public GameEntity {
 public:
     Person();
+    // Speaks the voice-over of the key when the chance allows. Stand-in until
+    // the people are built: it remembers the last key it was asked to say.
+    virtual void doSay(const std::string& key, float chance);
+    const std::string& GetLastSaid() const { return m_LastSaid; }
+
+private:
+    std::string m_LastSaid;
 };

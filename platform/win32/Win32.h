@@ -278,6 +278,9 @@ BOOL UpdateWindow(HWND window);
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 BOOL ValidateRect(HWND window, const RECT* rect);
 BOOL GetClientRect(HWND window, RECT* rect);
+// The pointer in screen pixels, and a screen point in a window's client pixels.
+BOOL GetCursorPos(POINT* point);
+BOOL ScreenToClient(HWND window, POINT* point);
 BOOL SetWindowTextA(HWND window, LPCSTR text);
 HWND GetActiveWindow();
 

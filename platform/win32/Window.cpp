@@ -470,6 +470,26 @@ BOOL GetClientRect(HWND window, RECT* rect) {
     return TRUE;
 }
 
+BOOL GetCursorPos(POINT* point) {
+    if (!point) return FALSE;
+    int x = 0, y = 0;
+    if (win32::HasVideo()) SDL_GetGlobalMouseState(&x, &y);
+    point->x = x;
+    point->y = y;
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND window, POINT* point) {
+    if (!IsLive(window) || !point) return FALSE;
+    if (window->sdl) {
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(window->sdl, &x, &y);
+        point->x -= x;
+        point->y -= y;
+    }
+    return TRUE;
+}
+
 BOOL SetWindowTextA(HWND window, LPCSTR text) {
     if (!IsLive(window)) return FALSE;
     window->title = text ? text : "";

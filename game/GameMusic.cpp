@@ -1,0 +1,4 @@
+#include "game/Game.h"
+
+void Game::LoadGroove(const std::string&) {}
+void Game::ChooseNextGroove() {}

@@ -1,0 +1,6 @@
+#include "game/Game.h"
+
+void Game::PlayVoiceover(const std::string&, float, D3DVECTOR&) {}
+std::string Game::FormatMoney(float) { return std::string(); }
+bool Game::DeliverEquipment() { return false; }
+bool Game::DeliverEmployee() { return false; }

@@ -1,0 +1,147 @@
+// The start-up splash images, the game windows built at start-up, the wait,
+// loading and saving screens and the options window.
+#include "game/Game.h"
+
+#include "framework/Log.h"
+#include "framework/Timer.h"
+#include "graphics/Billboard.h"
+#include "graphics/Camera.h"
+#include "graphics/GraphicsManager.h"
+#include "gui/GUIManager.h"
+#include "gui/ImageGlyph.h"
+#include "screens/GameWindows.h"
+
+namespace {
+
+// Each splash image stays this long.
+constexpr float kSplashSeconds = 3.0f;
+
+template <class W>
+W* BuildHidden(const char* layout) {
+    W* window = new W(layout);
+    GUIManager* gui = GUIManager::GetInstance();
+    gui->AddWindow(window);
+    gui->CloseWindow(window, 1);
+    return window;
+}
+
+}  // namespace
+
+void Game::ShowSplash(const std::string& image, int width, int height) {
+    if (m_SplashBillboard) {
+        if (m_GraphicsManager) m_GraphicsManager->RemoveTopLevelObject(m_SplashBillboard);
+        m_SplashBillboard = nullptr;
+    }
+    if (!m_GraphicsManager) return;
+    m_SplashBillboard = new zuBillboard();
+    m_SplashBillboard->SetTexture(image, false);
+    m_SplashBillboard->SetPixelSize(width, height);
+    m_SplashBillboard->SetPosition(D3DXVECTOR3(0, 0, 0));
+    m_GraphicsManager->AddTopLevelObject(m_SplashBillboard, false);
+
+    zuCamera camera;
+    camera.SetPosition(D3DXVECTOR3(0, 0, -100));
+    camera.UpdateProjection();
+    camera.Update(0.1f);
+    zuCamera* previous = m_GraphicsManager->GetCurrentCamera();
+    m_GraphicsManager->SetCurrentCamera(&camera);
+    RenderOneFrame();
+    // The temporary camera goes with this call; the manager must not keep it.
+    m_GraphicsManager->SetCurrentCamera(previous);
+}
+
+void Game::UpdateSplash(float frameTime) {
+    zuLogScope scope("Game::UpdateSplash");
+    m_SplashTimer += frameTime;
+    if (m_SplashTimer > kSplashSeconds && m_SplashStage != SPLASH_FINISHED) {
+        m_SplashTimer = 0.0f;
+        switch (m_SplashStage) {
+        case SPLASH_PUBLISHER:
+            ShowSplash("UI/game_splash.bmp", 800, 600);
+            m_SplashStage = SPLASH_GAME;
+            break;
+        case SPLASH_GAME:
+            ShowSplash("UI\\splash.bmp", 512, 512);
+            m_SplashStage = SPLASH_THIRD;
+            break;
+        default:
+            EndSplash();
+            break;
+        }
+        return;
+    }
+    RenderOneFrame();
+}
+
+void Game::EndSplash() {
+    m_SplashStage = SPLASH_FINISHED;
+    if (m_SplashBillboard) {
+        if (m_GraphicsManager) m_GraphicsManager->RemoveTopLevelObject(m_SplashBillboard);
+        m_SplashBillboard = nullptr;
+    }
+    if (GUIManager* gui = GUIManager::GetInstance()) gui->ShowWindowByName("main menu");
+}
+
+void Game::CreateWindows() {
+    auto advanceSplash = [this] { UpdateSplash(zuTimer(zuTimerCommand::GetElapsedTime)); };
+    BuildHidden<InspectorWindow>("UI/QOR_Inspector.zub");
+    BuildHidden<HintDlg>("UI/qor_hint.zub");
+    BuildHidden<InfoWindow>("UI/qor_info.zub");
+    BuildHidden<BusinessReport>("UI/qor_business_report.zub");
+    BuildHidden<ProjectIntro>("UI/qor_project_intro.zub");
+    BuildHidden<ProjectSummary>("UI/qor_project_summary.zub");
+    BuildHidden<ProjectPlan>("UI/qor_project_plan.zub");
+    BuildHidden<PlayerStatusWindow>("UI/qor_player_status.zub");
+    BuildHidden<ScenarioSelectWindow>("UI/QOR_SelectScenario.zub");
+    BuildHidden<OptionsWindow>("ui/qor_options.zub");
+    BuildHidden<NewGameWindow>("UI/qor_newgame.zub");
+    BuildHidden<LoadGameWindow>("UI/qor_loadgame.zub");
+    advanceSplash();
+    GameHudWindow* hud = BuildHidden<GameHudWindow>("UI/qor_hud.zub");
+    m_HudWindow = hud;
+    hud->SetupWidgets();
+    SetHudWindow(hud);
+    BuildHidden<GameMenu>("UI/qor_gamemenu.zub");
+    advanceSplash();
+    BuildHidden<SaveGameWindow>("UI/qor_savegame.zub");
+    advanceSplash();
+    BuildHidden<EventWindow>("UI/qor_event.zub");
+    advanceSplash();
+    BuildHidden<GameLayoutWindow>("UI/qor_loading.zub");
+    advanceSplash();
+    BuildHidden<CreditsWindow>("UI/qor_credits.zub");
+    advanceSplash();
+}
+
+namespace {
+
+void ShowLoadingWindow(bool show, const char* image) {
+    GUIManager* gui = GUIManager::GetInstance();
+    guiWindow* window = gui->FindWindow("loading dialog");
+    if (!window) return;
+    if (!show) {
+        gui->CloseWindow(window, 1);
+        return;
+    }
+    guiImage* background = nullptr;
+    if (window->FindChild("background image", &background)) background->SetImage(image, false);
+    gui->DoModal(window, false);
+    Game::GetInstance()->RenderOneFrame();
+}
+
+}  // namespace
+
+void Game::ShowWaitDialog(bool show) { ShowLoadingWindow(show, "UI/qor_Common/please_wait.tga"); }
+void Game::ShowLoadingDialog(bool show) { ShowLoadingWindow(show, "UI/qor_Common/loading.tga"); }
+void Game::ShowSavingDialog(bool show) { ShowLoadingWindow(show, "UI/qor_Common/saving.tga"); }
+
+bool Game::ShowOptionsWindow() {
+    GUIManager* gui = GUIManager::GetInstance();
+    guiWindow* options = gui->FindWindow("options window");
+    SetAppPauseState(true);
+    if (options) gui->DoModal(options, true);
+    SetAppPauseState(false);
+    if (GameHudWindow* hud = dynamic_cast<GameHudWindow*>(m_HudWindow))
+        if (hud->IsWorldActive()) hud->SizeGridsToViewport();
+    return true;
+}

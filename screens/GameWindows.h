@@ -1,0 +1,124 @@
+// The game's windows as the application builds them at start-up. Until the
+// game screens are built these are placeholders: each loads its layout and
+// keeps the few calls the application makes, showing nothing of its own. The
+// main menu is a placeholder of ours with one button that quits.
+#pragma once
+
+#include "graphics/Profiler.h"
+#include "gui/Window.h"
+
+#include <map>
+#include <string>
+
+class zuWorld;
+
+// A window built from its layout file, started hidden by its creator.
+class GameLayoutWindow : public guiWindow {
+public:
+    explicit GameLayoutWindow(const std::string& layoutFile) : guiWindow(layoutFile) {}
+};
+
+class MainWindow : public GameLayoutWindow {
+public:
+    // Binds "quit button" to a quit request.
+    explicit MainWindow(const std::string& layoutFile);
+};
+
+// The debug console: one line of text the application can replace.
+class DebugWindow : public guiWindow {
+public:
+    DebugWindow();
+    void SetText(const std::string& text) { m_Text = text; }
+    const std::string& GetText() const { return m_Text; }
+
+private:
+    std::string m_Text;
+};
+
+// Where the profiler's report goes.
+class ProfilerWindow : public guiWindow, public zuProfilerDisplay {
+public:
+    ProfilerWindow();
+    void SetProfileText(const std::string& text) override { m_Text = text; }
+    const std::string& GetText() const { return m_Text; }
+
+private:
+    std::string m_Text;
+};
+
+// The HUD's panel of order meters and queue texts.
+class ManagementPanel {
+public:
+    void SetEmployeeMeter(float fraction) { m_EmployeeMeter = fraction; }
+    void SetEquipmentMeter(float fraction) { m_EquipmentMeter = fraction; }
+    void SetEmployeeQueueText(const std::string& text) { m_EmployeeQueueText = text; }
+    void SetEquipmentQueueText(const std::string& text) { m_EquipmentQueueText = text; }
+    float GetEmployeeMeter() const { return m_EmployeeMeter; }
+    float GetEquipmentMeter() const { return m_EquipmentMeter; }
+    const std::string& GetEmployeeQueueText() const { return m_EmployeeQueueText; }
+    const std::string& GetEquipmentQueueText() const { return m_EquipmentQueueText; }
+
+private:
+    float m_EmployeeMeter = 0.0f;
+    float m_EquipmentMeter = 0.0f;
+    std::string m_EmployeeQueueText;
+    std::string m_EquipmentQueueText;
+};
+
+class HudWindow : public GameLayoutWindow {
+public:
+    explicit HudWindow(const std::string& layoutFile) : GameLayoutWindow(layoutFile) {}
+    // Binds the HUD's widgets once its layout is loaded.
+    virtual void SetupWidgets() {}
+};
+
+class GameHudWindow : public HudWindow {
+public:
+    explicit GameHudWindow(const std::string& layoutFile) : HudWindow(layoutFile) {}
+
+    ManagementPanel* GetManagementPanel() { return &m_ManagementPanel; }
+    bool IsWorldActive() const { return m_World != nullptr; }
+    void SetWorld(zuWorld* world) { m_World = world; }
+    zuWorld* GetWorld() const { return m_World; }
+    // Reads the HUD's hot-key actions.
+    void CheckHotKeys() {}
+    float GetLastBalance() const { return m_LastBalance; }
+    void SetLastBalance(float balance) { m_LastBalance = balance; }
+    void RefreshBalance() { ++m_BalanceRefreshes; }
+    int GetBalanceRefreshCount() const { return m_BalanceRefreshes; }
+    // The count of items of that catalogue name still on order.
+    void UpdateOrderList(const std::string& name);
+    int GetOrderListCount(const std::string& name) const;
+    void SizeGridsToViewport() {}
+
+private:
+    ManagementPanel m_ManagementPanel;
+    zuWorld* m_World = nullptr;
+    float m_LastBalance = 0.0f;
+    int m_BalanceRefreshes = 0;
+    std::map<std::string, int> m_OrderCounts;
+};
+
+// The rest of the windows built at start-up.
+#define GAME_PLACEHOLDER_WINDOW(Name)                                           \
+    class Name : public GameLayoutWindow {                                      \
+    public:                                                                     \
+        explicit Name(const std::string& layoutFile) : GameLayoutWindow(layoutFile) {} \
+    }
+GAME_PLACEHOLDER_WINDOW(InspectorWindow);
+GAME_PLACEHOLDER_WINDOW(HintDlg);
+GAME_PLACEHOLDER_WINDOW(InfoWindow);
+GAME_PLACEHOLDER_WINDOW(BusinessReport);
+GAME_PLACEHOLDER_WINDOW(ProjectIntro);
+GAME_PLACEHOLDER_WINDOW(ProjectSummary);
+GAME_PLACEHOLDER_WINDOW(ProjectPlan);
+GAME_PLACEHOLDER_WINDOW(PlayerStatusWindow);
+GAME_PLACEHOLDER_WINDOW(ScenarioSelectWindow);
+GAME_PLACEHOLDER_WINDOW(OptionsWindow);
+GAME_PLACEHOLDER_WINDOW(NewGameWindow);
+GAME_PLACEHOLDER_WINDOW(LoadGameWindow);
+GAME_PLACEHOLDER_WINDOW(GameMenu);
+GAME_PLACEHOLDER_WINDOW(SaveGameWindow);
+GAME_PLACEHOLDER_WINDOW(EventWindow);
+GAME_PLACEHOLDER_WINDOW(CreditsWindow);
+#undef GAME_PLACEHOLDER_WINDOW
