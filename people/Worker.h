@@ -10,6 +10,14 @@ public:
     // Drops the worker's current and pending tasks. Stand-in until the
     // people are built: a worker holds no tasks yet.
     void ClearTasks() {}
+    // The worker's idle or break time of the current game day, in game hours.
+    float GetIdleHoursToday() const { return 0.0f; }
+    // Seconds until a hired worker arrives.
+    float GetTimeToSpawn() const { return m_TimeToSpawn; }
+    void SetTimeToSpawn(float seconds) { m_TimeToSpawn = seconds; }
 
     static zuTypeInfo s_TypeInfo;
+
+private:
+    float m_TimeToSpawn = 5.0f;
 };
