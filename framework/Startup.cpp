@@ -1,7 +1,6 @@
 #include "framework/Startup.h"
 
 #include "framework/App.h"
-#include "gui/GUIManager.h"
 
 namespace zuStartup {
 unsigned char shift = 0, ctrl = 0, alt = 0;
@@ -104,11 +103,9 @@ LRESULT AppWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         app->Render();
         ValidateRect(app->GetHWnd(), nullptr);
         return 0;
+    // The pointer reaches the game through the input devices' actions, not
+    // through window messages.
     case WM_MOUSEMOVE:
-        // Coordinates are signed 16-bit: a drag past the left edge is negative.
-        if (GUIManager* gui = GUIManager::GetInstance())
-            gui->SetCursorPosition(static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)));
-        return 0;
     case WM_CHAR:
     case WM_COMMAND:
     case WM_LBUTTONDOWN:

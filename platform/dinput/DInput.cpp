@@ -261,9 +261,15 @@ public:
     HRESULT Acquire() override {
         if (State().lost) return DIERR_OTHERAPPHASPRIO;
         m_Acquired = true;
+        // An exclusive mouse owns the pointer: it is hidden and reports only
+        // movement, so the game's own cursor cannot drift from it at the
+        // window's edges.
+        if (m_Info.kind == Kind::Mouse && m_Exclusive && win32::HasVideo()) SDL_SetRelativeMouseMode(SDL_TRUE);
         return DI_OK;
     }
     HRESULT Unacquire() override {
+        if (m_Acquired && m_Info.kind == Kind::Mouse && m_Exclusive && win32::HasVideo())
+            SDL_SetRelativeMouseMode(SDL_FALSE);
         m_Acquired = false;
         return DI_OK;
     }
@@ -301,7 +307,9 @@ public:
 
     HRESULT SetCooperativeLevel(HWND, DWORD flags) override {
         const bool exclusive = flags & DISCL_EXCLUSIVE, shared = flags & DISCL_NONEXCLUSIVE;
-        return exclusive == shared ? DIERR_INVALIDPARAM : DI_OK;
+        if (exclusive == shared) return DIERR_INVALIDPARAM;
+        m_Exclusive = exclusive;
+        return DI_OK;
     }
 
     HRESULT Poll() override {
@@ -312,7 +320,7 @@ public:
     }
 
 private:
-    ~Device() override = default;
+    ~Device() override { Unacquire(); }
 
     // The object an object type names (kind bits and instance).
     int Find(DWORD type) const {
@@ -353,6 +361,7 @@ private:
     std::vector<std::pair<LONG, LONG>> m_Ranges;
     std::vector<DIOBJECTDATAFORMAT> m_Format;
     bool m_Acquired = false;
+    bool m_Exclusive = false;
 };
 
 class DirectInput final : public ComObject<IDirectInput8A> {
