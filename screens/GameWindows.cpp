@@ -32,3 +32,27 @@ int GameHudWindow::GetOrderListCount(const std::string& name) const {
     auto it = m_OrderCounts.find(name);
     return it == m_OrderCounts.end() ? 0 : it->second;
 }
+
+bool GameHudWindow::OnMouseDown(int button, const gui::MouseData& data) {
+    if (HudWindow::OnMouseDown(button, data)) return true;
+    if (button != 0 || !IsVisible()) return false;
+    m_MarkerTool.MouseInput(Game::GetInstance()->GetWorld(), SiteMarkerTool::MOUSE_PRESS, data.position.x,
+                            data.position.y);
+    return true;
+}
+
+bool GameHudWindow::OnMouseMove(const gui::MouseData& data) {
+    if (HudWindow::OnMouseMove(data)) return true;
+    if (!IsVisible()) return false;
+    m_MarkerTool.MouseInput(Game::GetInstance()->GetWorld(), SiteMarkerTool::MOUSE_MOVE, data.position.x,
+                            data.position.y);
+    return false;
+}
+
+bool GameHudWindow::OnMouseUp(int button, const gui::MouseData& data) {
+    if (HudWindow::OnMouseUp(button, data)) return true;
+    if (button != 0) return false;
+    m_MarkerTool.MouseInput(Game::GetInstance()->GetWorld(), SiteMarkerTool::MOUSE_RELEASE, data.position.x,
+                            data.position.y);
+    return true;
+}

@@ -6,6 +6,7 @@
 
 #include "graphics/Profiler.h"
 #include "gui/Window.h"
+#include "screens/SiteMarkerTool.h"
 
 #include <map>
 #include <string>
@@ -91,7 +92,14 @@ public:
     int GetOrderListCount(const std::string& name) const;
     void SizeGridsToViewport() {}
 
+    // The pointer over the site, where no widget takes it, lays out and
+    // drags job-site markers.
+    bool OnMouseDown(int button, const gui::MouseData& data) override;
+    bool OnMouseMove(const gui::MouseData& data) override;
+    bool OnMouseUp(int button, const gui::MouseData& data) override;
+
 private:
+    SiteMarkerTool m_MarkerTool;
     ManagementPanel m_ManagementPanel;
     zuWorld* m_World = nullptr;
     float m_LastBalance = 0.0f;
