@@ -2,7 +2,12 @@
 
 #include "framework/Log.h"
 #include "game/Game.h"
+#include "game/AppWorld.h"
+#include "graphics/GraphicsManager.h"
+#include "gui/GUIManager.h"
 #include "gui/widgets/Button.h"
+#include "terrain/DraggableDecalManager.h"
+#include "terrain/Terrain.h"
 #include "screens/InventoryObject.h"
 
 MainWindow::MainWindow(const std::string& layoutFile) : GameLayoutWindow(layoutFile) {
@@ -13,6 +18,54 @@ MainWindow::MainWindow(const std::string& layoutFile) : GameLayoutWindow(layoutF
             return true;
         });
     }
+    guiButton* freePlay = nullptr;
+    if (FindChild("free play button", &freePlay)) freePlay->SetOnClick([this](bool) { return StartSampleSite(); });
+}
+
+bool MainWindow::StartSampleSite() {
+    static const char* const kSite = "resources/worlds/samplesite.xml";
+    Game* game = Game::GetInstance();
+    GUIManager* gui = GUIManager::GetInstance();
+    zuGraphicsManager* graphics = zuGraphicsManager::GetInstance();
+    GameHudWindow* hud = dynamic_cast<GameHudWindow*>(game->GetHudWindow());
+    if (!graphics || !hud) return false;
+    if (game->GetWorld()) hud->ActivateWorld(false, false);
+
+    game->ShowLoadingDialog(true);
+    AppWorld* world = new AppWorld();
+    zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance();
+    if (decals) decals->SetWorld(world);
+    world->ResetPathManager();
+    world->LoadFile(kSite, false);
+    game->ShowLoadingDialog(false);
+    if (!world->GetTerrain() || world->GetTerrain()->GetVertexCount() == 0) {
+        if (decals && decals->GetWorld() == world) decals->SetWorld(nullptr);
+        delete world;
+        gui->MessageBox("<text font bar16m color 1 1 1 1>The sample site could not be loaded.", "Free Play", 1, 1);
+        return false;
+    }
+    game->SetWorld(world);
+    game->SetGameType(GAMETYPE_FREEPLAY);
+    world->InitializeEntities();
+    graphics->AddTopLevelObject(world, true);
+    hud->ActivateWorld(true, true);
+    gui->SwitchWindows(hud, this, 1, false);
+    return true;
+}
+
+void GameHudWindow::ActivateWorld(bool activate, bool) {
+    Game* game = Game::GetInstance();
+    if (!activate) {
+        m_World = nullptr;
+        zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance();
+        if (decals && decals->GetWorld() == game->GetWorld()) decals->SetWorld(nullptr);
+        game->CleanupWorld();
+        game->ClearOrderQueues();
+        return;
+    }
+    m_World = game->GetWorld();
+    AppWorld* world = dynamic_cast<AppWorld*>(m_World);
+    if (!world || !world->GetScenario()) g_Log.Log(0x501, "No Scenario found!");
 }
 
 DebugWindow::DebugWindow() : guiWindow("debug window", guiVector(0, 0), guiVector(400, 100), 0) {}

@@ -21,8 +21,12 @@ public:
 
 class MainWindow : public GameLayoutWindow {
 public:
-    // Binds "quit button" to a quit request.
+    // Binds "quit button" to a quit request and "free play button" to a
+    // free game on the sample site.
     explicit MainWindow(const std::string& layoutFile);
+    // Builds the game world on the sample site and shows the HUD over it;
+    // false (with a message) when the site cannot be loaded.
+    bool StartSampleSite();
 };
 
 // The debug console: one line of text the application can replace.
@@ -81,6 +85,8 @@ public:
     bool IsWorldActive() const { return m_World != nullptr; }
     void SetWorld(zuWorld* world) { m_World = world; }
     zuWorld* GetWorld() const { return m_World; }
+    // Ties the HUD to the application's world, or cleans the world up.
+    void ActivateWorld(bool activate, bool populate);
     // Reads the HUD's hot-key actions.
     void CheckHotKeys() {}
     float GetLastBalance() const { return m_LastBalance; }
