@@ -5,6 +5,9 @@
 #include "gui/widgets/Button.h"
 #include "screens/InventoryObject.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 MainWindow::MainWindow(const std::string& layoutFile) : GameLayoutWindow(layoutFile) {
     guiButton* quit = nullptr;
     if (FindChild("quit button", &quit)) {
@@ -31,4 +34,14 @@ void GameHudWindow::UpdateOrderList(const std::string& name) {
 int GameHudWindow::GetOrderListCount(const std::string& name) const {
     auto it = m_OrderCounts.find(name);
     return it == m_OrderCounts.end() ? 0 : it->second;
+}
+
+void GameHudWindow::AddMessage(const char* format, ...) {
+    if (!format) return;
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    m_Messages.emplace_back(text);
 }

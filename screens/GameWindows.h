@@ -9,6 +9,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 class zuWorld;
 
@@ -90,6 +91,9 @@ public:
     void UpdateOrderList(const std::string& name);
     int GetOrderListCount(const std::string& name) const;
     void SizeGridsToViewport() {}
+    // Appends a printf-style line to the HUD's message list.
+    void AddMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    const std::vector<std::string>& GetMessages() const { return m_Messages; }
 
 private:
     ManagementPanel m_ManagementPanel;
@@ -97,6 +101,7 @@ private:
     float m_LastBalance = 0.0f;
     int m_BalanceRefreshes = 0;
     std::map<std::string, int> m_OrderCounts;
+    std::vector<std::string> m_Messages;
 };
 
 // The rest of the windows built at start-up.
