@@ -280,6 +280,8 @@ void FinanceManager::Save(TiXmlElement* root) {
             event->SetAttribute("description", text.c_str());
         }
         for (const ExpenseItem& item : report.expenses) SaveExpenseItem(element, item);
+        zuFileIO::WriteFloatElement(element, "idleHours", report.idleHours);
+        zuFileIO::WriteFloatElement(element, "idleCost", report.idleCost);
     }
 }
 
@@ -303,6 +305,9 @@ void FinanceManager::Load(TiXmlElement* root) {
                     report.expenses.push_back(LoadExpenseItem(entry));
                 }
             }
+            // Older saves have no idle figures: they stay 0.
+            zuFileIO::ReadFloatChild("idleHours", child, report.idleHours);
+            zuFileIO::ReadFloatChild("idleCost", child, report.idleCost);
             m_Reports.push_back(std::move(report));
         }
     }

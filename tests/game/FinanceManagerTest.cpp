@@ -378,4 +378,37 @@ TEST_F(FinanceManagerTest, SavedFinanceDataLoadsBackEqual) {
     EXPECT_EQ(loaded.GetReportEventText(1, 0), "Rain <heavy> & \"cold\"");
 }
 
+TEST_F(FinanceManagerTest, IdleFiguresAreSavedWithTheirReport) {
+    auto document = ParseXml(
+        "<World><FinanceData><Balance>10</Balance>"
+        "<DailyReport><idleHours>6.5</idleHours><idleCost>48.75</idleCost></DailyReport>"
+        "<DailyReport><idleHours>2</idleHours><idleCost>20</idleCost></DailyReport>"
+        "</FinanceData></World>");
+    m_Finance.Load(document->RootElement());
+    ASSERT_EQ(m_Finance.GetReportCount(), 2);
+    EXPECT_FLOAT_EQ(m_Finance.GetReport(0)->idleHours, 6.5f);
+    EXPECT_FLOAT_EQ(m_Finance.GetReport(0)->idleCost, 48.75f);
+
+    TiXmlElement root("World");
+    m_Finance.Save(&root);
+    SingletonSlotGuard<FinanceManager> slot;
+    FinanceManager loaded;
+    loaded.Load(&root);
+    ASSERT_EQ(loaded.GetReportCount(), 2);
+    EXPECT_FLOAT_EQ(loaded.GetReport(1)->idleHours, 2.0f);
+    EXPECT_FLOAT_EQ(loaded.GetReport(1)->idleCost, 20.0f);
+    EXPECT_FLOAT_EQ(loaded.GetTotalIdleHours(), 8.5f);
+    EXPECT_FLOAT_EQ(loaded.GetTotalIdleCost(), 68.75f);
+
+    // An older save without them still loads, with the figures at 0.
+    auto older = ParseXml(
+        "<World><FinanceData><DailyReport><Event description=\"Rain\"/></DailyReport></FinanceData></World>");
+    loaded.Reset();
+    loaded.Load(older->RootElement());
+    ASSERT_EQ(loaded.GetReportCount(), 1);
+    EXPECT_EQ(loaded.GetReportEventCount(0), 1);
+    EXPECT_FLOAT_EQ(loaded.GetReport(0)->idleHours, 0.0f);
+    EXPECT_FLOAT_EQ(loaded.GetReport(0)->idleCost, 0.0f);
+}
+
 }  // namespace
