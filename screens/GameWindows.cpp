@@ -10,6 +10,9 @@
 #include "terrain/Terrain.h"
 #include "screens/InventoryObject.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 MainWindow::MainWindow(const std::string& layoutFile) : GameLayoutWindow(layoutFile) {
     guiButton* quit = nullptr;
     if (FindChild("quit button", &quit)) {
@@ -108,4 +111,14 @@ bool GameHudWindow::OnMouseUp(int button, const gui::MouseData& data) {
     m_MarkerTool.MouseInput(Game::GetInstance()->GetWorld(), SiteMarkerTool::MOUSE_RELEASE, data.position.x,
                             data.position.y);
     return true;
+}
+
+void GameHudWindow::AddMessage(const char* format, ...) {
+    if (!format) return;
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    m_Messages.emplace_back(text);
 }

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 class zuWorld;
 
@@ -97,6 +98,9 @@ public:
     void UpdateOrderList(const std::string& name);
     int GetOrderListCount(const std::string& name) const;
     void SizeGridsToViewport() {}
+    // Appends a printf-style line to the HUD's message list.
+    void AddMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    const std::vector<std::string>& GetMessages() const { return m_Messages; }
 
     // The pointer over the site, where no widget takes it, lays out and
     // drags job-site markers.
@@ -111,6 +115,7 @@ private:
     float m_LastBalance = 0.0f;
     int m_BalanceRefreshes = 0;
     std::map<std::string, int> m_OrderCounts;
+    std::vector<std::string> m_Messages;
 };
 
 // The rest of the windows built at start-up.
