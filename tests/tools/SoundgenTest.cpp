@@ -1,4 +1,8 @@
-// The committed sounds and music are exactly what soundgen writes today.
+// The committed sounds and music are exactly what soundgen writes today, and
+// the voice-over clips load into the groups the game plays.
+#include "framework/sound/SoundManager.h"
+#include "framework/sound/SoundSet.h"
+#include "framework/sound/SoundWizard.h"
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,4 +23,25 @@ TEST(Soundgen, CommittedFilesMatchTheToolsOutput) {
     const int compared = ExpectFilesEqualContent(dir.Path() + "/resources", dir.Path(), GAME_CONTENT_DIR);
     EXPECT_GT(compared, 0);
     EXPECT_EQ(ReadFileText(dir.File("tone.mp3")), ReadFileText(GAME_SOURCE_DIR "/tests/data/media/tone.mp3"));
+}
+
+TEST(Soundgen, TheVoiceoversFillTheGroupsTheGameCalls) {
+    zuSoundManager* manager = zuSoundManager::GetInstance();
+    ASSERT_TRUE(manager->Initialize(nullptr));
+    SoundWizard* wizard = SoundWizard::GetInstance();
+    ASSERT_NE(wizard, nullptr);
+    wizard->SetSoundManager(manager, true);
+    {
+        ScopedWorkingDir content(GAME_CONTENT_DIR);
+        SoundSet voiceovers;
+        EXPECT_GE(voiceovers.LoadFolder("resources/sounds/voiceovers"), 4);
+        for (const char* group : {"equipmentready", "newhire", "done", "timeshort"}) {
+            SoundGroup* found = voiceovers.FindGroup(group);
+            ASSERT_NE(found, nullptr) << group;
+            EXPECT_GE(found->m_Members.size(), 1u) << group;
+        }
+    }
+    wizard->ReleaseAll();
+    manager->Shutdown();
+    zuSoundManager::DestroyInstance();
 }

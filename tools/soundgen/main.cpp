@@ -283,6 +283,27 @@ int main(int argc, char** argv) {
     ok &= WriteWav(sounds / "voiceovers" / "crew_ready.wav", ready);
     ok &= WriteWav(sounds / "voiceovers" / "crew_done.wav", done);
 
+    // The groups the game calls on: a short run of notes each, two takes of
+    // most so the game has a choice.
+    struct Call {
+        const char* file;
+        std::vector<int> notes;  // semitones from A4
+        double step;
+    };
+    const Call calls[] = {
+        {"equipmentready_1.wav", {3, 7, 10}, 0.09},   {"equipmentready_2.wav", {5, 8, 12}, 0.09},
+        {"newhire_1.wav", {-2, 3}, 0.12},             {"newhire_2.wav", {0, 5}, 0.12},
+        {"done_1.wav", {10, 7, 3}, 0.1},              {"done_2.wav", {12, 8, 5}, 0.1},
+        {"timeshort_1.wav", {14, 14, 14, 14}, 0.07},  {"timeshort_2.wav", {14, 9, 14, 9}, 0.07},
+    };
+    for (const Call& call : calls) {
+        Samples clip;
+        for (size_t i = 0; i < call.notes.size(); ++i)
+            AddTone(clip, double(i) * call.step, call.step * (i + 1 == call.notes.size() ? 2.0 : 1.0),
+                    NoteHz(call.notes[i]), 0.45, 7.0);
+        ok &= WriteWav(sounds / "voiceovers" / call.file, clip);
+    }
+
     // The theme: an intro, loops at groove levels 1 to 3 and an outro.
     const std::filesystem::path theme = sounds / "Music" / "theme";
     Samples intro = MusicPiece(1, 1.0);

@@ -1,7 +1,8 @@
-// uilayouts <content folder>: builds the message box and the tooltip window
-// with the toolkit's own classes and writes them as text layouts,
-// "ui/qor_messagebox.zub" and "ui/qor_tooltip.zub". The buttons use the
-// pictures texturemaker writes.
+// uilayouts <content folder>: builds the message box, the tooltip window, the
+// main menu and the game's windows with the toolkit's own classes and writes
+// them as text layouts under "ui/". The buttons use the pictures texturemaker
+// writes. Until the game screens are built, the game's windows are plain
+// titled panels and the main menu holds only its quit button.
 #include "gui/ImageGlyph.h"
 #include "gui/Layout.h"
 #include "gui/Window.h"
@@ -24,12 +25,13 @@ guiImage* Background(const zuColor& color) {
     return new guiImage(params);
 }
 
-guiButton* LabelledButton(const char* name, const char* label, float x, float y) {
+guiButton* LabelledButton(const char* name, const char* label, float x, float y, float width = 64,
+                          float height = 24) {
     const char* files[4] = {"ui/common/button_normal.tga", "ui/common/button_rollover.tga",
                             "ui/common/button_clicked.tga", "ui/common/button_disabled.tga"};
     guiImageParams image;
     image.filename = files[0];
-    image.size = guiVector(64, 24);
+    image.size = guiVector(width, height);
     image.foreColor = zuColor(1, 1, 1, 1);
     guiButton* button = new guiButton(name, guiVector(x, y), image);
     for (int s = 1; s < 4; ++s) {
@@ -40,8 +42,8 @@ guiButton* LabelledButton(const char* name, const char* label, float x, float y)
     text.text = label;
     text.font = "sans12";
     text.foreColor = zuColor(1, 1, 1, 1);
-    // The pen on the baseline, roughly centred on the 64 x 24 slab.
-    text.position = guiVector(32 - 4 * float(std::string(label).size()), 16);
+    // The pen on the baseline, roughly centred on the slab.
+    text.position = guiVector(width / 2 - 4 * float(std::string(label).size()), height / 2 + 4);
     button->AddChild(new guiText(text), nullptr);
     return button;
 }
@@ -106,6 +108,115 @@ bool TooltipLayout(const std::filesystem::path& file) {
     return Write(window, file);
 }
 
+const zuColor kSlate(0.08f, 0.1f, 0.14f, 0.92f);
+const zuColor kBand(0.2f, 0.3f, 0.45f, 1);
+const zuColor kCream(0.96f, 0.93f, 0.82f, 1);
+const zuColor kBronze(0.75f, 0.54f, 0.29f, 1);
+
+// A line of text centred in a strip across the whole width.
+guiGlyph* CentredText(const char* name, const char* text, const char* font, float y, float height,
+                      const zuColor& color) {
+    guiTextBoxParams params;
+    params.name = name;
+    params.text = text;
+    params.font = font;
+    params.position = guiVector(0, y);
+    params.size = guiVector(guiCoord(1, COORD_FRACTION), guiCoord(height, COORD_PIXELS));
+    params.align = ALIGN_HCENTER | ALIGN_VCENTER;
+    params.edit = false;
+    params.scroll = false;
+    params.foreColor = color;
+    return params.CreateGlyph();
+}
+
+// The placeholder main menu: a full-screen backdrop, the title and a quit
+// button of 120 x 40 centred on (400, 400) of an 800 x 600 screen.
+bool MainMenuLayout(const std::filesystem::path& file) {
+    guiWindow window("main menu", guiVector(0, 0), guiVector(1, 1, COORD_FRACTION), ALIGN_LEFT | ALIGN_TOP);
+    window.AddRef();
+    window.SetNotes("The main menu until the game's own is built: the title and a button that quits.");
+    window.AddChild(Background(zuColor(0.07f, 0.09f, 0.13f, 1)), nullptr);
+    guiImageParams rule;
+    rule.position = guiVector(250, 262);
+    rule.size = guiVector(300, 2);
+    rule.foreColor = kBronze;
+    window.AddChild(new guiImage(rule), nullptr);
+    window.AddChild(CentredText("title", "Brackenfold", "sansbold16", 220, 40, kCream), nullptr);
+    window.AddChild(LabelledButton("quit button", "Quit", 340, 380, 120, 40), nullptr);
+    return Write(window, file);
+}
+
+// A game window until its screen is built: a centred panel with a caption
+// band and its title.
+bool PanelLayout(const std::filesystem::path& file, const char* name, const char* title, float width, float height) {
+    guiWindow window(name, guiVector(0.5f, 0.5f, COORD_FRACTION), guiVector(width, height),
+                     ALIGN_HCENTER | ALIGN_VCENTER);
+    window.AddRef();
+    window.SetNotes(std::string("The ") + name + " until its screen is built: a titled panel.");
+    window.AddChild(Background(kSlate), nullptr);
+    guiImageParams band;
+    band.size = guiVector(guiCoord(1, COORD_FRACTION), guiCoord(28, COORD_PIXELS));
+    band.foreColor = kBand;
+    window.AddChild(new guiImage(band), nullptr);
+    window.AddChild(CentredText("caption", title, "bar16m", 0, 28, zuColor(1, 0.9f, 0.5f, 1)), nullptr);
+    return Write(window, file);
+}
+
+// The HUD until it is built: an empty window over the whole screen.
+bool HudLayout(const std::filesystem::path& file) {
+    guiWindow window("hud", guiVector(0, 0), guiVector(1, 1, COORD_FRACTION), ALIGN_LEFT | ALIGN_TOP);
+    window.AddRef();
+    window.SetNotes("The HUD until it is built: an empty window over the whole screen.");
+    return Write(window, file);
+}
+
+// The wait, loading and saving dialog: one picture the game swaps.
+bool LoadingLayout(const std::filesystem::path& file) {
+    guiWindow window("loading dialog", guiVector(0.5f, 0.5f, COORD_FRACTION), guiVector(256, 64),
+                     ALIGN_HCENTER | ALIGN_VCENTER);
+    window.AddRef();
+    window.SetNotes("The wait, loading and saving dialog: the game sets the picture.");
+    guiImageParams image;
+    image.name = "background image";
+    image.filename = "ui/qor_common/please_wait.tga";
+    image.size = guiVector(1, 1, COORD_FRACTION);
+    image.foreColor = zuColor(1, 1, 1, 1);
+    guiGlyph* picture = image.CreateGlyph();
+    picture->SetName("background image");
+    window.AddChild(picture, nullptr);
+    return Write(window, file);
+}
+
+bool GameLayouts(const std::filesystem::path& ui) {
+    const struct {
+        const char* file;
+        const char* name;
+        const char* title;
+        float width, height;
+    } panels[] = {
+        {"qor_inspector.zub", "inspector window", "Inspector", 260, 360},
+        {"qor_hint.zub", "hint dialog", "Hint", 360, 140},
+        {"qor_info.zub", "info window", "Information", 320, 200},
+        {"qor_business_report.zub", "business report", "Business Report", 480, 360},
+        {"qor_project_intro.zub", "project intro", "Project", 440, 300},
+        {"qor_project_summary.zub", "project summary", "Project Summary", 440, 300},
+        {"qor_project_plan.zub", "project plan", "Project Plan", 480, 360},
+        {"qor_player_status.zub", "player status", "Player Status", 300, 220},
+        {"qor_selectscenario.zub", "select scenario", "Select Scenario", 480, 360},
+        {"qor_options.zub", "options window", "Options", 400, 300},
+        {"qor_newgame.zub", "new game", "New Game", 400, 300},
+        {"qor_loadgame.zub", "load game", "Load Game", 400, 300},
+        {"qor_gamemenu.zub", "game menu", "Game Menu", 240, 280},
+        {"qor_savegame.zub", "save game", "Save Game", 400, 300},
+        {"qor_event.zub", "events window", "Events", 360, 240},
+        {"qor_credits.zub", "credits window", "Credits", 400, 300},
+    };
+    bool ok = MainMenuLayout(ui / "qor_main.zub") && HudLayout(ui / "qor_hud.zub") &&
+              LoadingLayout(ui / "qor_loading.zub");
+    for (const auto& p : panels) ok = ok && PanelLayout(ui / p.file, p.name, p.title, p.width, p.height);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,7 +227,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path ui = std::filesystem::path(argv[1]) / "ui";
     std::error_code ec;
     std::filesystem::create_directories(ui, ec);
-    const bool ok = MessageBoxLayout(ui / "qor_messagebox.zub") && TooltipLayout(ui / "qor_tooltip.zub");
+    const bool ok =
+        MessageBoxLayout(ui / "qor_messagebox.zub") && TooltipLayout(ui / "qor_tooltip.zub") && GameLayouts(ui);
     if (!ok) std::fprintf(stderr, "uilayouts: could not write the layouts\n");
     return ok ? 0 : 1;
 }

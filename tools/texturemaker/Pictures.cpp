@@ -1,0 +1,367 @@
+#include "tools/texturemaker/Pictures.h"
+
+#include "graphics/BitmapCodec.h"
+#include "graphics/TargaCodec.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rgb {
+    float r, g, b;
+};
+
+Rgb Hex(uint32_t rgb) { return {float((rgb >> 16) & 0xFF), float((rgb >> 8) & 0xFF), float(rgb & 0xFF)}; }
+
+Rgb Mix(const Rgb& a, const Rgb& b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+float Clamp01(float v) { return std::max(0.0f, std::min(1.0f, v)); }
+
+// A picture in floating-point RGB, painted back to front with soft edges of
+// about one pixel.
+class Canvas {
+public:
+    Canvas(int width, int height) : m_Width(width), m_Height(height), m_Pixels(size_t(width) * height, Rgb{0, 0, 0}) {}
+
+    void Blend(int x, int y, const Rgb& color, float alpha) {
+        if (x < 0 || y < 0 || x >= m_Width || y >= m_Height || alpha <= 0) return;
+        Rgb& p = m_Pixels[size_t(y) * m_Width + x];
+        p = Mix(p, color, Clamp01(alpha));
+    }
+
+    void VerticalGradient(const Rgb& top, const Rgb& bottom, int fromY, int toY) {
+        for (int y = std::max(0, fromY); y < std::min(m_Height, toY); ++y) {
+            const Rgb c = Mix(top, bottom, float(y - fromY) / float(std::max(1, toY - fromY - 1)));
+            for (int x = 0; x < m_Width; ++x) Blend(x, y, c, 1);
+        }
+    }
+
+    // A light that fades with the square of its distance.
+    void Glow(float cx, float cy, float radius, const Rgb& color, float strength) {
+        ForBox(cx - radius, cy - radius, cx + radius, cy + radius, [&](int x, int y, float px, float py) {
+            const float d = std::hypot(px - cx, py - cy) / radius;
+            if (d < 1) Blend(x, y, color, strength * (1 - d) * (1 - d));
+        });
+    }
+
+    void Disc(float cx, float cy, float radius, const Rgb& color, float alpha = 1) {
+        ForBox(cx - radius - 1, cy - radius - 1, cx + radius + 1, cy + radius + 1, [&](int x, int y, float px, float py) {
+            Blend(x, y, color, alpha * Clamp01(radius - std::hypot(px - cx, py - cy) + 0.5f));
+        });
+    }
+
+    void Ring(float cx, float cy, float inner, float outer, const Rgb& color, float alpha = 1) {
+        ForBox(cx - outer - 1, cy - outer - 1, cx + outer + 1, cy + outer + 1, [&](int x, int y, float px, float py) {
+            const float d = std::hypot(px - cx, py - cy);
+            Blend(x, y, color, alpha * Clamp01(outer - d + 0.5f) * Clamp01(d - inner + 0.5f));
+        });
+    }
+
+    void Rect(float x0, float y0, float x1, float y1, const Rgb& color, float alpha = 1) {
+        ForBox(x0, y0, x1, y1, [&](int x, int y, float px, float py) {
+            const float cover = Clamp01(px - x0 + 0.5f) * Clamp01(x1 - px + 0.5f) * Clamp01(py - y0 + 0.5f) *
+                                Clamp01(y1 - py + 0.5f);
+            Blend(x, y, color, alpha * cover);
+        });
+    }
+
+    // A stroke of the given width between two points, with round ends.
+    void Line(float x0, float y0, float x1, float y1, float width, const Rgb& color, float alpha = 1) {
+        const float half = width / 2;
+        const float dx = x1 - x0, dy = y1 - y0;
+        const float length2 = std::max(1e-6f, dx * dx + dy * dy);
+        ForBox(std::min(x0, x1) - half - 1, std::min(y0, y1) - half - 1, std::max(x0, x1) + half + 1,
+               std::max(y0, y1) + half + 1, [&](int x, int y, float px, float py) {
+                   const float t = Clamp01(((px - x0) * dx + (py - y0) * dy) / length2);
+                   const float d = std::hypot(px - (x0 + t * dx), py - (y0 + t * dy));
+                   Blend(x, y, color, alpha * Clamp01(half - d + 0.5f));
+               });
+    }
+
+    // Fills everything below a rolling line of two waves.
+    void Hills(float baseY, float amplitude, float wavelength, float phase, const Rgb& top, const Rgb& bottom) {
+        for (int x = 0; x < m_Width; ++x) {
+            const float u = float(x) / wavelength + phase;
+            const float edge = baseY - amplitude * (0.7f * std::sin(u * 6.2832f) + 0.3f * std::sin(u * 15.7f + 1.3f));
+            for (int y = std::max(0, int(edge) - 1); y < m_Height; ++y) {
+                const float t = Clamp01((float(y) - edge) / std::max(1.0f, float(m_Height) - edge));
+                Blend(x, y, Mix(top, bottom, t), Clamp01(float(y) + 0.5f - edge));
+            }
+        }
+    }
+
+    void Text(const std::string& text, float x, float y, float scale, const Rgb& color, float alpha = 1);
+    static float TextWidth(const std::string& text, float scale) { return (float(text.size()) * 6 - 1) * scale; }
+
+    int Width() const { return m_Width; }
+    int Height() const { return m_Height; }
+    const Rgb& At(int x, int y) const { return m_Pixels[size_t(y) * m_Width + x]; }
+
+private:
+    template <class F>
+    void ForBox(float x0, float y0, float x1, float y1, F paint) {
+        const int left = std::max(0, int(std::floor(x0))), top = std::max(0, int(std::floor(y0)));
+        const int right = std::min(m_Width - 1, int(std::ceil(x1))), bottom = std::min(m_Height - 1, int(std::ceil(y1)));
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x) paint(x, y, float(x) + 0.5f, float(y) + 0.5f);
+    }
+
+    int m_Width, m_Height;
+    std::vector<Rgb> m_Pixels;
+};
+
+// A 5 x 7 block font holding the letters the pictures spell, a row a string.
+const char* const* Glyph(char c) {
+    static const struct {
+        char letter;
+        const char* rows[7];
+    } font[] = {
+        {'A', {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
+        {'B', {"####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."}},
+        {'C', {".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."}},
+        {'D', {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."}},
+        {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
+        {'F', {"#####", "#....", "#....", "####.", "#....", "#....", "#...."}},
+        {'G', {".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".###."}},
+        {'I', {".###.", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."}},
+        {'K', {"#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"}},
+        {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
+        {'N', {"#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"}},
+        {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+        {'P', {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."}},
+        {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
+        {'S', {".####", "#....", "#....", ".###.", "....#", "....#", "####."}},
+        {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
+        {'V', {"#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."}},
+        {'W', {"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"}},
+    };
+    for (const auto& g : font)
+        if (g.letter == c) return g.rows;
+    return nullptr;
+}
+
+void Canvas::Text(const std::string& text, float x, float y, float scale, const Rgb& color, float alpha) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char* const* rows = Glyph(text[i]);
+        if (!rows) continue;
+        const float left = x + float(i) * 6 * scale;
+        for (int r = 0; r < 7; ++r)
+            for (int c = 0; c < 5; ++c)
+                if (rows[r][c] == '#')
+                    Rect(left + c * scale, y + r * scale, left + (c + 1) * scale, y + (r + 1) * scale, color, alpha);
+    }
+}
+
+uint8_t Byte(float v) { return uint8_t(std::lround(std::max(0.0f, std::min(255.0f, v)))); }
+
+bool WriteBytes(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(out);
+}
+
+bool WriteBmp(const Canvas& canvas, const std::filesystem::path& file) {
+    std::vector<uint8_t> rows(size_t(canvas.Width()) * canvas.Height() * 3);
+    for (int y = 0; y < canvas.Height(); ++y) {
+        for (int x = 0; x < canvas.Width(); ++x) {
+            const Rgb& c = canvas.At(x, y);
+            uint8_t* p = &rows[(size_t(y) * canvas.Width() + x) * 3];
+            p[0] = Byte(c.b);
+            p[1] = Byte(c.g);
+            p[2] = Byte(c.r);
+        }
+    }
+    return WriteBytes(file, EncodeBitmap(canvas.Width(), canvas.Height(), 24, rows.data()));
+}
+
+bool WriteTga(const Canvas& canvas, const std::filesystem::path& file) {
+    std::vector<uint8_t> pixels(size_t(canvas.Width()) * canvas.Height() * 4);  // B, G, R, A
+    for (int y = 0; y < canvas.Height(); ++y) {
+        for (int x = 0; x < canvas.Width(); ++x) {
+            const Rgb& c = canvas.At(x, y);
+            uint8_t* p = &pixels[(size_t(y) * canvas.Width() + x) * 4];
+            p[0] = Byte(c.b);
+            p[1] = Byte(c.g);
+            p[2] = Byte(c.r);
+            p[3] = 255;
+        }
+    }
+    zuTargaHeader header;
+    header.imageType = 2;
+    header.width = uint16_t(canvas.Width());
+    header.height = uint16_t(canvas.Height());
+    header.pixelDepth = 32;
+    header.descriptor = 8;
+    return WriteBytes(file, EncodeTarga(header, pixels.data(), pixels.size(), false, true));
+}
+
+// The publisher's mark: a bracken frond in a bronze ring on slate.
+Canvas PublisherSplash() {
+    Canvas c(512, 512);
+    c.VerticalGradient(Hex(0x1b2330), Hex(0x0b0e13), 0, 512);
+    c.Glow(256, 256, 300, Hex(0x3a4a5e), 0.6f);
+    const Rgb bronze = Hex(0xc08a4a), leaf = Hex(0x9cc46a), leafDark = Hex(0x5e8a3c);
+    c.Ring(256, 256, 168, 180, bronze);
+    c.Ring(256, 256, 156, 159, bronze, 0.6f);
+    // The frond: leaflets that rise and droop again, alternating along a
+    // curved stem and shrinking towards the tip, each with lobes on both sides.
+    auto stemX = [](float t) { return 256 + 18 * std::sin(t * 3.1416f); };
+    const int leaves = 12;
+    for (int i = 0; i < leaves; ++i) {
+        const float t = float(i) / float(leaves);
+        const float length = 100 * (1 - t) + 12;
+        const float width = 8 * (1 - t) + 3;
+        for (int side = -1; side <= 1; side += 2) {
+            const float baseT = t + (side > 0 ? 0.5f / leaves : 0.0f);
+            const float bx = stemX(baseT), by = 372 - baseT * 240;
+            auto at = [&](float u, float& x, float& y) {
+                x = bx + side * length * u;
+                y = by - length * (0.55f * u - 0.45f * u * u);
+            };
+            const int steps = 10;
+            for (int k = 0; k < steps; ++k) {
+                float x0, y0, x1, y1;
+                at(float(k) / steps, x0, y0);
+                at(float(k + 1) / steps, x1, y1);
+                const float u = float(k) / steps;
+                c.Line(x0, y0, x1, y1, width * (1 - 0.7f * u), leafDark);
+                const float lobe = width * (1.1f - 0.8f * u);
+                c.Disc((x0 + x1) / 2, (y0 + y1) / 2 - lobe * 0.7f, lobe * 0.55f, k % 2 ? leaf : leafDark);
+                c.Disc((x0 + x1) / 2, (y0 + y1) / 2 + lobe * 0.7f, lobe * 0.55f, k % 2 ? leafDark : leaf);
+            }
+        }
+    }
+    for (int i = 0; i < 40; ++i) {
+        const float t0 = float(i) / 40, t1 = float(i + 1) / 40;
+        c.Line(stemX(t0), 392 - t0 * 270, stemX(t1), 392 - t1 * 270, 6 - 4 * t0, Hex(0x4a6e2e));
+    }
+    return c;
+}
+
+// The title picture: dusk over the hills, a tower crane at work and the
+// game's name across the sky.
+Canvas GameSplash() {
+    Canvas c(800, 600);
+    c.VerticalGradient(Hex(0x223559), Hex(0xf0a25a), 0, 430);
+    c.Rect(0, 430, 800, 600, Hex(0xf0a25a));
+    c.Glow(560, 405, 320, Hex(0xffc27a), 0.5f);
+    c.Disc(560, 405, 58, Hex(0xffdf9a));
+    c.Hills(430, 26, 520, 0.15f, Hex(0x6a5a7e), Hex(0x4a4466));
+    c.Hills(478, 30, 640, 0.55f, Hex(0x3d5a3a), Hex(0x263a26));
+
+    // The crane stands on the middle hills.
+    const Rgb steel = Hex(0x1a1c24);
+    const float towerX = 230, foot = 480, top = 232;
+    c.Line(towerX - 9, foot, towerX - 9, top, 4, steel);
+    c.Line(towerX + 9, foot, towerX + 9, top, 4, steel);
+    for (float y = foot; y > top + 20; y -= 24) {
+        c.Line(towerX - 9, y, towerX + 9, y - 24, 2.5f, steel);
+        c.Line(towerX - 9, y - 24, towerX + 9, y - 24, 2.5f, steel);
+    }
+    c.Line(towerX, top - 34, towerX, top, 5, steel);           // the peak
+    c.Line(towerX - 95, top, towerX + 230, top, 7, steel);     // jib and counter-jib
+    c.Line(towerX, top - 34, towerX + 200, top - 2, 2, steel);  // tie to the jib
+    c.Line(towerX, top - 34, towerX - 85, top - 2, 2, steel);
+    c.Rect(towerX - 98, top + 3, towerX - 62, top + 26, steel);  // counterweight
+    c.Rect(towerX + 12, top + 3, towerX + 30, top + 20, steel);  // cab
+    c.Line(towerX + 175, top, towerX + 175, 372, 1.5f, steel);   // the cable and its load
+    c.Rect(towerX + 168, 372, towerX + 182, 380, steel);
+    c.Rect(towerX + 140, 384, towerX + 210, 392, Hex(0x2a2420));
+
+    c.Hills(528, 16, 900, 0.3f, Hex(0x2b3b22), Hex(0x141c12));
+    // A house frame going up in the foreground.
+    const Rgb timber = Hex(0x0f130d);
+    for (float x = 560; x <= 700; x += 35) c.Line(x, 530, x, 470, 5, timber);
+    c.Line(555, 470, 705, 470, 5, timber);
+    c.Line(548, 476, 630, 420, 5, timber);
+    c.Line(630, 420, 712, 476, 5, timber);
+    c.Line(552, 530, 708, 530, 6, timber);
+
+    const std::string title = "BRACKENFOLD";
+    const float scale = 10, x = (800 - Canvas::TextWidth(title, scale)) / 2, y = 64;
+    c.Text(title, x + 5, y + 6, scale, Hex(0x101018), 0.55f);
+    c.Text(title, x, y, scale, Hex(0xf6ecd0));
+    c.Line(x, y + 7 * scale + 14, x + Canvas::TextWidth(title, scale), y + 7 * scale + 14, 3, Hex(0xc08a4a));
+    return c;
+}
+
+// A builder's drawing: a house front on blueprint paper.
+Canvas BlueprintSplash() {
+    Canvas c(512, 512);
+    c.VerticalGradient(Hex(0x1f5592), Hex(0x163f70), 0, 512);
+    const Rgb ink = Hex(0xe8f0ff);
+    for (int i = 0; i <= 512; i += 16) {
+        const float alpha = i % 64 == 0 ? 0.22f : 0.09f;
+        c.Line(float(i), 0, float(i), 512, 1, ink, alpha);
+        c.Line(0, float(i), 512, float(i), 1, ink, alpha);
+    }
+    const float w = 3;
+    c.Line(136, 250, 136, 420, w, ink);  // walls
+    c.Line(376, 250, 376, 420, w, ink);
+    c.Line(110, 420, 402, 420, w, ink);  // ground line
+    c.Line(116, 262, 256, 150, w, ink);  // roof
+    c.Line(256, 150, 396, 262, w, ink);
+    c.Line(116, 262, 396, 262, w, ink);
+    c.Line(322, 196, 322, 160, w, ink);  // chimney
+    c.Line(346, 215, 346, 160, w, ink);
+    c.Line(322, 160, 346, 160, w, ink);
+    for (float left : {166.0f, 296.0f}) {  // windows with their bars
+        c.Line(left, 292, left + 50, 292, w, ink);
+        c.Line(left, 336, left + 50, 336, w, ink);
+        c.Line(left, 292, left, 336, w, ink);
+        c.Line(left + 50, 292, left + 50, 336, w, ink);
+        c.Line(left + 25, 292, left + 25, 336, 1.5f, ink);
+        c.Line(left, 314, left + 50, 314, 1.5f, ink);
+    }
+    c.Line(234, 340, 234, 420, w, ink);  // door
+    c.Line(278, 340, 278, 420, w, ink);
+    c.Line(234, 340, 278, 340, w, ink);
+    c.Disc(270, 382, 3, ink);
+    // The dimension line under the front.
+    c.Line(136, 454, 376, 454, 1.5f, ink);
+    c.Line(136, 444, 136, 464, 1.5f, ink);
+    c.Line(376, 444, 376, 464, 1.5f, ink);
+    c.Line(136, 454, 148, 448, 1.5f, ink);
+    c.Line(136, 454, 148, 460, 1.5f, ink);
+    c.Line(376, 454, 364, 448, 1.5f, ink);
+    c.Line(376, 454, 364, 460, 1.5f, ink);
+    return c;
+}
+
+// A slate panel with a warm rim and its words in the middle.
+Canvas WaitPanel(const std::string& words) {
+    Canvas c(256, 64);
+    c.VerticalGradient(Hex(0x2c3644), Hex(0x161c25), 0, 64);
+    c.Rect(0, 0, 255, 1, Hex(0xc08a4a));
+    c.Rect(0, 62, 255, 63, Hex(0x6a4a26));
+    c.Rect(0, 0, 1, 63, Hex(0xc08a4a));
+    c.Rect(254, 0, 255, 63, Hex(0x6a4a26));
+    const float scale = 3, x = std::floor((256 - Canvas::TextWidth(words, scale)) / 2), y = std::floor((64 - 7 * scale) / 2);
+    c.Text(words, x + 2, y + 2, scale, Hex(0x000000), 0.5f);
+    c.Text(words, x, y, scale, Hex(0xf6ecd0));
+    return c;
+}
+
+}  // namespace
+
+bool WriteSplashPictures(const std::filesystem::path& content) {
+    const std::filesystem::path ui = content / "ui";
+    return WriteBmp(PublisherSplash(), ui / "publisher_splash.bmp") && WriteBmp(GameSplash(), ui / "game_splash.bmp") &&
+           WriteBmp(BlueprintSplash(), ui / "splash.bmp");
+}
+
+bool WriteWaitPictures(const std::filesystem::path& content) {
+    const std::filesystem::path common = content / "ui" / "qor_common";
+    return WriteTga(WaitPanel("PLEASE WAIT"), common / "please_wait.tga") &&
+           WriteTga(WaitPanel("LOADING"), common / "loading.tga") && WriteTga(WaitPanel("SAVING"), common / "saving.tga");
+}

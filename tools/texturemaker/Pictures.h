@@ -1,0 +1,13 @@
+// The start-up splash pictures and the wait-screen pictures, painted from
+// shapes and a small block font.
+#pragma once
+
+#include <filesystem>
+
+// "ui/publisher_splash.bmp" and "ui/splash.bmp" (512 x 512) and
+// "ui/game_splash.bmp" (800 x 600, with the game's title).
+bool WriteSplashPictures(const std::filesystem::path& content);
+
+// "ui/qor_common/please_wait.tga", "loading.tga" and "saving.tga": 256 x 64
+// panels with their words.
+bool WriteWaitPictures(const std::filesystem::path& content);
