@@ -1,0 +1,178 @@
+// The input manager's set-up by the game: the default bindings of the game's
+// actions, the player's bindings file over them, and writing the file back.
+#include "framework/input/InputMgrDI.h"
+#include "game/Game.h"
+#include "tests/common/SingletonSlot.h"
+#include "tests/common/TestSupport.h"
+#include "tests/framework/FrameworkTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace {
+
+const int kActions = 64;
+
+// An action's default: the control's name, its device type and range kind.
+struct Default {
+    int action;
+    const char* control;
+    int deviceType;
+    int range;
+};
+const Default kDefaults[] = {
+    {0, "X-axis", zuDevice::TYPE_MOUSE, 0},   {1, "Y-axis", zuDevice::TYPE_MOUSE, 0},
+    {2, "Wheel", zuDevice::TYPE_MOUSE, 0},    {3, "Button 0", zuDevice::TYPE_MOUSE, 0},
+    {4, "Button 2", zuDevice::TYPE_MOUSE, 0}, {5, "Button 1", zuDevice::TYPE_MOUSE, 0},
+    {6, "W", zuDevice::TYPE_KEYBOARD, 2},     {7, "S", zuDevice::TYPE_KEYBOARD, 1},
+    {8, "A", zuDevice::TYPE_KEYBOARD, 1},     {9, "D", zuDevice::TYPE_KEYBOARD, 2},
+    {14, "C", zuDevice::TYPE_KEYBOARD, 0},    {16, "Tab", zuDevice::TYPE_KEYBOARD, 0},
+    {17, "W", zuDevice::TYPE_KEYBOARD, 0},    {18, "R", zuDevice::TYPE_KEYBOARD, 0},
+    {20, "H", zuDevice::TYPE_KEYBOARD, 0},
+};
+
+// The bindings as the input manager writes them: action -> (device, range).
+std::map<int, std::pair<int, int>> WrittenBindings(zuInputMgr& input) {
+    TiXmlElement controls("controls");
+    input.WriteBindings(&controls);
+    std::map<int, std::pair<int, int>> bindings;
+    for (TiXmlElement* device = controls.FirstChildElement("device"); device;
+         device = device->NextSiblingElement("device"))
+        for (TiXmlElement* control = device->FirstChildElement("control"); control;
+             control = control->NextSiblingElement("control"))
+            bindings[std::stoi(control->FirstChildElement("action")->GetText())] = {
+                std::stoi(device->FirstChildElement("index")->GetText()),
+                std::stoi(control->FirstChildElement("range")->GetText())};
+    return bindings;
+}
+
+// A game object of the test's own in a fresh working folder with a "data"
+// folder, so the bindings file the game reads and writes is the test's.
+class GameBindings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dinput::ResetState();
+        std::filesystem::create_directory(dir.File("data"));
+    }
+    void TearDown() override { dinput::ResetState(); }
+
+    // Every action but `changed` holds its default binding alone.
+    void ExpectDefaults(int changed = -1) {
+        zuInputMgr* input = game.GetInputManager();
+        ASSERT_NE(input, nullptr);
+        const auto written = WrittenBindings(*input);
+        int bound = 0;
+        for (const Default& d : kDefaults) {
+            if (d.action == changed) continue;
+            SCOPED_TRACE("action " + std::to_string(d.action));
+            ASSERT_EQ(input->GetBindingCount(d.action, 0), 1);
+            EXPECT_EQ(input->GetBindingName(d.action, 0, 0), d.control);
+            ASSERT_EQ(written.count(d.action), 1u);
+            EXPECT_EQ(written.at(d.action).first, input->FindDeviceByType(d.deviceType));
+            EXPECT_EQ(written.at(d.action).second, d.range);
+            ++bound;
+        }
+        int total = 0;
+        for (int action = 0; action < kActions; ++action) total += input->GetBindingCount(action, 0);
+        EXPECT_EQ(total, bound + (changed >= 0 ? 1 : 0));
+    }
+
+    TempDir dir;
+    ScopedWorkingDir cwd{dir.Path()};
+    SingletonSlotGuard<zuApp> keepGlobalGame;
+    Game game;
+};
+
+TEST_F(GameBindings, WithoutABindingsFileTheFifteenDefaultsHold) {
+    LogCapture log;
+    ASSERT_TRUE(game.SetupInputManager());
+    EXPECT_NE(log.Text().find("Restoring input settings to default values."), std::string::npos) << log.Text();
+    EXPECT_NE(log.Text().find("Unable to load saved input settings. Setting defaults instead."), std::string::npos);
+    ExpectDefaults();
+    EXPECT_EQ(int(std::size(kDefaults)), 15);
+}
+
+TEST_F(GameBindings, AFileBindingOnlyTheHudToggleChangesOnlyThatBinding) {
+    // Find where the keyboard and its Q key are, as the file names them.
+    zuInputMgrDI probe;
+    ASSERT_TRUE(probe.Initialize());
+    const int keyboard = probe.FindDeviceByType(zuDevice::TYPE_KEYBOARD);
+    const int q = probe.FindControl(keyboard, "Q");
+    ASSERT_GE(q, 0);
+    WriteFileText(dir.File("data/controls.xml"),
+                  "<controls><device><index>" + std::to_string(keyboard) + "</index><name>Keyboard</name>"
+                  "<control><code>" + std::to_string(q) + "</code><name>Q</name><action>16</action>"
+                  "<range>0</range><player>0</player></control></device></controls>");
+
+    LogCapture log;
+    ASSERT_TRUE(game.SetupInputManager());
+    EXPECT_EQ(log.Text().find("Unable to load saved input settings"), std::string::npos) << log.Text();
+    ASSERT_EQ(game.GetInputManager()->GetBindingCount(16, 0), 1);
+    EXPECT_EQ(game.GetInputManager()->GetBindingName(16, 0, 0), "Q");
+    ExpectDefaults(16);
+}
+
+TEST_F(GameBindings, AnUnusableBindingsFileLeavesTheDefaults) {
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"another root", "<bindings><device><index>1</index></device></bindings>"},
+        {"not XML", "<controls><device>"},
+        {"empty", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileText(dir.File("data/controls.xml"), c.text);
+        LogCapture log;
+        ASSERT_TRUE(game.SetupInputManager());
+        EXPECT_NE(log.Text().find("Unable to load saved input settings. Setting defaults instead."),
+                  std::string::npos);
+        ExpectDefaults();
+    }
+}
+
+TEST_F(GameBindings, SavedBindingsLoadBackEqual) {
+    ASSERT_TRUE(game.SetupInputManager());
+    zuInputMgr* input = game.GetInputManager();
+    // A player's own choice beside the defaults.
+    const int keyboard = input->FindDeviceByType(zuDevice::TYPE_KEYBOARD);
+    ASSERT_TRUE(input->AddBinding(19, keyboard, input->FindControl(keyboard, "Space"), 0, 0));
+    ASSERT_TRUE(game.SaveInputBindings());
+
+    TiXmlDocument document;
+    ASSERT_TRUE(document.LoadFile(dir.File("data/controls.xml").c_str()));
+    ASSERT_NE(document.RootElement(), nullptr);
+    EXPECT_EQ(document.RootElement()->ValueStr(), "controls");
+
+    zuInputMgrDI reread;
+    ASSERT_TRUE(reread.Initialize());
+    reread.ReadBindings(document.RootElement());
+    EXPECT_EQ(WrittenBindings(reread), WrittenBindings(*input));
+    for (int action = 0; action < kActions; ++action) {
+        SCOPED_TRACE("action " + std::to_string(action));
+        ASSERT_EQ(reread.GetBindingCount(action, 0), input->GetBindingCount(action, 0));
+        for (int i = 0; i < input->GetBindingCount(action, 0); ++i)
+            EXPECT_EQ(reread.GetBindingName(action, i, 0), input->GetBindingName(action, i, 0));
+    }
+    EXPECT_EQ(reread.GetBindingName(19, 0, 0), "Space");
+
+    // Without the data folder there is nowhere to write.
+    std::filesystem::remove_all(dir.File("data"));
+    EXPECT_FALSE(game.SaveInputBindings());
+}
+
+// The bindings file the game ships is what the defaults write today.
+TEST_F(GameBindings, TheShippedBindingsFileIsWhatTheDefaultsWrite) {
+    ASSERT_TRUE(game.SetupInputManager());
+    ASSERT_TRUE(game.SaveInputBindings());
+    const std::string shipped = ReadFileText(std::string(GAME_CONTENT_DIR) + "/data/controls.xml");
+    EXPECT_FALSE(shipped.empty());
+    EXPECT_EQ(ReadFileText(dir.File("data/controls.xml")), shipped);
+}
+
+}  // namespace
