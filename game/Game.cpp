@@ -68,9 +68,6 @@ bool Game::Init(const char*) {
 
     if (zuNameGenerator* names = zuNameGenerator::GetInstance()) names->Initialize("data/names");
 
-    const int voiceovers = m_Voiceovers.LoadFolder("resources/sounds/voiceovers");
-    g_Log.Log("Loaded %d sounds from the generic voiceovers directory.", voiceovers);
-
     ShowSplash("ui/publisher_splash.bmp", 512, 512);
     m_SplashStage = SPLASH_PUBLISHER;
 
@@ -86,6 +83,9 @@ bool Game::Init(const char*) {
 
     SoundWizard* wizard = SoundWizard::GetInstance();
     if (wizard) wizard->SetSoundManager(m_SoundManager, true);
+    // The clips become sounds only once the sound layer has its manager.
+    const int voiceovers = m_Voiceovers.LoadFolder("resources/sounds/voiceovers");
+    g_Log.Log("Loaded %d sounds from the generic voiceovers directory.", voiceovers);
     SetSoundVolume(m_SoundVolume);
     SetMusicVolume(m_MusicVolume);
 

@@ -19,7 +19,7 @@ TEST_F(GameLayouts, EveryLayoutTheGameNamesLoadsWithItsWindowName) {
         const char* window;
         std::vector<const char*> bound;  // widgets the game looks up
     } layouts[] = {
-        {"ui/qor_main.zub", "main menu", {"quit button"}},
+        {"ui/qor_main.zub", "main menu", {"free play button", "quit button"}},
         {"UI/qor_messagebox.zub", "message box", {"caption bar", "text box", "ok button", "cancel button"}},
         {"UI/qor_tooltip.zub", "tooltip window", {"tooltip"}},
         {"UI/QOR_Inspector.zub", "inspector window", {}},

@@ -2,7 +2,7 @@
 // main menu and the game's windows with the toolkit's own classes and writes
 // them as text layouts under "ui/". The buttons use the pictures texturemaker
 // writes. Until the game screens are built, the game's windows are plain
-// titled panels and the main menu holds only its quit button.
+// titled panels and the main menu holds a free-play button and a quit button.
 #include "gui/ImageGlyph.h"
 #include "gui/Layout.h"
 #include "gui/Window.h"
@@ -129,12 +129,13 @@ guiGlyph* CentredText(const char* name, const char* text, const char* font, floa
     return params.CreateGlyph();
 }
 
-// The placeholder main menu: a full-screen backdrop, the title and a quit
-// button of 120 x 40 centred on (400, 400) of an 800 x 600 screen.
+// The placeholder main menu: a full-screen backdrop, the title, a button that
+// starts a free game on the sample site and a quit button of 120 x 40
+// centred on (400, 400) of an 800 x 600 screen.
 bool MainMenuLayout(const std::filesystem::path& file) {
     guiWindow window("main menu", guiVector(0, 0), guiVector(1, 1, COORD_FRACTION), ALIGN_LEFT | ALIGN_TOP);
     window.AddRef();
-    window.SetNotes("The main menu until the game's own is built: the title and a button that quits.");
+    window.SetNotes("The main menu until the game's own is built: the title, free play on the sample site and quit.");
     window.AddChild(Background(zuColor(0.07f, 0.09f, 0.13f, 1)), nullptr);
     guiImageParams rule;
     rule.position = guiVector(250, 262);
@@ -142,6 +143,7 @@ bool MainMenuLayout(const std::filesystem::path& file) {
     rule.foreColor = kBronze;
     window.AddChild(new guiImage(rule), nullptr);
     window.AddChild(CentredText("title", "Brackenfold", "sansbold16", 220, 40, kCream), nullptr);
+    window.AddChild(LabelledButton("free play button", "Free Play", 340, 320, 120, 40), nullptr);
     window.AddChild(LabelledButton("quit button", "Quit", 340, 380, 120, 40), nullptr);
     return Write(window, file);
 }
