@@ -5,5 +5,9 @@
 
 class GameEntity : public zuEntityModel {
 public:
+    // Each game entity is listed with the application while it lives.
     GameEntity();
+    ~GameEntity() override;
+    // Told once the entity has been delivered to the site as a hire.
+    virtual void OnHired() {}
 };

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+class GameEntity;
 class zuWorld;
 
 // A window built from its layout file, started hidden by its creator.
@@ -90,6 +91,9 @@ public:
     void UpdateOrderList(const std::string& name);
     int GetOrderListCount(const std::string& name) const;
     void SizeGridsToViewport() {}
+    // The entity the player has selected, or null.
+    GameEntity* GetSelectedEntity() const { return m_SelectedEntity; }
+    void SelectEntity(GameEntity* entity, bool) { m_SelectedEntity = entity; }
 
 private:
     ManagementPanel m_ManagementPanel;
@@ -97,6 +101,7 @@ private:
     float m_LastBalance = 0.0f;
     int m_BalanceRefreshes = 0;
     std::map<std::string, int> m_OrderCounts;
+    GameEntity* m_SelectedEntity = nullptr;
 };
 
 // The rest of the windows built at start-up.
