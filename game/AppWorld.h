@@ -11,12 +11,14 @@ class AppWorld : public zuWorld {
 public:
     Scenario* GetScenario() const { return m_Scenario; }
     void SetScenario(Scenario* scenario) { m_Scenario = scenario; }
-    zuSpawnPoint* GetWorkerSpawnPoint() { return nullptr; }
+    zuSpawnPoint* GetWorkerSpawnPoint() { return m_WorkerSpawnPoint; }
+    void SetWorkerSpawnPoint(zuSpawnPoint* spawnPoint) { m_WorkerSpawnPoint = spawnPoint; }
     float GetSecondsPlayed() const { return m_SecondsPlayed; }
     int GetDayOfYear() const { return 1; }
     static float SecondsToHours(float seconds) { return seconds / 2.5f; }
 
 private:
     Scenario* m_Scenario = nullptr;
+    zuSpawnPoint* m_WorkerSpawnPoint = nullptr;
     float m_SecondsPlayed = 0.0f;
 };

@@ -179,6 +179,37 @@ public:
     // Delivers the head of the hire queue; true when a person arrived.
     bool DeliverEmployee();
 
+    // --- registries and order queues (GameOrders.cpp) --------------------------
+    // Which workers the HUD's next and previous buttons step through.
+    enum WorkerFilter { WORKER_ANY = 0, WORKER_FOREMAN = 1, WORKER_ON_BREAK = 2 };
+    // Each Register appends (false for null); each Unregister removes the
+    // first match (false for null or when it is not listed).
+    bool RegisterGameEntity(GameEntity* entity);
+    bool UnregisterGameEntity(GameEntity* entity);
+    int GetGameEntityCount() const { return int(m_GameEntities.size()); }
+    // Null outside 0 .. count - 1.
+    GameEntity* GetGameEntity(int index) const;
+    bool RegisterWorker(Worker* worker);
+    bool UnregisterWorker(Worker* worker);
+    bool RegisterMaterialArea(GameEntity* area);
+    bool UnregisterMaterialArea(GameEntity* area);
+    // The worker after (before) the HUD's selection among those the filter
+    // passes, wrapping round; null when the filter passes none.
+    Worker* GetNextWorker(int filter);
+    Worker* GetPreviousWorker(int filter);
+    // Both take the order and its entity. A hire without the in-game HUD is
+    // thrown away (false); a lease is always queued.
+    bool AddEmployeeOrder(InventoryObject* order);
+    bool AddEquipmentOrder(InventoryObject* order);
+    // Throws away the first order of that catalogue name; true even when
+    // none matched.
+    bool CancelEmployeeOrder(const std::string& name);
+    bool CancelEquipmentOrder(const std::string& name);
+    // Queued orders whose entity carries the name.
+    int CountPendingEmployees(const std::string& name) const;
+    int CountPendingEquipment(const std::string& name) const;
+    // --- end of registries and order queues ----------------------------------
+
     const std::string& GetSavedGameFileName() const { return m_SavedGameFileName; }
     void SetSavedGameFileName(const std::string& name) { m_SavedGameFileName = name; }
 

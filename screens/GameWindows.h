@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class GameEntity;
 class zuWorld;
 
 // A window built from its layout file, started hidden by its creator.
@@ -107,6 +108,9 @@ public:
     bool OnMouseDown(int button, const gui::MouseData& data) override;
     bool OnMouseMove(const gui::MouseData& data) override;
     bool OnMouseUp(int button, const gui::MouseData& data) override;
+    // The entity the player has selected, or null.
+    GameEntity* GetSelectedEntity() const { return m_SelectedEntity; }
+    void SelectEntity(GameEntity* entity, bool) { m_SelectedEntity = entity; }
 
 private:
     SiteMarkerTool m_MarkerTool;
@@ -116,6 +120,7 @@ private:
     int m_BalanceRefreshes = 0;
     std::map<std::string, int> m_OrderCounts;
     std::vector<std::string> m_Messages;
+    GameEntity* m_SelectedEntity = nullptr;
 };
 
 // The rest of the windows built at start-up.
