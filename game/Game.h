@@ -15,6 +15,7 @@
 
 class DebugWindow;
 class GameEntity;
+class GrooveSequence;
 class HudWindow;
 class InventoryObject;
 class ProfilerWindow;
@@ -124,6 +125,19 @@ public:
     // --- music (GameMusic.cpp) -------------------------------------------------
     void LoadGroove(const std::string& path);
     void ChooseNextGroove();
+    // The groove-level rules, apart from the song and the world.
+    // The project is in trouble: near or past its time limit, short of money
+    // for the rest of the work, or spending fast today.
+    static bool IsProjectStressed(int dayOfYear, float timeLimitDays, bool overTime, bool overBudget, float balance,
+                                  float remainingCost, float dailyExpenses);
+    static void NextMenuGrooveRange(int& low, int& high);
+    // One bound moves by one level: up while stressed, down while calm.
+    static void NextGameGrooveRange(bool stressed, int& low, int& high);
+    // Makes a different candidate piece the next groove when there is one.
+    static void PickAnotherGroove(GrooveSequence& song);
+    // A game's choice after a groove: another groove of the range until the
+    // range has had its grooves, then the range moves one step.
+    static void ChooseGameGroove(GrooveSequence& song, bool stressed);
 
     // --- plain accessors -------------------------------------------------------
     void SetLaborCostPerDay(float cost) { m_LaborCostPerDay = cost; }

@@ -1,5 +1,6 @@
 #include "game/Random.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -15,10 +16,18 @@ double UnitValue() {
 
 void SeedRandom(unsigned value) { seed = value; }
 
-float RandomFloat(float maximum) { return static_cast<float>(maximum * UnitValue()); }
+float RandomFloat(float maximum) {
+    const float value = static_cast<float>(maximum * UnitValue());
+    // Rounding to a float can land on the bound itself; the draw stays below.
+    return value == maximum && maximum != 0.0f ? std::nextafter(maximum, 0.0f) : value;
+}
 
 int RandomInt(int n) {
-    int result = static_cast<int>(static_cast<float>(UnitValue()) * n);
+    const float scaled = static_cast<float>(UnitValue()) * static_cast<float>(n);
+    // Float rounding can reach n itself, and for the largest counts a value
+    // no int holds.
+    if (n >= 1 && scaled >= static_cast<float>(n)) return n - 1;
+    const int result = static_cast<int>(scaled);
     return result == n ? n - 1 : result;
 }
 
