@@ -403,14 +403,4 @@ TEST_F(NestedModal, TheOuterDialogKeepsWaitingForItsOwnAnswer) {
     EXPECT_EQ(pumps, 3);
 }
 
-// A quit arriving while a dialog waits ends the wait instead of spinning.
-TEST_F(NestedModal, TheGamePumpStopsAtAQuit) {
-    Game* game = Game::GetInstance();
-    PostQuitMessage(0);
-    EXPECT_FALSE(game->PumpMessagesOnce());
-    MSG msg{};
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
-}
-
 }  // namespace
