@@ -45,6 +45,7 @@ void Game::ShowSplash(const std::string& image, int width, int height) {
     camera.Update(0.1f);
     zuCamera* previous = m_GraphicsManager->GetCurrentCamera();
     m_GraphicsManager->SetCurrentCamera(&camera);
+    m_GraphicsManager->SetCameraTransforms(camera.GetViewMatrix(), camera.GetProjectionMatrix());
     RenderOneFrame();
     // The temporary camera goes with this call; the manager must not keep it.
     m_GraphicsManager->SetCurrentCamera(previous);

@@ -9,6 +9,7 @@
 #include "platform/d3d9/DeviceInternal.h"
 #include "platform/d3d9/GLConvert.h"
 #include "platform/d3d9/GLExtras.h"
+#include "platform/win32/Win32Internal.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -172,6 +173,7 @@ public:
         MakeCurrent();
         KeepPresentedFrame();
         SDL_GL_SwapWindow(m_Window);
+        win32::NoteFramePresented();
         // Swapping SDL's offscreen pbuffer does nothing, not even a flush:
         // without one the driver keeps queueing every frame's commands, and
         // while frames are cheap its memory grows without bound.

@@ -315,6 +315,7 @@ public:
     HRESULT Poll() override {
         // The state comes from the events the message pump reads.
         win32::PumpEvents();
+        win32::NoteInputPolled();
         if (State().lost) return DIERR_INPUTLOST;
         return m_Acquired ? DI_OK : DIERR_NOTACQUIRED;
     }

@@ -20,4 +20,11 @@ using EventWatcher = std::function<void(const void* sdlEvent)>;
 int AddEventWatcher(EventWatcher watcher);
 void RemoveEventWatcher(int id);
 
+// Scripted input (GAME_INPUT_SCRIPT, see InputScript.h): the message loop's
+// pump feeds the script's due events; the device counts its presented frames
+// and the input devices their polls.
+void FeedScriptedInput();
+void NoteFramePresented();
+void NoteInputPolled();
+
 }  // namespace win32

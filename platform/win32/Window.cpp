@@ -512,6 +512,9 @@ int ShowCursor(BOOL show) {
 
 BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
     if (!msg) return FALSE;
+    // Scripted events enter here, at the top of a pass of the message loop,
+    // so the frame that follows polls the input devices after them.
+    win32::FeedScriptedInput();
     win32::PumpEvents();
     auto& q = Queue();
     for (auto it = q.begin(); it != q.end(); ++it) {

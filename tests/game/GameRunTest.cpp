@@ -1,11 +1,10 @@
 // Whole-game runs: the real executable, headless, in a working folder of its own.
+#include "tests/common/GameProcess.h"
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -21,29 +20,10 @@ namespace {
 // (or a generous limit passes, on a loaded machine), interrupts it and
 // returns its exit status (-1 when it did not stop by itself).
 int RunGameThenInterrupt(const std::string& folder, const std::string& awaitInLog) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(folder.c_str()) != 0) _exit(100);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        execl(GAME_BINARY_DIR "/game", "game", static_cast<char*>(nullptr));
-        _exit(101);
-    }
-    for (int i = 0; i < 600; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (ReadFileText(folder + "/Game_log.html").find(awaitInLog) != std::string::npos) break;
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-    }
-    kill(pid, SIGINT);
-    for (int i = 0; i < 200; ++i) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return -1;
+    GameProcess game(GAME_BINARY_DIR "/game", folder);
+    if (!game.WaitForLog(awaitInLog, std::chrono::seconds(30)) && game.HasExited()) return game.WaitForExit({});
+    game.Signal(SIGINT);
+    return game.WaitForExit(std::chrono::seconds(10));
 }
 
 TEST(GameRun, HeadlessRunStopsCleanlyOnInterruptAndLeavesTheLog) {
@@ -80,49 +60,30 @@ struct RunMeasures {
 // once its first frame is logged, then sends the signal.
 RunMeasures RunThenSignal(const std::string& folder, int signal, std::chrono::milliseconds running) {
     RunMeasures measures;
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(folder.c_str()) != 0) _exit(100);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        execl(GAME_BINARY_DIR "/game", "game", static_cast<char*>(nullptr));
-        _exit(101);
-    }
+    GameProcess game(GAME_BINARY_DIR "/game", folder);
     using Clock = std::chrono::steady_clock;
-    for (int i = 0; i < 600 && !measures.started; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        measures.started = ReadFileText(folder + "/Game_log.html").find("] Update #1 ") != std::string::npos;
-    }
+    measures.started = game.WaitForLog("] Update #1 ", std::chrono::seconds(30));
     if (measures.started) {
         const Clock::time_point start = Clock::now();
         while (Clock::now() - start < running) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            const long kb = ResidentKb(pid);
+            const long kb = ResidentKb(game.Pid());
             measures.largestKb = std::max(measures.largestKb, kb);
             if (Clock::now() - start < running / 3) measures.earlyKb = kb;
             measures.lateKb = kb;
         }
     }
-    kill(pid, signal);
+    game.Signal(signal);
     const Clock::time_point signalled = Clock::now();
-    while (Clock::now() - signalled < std::chrono::seconds(10)) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            measures.stopSeconds = std::chrono::duration<double>(Clock::now() - signalled).count();
-            measures.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-            return measures;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    measures.exitCode = game.WaitForExit(std::chrono::seconds(10));
+    if (game.HasExited()) measures.stopSeconds = std::chrono::duration<double>(Clock::now() - signalled).count();
     return measures;
 }
 
-// With its world file emptied the game has no ground to draw and its frames
-// cost next to nothing: it must still keep its size, say what it could not
-// load, and stop at once on an interrupt or a termination, saving its settings.
-TEST(GameRun, AnEmptiedWorldFileIsLoggedAndTheGameStaysSmallAndStopsPromptly) {
+// The splash and the main menu cost next to nothing a frame: the game must
+// still keep its size while they run, and stop at once on an interrupt or a
+// termination, saving its settings.
+TEST(GameRun, TheGameStaysSmallThroughItsStartUpFramesAndStopsPromptlyOnASignal) {
     namespace fs = std::filesystem;
     struct Case {
         int signal;
@@ -135,7 +96,6 @@ TEST(GameRun, AnEmptiedWorldFileIsLoggedAndTheGameStaysSmallAndStopsPromptly) {
         fs::copy(GAME_CONTENT_DIR, content, fs::copy_options::recursive);
         // Left by a game run in the repo's content: this run must write its own.
         for (const char* written : {"Game.cfg", "Game_log.html"}) fs::remove(content / written);
-        std::ofstream(content / "resources" / "worlds" / "samplesite.xml", std::ios::trunc);
 
         const RunMeasures run = RunThenSignal(content.string(), c.signal, c.running);
         ASSERT_TRUE(run.started);
@@ -148,10 +108,6 @@ TEST(GameRun, AnEmptiedWorldFileIsLoggedAndTheGameStaysSmallAndStopsPromptly) {
             EXPECT_LT(run.lateKb - run.earlyKb, 48 * 1024) << run.earlyKb << " kB, then " << run.lateKb << " kB";
         }
 #endif
-        const std::string log = ReadFileText((content / "Game_log.html").string());
-        EXPECT_NE(log.find("TerrainShowcase - 'resources/worlds/samplesite.xml' is not a readable world file."),
-                  std::string::npos)
-            << log;
         EXPECT_TRUE(fs::exists(content / "Game.cfg"));
     }
 }

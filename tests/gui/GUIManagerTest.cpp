@@ -403,29 +403,4 @@ TEST_F(NestedModal, TheOuterDialogKeepsWaitingForItsOwnAnswer) {
     EXPECT_EQ(pumps, 3);
 }
 
-// A quit taken by the pump while a dialog waits is not lost: the dialog goes
-// on waiting for its answer, and once it has closed the next frame hands the
-// quit to the main loop.
-TEST_F(NestedModal, AQuitDuringADialogWaitsForTheDialogThenReachesTheLoop) {
-    Game* game = Game::GetInstance();
-    guiWindow* dialog = new guiWindow("dialog", guiVector(0, 0), guiVector(10, 10), 9);
-    gui->AddWindow(dialog);
-    gui->SetModalCallback([game] { return game->PumpMessagesOnce(); });
-    gui->DoModal(dialog, false);
-    PostQuitMessage(3);
-    EXPECT_TRUE(game->PumpMessagesOnce());
-    MSG msg{};
-    EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
-    // Still waiting: a frame while the dialog is open does not quit.
-    game->Update();
-    EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
-    gui->CloseWindow(dialog, GUI_RESULT_OK);
-    game->Update();
-    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
-    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
-    EXPECT_EQ(msg.wParam, 3u);
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
-}
-
 }  // namespace

@@ -1,0 +1,98 @@
+// The real game executable run headless in a working folder of its own, for
+// the whole-game tests and the start-up benchmark. Header only: the
+// benchmarks do not link the test helpers.
+#pragma once
+
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+class GameProcess {
+public:
+    using Environment = std::vector<std::pair<std::string, std::string>>;
+
+    // Starts `executable` in `folder` on SDL's offscreen video and OpenAL's
+    // null device, with the extra environment given.
+    GameProcess(const std::string& executable, const std::string& folder, const Environment& environment = {})
+        : m_Folder(folder) {
+        m_Pid = fork();
+        if (m_Pid == 0) {
+            if (chdir(folder.c_str()) != 0) _exit(100);
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            setenv("ALSOFT_DRIVERS", "null", 1);
+            for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+            execl(executable.c_str(), "game", static_cast<char*>(nullptr));
+            _exit(101);
+        }
+    }
+
+    // A game still running is killed.
+    ~GameProcess() {
+        if (m_Pid > 0 && !m_Exited) {
+            kill(m_Pid, SIGKILL);
+            waitpid(m_Pid, nullptr, 0);
+        }
+    }
+
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    pid_t Pid() const { return m_Pid; }
+    std::string Log() const { return ReadText(m_Folder + "/Game_log.html"); }
+
+    // Waits until the game's log holds the text; false when the game ended
+    // first or the limit passed.
+    bool WaitForLog(const std::string& text, std::chrono::milliseconds limit,
+                    std::chrono::milliseconds step = std::chrono::milliseconds(50)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            if (Log().find(text) != std::string::npos) return true;
+            if (HasExited()) return Log().find(text) != std::string::npos;
+            std::this_thread::sleep_for(step);
+        }
+        return false;
+    }
+
+    // True once the game has ended (its status is then kept).
+    bool HasExited() {
+        if (m_Exited) return true;
+        int status = 0;
+        if (m_Pid <= 0 || waitpid(m_Pid, &status, WNOHANG) != m_Pid) return m_Pid <= 0;
+        m_Exited = true;
+        m_ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+        return true;
+    }
+
+    // The game's exit code once it ends by itself within the limit; -2 when a
+    // signal ended it, -1 when it is still running.
+    int WaitForExit(std::chrono::milliseconds limit, std::chrono::milliseconds step = std::chrono::milliseconds(10)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!HasExited() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(step);
+        return HasExited() ? m_ExitCode : -1;
+    }
+
+    void Signal(int signal) {
+        if (m_Pid > 0 && !m_Exited) kill(m_Pid, signal);
+    }
+
+    static std::string ReadText(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+private:
+    std::string m_Folder;
+    pid_t m_Pid = -1;
+    bool m_Exited = false;
+    int m_ExitCode = -1;
+};
