@@ -22,86 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Stands in for the main menu until the content has its own: the window and
-// the quit button the game binds, the button 120 x 40 centred at (400, 400).
-const char kStandInMainMenu[] = R"(T
-1.11
-[Window]
-ReportedPos 0 0 0 0
-Draggable false
-Alignment 9
-AlphaHitTesting false
-PassMouse true
-Notes Stand-in main menu of the start-up test.
-Name main menu
-ID -1
-Position 0 0 0 0
-Size 800 0 600 0
-Visible true
-ChildOrder -1
-ClipMode 1
-NumChildren 2
-[Image]
-_Tiling false
-_Filename 
-_BufferWidth 0 0 0 0
-_Size 800 0 600 0
-_Alpha false
-_AlphaHitTesting false
-_Filtering 0
-_ForeColor 0.2 0.5 0.3 1
-_Name 
-_Position 0 0 0 0
-0 0 1 1
-Name 
-ID -1
-Position 0 0 0 0
-Size 800 0 600 0
-Visible true
-ChildOrder 0
-ClipMode 0
-NumChildren 0
-[Button]
-RepeatRate 0
-RepeatDelay 0.4
-OnClick false
-AlphaHitTesting false
-StateImage 0 true 0
-StateImage 1 true 0
-StateImage 2 true 0
-StateImage 3 true 0
-PassMouse true
-Notes 
-Name quit button
-ID -1
-Position 340 0 380 0
-Size 120 0 40 0
-Visible true
-ChildOrder 1
-ClipMode 1
-NumChildren 1
-[Image]
-_Tiling false
-_Filename ui/common/button_normal.tga
-_BufferWidth 0 0 0 0
-_Size 120 0 40 0
-_Alpha false
-_AlphaHitTesting false
-_Filtering 0
-_ForeColor 1 1 1 1
-_Name 
-_Position 0 0 0 0
-0 0 1 1
-Name 
-ID -1
-Position 0 0 0 0
-Size 120 0 40 0
-Visible true
-ChildOrder 0
-ClipMode 0
-NumChildren 0
-)";
-
 constexpr int kScreenWidth = 800, kScreenHeight = 600;
 
 struct Picture {
@@ -126,21 +46,6 @@ bool LoadPicture(const fs::path& file, Picture& picture) {
     const int bits = picture.data.info.bitCount;
     EXPECT_TRUE(bits == 24 || bits == 32) << file << " has " << bits << " bits a pixel";
     return bits == 24 || bits == 32;
-}
-
-// A smooth picture in place of the game's splash when the content has none,
-// so that where the screen shows it can be checked all the same.
-void WriteStandInSplash(const fs::path& file) {
-    std::vector<uint8_t> rows(size_t(kScreenWidth) * kScreenHeight * 3);
-    for (int y = 0; y < kScreenHeight; ++y)
-        for (int x = 0; x < kScreenWidth; ++x) {
-            uint8_t* p = &rows[(size_t(y) * kScreenWidth + x) * 3];
-            p[0] = 160;                                        // blue
-            p[1] = uint8_t(40 + y * 160 / kScreenHeight);       // green
-            p[2] = uint8_t(40 + x * 160 / kScreenWidth);        // red
-        }
-    const std::vector<uint8_t> bmp = EncodeBitmap(kScreenWidth, kScreenHeight, 24, rows.data());
-    WriteFileText(file.string(), std::string(bmp.begin(), bmp.end()));
 }
 
 bool Near(const std::array<int, 3>& a, const std::array<int, 3>& b, int tolerance) {
@@ -235,8 +140,6 @@ TEST(GameStartup, APlayerSeesTheSplashThenTheMainMenuAndQuitsWithItsButton) {
     // Left by a game run in the repo's content: this run must write its own.
     for (const char* written : {"Game.cfg", "Game_log.html", "ScreenShots", "data/controls.xml"})
         fs::remove_all(content / written);
-    if (!fs::exists(content / "ui" / "qor_main.zub")) WriteFileText((content / "ui" / "qor_main.zub").string(), kStandInMainMenu);
-    if (!fs::exists(content / "ui" / "game_splash.bmp")) WriteStandInSplash(content / "ui" / "game_splash.bmp");
     const std::string script = dir.File("script.txt");
     WriteFileText(script, kScript);
 
