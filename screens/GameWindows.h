@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+class TiXmlElement;
 class zuWorld;
 
 // A window built from its layout file, started hidden by its creator.
@@ -90,6 +91,14 @@ public:
     void UpdateOrderList(const std::string& name);
     int GetOrderListCount(const std::string& name) const;
     void SizeGridsToViewport() {}
+    // Stand-ins until the HUD is built: the day display and schedule rule,
+    // the finished construction phasers, the daily budget rule and the
+    // selection kept in a saved game's "GameWindow" element.
+    void UpdateTime(int) {}
+    void RemoveFinishedPhaser() {}
+    void CheckDailyBudget() {}
+    void LoadSelection(TiXmlElement*) {}
+    void SaveSelection(TiXmlElement*) {}
 
 private:
     ManagementPanel m_ManagementPanel;
