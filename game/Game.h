@@ -76,6 +76,8 @@ public:
     void EndProfileSection(const char* name);
     // A frame time above 1 s (a dragged window, a long load) counts as 0.1 s.
     static float CorrectFrameTime(float seconds) { return seconds > 1.0f ? 0.1f : seconds; }
+    // Game years per game second: a year of 336 days of 60 s.
+    static float GetYearsPerSecond() { return 1.0f / 20160.0f; }
 
     // --- pause, clean-up, shutdown (GameShutdown.cpp) --------------------------
     bool SetAppPauseState(bool paused);

@@ -1,11 +1,17 @@
 // A scenario: its goals, limits and starting units. Stand-in until the
-// scenarios are built: the goals and flags the game's rules read.
+// scenarios are built: the name, the goals and flags the game's rules read,
+// and the scenario's own random events.
 #pragma once
 
-#include <string>
-#include <vector>
+#include "framework/App.h"
+#include "framework/FileIO.h"
+#include "game/AppWorld.h"
+#include "game/RandomEventManager.h"
 
-class TiXmlElement;
+#include <cstdio>
+#include <string>
+#include <tinyxml.h>
+#include <vector>
 
 class ScenarioGoal {
 public:
@@ -24,12 +30,39 @@ public:
 
 class Scenario {
 public:
+    // Its events leave the game world's event list before they are deleted.
     ~Scenario() {
+        AppWorld* world = zuApp::GetInstance() ? dynamic_cast<AppWorld*>(zuApp::GetInstance()->GetWorld()) : nullptr;
+        RandomEventManager* events = world ? world->GetRandomEventManager() : nullptr;
+        for (RandomEvent* event : m_Events) {
+            if (events) events->RemoveEvent(event);
+            delete event;
+        }
         for (ScenarioGoal* goal : m_Goals) delete goal;
     }
-    bool ParseXML(TiXmlElement*, bool) { return true; }
-    void Save(TiXmlElement*, bool) {}
+    // Reads the file's root "Scenario"; false when it cannot be read.
+    bool ParseXML(const std::string& fileName) {
+        TiXmlDocument document;
+        FILE* file = zuFileIO::Open(fileName.c_str(), "rb");
+        if (!file) return false;
+        const bool loaded = zuFileIO::LoadXmlDocument(file, fileName, document);
+        fclose(file);
+        TiXmlElement* root = loaded ? document.FirstChildElement("Scenario") : nullptr;
+        if (!root) return false;
+        m_FileName = fileName;
+        return ParseXML(root, false);
+    }
+    bool ParseXML(TiXmlElement* element, bool) {
+        if (!element) return false;
+        zuFileIO::ReadStringChild("name", element, m_Name);
+        return true;
+    }
+    void Save(TiXmlElement* parent, bool) {
+        if (TiXmlElement* element = zuFileIO::AddElement(parent, "Scenario"))
+            zuFileIO::AddTextElement(element, "name", m_Name);
+    }
 
+    const std::string& GetName() const { return m_Name; }
     const std::string& GetFileName() const { return m_FileName; }
     int GetGoalCount() const { return static_cast<int>(m_Goals.size()); }
     ScenarioGoal* GetGoal(int index) const {
@@ -38,8 +71,11 @@ public:
     float GetTimeLimit() const { return m_TimeLimit; }
     float GetStartingMoney() const { return m_StartingMoney; }
 
+    std::string m_Name;
     std::string m_FileName;
     std::vector<ScenarioGoal*> m_Goals;
+    // The scenario's own events (owned); the world's event manager lists them.
+    std::vector<RandomEvent*> m_Events;
     float m_TimeLimit = 0.0f;
     float m_StartingMoney = 0.0f;
     bool m_OverTime = false;

@@ -13,6 +13,7 @@
 #include <vector>
 
 class GameEntity;
+class TiXmlElement;
 class zuWorld;
 
 // A window built from its layout file, started hidden by its creator.
@@ -111,6 +112,14 @@ public:
     // The entity the player has selected, or null.
     GameEntity* GetSelectedEntity() const { return m_SelectedEntity; }
     void SelectEntity(GameEntity* entity, bool) { m_SelectedEntity = entity; }
+    // Stand-ins until the HUD is built: the day display and schedule rule,
+    // the finished construction phasers, the daily budget rule and the
+    // selection kept in a saved game's "GameWindow" element.
+    void UpdateTime(int) {}
+    void RemoveFinishedPhaser() {}
+    void CheckDailyBudget() {}
+    void LoadSelection(TiXmlElement*) {}
+    void SaveSelection(TiXmlElement*) {}
 
 private:
     SiteMarkerTool m_MarkerTool;
