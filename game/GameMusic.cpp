@@ -5,7 +5,10 @@
 #include "framework/Log.h"
 #include "framework/sound/GrooveSequence.h"
 #include "framework/sound/SoundWizard.h"
+#include "game/AppWorld.h"
+#include "game/FinanceManager.h"
 #include "game/Random.h"
+#include "game/Scenario.h"
 #include "world/World.h"
 
 #include <cmath>
@@ -61,9 +64,16 @@ void Game::ChooseNextGroove() {
         PickAnotherGroove(*song);
         return;
     }
-    // In a game the level follows the scenario's schedule and money
-    // (IsProjectStressed, then ChooseGameGroove); a world without a scenario
-    // - every world until the game world is built - keeps its groove.
+    // In a game the level follows the scenario's schedule and money; a
+    // world without a scenario keeps its groove.
+    AppWorld* world = dynamic_cast<AppWorld*>(GetWorld());
+    Scenario* scenario = world ? world->GetScenario() : nullptr;
+    FinanceManager* finance = FinanceManager::GetInstance();
+    if (!scenario || !finance) return;
+    const bool stressed = IsProjectStressed(world->GetDayOfYear(), scenario->GetTimeLimit(), scenario->m_OverTime,
+                                            scenario->m_OverBudget, finance->GetBalance(),
+                                            finance->EstimateRemainingCost(), finance->GetDailyExpenseTotal());
+    ChooseGameGroove(*song, stressed);
 }
 
 bool Game::IsProjectStressed(int dayOfYear, float timeLimitDays, bool overTime, bool overBudget, float balance,
