@@ -3,6 +3,7 @@
 #include "framework/Log.h"
 #include "game/Game.h"
 #include "game/AppWorld.h"
+#include "game/GameCamera.h"
 #include "graphics/GraphicsManager.h"
 #include "gui/GUIManager.h"
 #include "gui/widgets/Button.h"
@@ -68,6 +69,13 @@ void GameHudWindow::ActivateWorld(bool activate, bool) {
     }
     m_World = game->GetWorld();
     AppWorld* world = dynamic_cast<AppWorld*>(m_World);
+    // The view over the site's start point, half zoomed out, until the HUD's
+    // own camera settings exist.
+    if (world && world->GetGameCamera()) {
+        const D3DXVECTOR2 start = world->GetStartPoint();
+        world->GetGameCamera()->SetPosition(D3DXVECTOR3(start.x, 0.0f, start.y));
+        world->GetGameCamera()->SetZoom(0.5f);
+    }
     if (!world || !world->GetScenario()) g_Log.Log(0x501, "No Scenario found!");
 }
 
