@@ -7,6 +7,8 @@
 #include "graphics/GraphicsManager.h"
 #include "gui/GUIManager.h"
 #include "gui/widgets/Button.h"
+#include "gui/widgets/TextBox.h"
+#include "game/FinanceManager.h"
 #include "terrain/DraggableDecalManager.h"
 #include "terrain/Terrain.h"
 #include "screens/InventoryObject.h"
@@ -57,6 +59,47 @@ bool MainWindow::StartSampleSite() {
     return true;
 }
 
+void GameHudWindow::SetupWidgets() {
+    guiButton* clock = nullptr;
+    if (FindChild("ClockBtn", &clock)) clock->SetOnClick([this](bool) { return OnClockClicked(); });
+}
+
+bool GameHudWindow::OnClockClicked() {
+    int speed = Game::GetInstance()->GetGameSpeed();
+    if (speed == 1) speed = 3;
+    else if (speed == 3) speed = 5;
+    else if (speed == 5) speed = 1;
+    return SetTimeMultiplier(speed);
+}
+
+bool GameHudWindow::SetTimeMultiplier(int speed) {
+    guiTextBox* caption = nullptr;
+    if (FindChild("clock_caption", &caption)) {
+        caption->SetText("x" + std::to_string(speed), 0);
+        caption->SetVisible(true);
+    }
+    Game::GetInstance()->SetGameSpeed(speed);
+    return true;
+}
+
+void GameHudWindow::UpdateTime(int force) {
+    AppWorld* world = dynamic_cast<AppWorld*>(m_World);
+    if (!world) return;
+    const int day = world->GetDayNumber();
+    if (!force && day == m_ShownDay) return;
+    m_ShownDay = day;
+    guiTextBox* text = nullptr;
+    if (FindChild("Day", &text)) text->SetText("Day " + std::to_string(day), 0);
+}
+
+void GameHudWindow::CheckDailyBudget() {
+    AppWorld* world = dynamic_cast<AppWorld*>(m_World);
+    FinanceManager* finance = FinanceManager::GetInstance();
+    if (!world || !finance) return;
+    g_Log.Log("Day %d begins with a balance of %s.", world->GetDayNumber(),
+              Game::FormatMoney(finance->GetBalance()).c_str());
+}
+
 void GameHudWindow::ActivateWorld(bool activate, bool) {
     Game* game = Game::GetInstance();
     if (!activate) {
@@ -68,6 +111,8 @@ void GameHudWindow::ActivateWorld(bool activate, bool) {
         return;
     }
     m_World = game->GetWorld();
+    m_ShownDay = -1;
+    SetTimeMultiplier(1);
     AppWorld* world = dynamic_cast<AppWorld*>(m_World);
     // The view over the site's start point, half zoomed out, until the HUD's
     // own camera settings exist.

@@ -84,6 +84,12 @@ class GameHudWindow : public HudWindow {
 public:
     explicit GameHudWindow(const std::string& layoutFile) : HudWindow(layoutFile) {}
 
+    // Binds the game-speed button and the day display.
+    void SetupWidgets() override;
+    // The game speed steps 1, 3, 5 and back to 1.
+    bool OnClockClicked();
+    bool SetTimeMultiplier(int speed);
+
     ManagementPanel* GetManagementPanel() { return &m_ManagementPanel; }
     bool IsWorldActive() const { return m_World != nullptr; }
     void SetWorld(zuWorld* world) { m_World = world; }
@@ -112,17 +118,19 @@ public:
     // The entity the player has selected, or null.
     GameEntity* GetSelectedEntity() const { return m_SelectedEntity; }
     void SelectEntity(GameEntity* entity, bool) { m_SelectedEntity = entity; }
-    // Stand-ins until the HUD is built: the day display and schedule rule,
-    // the finished construction phasers, the daily budget rule and the
-    // selection kept in a saved game's "GameWindow" element.
-    void UpdateTime(int) {}
+    // Stand-ins until the HUD is built: the day display (the day counter
+    // alone), the finished construction phasers, the daily budget rule (a
+    // log line of the new day and the balance) and the selection kept in a
+    // saved game's "GameWindow" element.
+    void UpdateTime(int force);
     void RemoveFinishedPhaser() {}
-    void CheckDailyBudget() {}
+    void CheckDailyBudget();
     void LoadSelection(TiXmlElement*) {}
     void SaveSelection(TiXmlElement*) {}
 
 private:
     SiteMarkerTool m_MarkerTool;
+    int m_ShownDay = -1;
     ManagementPanel m_ManagementPanel;
     zuWorld* m_World = nullptr;
     float m_LastBalance = 0.0f;

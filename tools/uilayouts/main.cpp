@@ -164,11 +164,34 @@ bool PanelLayout(const std::filesystem::path& file, const char* name, const char
     return Write(window, file);
 }
 
-// The HUD until it is built: an empty window over the whole screen.
+// The HUD until it is built: a window over the whole screen with the day
+// and the game-speed button in its top right corner.
 bool HudLayout(const std::filesystem::path& file) {
     guiWindow window("hud", guiVector(0, 0), guiVector(1, 1, COORD_FRACTION), ALIGN_LEFT | ALIGN_TOP);
     window.AddRef();
-    window.SetNotes("The HUD until it is built: an empty window over the whole screen.");
+    window.SetNotes("The HUD until it is built: the day and the game-speed button.");
+    guiTextBoxParams day;
+    day.name = "Day";
+    day.font = "bar16m";
+    day.position = guiVector(600, 8);
+    day.size = guiVector(110, 24);
+    day.align = ALIGN_RIGHT | ALIGN_VCENTER;
+    day.edit = false;
+    day.scroll = false;
+    day.foreColor = kCream;
+    window.AddChild(day.CreateGlyph(), nullptr);
+    window.AddChild(LabelledButton("ClockBtn", "Speed", 720, 8, 72, 24), nullptr);
+    guiTextBoxParams clock;
+    clock.name = "clock_caption";
+    clock.text = "x1";
+    clock.font = "bar16m";
+    clock.position = guiVector(720, 34);
+    clock.size = guiVector(72, 20);
+    clock.align = ALIGN_HCENTER | ALIGN_VCENTER;
+    clock.edit = false;
+    clock.scroll = false;
+    clock.foreColor = kCream;
+    window.AddChild(clock.CreateGlyph(), nullptr);
     return Write(window, file);
 }
 
