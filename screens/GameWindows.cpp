@@ -143,19 +143,20 @@ int GameHudWindow::GetOrderListCount(const std::string& name) const {
 }
 
 bool GameHudWindow::OnMouseDown(int button, const gui::MouseData& data) {
-    if (HudWindow::OnMouseDown(button, data)) return true;
-    if (button != 0 || !IsVisible()) return false;
-    m_MarkerTool.MouseInput(Game::GetInstance()->GetWorld(), SiteMarkerTool::MOUSE_PRESS, data.position.x,
-                            data.position.y);
+    if (!HudWindow::OnMouseDown(button, data)) return false;
+    // Taken by the window itself, not by one of its widgets: the site's.
+    if (button == 0 && !m_FocusedChild)
+        m_MarkerTool.MouseInput(Game::GetInstance()->GetWorld(), SiteMarkerTool::MOUSE_PRESS, data.position.x,
+                                data.position.y);
     return true;
 }
 
 bool GameHudWindow::OnMouseMove(const gui::MouseData& data) {
-    if (HudWindow::OnMouseMove(data)) return true;
-    if (!IsVisible()) return false;
-    m_MarkerTool.MouseInput(Game::GetInstance()->GetWorld(), SiteMarkerTool::MOUSE_MOVE, data.position.x,
-                            data.position.y);
-    return false;
+    const bool handled = HudWindow::OnMouseMove(data);
+    if (IsVisible())
+        m_MarkerTool.MouseInput(Game::GetInstance()->GetWorld(), SiteMarkerTool::MOUSE_MOVE, data.position.x,
+                                data.position.y);
+    return handled;
 }
 
 bool GameHudWindow::OnMouseUp(int button, const gui::MouseData& data) {

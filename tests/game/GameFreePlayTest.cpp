@@ -1,6 +1,8 @@
 // A free game on the sample site as a player starts it: the real executable,
-// headless, on a copy of the content, from the main menu's free-play button
-// and the HUD's speed button, through new game days.
+// headless, on a copy of the content, from the main menu's free-play button,
+// a job-site marker dragged out on the ground, and the HUD's speed button
+// through new game days.
+#include "graphics/BitmapCodec.h"
 #include "tests/common/GameProcess.h"
 #include "tests/common/TestSupport.h"
 
@@ -16,21 +18,49 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// How many pixels of the rectangle differ between two screenshots.
+int ChangedPixels(const fs::path& a, const fs::path& b, int x0, int y0, int x1, int y1) {
+    zuBitmapData first, second;
+    std::string error;
+    const std::string bytesA = ReadFileText(a.string()), bytesB = ReadFileText(b.string());
+    if (!DecodeBitmap(reinterpret_cast<const uint8_t*>(bytesA.data()), bytesA.size(), false, first, error) ||
+        !DecodeBitmap(reinterpret_cast<const uint8_t*>(bytesB.data()), bytesB.size(), false, second, error)) {
+        ADD_FAILURE() << error;
+        return -1;
+    }
+    const size_t bytes = first.info.bitCount / 8, width = size_t(first.info.width);
+    int changed = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const size_t at = (size_t(y) * width + size_t(x)) * bytes;
+            for (size_t c = 0; c < 3; ++c)
+                if (first.pixels[at + c] != second.pixels[at + c]) {
+                    ++changed;
+                    break;
+                }
+        }
+    return changed;
+}
+
 TEST(GameFreePlay, TheSampleSiteRunsItsGameDaysAtTheHighestSpeed) {
     TempDir dir;
     const fs::path content = fs::path(dir.Path()) / "content";
     fs::copy(GAME_CONTENT_DIR, content, fs::copy_options::recursive);
     for (const char* written : {"Game.cfg", "Game_log.html", "ScreenShots"}) fs::remove_all(content / written);
     // Escape ends the splash; the pointer goes to the top left corner (the
-    // GUI keeps it on the screen), then to the free-play button at (400, 340)
-    // and, once the site is up, twice to the speed button at (756, 20):
-    // speed 3, then 5.
+    // GUI keeps it on the screen), then to the free-play button at (400, 340).
+    // Once the site is up, a picture; a marker is dragged out on the ground
+    // from (300, 420) to (420, 480); another picture; then twice the speed
+    // button at (756, 20): speed 3, then 5.
     const std::string script = (fs::path(dir.Path()) / "input.txt").string();
     WriteFileText(script,
                   "wait-frames 2\nkey Escape\nwait-frames 3\n"
                   "mouse-move -2000 -2000\nwait-frames 1\nmouse-move 400 340\nwait-frames 2\n"
                   "mouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 5\n"
-                  "mouse-move 356 -320\nwait-frames 2\n"
+                  "mouse-move -100 80\nwait-frames 3\nkey F9\nwait-frames 3\n"
+                  "mouse-down 0\nwait-frames 3\nmouse-move 60 30\nwait-frames 3\nmouse-move 60 30\nwait-frames 3\n"
+                  "mouse-up 0\nwait-frames 3\nkey F9\nwait-frames 3\n"
+                  "mouse-move 336 -460\nwait-frames 2\n"
                   "mouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 2\n"
                   "mouse-down 0\nwait-frames 2\nmouse-up 0\n");
     GameProcess game(GAME_BINARY_DIR "/game", content.string(), {{"GAME_INPUT_SCRIPT", script}});
@@ -51,6 +81,13 @@ TEST(GameFreePlay, TheSampleSiteRunsItsGameDaysAtTheHighestSpeed) {
     ASSERT_GE(numbers.size(), 2u);
     EXPECT_EQ(numbers[0], 2);
     EXPECT_EQ(numbers[1], 3);
+
+    // The marker lies where it was dragged; the ground beside it is as it was.
+    const fs::path before = content / "ScreenShots" / "screenshot.bmp";
+    const fs::path after = content / "ScreenShots" / "screenshot_1.bmp";
+    ASSERT_TRUE(fs::exists(before) && fs::exists(after));
+    EXPECT_GT(ChangedPixels(before, after, 280, 410, 440, 500), 2000);
+    EXPECT_EQ(ChangedPixels(before, after, 600, 520, 780, 590), 0);
 }
 
 }  // namespace
