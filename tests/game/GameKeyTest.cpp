@@ -6,6 +6,7 @@
 #include "gui/GUIManager.h"
 #include "gui/Window.h"
 #include "tests/common/TestSupport.h"
+#include "tests/framework/FrameworkTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,9 @@ TEST(GameKeys, EscapeEndsTheGameSplashAndF9WritesNumberedScreenshotsButTheLetter
     ASSERT_NE(game, nullptr);
     RegisterAppWindowClass(GetModuleHandleA(nullptr));
     ASSERT_TRUE(CreateAppWindow(GetModuleHandleA(nullptr), SW_SHOWDEFAULT));
+    // The log may already be open (another test of this program opened it):
+    // read what it says through the debugger output instead of its file.
+    LogCapture log;
     ASSERT_TRUE(game->Init(""));
     // Start-up ends on the game's own splash.
     EXPECT_EQ(game->GetSplashStage(), Game::SPLASH_GAME);
@@ -71,9 +75,7 @@ TEST(GameKeys, EscapeEndsTheGameSplashAndF9WritesNumberedScreenshotsButTheLetter
 
     game->KeyEvent(VK_ESCAPE, true, false, false, false);
     EXPECT_EQ(game->GetSplashStage(), Game::SPLASH_FINISHED);
-    game->Update();  // the log is written out by the frame
-    EXPECT_NE(ReadFileText(dir.File("Game_log.html")).find("Attempting to cancel a currently displayed splash screen."),
-              std::string::npos);
+    EXPECT_NE(log.Text().find("Attempting to cancel a currently displayed splash screen."), std::string::npos);
 
     game->Shutdown();
     DestroyWindow(game->GetHWnd());
