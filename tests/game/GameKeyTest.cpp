@@ -4,13 +4,18 @@
 #include "framework/Startup.h"
 #include "game/Game.h"
 #include "gui/GUIManager.h"
+#include "graphics/GraphicsManager.h"
 #include "gui/Window.h"
+#include "platform/d3d9/D3D9Config.h"
+#include "tests/common/SingletonSlot.h"
 #include "tests/common/TestSupport.h"
 #include "tests/framework/FrameworkTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -79,6 +84,35 @@ TEST(GameKeys, EscapeEndsTheGameSplashAndF9WritesNumberedScreenshotsButTheLetter
 
     game->Shutdown();
     DestroyWindow(game->GetHWnd());
+}
+
+}  // namespace
+
+namespace {
+
+// Without a graphics device the game cannot show anything: the player is told
+// and start-up fails, so the entry point ends the program with code 1.
+TEST(GameStart, AGraphicsEngineThatCannotStartFailsTheStartUp) {
+    TempDir dir;
+    ScopedWorkingDir cwd(dir.Path());
+    d3d9::ResetConfig();
+    d3d9::Config().createInterfaceFails = true;
+    std::vector<std::string> boxes;
+    win32::SetMessageBoxHandler([&](HWND, const char* text, const char*, UINT) {
+        boxes.emplace_back(text ? text : "");
+        return IDOK;
+    });
+    {
+        SingletonSlotGuard<zuApp> keepGlobalGame;
+        SingletonSlotGuard<zuGraphicsManager> keepGraphics;
+        Game game;
+        EXPECT_FALSE(game.Init(""));
+        game.Shutdown();
+    }
+    win32::SetMessageBoxHandler(nullptr);
+    d3d9::ResetConfig();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.front(), "Unable to Initialize Graphics Engine");
 }
 
 }  // namespace
