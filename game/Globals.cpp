@@ -1,5 +1,7 @@
 // The program's global objects, defined in the one order they are built in;
 // they are destroyed in reverse order after the entry point returns.
+#include "entities/AutoTaskManager.h"
+#include "entities/TaskManager.h"
 #include "framework/CrashHandler.h"
 #include "framework/FileIO.h"
 #include "framework/InitMgr.h"
@@ -45,9 +47,16 @@ SoundWizard g_SoundWizard;
 // The registry of draggable decals (markers and roads register themselves).
 zuDraggableDecalManager g_DraggableDecalManager;
 
-// The company's money, the vehicle descriptions and the scenario list.
+// The company's money and the vehicle descriptions.
 FinanceManager g_FinanceManager;
 VehicleStatManager g_VehicleStatManager;
+
+// The tasks people are running, then the automatic task manager, which reads
+// its tuning from "data/tasks.xml" as it is built.
+TaskManager g_TaskManager;
+AutoTaskManager g_AutoTaskManager;
+
+// The scenario list.
 ScenarioManager g_ScenarioManager;
 
 // The application object; its zuApp base publishes the application instance.
