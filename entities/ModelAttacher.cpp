@@ -173,6 +173,9 @@ void ModelAttacher::ResolveAttachments() {
         // Records added since the load were never saved: they keep their entity.
         if (record->entityID == -1) continue;
         record->entity = dynamic_cast<zuEntityModel*>(world->FindEntityByID(record->entityID));
+        // A damaged save may name the carrier itself, which must not carry
+        // (nor, managed, delete) itself.
+        if (record->entity == m_Owner) record->entity = nullptr;
         // An entity gone since the game was saved leaves the record unjoined.
         if (!record->entity || !record->attacher) continue;
         record->attacher->AttachByBoneIndex(m_Owner, record->at, record->entity, record->to);

@@ -362,6 +362,21 @@ TEST_F(ModelAttacherTest, ARecordWhoseEntityIsGoneIsSkippedWhenJoiningAgain) {
     worker->attacher.ResolveAttachments();
     world->DeleteEntity(worker, false);
     EXPECT_TRUE(Listed(*world, stays));
+    // A damaged save that names the carrier itself joins nothing.
+    Carrier* other = Add<Carrier>();
+    TiXmlElement itself("Entity");
+    TiXmlElement* selfRecord = new TiXmlElement("AttachedEntity");
+    selfRecord->SetAttribute("id", other->GetEntityID());
+    selfRecord->SetAttribute("at", 0);
+    selfRecord->SetAttribute("to", 0);
+    selfRecord->SetAttribute("as", "self");
+    selfRecord->SetAttribute("managed", 1);
+    itself.LinkEndChild(selfRecord);
+    other->attacher.Load(&itself);
+    other->attacher.ResolveAttachments();
+    EXPECT_EQ(other->attacher.GetAttachment("self")->entity, nullptr);
+    EXPECT_EQ(other->GetAttacherCount(), 0u);
+    world->DeleteEntity(other, false);
 }
 
 TEST_F(ModelAttacherTest, AnAttributeThatIsNotAWholeNumberReadsAsMissingAndIsLogged) {
