@@ -46,7 +46,7 @@ public:
     // The nearest free point on 30 rings of 8 around (x, z); (-1, -1) when
     // none is free.
     D3DXVECTOR2 FindFreeSpot(float x, float z, AStarIgnoreAreaList* areas);
-    bool IsPositionFree(float x, float z, AStarIgnoreAreaList* areas);
+    virtual bool IsPositionFree(float x, float z, AStarIgnoreAreaList* areas);
     // Writes the footprint on the movers' layer (0 clears it).
     void MarkFootprint(unsigned char value);
 
