@@ -64,7 +64,13 @@ void EntityMover::SetModel(zuModel* model) {
     const bool hadModel = m_Model != nullptr;
     GameEntity::SetModel(model);
     // A mover placed before its model existed shows up where it was put.
-    if (!hadModel && m_Model) zuEntityModel::SetPositionRotation(&m_StoredPosition, &m_StoredRotation);
+    if (!hadModel && m_Model) {
+        // Never placed: no rotation yet, and a zero quaternion would not turn.
+        const D3DXQUATERNION rotation = m_StoredRotation == D3DXQUATERNION(0.0f, 0.0f, 0.0f, 0.0f)
+                                            ? D3DXQUATERNION(0.0f, 0.0f, 0.0f, 1.0f)
+                                            : m_StoredRotation;
+        zuEntityModel::SetPositionRotation(&m_StoredPosition, &rotation);
+    }
 }
 
 void EntityMover::Update(float seconds) {

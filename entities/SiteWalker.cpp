@@ -23,8 +23,9 @@ void SiteWalker::Load(TiXmlElement* element) {
     if (!element) return;
     EntityAnimator::Load(element);
     if (TiXmlElement* spot = zuFileIO::FindChildElement(element, "walkTo")) {
-        zuFileIO::ReadFloatChild("x", spot, m_WalkTo.x);
-        zuFileIO::ReadFloatChild("z", spot, m_WalkTo.z);
+        // Written like "position": one-letter children, read as numbers.
+        m_WalkTo.x = zuFileIO::GetFloatValue(zuFileIO::FindChildElement(spot, "x"));
+        m_WalkTo.z = zuFileIO::GetFloatValue(zuFileIO::FindChildElement(spot, "z"));
     }
 }
 
