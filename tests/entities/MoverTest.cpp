@@ -235,6 +235,25 @@ TEST_F(Movers, MoveToPlansARouteAndMarksTheFootprint) {
     EXPECT_FALSE(world->GetPathManager() == nullptr);
 }
 
+TEST_F(Movers, AMoverPlacedBeforeItsModelShowsUpThereAndAnEmptyPathIsDropped) {
+    auto* mover = new CountingAnimator();
+    const D3DXVECTOR3 p(120, ground, 90);
+    mover->SetPositionRotation(&p, nullptr);
+    mover->SetModel(zuModelManager::GetInstance()->GetModel(kBox, true));
+    world->AddEntity(mover, true, true, false);
+    EXPECT_EQ(mover->GetPosition(), p);
+    EXPECT_EQ(mover->GetRotation(), D3DXQUATERNION(0, 0, 0, 1)) << "never turned: facing forward";
+    mover->SetTurnRate(1.0f);
+    mover->TurnTo(Yaw(0.5f));
+    mover->Update(0.1f);
+    EXPECT_NEAR(std::acos(FacingOf(mover->GetRotation()).z), 0.1f, 1e-3f);
+
+    ASSERT_TRUE(mover->SetPath(new EntityPath()));
+    mover->Update(0.1f);
+    EXPECT_EQ(mover->GetPath(), nullptr);
+    EXPECT_EQ(mover->GetCurrentNode(), -1);
+}
+
 // ---- free spots and planning -----------------------------------------------------
 
 TEST_F(Movers, FindFreeSpotTriesMinusZAtHalfACellFirstAndGivesUpAfter240) {
