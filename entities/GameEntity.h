@@ -13,6 +13,8 @@ public:
     // What the entity costs the company per game day.
     float GetCostPerDay() const { return m_CostPerDay; }
     void SetCostPerDay(float cost) { m_CostPerDay = cost; }
+    // Big entities are kept off ground blocked for them only; returns the flag.
+    virtual bool SetBigEntity(bool big) { return big; }
 
 private:
     float m_CostPerDay = 0.0f;

@@ -1,11 +1,11 @@
 // A person on the job site.
 #pragma once
 
-#include "entities/GameEntity.h"
+#include "entities/EntityAnimator.h"
 
 #include <string>
 
-class Person : public GameEntity {
+class Person : public EntityAnimator {
 public:
     Person();
     // Speaks the voice-over of the key when the chance allows. Stand-in until

@@ -21,6 +21,9 @@ public:
     virtual void Save(TiXmlElement* element);
 
     void AddNode(const D3DXVECTOR3& position) { m_Nodes.push_back(PathNode{position}); }
+    void RemoveNode(int index) {
+        if (index >= 0 && index < GetNodeCount()) m_Nodes.erase(m_Nodes.begin() + index);
+    }
     int GetNodeCount() const { return static_cast<int>(m_Nodes.size()); }
     const PathNode& GetNode(int index) const { return m_Nodes[index]; }
     PathNode& GetNode(int index) { return m_Nodes[index]; }
