@@ -1,5 +1,6 @@
-// The program-wide list of tasks that people are running. Stand-in until the
-// tasks are built: it lists none.
+// The program-wide list of tasks that people are running, and the list of
+// orders each entity offers. Stand-ins until the tasks are built: both list
+// none.
 #pragma once
 
 #include "framework/Singleton.h"
@@ -8,4 +9,11 @@ class TaskManager : public zuSingleton<TaskManager> {
 public:
     static TaskManager* GetInstance() { return GetSingleton(); }
     void Clear() {}
+};
+
+// The orders one entity offers to the player in the HUD.
+class TaskContainer {
+public:
+    TaskContainer() = default;
+    virtual ~TaskContainer() = default;
 };
