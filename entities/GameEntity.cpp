@@ -184,7 +184,7 @@ bool GameEntity::AddHistoryText(const char* format, ...) {
     line += message;
 
     m_History.push_back(line);
-    if (m_History.size() > MAX_HISTORY_LINES) m_History.pop_front();
+    while (m_History.size() > MAX_HISTORY_LINES) m_History.pop_front();
     return true;
 }
 
