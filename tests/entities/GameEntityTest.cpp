@@ -6,7 +6,9 @@
 #include "game/Game.h"
 #include "game/RandomEventManager.h"
 #include "people/Worker.h"
+#include "platform/d3dx9/DDSFile.h"
 #include "screens/GameWindows.h"
+#include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -224,6 +226,14 @@ TEST_F(GameEntityTest, ADestroyedEntityLeavesTheEventsTheHudAndTheRegistry) {
     EXPECT_EQ(hud.GetSelectedEntity(), nullptr);
     EXPECT_EQ(game->GetGameEntityCount(), before);
     game->SetHudWindow(savedHud);
+}
+
+TEST(GameEntityContent, TheEventMarkerTextureIsThereAndReads) {
+    const std::string bytes = ReadFileText(std::string(GAME_CONTENT_DIR "/") + GameEntity::EVENT_MARKER_TEXTURE);
+    DDSImage image;
+    std::string error;
+    EXPECT_TRUE(ReadDDS(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image, error)) << error;
+    EXPECT_EQ(image.width, 64u);
 }
 
 // ---- hires -----------------------------------------------------------------------
