@@ -75,7 +75,9 @@ TEST(GameKeys, EscapeEndsTheGameSplashAndF9WritesNumberedScreenshotsButTheLetter
     EXPECT_NE(ReadFileText(dir.File("Game_log.html")).find("Attempting to cancel a currently displayed splash screen."),
               std::string::npos);
 
+    EXPECT_NE(game->GetHudWindow(), nullptr);
     game->Shutdown();
+    EXPECT_EQ(game->GetHudWindow(), nullptr);  // the HUD went with the windows
     DestroyWindow(game->GetHWnd());
 }
 
