@@ -96,6 +96,8 @@ bool Game::Shutdown() {
     }
     delete m_InputManager;
     m_InputManager = nullptr;
+    // The windows, the HUD among them, go with the graphics manager.
+    SetHudWindow(nullptr);
     delete m_GraphicsManager;
     m_GraphicsManager = nullptr;
     m_Profiler.reset();

@@ -1,6 +1,9 @@
 // The world's random events. Stand-in until the random events are built: it
-// keeps the world it serves and the events handed to it, and rolls none.
+// keeps the world it serves, the events handed to it and the entities that
+// take part, and rolls none.
 #pragma once
+
+#include "entities/GameEntity.h"
 
 #include <algorithm>
 #include <string>
@@ -8,14 +11,19 @@
 
 class AppWorld;
 
-// One random event; only its name until the events are built.
+// One random event; only its name and history line until the events are
+// built.
 class RandomEvent {
 public:
     const std::string& GetName() const { return m_Name; }
     void SetName(const std::string& name) { m_Name = name; }
+    // The line the event leaves in the daily report and the entity's history.
+    const std::string& GetHistoryText() const { return m_HistoryText; }
+    void SetHistoryText(const std::string& text) { m_HistoryText = text; }
 
 private:
     std::string m_Name;
+    std::string m_HistoryText;
 };
 
 class RandomEventManager {
@@ -54,8 +62,23 @@ public:
     }
     int GetEventCount() const { return static_cast<int>(m_Events.size()); }
 
+    // Lists the entity with its event classes; a mask of 0 takes it off.
+    void SetTarget(GameEntity* entity, int mask) {
+        if (!entity) return;
+        std::vector<GameEntity*>::iterator it = std::find(m_Targets.begin(), m_Targets.end(), entity);
+        if (it != m_Targets.end()) {
+            if (mask == 0) m_Targets.erase(it);
+            entity->SetEventClasses(mask);
+        } else if (mask != 0) {
+            entity->SetEventClasses(mask);
+            m_Targets.push_back(entity);
+        }
+    }
+    const std::vector<GameEntity*>& GetTargets() const { return m_Targets; }
+
 private:
     AppWorld* m_World = nullptr;
     int m_WorldClasses = 0;
+    std::vector<GameEntity*> m_Targets;
     std::vector<RandomEvent*> m_Events;
 };

@@ -10,8 +10,6 @@ public:
     ~Worker() override;
     const zuTypeInfo* GetTypeInfo() const override { return &s_TypeInfo; }
     void Initialize() override;
-    // A new hire announces himself.
-    void OnHired() override { doSay("newhire", 2.0f); }
     // Drops the worker's current and pending tasks. Stand-in until the
     // people are built: a worker holds no tasks yet.
     void ClearTasks() {}

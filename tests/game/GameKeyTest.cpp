@@ -82,7 +82,9 @@ TEST(GameKeys, EscapeEndsTheGameSplashAndF9WritesNumberedScreenshotsButTheLetter
     EXPECT_EQ(game->GetSplashStage(), Game::SPLASH_FINISHED);
     EXPECT_NE(log.Text().find("Attempting to cancel a currently displayed splash screen."), std::string::npos);
 
+    EXPECT_NE(game->GetHudWindow(), nullptr);
     game->Shutdown();
+    EXPECT_EQ(game->GetHudWindow(), nullptr);  // the HUD went with the windows
     DestroyWindow(game->GetHWnd());
 }
 

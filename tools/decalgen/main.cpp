@@ -1,7 +1,8 @@
 // decalgen <content folder>: writes the decal textures into
 // resources/worlds/decals/: the job-site marker (plain and one per terrain
 // type), the corner handles in their colours, the road, the blocked-ground
-// mark and the placement mark. Everything is drawn from integer rules, so the
+// mark and the placement mark; and the ring that marks an entity struck by a
+// random event, ui/common/eventmarker.dds. Everything is drawn from integer rules, so the
 // files come out the same on every run.
 #include "graphics/BitmapCodec.h"
 
@@ -28,8 +29,11 @@ struct Image {
 bool g_Failed = false;
 std::string g_Root;
 
+// A name without a folder goes to the decal folder; one with a folder is
+// taken from the content folder.
 void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const std::filesystem::path path = std::filesystem::path(g_Root) / "resources/worlds/decals" / name;
+    const std::filesystem::path folder = name.find('/') == std::string::npos ? "resources/worlds/decals" : "";
+    const std::filesystem::path path = std::filesystem::path(g_Root) / folder / name;
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -145,6 +149,23 @@ Image Placement() {
     return image;
 }
 
+// An orange ring fading towards its inner edge, clear inside and outside, so
+// that the ground and the entity's footprint show through.
+Image EventMarker() {
+    const int size = 64;
+    Image image(size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const int dx = 2 * x + 1 - size, dy = 2 * y + 1 - size;
+            const int d2 = dx * dx + dy * dy;  // in half pixels squared
+            const int outer = (size - 2) * (size - 2), inner = (size - 18) * (size - 18);
+            if (d2 > outer || d2 < inner) continue;
+            const int alpha = 80 + 175 * (d2 - inner) / (outer - inner);
+            image.At(x, y) = {250, 150, 30, uint8_t(alpha)};
+        }
+    return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -179,5 +200,6 @@ int main(int argc, char** argv) {
     WriteDds("road.dds", RoadImage());
     WriteBmp("blocked.bmp", Blocked());
     WriteBmp("floatingmodelplacement.bmp", Placement());
+    WriteDds("ui/common/eventmarker.dds", EventMarker());
     return g_Failed ? 1 : 0;
 }
