@@ -21,6 +21,23 @@ public:
     float GetCompletion() const { return m_Completion; }
     // The goal's init-data definition, or null.
     TiXmlElement* GetDefinition() const { return m_Definition; }
+    // Whether the entity of that ID is one of the goal's parts, and how far
+    // each part is done.
+    bool HasSubGoal(int entityID) const {
+        for (const SubGoal& part : m_SubGoals)
+            if (part.entityID == entityID) return true;
+        return false;
+    }
+    void SetSubGoalCompletion(int entityID, float completion) {
+        for (SubGoal& part : m_SubGoals)
+            if (part.entityID == entityID) part.completion = completion;
+    }
+
+    struct SubGoal {
+        int entityID = -1;
+        float completion = 0.0f;
+    };
+    std::vector<SubGoal> m_SubGoals;
 
     std::string m_Type;
     std::string m_Class;

@@ -176,3 +176,14 @@ void GameHudWindow::AddMessage(const char* format, ...) {
     va_end(args);
     m_Messages.emplace_back(text);
 }
+
+void GameHudWindow::AddStructureInfo(const StructureInfo& info) { m_StructureInfos.push_back(info); }
+
+bool GameHudWindow::FindStructureInfo(StructureInfo& info, const std::string& name) const {
+    for (const StructureInfo& item : m_StructureInfos) {
+        if (item.name != name) continue;
+        info = item;
+        return true;
+    }
+    return false;
+}

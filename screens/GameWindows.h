@@ -6,6 +6,7 @@
 
 #include "graphics/Profiler.h"
 #include "gui/Window.h"
+#include "entities/StructureInfo.h"
 #include "screens/SiteMarkerTool.h"
 
 #include <map>
@@ -127,6 +128,15 @@ public:
     void CheckDailyBudget();
     void LoadSelection(TiXmlElement*) {}
     void SaveSelection(TiXmlElement*) {}
+    // Stand-ins for the structure catalogue, the game mode and the radar:
+    // the catalogue items by name, the mode number and the count of radar
+    // refreshes.
+    void AddStructureInfo(const StructureInfo& info);
+    bool FindStructureInfo(StructureInfo& info, const std::string& name) const;
+    int GetGameMode() const { return m_GameMode; }
+    void SetGameMode(int mode) { m_GameMode = mode; }
+    void RefreshRadarImage() { ++m_RadarRefreshes; }
+    int GetRadarRefreshCount() const { return m_RadarRefreshes; }
 
 private:
     SiteMarkerTool m_MarkerTool;
@@ -138,6 +148,9 @@ private:
     std::map<std::string, int> m_OrderCounts;
     std::vector<std::string> m_Messages;
     GameEntity* m_SelectedEntity = nullptr;
+    std::vector<StructureInfo> m_StructureInfos;
+    int m_GameMode = 0;
+    int m_RadarRefreshes = 0;
 };
 
 // The rest of the windows built at start-up.
