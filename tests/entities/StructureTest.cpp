@@ -9,6 +9,8 @@
 #include "game/AppWorld.h"
 #include "game/Game.h"
 #include "game/Random.h"
+#include "framework/FileIO.h"
+#include "framework/InitMgr.h"
 #include "game/Scenario.h"
 #include "graphics/GraphicsManager.h"
 #include "models/BoundingVolume.h"
@@ -458,6 +460,47 @@ TEST(StructureKinds, EveryKindComesFromTheFactoryAsAStructure) {
         EXPECT_EQ(game->GetMaterialAreas().size(), before + 1);
     }
     EXPECT_EQ(game->GetMaterialAreas().size(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample catalogue items: their models are in the content and the
+// factory makes the class each names.
+TEST(StructureSamples, CatalogueItemsNameModelsThatExistAndClassesTheFactoryKnows) {
+    ScopedWorkingDir content{GAME_CONTENT_DIR};
+    zuInitMgr* records = zuInitMgr::GetInstance();
+    records->Clear();
+    ASSERT_TRUE(records->LoadFolder("InitData"));
+    struct Row { const char* id; int phases; int attachables; };
+    const Row rows[] = {{"Structure_ToolShed", 3, 0}, {"Structure_TrackStraight", 0, 2}};
+    for (const Row& row : rows) {
+        zuInitData* record = records->GetInitData("Entity", row.id);
+        ASSERT_TRUE(record && record->data) << row.id;
+        std::string type, model;
+        ASSERT_TRUE(zuFileIO::ReadStringChild("type", record->data, type)) << row.id;
+        EXPECT_TRUE(EntityFactory::Create(type)) << row.id;
+        ASSERT_TRUE(zuFileIO::ReadStringChild("qmfFilename", record->data, model)) << row.id;
+        EXPECT_TRUE(zuFileIO::FileExists(model)) << model;
+        int phases = 0;
+        if (TiXmlElement* list = record->data->FirstChildElement("constPhases")) {
+            for (TiXmlElement* phase = list->FirstChildElement("phase"); phase;
+                 phase = phase->NextSiblingElement("phase"), ++phases) {
+                std::string file;
+                ASSERT_TRUE(zuFileIO::ReadStringChild("model", phase, file)) << row.id;
+                EXPECT_TRUE(zuFileIO::FileExists(file)) << file;
+            }
+        }
+        EXPECT_EQ(phases, row.phases) << row.id;
+        int joints = 0;
+        if (TiXmlElement* list = record->data->FirstChildElement("attachables"))
+            for (TiXmlElement* item = list->FirstChildElement("attachable"); item;
+                 item = item->NextSiblingElement("attachable"))
+                ++joints;
+        EXPECT_EQ(joints, row.attachables) << row.id;
+    }
+    records->Clear();
 }
 
 }  // namespace
