@@ -371,8 +371,9 @@ TEST_F(Structures, DemolishingLeavesThreeDustCloudsThatGoThreeSecondsLater) {
     EntityStructure loose;
     loose.Demolish();  // no world: nothing happens
 
+    const int id = structure->GetEntityID();
     structure->Demolish();
-    EXPECT_EQ(world->FindEntityByID(structure->GetEntityID()), nullptr);
+    EXPECT_EQ(world->FindEntityByID(id), nullptr);
     ASSERT_EQ(CountDust(), 3);
     for (zuEntity* entity : world->GetEntities()) {
         if (DustEmitter* dust = dynamic_cast<DustEmitter*>(entity)) {
