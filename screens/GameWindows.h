@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class ConstructionPhaser;
 class GameEntity;
 class TiXmlElement;
 class zuWorld;
@@ -124,6 +125,12 @@ public:
     // saved game's "GameWindow" element.
     void UpdateTime(int force);
     void RemoveFinishedPhaser() {}
+    // The construction phasers of placed structures, in placing order (not owned).
+    void AddConstructionPhaser(ConstructionPhaser* phaser) { m_Phasers.push_back(phaser); }
+    const std::vector<ConstructionPhaser*>& GetConstructionPhasers() const { return m_Phasers; }
+    // Whether the placement ghost may put its entity where it stands.
+    void SetPlacementValid(bool valid) { m_PlacementValid = valid; }
+    bool IsPlacementValid() const { return m_PlacementValid; }
     void CheckDailyBudget();
     void LoadSelection(TiXmlElement*) {}
     void SaveSelection(TiXmlElement*) {}
@@ -138,6 +145,8 @@ private:
     std::map<std::string, int> m_OrderCounts;
     std::vector<std::string> m_Messages;
     GameEntity* m_SelectedEntity = nullptr;
+    std::vector<ConstructionPhaser*> m_Phasers;
+    bool m_PlacementValid = false;
 };
 
 // The rest of the windows built at start-up.
