@@ -1,20 +1,54 @@
 // The ghost that carries a structure or idle area across the terrain while
-// the player places it. Stand-in until placement is built: it only knows the
-// entity it carries.
+// the player places it: the entity follows the mouse in steps of the path
+// grid, every move is tested for whether it may be built there, and the
+// answer shows as a coloured footprint on the ground (red no, green yes,
+// yellow an attachable piece joined to nothing) and goes to the HUD.
 #pragma once
 
 #include "world/Entity.h"
 
 class zuEntityModel;
+class zuTerrainDecal;
 
 class FloatingModel : public zuEntity {
 public:
-    explicit FloatingModel(zuEntityModel* entity) : m_Entity(entity) {
-        SetName("FloatingModel");
-        SetSaveable(false);
-    }
+    enum Placement { PLACEMENT_INVALID = 0, PLACEMENT_VALID = 1, PLACEMENT_UNJOINED = 2 };
+    static constexpr const char* kDecalTexture = "resources/worlds/decals/floatingmodelplacement.bmp";
+
+    // For an idle area the HUD passes flat ground only.
+    explicit FloatingModel(zuEntityModel* entity, bool placedOnFlat = false, bool placedOnGraded = false,
+                           bool placedOnPavement = false);
+    FloatingModel(const FloatingModel&) = delete;
+    FloatingModel& operator=(const FloatingModel&) = delete;
+    // Takes the footprint off the ground.
+    ~FloatingModel() override;
+
+    // Follows the mouse over the terrain; re-tests and redraws after a move
+    // or a turn.
+    void Update(float seconds) override;
+    // Whether the entity may be built where it stands (a Placement value);
+    // the HUD learns whether it is at least valid.
+    int TestPlacement();
+    // Lays the footprint in the colour (red, green, blue, alpha).
+    void BuildDecal(float red, float green, float blue, float alpha);
+    // An eighth of a turn about the vertical axis, back when reverse.
+    void Rotate(bool reverse);
+
     zuEntityModel* GetEntity() const { return m_Entity; }
+    zuTerrainDecal* GetPlacementDecal() const { return m_Decal; }
+    bool IsForceUpdate() const { return m_ForceUpdate; }
+
+    // Kept for the HUD; never read here.
+    zuEntity* m_HudEntity = nullptr;
+    int m_HudData[3] = {-1, -1, -1};
 
 private:
+    void RemoveDecal();
+
     zuEntityModel* m_Entity;
+    zuTerrainDecal* m_Decal = nullptr;
+    bool m_PlacedOnFlat;
+    bool m_PlacedOnGraded;
+    bool m_PlacedOnPavement;
+    bool m_ForceUpdate = false;
 };

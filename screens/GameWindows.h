@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class ConstructionPhaser;
 class GameEntity;
 class TiXmlElement;
 class zuWorld;
@@ -125,6 +126,12 @@ public:
     // saved game's "GameWindow" element.
     void UpdateTime(int force);
     void RemoveFinishedPhaser() {}
+    // The construction phasers of placed structures, in placing order (not owned).
+    void AddConstructionPhaser(ConstructionPhaser* phaser) { m_Phasers.push_back(phaser); }
+    const std::vector<ConstructionPhaser*>& GetConstructionPhasers() const { return m_Phasers; }
+    // Whether the placement ghost may put its entity where it stands.
+    void SetPlacementValid(bool valid) { m_PlacementValid = valid; }
+    bool IsPlacementValid() const { return m_PlacementValid; }
     void CheckDailyBudget();
     void LoadSelection(TiXmlElement*) {}
     void SaveSelection(TiXmlElement*) {}
@@ -151,6 +158,8 @@ private:
     std::vector<StructureInfo> m_StructureInfos;
     int m_GameMode = 0;
     int m_RadarRefreshes = 0;
+    std::vector<ConstructionPhaser*> m_Phasers;
+    bool m_PlacementValid = false;
 };
 
 // The rest of the windows built at start-up.
