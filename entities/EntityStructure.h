@@ -4,6 +4,11 @@
 
 #include "entities/GameEntity.h"
 
+#include <string>
+#include <vector>
+
+class ResourceContainer;
+
 class EntityStructure : public GameEntity {
 public:
     enum { KIND_STRUCTURE = 20 };
@@ -21,8 +26,19 @@ public:
     void SetWorkerAssigned(bool assigned) { m_WorkerAssigned = assigned; }
     bool IsWorkerAssigned() const { return m_WorkerAssigned; }
 
+    // The site's material pallets (defined with the resource containers).
+    void CreateResourceContainers(int unused);
+    ResourceContainer* FindNearestResourceContainer(const std::string& type, const D3DXVECTOR3& position, int mode);
+    void RemoveResourceContainers();
+    void TeleportEntity(zuEntityModel* entity);
+    std::vector<ResourceContainer*>& GetResourceContainers() { return m_ResourceContainers; }
+    // Effects standing on the site (the containers' dust); not owned here yet.
+    std::vector<zuEntity*>& GetSiteEffects() { return m_SiteEffects; }
+
 private:
     int m_Cost = 100;
     float m_CurrentCost = 100.0f;
     bool m_WorkerAssigned = false;
+    std::vector<ResourceContainer*> m_ResourceContainers;
+    std::vector<zuEntity*> m_SiteEffects;
 };
