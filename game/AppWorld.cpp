@@ -3,6 +3,7 @@
 #include "entities/CameraStartPoint.h"
 #include "entities/FloatingModel.h"
 #include "entities/IdleArea.h"
+#include "entities/PersonSpawnPoint.h"
 #include "entities/TaskManager.h"
 #include "framework/FileIO.h"
 #include "game/FinanceManager.h"
@@ -122,6 +123,7 @@ void AppWorld::ForgetEntity(zuEntity* entity) {
     m_IdleAreas.erase(std::remove(m_IdleAreas.begin(), m_IdleAreas.end(), entity), m_IdleAreas.end());
     if (entity == m_WorkerSpawnPoint) m_WorkerSpawnPoint = nullptr;
     if (entity == m_CameraStartPoint) m_CameraStartPoint = nullptr;
+    if (entity == m_PersonSpawnPoint) m_PersonSpawnPoint = nullptr;
 }
 
 bool AppWorld::RemoveEntity(zuEntity* entity) {
@@ -145,6 +147,7 @@ void AppWorld::Clear() {
     m_IdleAreas.clear();
     m_WorkerSpawnPoint = nullptr;
     m_CameraStartPoint = nullptr;
+    m_PersonSpawnPoint = nullptr;
 }
 
 void AppWorld::CycleDebugDisplay() {

@@ -14,6 +14,7 @@ class CameraStartPoint;
 class GameCamera;
 class HintManager;
 class IdleArea;
+class PersonSpawnPoint;
 class Person;
 class RandomEventManager;
 class Scenario;
@@ -79,6 +80,10 @@ public:
     void SetWorkerSpawnPoint(zuSpawnPoint* point) { m_WorkerSpawnPoint = point; }
     CameraStartPoint* GetCameraStartPoint();
     void SetCameraStartPoint(CameraStartPoint* point) { m_CameraStartPoint = point; }
+    // The world file's person spawn point, set by the point itself; null
+    // when the world has none.
+    PersonSpawnPoint* GetPersonSpawnPoint() const { return m_PersonSpawnPoint; }
+    void SetPersonSpawnPoint(PersonSpawnPoint* point) { m_PersonSpawnPoint = point; }
 
     Scenario* GetScenario() const { return m_Scenario; }
     void SetScenario(Scenario* scenario) { m_Scenario = scenario; }
@@ -138,6 +143,7 @@ private:
     int m_ResupplyCount = 0;
     CameraStartPoint* m_CameraStartPoint = nullptr;
     zuSpawnPoint* m_WorkerSpawnPoint = nullptr;
+    PersonSpawnPoint* m_PersonSpawnPoint = nullptr;
     Scenario* m_Scenario = nullptr;
     // A loaded scenario that the scenario list did not take: the world keeps
     // it alive while it plays it.

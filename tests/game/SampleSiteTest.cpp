@@ -169,7 +169,8 @@ TEST(SampleSite, TheSiteModelsStandOnTheGround) {
         found.clear();
         EXPECT_EQ(world->FindEntitiesByName("Safety Cone", found), 3);
         EXPECT_EQ(world->FindEntitiesByName("Pallet", found), 2);
-        EXPECT_EQ(world->FindEntitiesByClassName("zuSpawnPoint", found), 1);
+        // The workers' and the machines' spawn points.
+        EXPECT_EQ(world->FindEntitiesByClassName("zuSpawnPoint", found), 2);
         EXPECT_EQ(world->FindEntitiesByClassName("PathMarker", found), 3);
 
         std::vector<uint32_t> with, without;
