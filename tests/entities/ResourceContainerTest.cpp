@@ -204,6 +204,13 @@ TEST_F(StockedSite, StartingConstructionStocksTheSiteBesideTheStructureAndFinish
     const int palletID = containers[0]->GetPallet()->GetEntityID();
     EXPECT_EQ(world->FindEntityByID(palletID), containers[0]->GetPallet());
 
+    // Construction starting again (as after a load, when the containers are
+    // back) stocks nothing more and adds nothing to the world twice.
+    const size_t entities = world->GetEntities().size();
+    structure->CreateResourceContainers(0);
+    EXPECT_EQ(structure->GetResourceContainers(), containers);
+    EXPECT_EQ(world->GetEntities().size(), entities);
+
     structure->RemoveResourceContainers();
     EXPECT_TRUE(structure->GetResourceContainers().empty());
     for (int id : ids) EXPECT_EQ(world->FindEntityByID(id), nullptr);
@@ -226,13 +233,6 @@ TEST_F(StockedSite, ALoadedContainerRejoinsItsStructureOnce) {
     ASSERT_EQ(structure->GetResourceContainers().size(), 1u);
     EXPECT_EQ(structure->GetResourceContainers()[0], container);
     EXPECT_FLOAT_EQ(container->GetAmount(), 0.4f);
-
-    // Construction starting again after the load stocks nothing more: the
-    // container already in the world is not added a second time.
-    const size_t entities = world->GetEntities().size();
-    structure->CreateResourceContainers(0);
-    EXPECT_EQ(structure->GetResourceContainers().size(), 1u);
-    EXPECT_EQ(world->GetEntities().size(), entities);
 }
 
 }  // namespace
