@@ -173,7 +173,10 @@ void EntityStructure::Load(TiXmlElement* element) {
     zuFileIO::ReadBoolChild("placedOnPavement", element, m_PlacedOnPavement);
     zuFileIO::ReadBoolChild("placedOnGraded", element, m_PlacedOnGraded);
     unsigned int day = m_MaintenanceDay;
-    if (zuFileIO::ReadUIntChild("dayPMOccurs", element, day)) m_MaintenanceDay = day;
+    if (zuFileIO::ReadUIntChild("dayPMOccurs", element, day)) {
+        m_MaintenanceDay = day;
+        m_MaintenanceDayKnown = true;
+    }
     zuFileIO::ReadFloatChild("repairCost", element, m_RepairCost);
     zuFileIO::ReadIntChild("numberOfConstructionPhases", element, m_PhaseCount);
     zuFileIO::ReadIntChild("isRelocatable", element, m_Relocatable);
@@ -276,7 +279,11 @@ void EntityStructure::MarkPathGrid(unsigned char under, unsigned char around) {
 void EntityStructure::Initialize() {
     GameEntity::Initialize();
     MarkPathGrid(PATH_VALUE_UNDER, PATH_VALUE_AROUND);
-    m_MaintenanceDay = static_cast<unsigned>(RandomInt(AppWorld::GetDaysPerYear()));
+    // A new structure draws its maintenance day; a loaded one keeps its own.
+    if (!m_MaintenanceDayKnown) {
+        m_MaintenanceDay = static_cast<unsigned>(RandomInt(AppWorld::GetDaysPerYear()));
+        m_MaintenanceDayKnown = true;
+    }
     if (m_PlayAmbientAnim && !m_AmbientAnim.empty() && GetModel())
         GetModel()->PlayAnimation(m_AmbientAnim, true, 0.0f, 1.0f, 0);
     FlattenGround();

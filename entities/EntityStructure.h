@@ -178,6 +178,7 @@ private:
     unsigned char m_RepairSkillRequired = 5;
     int m_LastCheckedYear = -1;
     unsigned m_MaintenanceDay = 0;
+    bool m_MaintenanceDayKnown = false;
     std::string m_SelectSoundFile;
     SoundHandle m_SelectSound;
     bool m_SelectSoundPending = true;

@@ -279,24 +279,24 @@ TEST(StructureRecord, StateRoundTripsAndCostDoesNotTouchTheCurrentValue) {
     EXPECT_FLOAT_EQ(completion, 0.25f);
 }
 
-TEST_F(Structures, MaintenanceDayIsDrawnAgainAtEveryInitialisation) {
+TEST_F(Structures, ALoadedStructureKeepsItsMaintenanceDayAndANewOneDrawsOne) {
     TiXmlElement saved("Entity");
     TiXmlElement* day = new TiXmlElement("dayPMOccurs");
-    day->LinkEndChild(new TiXmlText("9999"));
+    day->LinkEndChild(new TiXmlText("123"));
     saved.LinkEndChild(day);
-    BoxStructure* structure = AddStructure(60.0f, 60.0f);
-    structure->Load(&saved);
-    EXPECT_EQ(structure->GetMaintenanceDay(), 9999u);
+    BoxStructure* loaded = AddStructure(60.0f, 60.0f);
+    loaded->Load(&saved);
     SeedRandom(7);
-    structure->Initialize();
-    const unsigned first = structure->GetMaintenanceDay();
-    EXPECT_LT(first, static_cast<unsigned>(AppWorld::GetDaysPerYear()));
-    bool changed = false;
-    for (int i = 0; i < 20 && !changed; ++i) {
-        structure->Initialize();
-        changed = structure->GetMaintenanceDay() != first;
-    }
-    EXPECT_TRUE(changed);
+    loaded->Initialize();
+    EXPECT_EQ(loaded->GetMaintenanceDay(), 123u);
+
+    BoxStructure* fresh = AddStructure(90.0f, 90.0f);
+    fresh->Initialize();
+    const unsigned drawn = fresh->GetMaintenanceDay();
+    EXPECT_LT(drawn, static_cast<unsigned>(AppWorld::GetDaysPerYear()));
+    // Initialised again, it keeps the day it drew.
+    for (int i = 0; i < 5; ++i) fresh->Initialize();
+    EXPECT_EQ(fresh->GetMaintenanceDay(), drawn);
 }
 
 // ---- construction phases ---------------------------------------------------------
