@@ -2,8 +2,10 @@
 // screens change the sound and effect settings through.
 #include "game/Game.h"
 
+
 #include "framework/FileIO.h"
 #include "framework/Log.h"
+#include "framework/SettingsText.h"
 #include "framework/sound/SoundWizard.h"
 #include "graphics/GraphicsManager.h"
 #include "graphics/RenderState.h"
@@ -28,41 +30,10 @@ const char* const kSeparators = " ,=\n";
 // pieces, each piece as a line.
 const size_t kLinePiece = 255;
 
-// Reads one whole line without its newline, however long; a CR before the
-// newline stays, so that copied lines keep every byte.
-bool ReadLine(FILE* file, std::string& line) {
-    line.clear();
-    char buffer[256];
-    bool any = false;
-    while (std::fgets(buffer, sizeof(buffer), file)) {
-        any = true;
-        line += buffer;
-        if (line.back() == '\n') {
-            line.pop_back();
-            break;
-        }
-    }
-    return any;
-}
+using SettingsText::Bare;
+using SettingsText::ReadLine;
 
-// The line as the section markers are compared with it: without a CR, so a
-// file saved with either line end reads the same.
-std::string Bare(const std::string& line) {
-    return !line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
-}
-
-// The next token after pos; separators in a row count as one.
-std::string NextToken(const std::string& text, size_t& pos) {
-    const size_t start = text.find_first_not_of(kSeparators, pos);
-    if (start == std::string::npos) {
-        pos = text.size();
-        return "";
-    }
-    size_t end = text.find_first_of(kSeparators, start);
-    if (end == std::string::npos) end = text.size();
-    pos = end;
-    return text.substr(start, end - start);
-}
+std::string NextToken(const std::string& text, size_t& pos) { return SettingsText::NextToken(text, pos, kSeparators); }
 
 // Leading digits as the C library reads them; no digits read as 0, and a
 // number beyond an int is held at its end.

@@ -1,7 +1,9 @@
 // The graphics and font sections of the settings file.
 #include "framework/FileIO.h"
 #include "framework/Log.h"
+#include "framework/SettingsText.h"
 #include "graphics/GraphicsManager.h"
+
 #include "platform/win32/FileSystem.h"
 
 #include <cerrno>
@@ -30,40 +32,9 @@ void LogRefusedSetting(const std::string& key, const std::string& value, int fal
               fallback);
 }
 
-// Reads one whole line without its newline, however long; a CR before the
-// newline stays, so that copied lines keep every byte.
-bool ReadLine(FILE* file, std::string& line) {
-    line.clear();
-    char buffer[256];
-    bool any = false;
-    while (std::fgets(buffer, sizeof(buffer), file)) {
-        any = true;
-        line += buffer;
-        if (!line.empty() && line.back() == '\n') {
-            line.pop_back();
-            break;
-        }
-    }
-    return any;
-}
-
-// The line as the section markers are compared with it: without a CR.
-std::string Bare(const std::string& line) {
-    return !line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
-}
-
-// The next token after position, skipping and ending at any separator.
-std::string NextToken(const std::string& text, size_t& pos, const char* separators) {
-    size_t start = text.find_first_not_of(separators, pos);
-    if (start == std::string::npos) {
-        pos = text.size();
-        return "";
-    }
-    size_t end = text.find_first_of(separators, start);
-    if (end == std::string::npos) end = text.size();
-    pos = end;
-    return text.substr(start, end - start);
-}
+using SettingsText::Bare;
+using SettingsText::NextToken;
+using SettingsText::ReadLine;
 
 bool ReadSection(zuGraphicsManager& manager, const char* path, const char* begin, const char* end) {
     if (!path || !*path) return false;
