@@ -2,7 +2,6 @@
 // screens change the sound and effect settings through.
 #include "game/Game.h"
 
-
 #include "framework/FileIO.h"
 #include "framework/Log.h"
 #include "framework/SettingsText.h"
