@@ -35,8 +35,7 @@ Game::~Game() {
         delete m_InputManager;
         m_InputManager = nullptr;
     }
-    for (InventoryObject* order : m_EmployeeOrders) delete order;
-    for (InventoryObject* order : m_EquipmentOrders) delete order;
+    DiscardOrderQueues();
 }
 
 bool Game::Init(const char*) {

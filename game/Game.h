@@ -215,6 +215,11 @@ public:
     Worker* GetPreviousWorker(int filter);
     // Both take the order and its entity. A hire without the in-game HUD is
     // thrown away (false); a lease is always queued.
+    // Frees an order that leaves its queue undelivered, with its entity
+    // unless a world has taken it.
+    static void DiscardOrder(InventoryObject* order);
+    // Empties both queues that way.
+    void DiscardOrderQueues();
     bool AddEmployeeOrder(InventoryObject* order);
     bool AddEquipmentOrder(InventoryObject* order);
     // Throws away the first order of that catalogue name; true even when

@@ -40,14 +40,6 @@ float TimeToSpawn(const GameEntity* entity) {
 
 std::string EntityName(const GameEntity* entity) { return entity ? entity->GetName() : std::string(); }
 
-// An order that leaves its queue undelivered goes, and its entity with it
-// unless a world has taken it: nothing else refers to either.
-void DiscardOrder(InventoryObject* order) {
-    if (!order) return;
-    GameEntity* entity = order->GetEntity();
-    if (entity && !entity->GetWorld()) delete entity;
-    delete order;
-}
 
 int CountByEntityName(const std::list<InventoryObject*>& orders, const std::string& name) {
     int count = 0;
@@ -107,7 +99,7 @@ struct OrderQueue {
         const bool wasHead = it == orders.begin();
         InventoryObject* order = *it;
         orders.erase(it);
-        DiscardOrder(order);
+        Game::DiscardOrder(order);
         if (orders.empty()) BecomeIdle();
         else if (wasHead) MakeCurrent(orders.front());
         return true;
@@ -126,6 +118,22 @@ bool PassesFilter(const Worker* worker, int filter) {
 }
 
 }  // namespace
+
+// An order that leaves its queue undelivered goes, and its entity with it
+// unless a world has taken it: nothing else refers to either.
+void Game::DiscardOrder(InventoryObject* order) {
+    if (!order) return;
+    GameEntity* entity = order->GetEntity();
+    if (entity && !entity->GetWorld()) delete entity;
+    delete order;
+}
+
+void Game::DiscardOrderQueues() {
+    for (InventoryObject* order : m_EmployeeOrders) DiscardOrder(order);
+    m_EmployeeOrders.clear();
+    for (InventoryObject* order : m_EquipmentOrders) DiscardOrder(order);
+    m_EquipmentOrders.clear();
+}
 
 bool Game::RegisterGameEntity(GameEntity* entity) { return AppendEntry(m_GameEntities, entity); }
 bool Game::UnregisterGameEntity(GameEntity* entity) { return RemoveEntry(m_GameEntities, entity); }

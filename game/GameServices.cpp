@@ -59,10 +59,8 @@ bool Game::DeliverEquipment() {
     zuWorld* world = GetWorld();
     bool delivered = false;
     if (!machine || !world) {
-        // Dropped. The machine never reached a world, so nothing else would
-        // free it.
-        delete machine;
-        delete order;
+        // Dropped, with its machine: it never reached a world.
+        DiscardOrder(order);
     } else {
         machine->SetWorld(world);
         world->AddEntity(machine, true, true, false);

@@ -53,20 +53,14 @@ bool Game::ClearOrderQueues() {
         hud->GetManagementPanel()->SetEquipmentMeter(0.0f);
         hud->GetManagementPanel()->SetEmployeeMeter(0.0f);
     }
-    for (InventoryObject* order : m_EmployeeOrders) delete order;
-    m_EmployeeOrders.clear();
-    for (InventoryObject* order : m_EquipmentOrders) delete order;
-    m_EquipmentOrders.clear();
+    DiscardOrderQueues();
     return true;
 }
 
 bool Game::Shutdown() {
     zuLogScope scope("Game::Shutdown");
     m_ShutDown = true;
-    for (InventoryObject* order : m_EmployeeOrders) delete order;
-    m_EmployeeOrders.clear();
-    for (InventoryObject* order : m_EquipmentOrders) delete order;
-    m_EquipmentOrders.clear();
+    DiscardOrderQueues();
 
     if (zuWorld* world = GetWorld()) {
         delete world;
