@@ -4,6 +4,7 @@
 #pragma once
 
 #include "entities/GameEntity.h"
+#include "framework/FileIO.h"
 
 #include <algorithm>
 #include <string>
@@ -11,10 +12,42 @@
 
 class AppWorld;
 
-// One random event; only its name and history line until the events are
-// built.
+// One random event; only its name, class, scenario and history line until
+// the events are built.
 class RandomEvent {
 public:
+    // The class names by bit, "generic" (1) to "world" (32); 0 for any other.
+    static int ClassEvent(const std::string& name) {
+        static const char* const names[] = {"generic", "operator", "worker", "foreman", "vehicle", "world"};
+        for (int bit = 0; bit < 6; ++bit)
+            if (name == names[bit]) return 1 << bit;
+        return 0;
+    }
+    static std::string ClassString(int eventClass) {
+        static const char* const names[] = {"generic", "operator", "worker", "foreman", "vehicle", "world"};
+        for (int bit = 0; bit < 6; ++bit)
+            if (eventClass == 1 << bit) return names[bit];
+        return "invalid";
+    }
+    void Load(TiXmlElement* element) {
+        std::string className;
+        m_Class = zuFileIO::ReadStringChild("class", element, className) ? ClassEvent(className) : 0;
+        zuFileIO::ReadStringChild("name", element, m_Name);
+        zuFileIO::ReadStringChild("historyText", element, m_HistoryText);
+        zuFileIO::ReadStringChild("scenario", element, m_Scenario);
+    }
+    void Save(TiXmlElement* parent) const {
+        TiXmlElement* element = zuFileIO::AddElement(parent, "Event");
+        if (!element) return;
+        zuFileIO::AddTextElement(element, "class", ClassString(m_Class));
+        zuFileIO::AddTextElement(element, "name", m_Name);
+        zuFileIO::AddTextElement(element, "historyText", m_HistoryText);
+        zuFileIO::AddTextElement(element, "scenario", m_Scenario);
+    }
+    int GetClass() const { return m_Class; }
+    // The scenario the event belongs to; empty for the global list.
+    const std::string& GetScenario() const { return m_Scenario; }
+    void SetScenario(const std::string& name) { m_Scenario = name; }
     const std::string& GetName() const { return m_Name; }
     void SetName(const std::string& name) { m_Name = name; }
     // The line the event leaves in the daily report and the entity's history.
@@ -22,8 +55,10 @@ public:
     void SetHistoryText(const std::string& text) { m_HistoryText = text; }
 
 private:
+    int m_Class = 0;
     std::string m_Name;
     std::string m_HistoryText;
+    std::string m_Scenario;
 };
 
 class RandomEventManager {
@@ -61,6 +96,9 @@ public:
         return true;
     }
     int GetEventCount() const { return static_cast<int>(m_Events.size()); }
+    RandomEvent* GetEvent(int index) const {
+        return index >= 0 && index < GetEventCount() ? m_Events[index] : nullptr;
+    }
 
     // Lists the entity with its event classes; a mask of 0 takes it off.
     void SetTarget(GameEntity* entity, int mask) {
