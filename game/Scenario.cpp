@@ -233,8 +233,13 @@ void Scenario::ReadGoals(TiXmlElement* element) {
         const std::string type = Attribute(child, "type");
         const std::string lower = Lower(type);
         const bool machineGoal = lower == "road" || lower == "ditch" || lower == "pave";
-        ScenarioGoal* goal = new ScenarioGoal(type, Attribute(child, "class"), Attribute(child, "target"), machineGoal);
-        if (TiXmlElement* parts = child->FirstChildElement("SubGoals")) {
+        // A saved goal brings its parts, the machines' part among them: it
+        // is not added a second time.
+        TiXmlElement* parts = child->FirstChildElement("SubGoals");
+        const bool savedParts = parts && parts->FirstChildElement("SubGoal");
+        ScenarioGoal* goal = new ScenarioGoal(type, Attribute(child, "class"), Attribute(child, "target"),
+                                              machineGoal && !savedParts);
+        if (parts) {
             for (TiXmlElement* part = parts->FirstChildElement("SubGoal"); part;
                  part = part->NextSiblingElement("SubGoal")) {
                 ScenarioSubGoal subGoal;
