@@ -37,7 +37,7 @@ MainWindow::MainWindow(const std::string& layoutFile) : GameLayoutWindow(layoutF
 namespace {
 
 // The free-play scenario that the main menu's button starts.
-const char* const kFreePlayScenario = "Brackenfold Commons";
+const char* const kFreePlayScenario = "Hollin Ridge Open Ground";
 // The site of a free game when no free-play scenario is listed.
 const char* const kSampleSite = "resources/worlds/samplesite.xml";
 
