@@ -7,6 +7,7 @@
 #include "graphics/Profiler.h"
 #include "gui/Window.h"
 #include "entities/StructureInfo.h"
+#include "screens/EventWindow.h"
 #include "screens/SiteMarkerTool.h"
 
 #include <map>
@@ -182,6 +183,5 @@ GAME_PLACEHOLDER_WINDOW(NewGameWindow);
 GAME_PLACEHOLDER_WINDOW(LoadGameWindow);
 GAME_PLACEHOLDER_WINDOW(GameMenu);
 GAME_PLACEHOLDER_WINDOW(SaveGameWindow);
-GAME_PLACEHOLDER_WINDOW(EventWindow);
 GAME_PLACEHOLDER_WINDOW(CreditsWindow);
 #undef GAME_PLACEHOLDER_WINDOW
