@@ -86,6 +86,8 @@ public:
         return index >= 0 && index < GetGoalCount() ? m_Goals[index] : nullptr;
     }
     float GetTimeLimit() const { return m_TimeLimit; }
+    float GetTimeLimitDays() const { return m_TimeLimit; }
+    void ExtendTimeLimit(float days) { m_TimeLimit += days; }
     float GetStartingMoney() const { return m_StartingMoney; }
 
     std::string m_Name;
