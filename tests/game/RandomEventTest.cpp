@@ -221,6 +221,17 @@ TEST_F(RandomEvents, ARollComesOnceMoreThanASecondHasGathered) {
     EXPECT_EQ(event->GetOccurences(), 2);
 }
 
+TEST_F(RandomEvents, TheWorldsFrameRollsTheEvents) {
+    Game* game = Game::GetInstance();
+    ASSERT_NE(game, nullptr);
+    ASSERT_FALSE(game->IsAppPaused());
+    RandomEvent* event = Add(WorldEvent("Gift", "<Property name=\"cash\" value=\"25\"/>"));
+    world.Update(0.6f);
+    world.Update(0.6f);
+    EXPECT_EQ(event->GetOccurences(), 1);
+    EXPECT_FLOAT_EQ(finance.GetBalance(), 25.0f);
+}
+
 TEST_F(RandomEvents, ChanceAndQuotaDecideHowOftenAWorldEventFires) {
     const struct {
         const char* name;
