@@ -7,6 +7,7 @@
 #include "graphics/Profiler.h"
 #include "gui/Window.h"
 #include "entities/StructureInfo.h"
+#include "screens/EventWindow.h"
 #include "screens/SiteMarkerTool.h"
 
 #include <map>
