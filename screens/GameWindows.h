@@ -219,22 +219,3 @@ GAME_PLACEHOLDER_WINDOW(GameMenu);
 GAME_PLACEHOLDER_WINDOW(SaveGameWindow);
 GAME_PLACEHOLDER_WINDOW(CreditsWindow);
 #undef GAME_PLACEHOLDER_WINDOW
-
-// The events window until it is built: it keeps what it is told to show.
-class EventWindow : public GameLayoutWindow {
-public:
-    explicit EventWindow(const std::string& layoutFile) : GameLayoutWindow(layoutFile) {}
-    void SetTitle(const std::string& text) { m_Title = text; }
-    void SetText(const std::string& text) { m_Text = text; }
-    void SetImage(const std::string& fileName) { m_ImageFile = fileName; }
-    void SetQuestionMode(bool question) { m_Question = question; }
-    const std::string& GetTitle() const { return m_Title; }
-    const std::string& GetText() const { return m_Text; }
-    const std::string& GetImageFile() const { return m_ImageFile; }
-
-private:
-    std::string m_Title;
-    std::string m_Text;
-    std::string m_ImageFile;
-    bool m_Question = false;
-};

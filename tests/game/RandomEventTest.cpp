@@ -369,7 +369,7 @@ TEST_F(RandomEvents, OnlyTheFirstPropertyThatTakesEffectApplies) {
         finance.Reset();
         finance.StartDailyReport();
         world.FindWasteItem("lumber")->currentAmount = 100.0f;
-        scenario.m_TimeLimit = 20.0f;
+        scenario.ExtendTimeLimit(20.0f - scenario.GetTimeLimitDays());
         const std::unique_ptr<RandomEvent> event =
             MakeEvent(std::string("<class>world</class><historyText>Windfall</historyText>") + c.children);
         EXPECT_EQ(world.ApplyEventEffects(event.get()), c.shown);
