@@ -593,6 +593,29 @@ protected:
     std::unique_ptr<Scenario> scenario;
 };
 
+TEST_F(ScenarioRules, ActivatingStartsTheScenarioAndPopulatesOnlyWhenAsked) {
+    SoundWizard* wizard = SoundWizard::GetInstance();
+    const bool muted = wizard->IsMusicMuted();
+    wizard->SetMusicMuted(true);
+    {
+        LogCapture log;
+        hud.ActivateWorld(true, false);
+        EXPECT_NE(log.Text().find("Initializing the structure vector."), std::string::npos);
+        EXPECT_EQ(log.Text().find("Populating starting units."), std::string::npos);
+        EXPECT_FLOAT_EQ(FinanceManager::GetInstance()->GetBalance(), 0.0f);
+    }
+    // Without starting money nothing is placed.
+    std::unique_ptr<Scenario> broke = Parse("<StartingUnit type=\"worker\" class=\"Crew_Hand\" target=\"1\"/>");
+    world.SetScenario(broke.get());
+    LogCapture log;
+    hud.ActivateWorld(true, true);
+    EXPECT_NE(log.Text().find("Scenario failed to initialize."), std::string::npos);
+    EXPECT_EQ(log.Text().find("Populating starting units."), std::string::npos);
+    EXPECT_TRUE(Units<TestHand>().empty());
+    world.SetScenario(scenario.get());
+    wizard->SetMusicMuted(muted);
+}
+
 TEST_F(ScenarioRules, ACareerIsWonWhenEveryGoalButTimeIsDone) {
     game->SetGameType(GAMETYPE_CAREER);
     LogCapture log;
