@@ -157,8 +157,8 @@ private:
     zuSpawnPoint* m_WorkerSpawnPoint = nullptr;
     PersonSpawnPoint* m_PersonSpawnPoint = nullptr;
     Scenario* m_Scenario = nullptr;
-    // A loaded scenario that the scenario list did not take: the world keeps
-    // it alive while it plays it.
+    // A loaded scenario when there is no scenario list to take it: the world
+    // keeps it alive while it plays it.
     Scenario* m_OwnedScenario = nullptr;
     HintManager* m_Hints = nullptr;
     std::vector<zuEntity*> m_EffectEntities;

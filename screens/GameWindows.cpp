@@ -43,11 +43,10 @@ const char* const kSampleSite = "resources/worlds/samplesite.xml";
 
 // A new game world on the map, playing the scenario (when there is one),
 // shown under the HUD; the world the game had is already gone.
-bool OpenJobSite(const std::string& map, Scenario* scenario, int gameType, guiWindow* closing) {
+bool OpenJobSite(GameHudWindow* hud, const std::string& map, Scenario* scenario, int gameType, guiWindow* closing) {
     Game* game = Game::GetInstance();
     GUIManager* gui = GUIManager::GetInstance();
     zuGraphicsManager* graphics = zuGraphicsManager::GetInstance();
-    GameHudWindow* hud = dynamic_cast<GameHudWindow*>(game->GetHudWindow());
     if (!graphics || !hud) return false;
 
     game->ShowLoadingDialog(true);
@@ -74,11 +73,17 @@ bool OpenJobSite(const std::string& map, Scenario* scenario, int gameType, guiWi
     return true;
 }
 
-// The game world in progress goes, with what the HUD keeps of it.
-void LeaveCurrentWorld() {
+// The game world in progress goes, with what the HUD keeps of it; the
+// in-game HUD, or null.
+GameHudWindow* LeaveCurrentWorld() {
     Game* game = Game::GetInstance();
     GameHudWindow* hud = dynamic_cast<GameHudWindow*>(game->GetHudWindow());
-    if (game->GetWorld() && hud) hud->ActivateWorld(false, false);
+    if (game->GetWorld() && hud) {
+        hud->ActivateWorld(false, false);
+        // The world took the application's HUD with it.
+        game->SetHudWindow(hud);
+    }
+    return hud;
 }
 
 }  // namespace
@@ -86,7 +91,7 @@ void LeaveCurrentWorld() {
 bool BeginJob(int scenarioIndex, int gameType, guiWindow* closing) {
     // The old world goes first: ending its game lists a fresh copy of the
     // scenario it played, which may be the one asked for.
-    LeaveCurrentWorld();
+    GameHudWindow* hud = LeaveCurrentWorld();
     ScenarioManager* scenarios = ScenarioManager::GetInstance();
     const int count = scenarios ? scenarios->CountByGameType(0) : 0;
     if (count == 0) {
@@ -99,15 +104,15 @@ bool BeginJob(int scenarioIndex, int gameType, guiWindow* closing) {
     }
     Scenario* scenario = scenarios->FindByType(0, std::max(scenarioIndex, 0));
     if (!scenario) return false;
-    return OpenJobSite(scenario->GetMap(), scenario, gameType, closing);
+    return OpenJobSite(hud, scenario->GetMap(), scenario, gameType, closing);
 }
 
 bool MainWindow::StartSampleSite() {
     ScenarioManager* scenarios = ScenarioManager::GetInstance();
     if (Scenario* freePlay = scenarios ? scenarios->FindByName(kFreePlayScenario) : nullptr)
         return BeginJob(freePlay->GetSubGameType(), GAMETYPE_FREEPLAY, this);
-    LeaveCurrentWorld();
-    return OpenJobSite(kSampleSite, nullptr, GAMETYPE_FREEPLAY, this);
+    GameHudWindow* hud = LeaveCurrentWorld();
+    return OpenJobSite(hud, kSampleSite, nullptr, GAMETYPE_FREEPLAY, this);
 }
 
 void GameHudWindow::SetupWidgets() {

@@ -4,14 +4,19 @@
 // starting units on the site; and the HUD's rules of a played scenario.
 #include "entities/EntityFactory.h"
 #include "entities/GameEntity.h"
+#include "framework/FileIO.h"
 #include "framework/InitMgr.h"
 #include "framework/TypeInfo.h"
+#include "framework/sound/SoundWizard.h"
 #include "game/AppWorld.h"
 #include "game/FinanceManager.h"
 #include "game/Game.h"
 #include "game/RandomEventManager.h"
 #include "game/Scenario.h"
 #include "game/ScenarioManager.h"
+#include "graphics/GraphicsManager.h"
+#include "models/ModelManager.h"
+#include "platform/d3d9/D3D9Config.h"
 #include "screens/GameWindows.h"
 #include "tests/common/TestSupport.h"
 #include "tests/framework/FrameworkTestSupport.h"
@@ -588,6 +593,29 @@ protected:
     std::unique_ptr<Scenario> scenario;
 };
 
+TEST_F(ScenarioRules, ActivatingStartsTheScenarioAndPopulatesOnlyWhenAsked) {
+    SoundWizard* wizard = SoundWizard::GetInstance();
+    const bool muted = wizard->IsMusicMuted();
+    wizard->SetMusicMuted(true);
+    {
+        LogCapture log;
+        hud.ActivateWorld(true, false);
+        EXPECT_NE(log.Text().find("Initializing the structure vector."), std::string::npos);
+        EXPECT_EQ(log.Text().find("Populating starting units."), std::string::npos);
+        EXPECT_FLOAT_EQ(FinanceManager::GetInstance()->GetBalance(), 0.0f);
+    }
+    // Without starting money nothing is placed.
+    std::unique_ptr<Scenario> broke = Parse("<StartingUnit type=\"worker\" class=\"Crew_Hand\" target=\"1\"/>");
+    world.SetScenario(broke.get());
+    LogCapture log;
+    hud.ActivateWorld(true, true);
+    EXPECT_NE(log.Text().find("Scenario failed to initialize."), std::string::npos);
+    EXPECT_EQ(log.Text().find("Populating starting units."), std::string::npos);
+    EXPECT_TRUE(Units<TestHand>().empty());
+    world.SetScenario(scenario.get());
+    wizard->SetMusicMuted(muted);
+}
+
 TEST_F(ScenarioRules, ACareerIsWonWhenEveryGoalButTimeIsDone) {
     game->SetGameType(GAMETYPE_CAREER);
     LogCapture log;
@@ -651,6 +679,86 @@ TEST_F(ScenarioRules, ShortOfMoneyForTheRest) {
     money->AddToBalance(-5000.0f);
     hud.CheckDailyBudget();
     EXPECT_EQ(hud.GetScenarioResult(), 1);
+}
+
+// ---- beginning a job ------------------------------------------------------------------
+
+// The game's content, scenarios and init data on the null device, with a HUD
+// of the test's own; music is muted and everything comes back afterwards.
+class ScenarioJobs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        d3d9::ResetConfig();
+        graphics = std::make_unique<zuGraphicsManager>();
+        ASSERT_TRUE(graphics->Initialize(nullptr, nullptr, nullptr, false));
+        zuFileIO::GetInstance()->AddSearchPath("resources");
+        zuInitMgr::GetInstance()->Clear();
+        ASSERT_TRUE(zuInitMgr::GetInstance()->LoadFolder("InitData"));
+        scenarios->FreeAll();
+        ASSERT_EQ(scenarios->LoadAll(), 4);
+        musicMuted = SoundWizard::GetInstance()->IsMusicMuted();
+        SoundWizard::GetInstance()->SetMusicMuted(true);
+        previousHud = game->GetHudWindow();
+        previousWorld = game->GetWorld();
+        previousType = game->GetGameType();
+        game->SetWorld(nullptr);
+        game->SetHudWindow(&hud);
+    }
+    void TearDown() override {
+        if (game->GetWorld()) hud.ActivateWorld(false, false);
+        game->SetWorld(previousWorld);
+        game->SetHudWindow(previousHud);
+        game->SetGameType(previousType);
+        SoundWizard::GetInstance()->SetMusicMuted(musicMuted);
+        scenarios->FreeAll();
+        zuInitMgr::GetInstance()->Clear();
+        zuFileIO::GetInstance()->RemoveSearchPath("resources");
+        zuModelManager::GetInstance()->ReleaseAll();
+        graphics.reset();
+        d3d9::ResetConfig();
+    }
+    AppWorld* World() { return dynamic_cast<AppWorld*>(game->GetWorld()); }
+
+    ScopedWorkingDir content{GAME_CONTENT_DIR};
+    FinanceKept finance;
+    std::unique_ptr<zuGraphicsManager> graphics;
+    ScenarioManager* scenarios = ScenarioManager::GetInstance();
+    Game* game = Game::GetInstance();
+    GameHudWindow hud{""};
+    HudWindow* previousHud = nullptr;
+    zuWorld* previousWorld = nullptr;
+    int previousType = 0;
+    bool musicMuted = false;
+};
+
+TEST_F(ScenarioJobs, ABeginningJobPlaysTheListedScenarioOnItsSite) {
+    LogCapture log;
+    ASSERT_TRUE(BeginJob(9, GAMETYPE_CAREER)) << log.Text();
+    EXPECT_NE(log.Text().find("Tried to Load Scenario out of range, resetting to last scenario."), std::string::npos);
+    AppWorld* world = World();
+    ASSERT_NE(world, nullptr);
+    Scenario* last = scenarios->FindByType(0, 3);
+    EXPECT_EQ(world->GetScenario(), last);
+    EXPECT_EQ(hud.GetWorld(), world);
+    EXPECT_EQ(game->GetGameType(), GAMETYPE_CAREER);
+    EXPECT_NE(world->FindEntityByName("Tool Shed"), nullptr);
+    EXPECT_NE(log.Text().find("Initializing the structure vector."), std::string::npos);
+    EXPECT_NE(log.Text().find("Populating starting units."), std::string::npos);
+    EXPECT_FLOAT_EQ(FinanceManager::GetInstance()->GetBalance(), static_cast<float>(last->GetStartingMoney()));
+    EXPECT_EQ(world->GetWasteItemCount(), last->GetWasteItemCount());
+    EXPECT_EQ(hud.GetStructureIDs(), std::vector<std::string>{"Structure_ToolShed"});
+
+    // The next job: the game played before goes, and its scenario is listed
+    // fresh from its file.
+    last->SetOverTime(true);
+    LogCapture again;
+    ASSERT_TRUE(BeginJob(0, GAMETYPE_CAREER)) << again.Text();
+    ASSERT_NE(World(), nullptr);
+    EXPECT_EQ(World()->GetScenario(), scenarios->FindByType(0, 0));
+    EXPECT_EQ(scenarios->GetCount(), 4);
+    EXPECT_FALSE(scenarios->FindByType(0, 3)->IsOverTimeEnabled());
+    EXPECT_FLOAT_EQ(FinanceManager::GetInstance()->GetBalance(),
+                    static_cast<float>(scenarios->FindByType(0, 0)->GetStartingMoney()));
 }
 
 }  // namespace
