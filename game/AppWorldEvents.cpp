@@ -12,6 +12,8 @@
 #include "gui/GUIManager.h"
 #include "screens/GameWindows.h"
 
+#include <memory>
+
 namespace {
 
 // The name the events window is found by.
@@ -91,8 +93,18 @@ void AppWorld::ReceiveRandomEvent(RandomEvent* event) {
 
     Game* game = Game::GetInstance();
     if (game) game->SetAppPauseState(true);
+    const bool watched = m_RandomEvents != nullptr;
+    const std::weak_ptr<const bool> alive = watched ? m_RandomEvents->GetLifeToken() : std::weak_ptr<const bool>();
+    const bool listed = watched && m_RandomEvents->HasEvent(event);
     const int result = gui->DoModal(window, true);
-    if (event->IsYesNo()) ApplyEventAnswer(event, result == kYesResult);
+    // A world deleted while the window waited has taken its events along:
+    // nothing is left to answer, only the game to resume. An event that left
+    // the list meanwhile (its scenario went) has gone too.
+    if (watched && alive.expired()) {
+        if (game) game->SetAppPauseState(false);
+        return;
+    }
+    if (event->IsYesNo() && (!listed || m_RandomEvents->HasEvent(event))) ApplyEventAnswer(event, result == kYesResult);
     if (game) game->SetAppPauseState(false);
 }
 

@@ -133,6 +133,10 @@ bool RandomEventManager::RemoveEvent(RandomEvent* event) {
     return true;
 }
 
+bool RandomEventManager::HasEvent(const RandomEvent* event) const {
+    return std::find(m_Events.begin(), m_Events.end(), event) != m_Events.end();
+}
+
 RandomEvent* RandomEventManager::FindEvent(const std::string& name) const {
     for (RandomEvent* event : m_Events)
         if (event->GetName() == name) return event;
@@ -160,25 +164,32 @@ void RandomEventManager::Update(float seconds) {
     if (Game* game = Game::GetInstance(); game && game->IsAppPaused()) return;
     // By index: a world event shows its window modally, and what runs meanwhile
     // may add to the list.
-    for (size_t i = 0; i < m_Events.size(); ++i) Roll(m_Events[i]);
+    for (size_t i = 0; i < m_Events.size(); ++i)
+        if (!Roll(m_Events[i])) return;
 }
 
-void RandomEventManager::Roll(RandomEvent* event) {
-    if (event->IsSpent()) return;
+bool RandomEventManager::Roll(RandomEvent* event) {
+    if (event->IsSpent()) return true;
     const int eventClass = event->GetClass();
     if (eventClass == RANDOM_EVENT_WORLD || (eventClass & m_WorldClasses) != 0) {
         // A world event that misses its chance leaves the targets alone too.
-        if (!Fires(event)) return;
+        if (!Fires(event)) return true;
         if (eventClass == RANDOM_EVENT_WORLD) event->CountHit();
+        const std::weak_ptr<const bool> alive = m_Alive;
         m_World->ReceiveRandomEvent(event);
+        // Its window may have waited through the end of the game, or of the
+        // scenario that owned the event.
+        if (alive.expired()) return false;
+        if (!HasEvent(event)) return true;
     }
     event->ResetPassHits();
     for (size_t i = 0; i < m_Targets.size(); ++i) {
         if (!Fires(event)) continue;
-        if (event->GetPassHits() >= event->GetFrequency() || event->IsSpent()) return;
+        if (event->GetPassHits() >= event->GetFrequency() || event->IsSpent()) return true;
         GameEntity* target = m_Targets[i];
         if ((eventClass & target->GetEventClasses()) == 0) continue;
         event->CountHit();
         target->OnRandomEvent(event);
     }
+    return true;
 }

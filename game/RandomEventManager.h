@@ -8,6 +8,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,7 @@ public:
     bool RemoveEvent(RandomEvent* event);
     // The first event of exactly that name, or null.
     RandomEvent* FindEvent(const std::string& name) const;
+    bool HasEvent(const RandomEvent* event) const;
     int GetEventCount() const { return static_cast<int>(m_Events.size()); }
     RandomEvent* GetEvent(int index) const {
         return index >= 0 && index < GetEventCount() ? m_Events[index] : nullptr;
@@ -130,12 +132,19 @@ public:
     void SetTarget(GameEntity* entity, int mask);
     const std::vector<GameEntity*>& GetTargets() const { return m_Targets; }
 
+    // Expires when the manager goes. A world event's window waits for the
+    // player inside the roll, and the game may shut down (deleting the
+    // world, the manager and the events) before the window answers.
+    std::weak_ptr<const bool> GetLifeToken() const { return m_Alive; }
+
 private:
-    void Roll(RandomEvent* event);
+    // False when the manager went while the event was being handled.
+    bool Roll(RandomEvent* event);
 
     AppWorld* m_World = nullptr;
     int m_WorldClasses = 0;
     std::vector<GameEntity*> m_Targets;
     std::vector<RandomEvent*> m_Events;
     float m_Accumulator = 0.0f;
+    std::shared_ptr<const bool> m_Alive = std::make_shared<const bool>(true);
 };

@@ -47,6 +47,9 @@ TEST(GameFreePlay, TheSampleSiteRunsItsGameDaysAtTheHighestSpeed) {
     const fs::path content = fs::path(dir.Path()) / "content";
     fs::copy(GAME_CONTENT_DIR, content, fs::copy_options::recursive);
     for (const char* written : {"Game.cfg", "Game_log.html", "ScreenShots"}) fs::remove_all(content / written);
+    // No random event: its window would pause the game with a question the
+    // script does not answer.
+    fs::remove(content / "data" / "events.xml");
     // Escape ends the splash; the pointer goes to the top left corner (the
     // GUI keeps it on the screen), then to the free-play button at (400, 340).
     // Once the site is up, a picture; a marker is dragged out on the ground

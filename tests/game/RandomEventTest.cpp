@@ -510,6 +510,28 @@ TEST_F(EventWindowTest, AWorldEventShowsItsWindowWithTheGamePausedAndTakesTheAns
     EXPECT_EQ(helping->GetQuota(), 1);
 }
 
+TEST_F(EventWindowTest, AWorldDeletedWhileItsEventWindowWaitsIsLeftAlone) {
+    AppWorld* doomed = new AppWorld();
+    RandomEventManager* doomedEvents = doomed->GetRandomEventManager();
+    doomedEvents->SetWorld(doomed, RANDOM_EVENT_WORLD);
+    for (const char* name : {"Donate Resouces", "Second Question"}) {
+        RandomEvent* event = MakeEvent(WorldEvent(name, "<yesNo>1</yesNo>")).release();
+        doomedEvents->AddEvent(event);
+    }
+    gui->SetModalCallback([this, &doomed] {
+        ++shown;
+        gui->CloseWindow(window, GUI_RESULT_YES);
+        delete doomed;
+        doomed = nullptr;
+        return true;
+    });
+    doomedEvents->Update(1.5f);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(doomed, nullptr);
+    EXPECT_FALSE(game->IsAppPaused());
+    EXPECT_TRUE(Report().empty());
+}
+
 TEST_F(EventWindowTest, WhileAnotherWindowIsModalTheEffectsApplyWithoutAWindow) {
     Add(WorldEvent("Gift", "<Property name=\"cash\" value=\"40\"/>"));
     AnswerWith(window->GetYesButton());
