@@ -1,0 +1,202 @@
+// A tool shed bought from the HUD on the sample site: its ghost valid on the
+// graded shed pad and invalid beside it, put down with its phaser, and seen
+// on the OpenGL backend through its building phases as construction is
+// driven the way the workers drive it, until the HUD shows it finished.
+#include "entities/ConstructionPhaser.h"
+#include "entities/EntityStructure.h"
+#include "entities/FloatingModel.h"
+#include "entities/ResourceContainer.h"
+#include "framework/FileIO.h"
+#include "framework/InitMgr.h"
+#include "game/Game.h"
+#include "graphics/Camera.h"
+#include "graphics/GraphicsManager.h"
+#include "platform/d3d9/D3D9Config.h"
+#include "screens/GameWindows.h"
+#include "terrain/Terrain.h"
+#include "terrain/TerrainMarker.h"
+#include "tests/common/TestSupport.h"
+#include "tests/common/TestWindow.h"
+#include "tests/framework/FrameworkTestSupport.h"
+#include "tests/game/SampleSiteView.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 200, kHeight = 150;
+// The middle of the site's graded shed pad, and a place on rough grass.
+const D3DXVECTOR2 kPad(276.0f, 132.0f), kGrass(250.0f, 132.0f);
+
+int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int x0, int y0, int x1, int y1) {
+    int changed = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, kHeight); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, kWidth); ++x)
+            if ((a[size_t(y * kWidth + x)] & 0xFFFFFF) != (b[size_t(y * kWidth + x)] & 0xFFFFFF)) ++changed;
+    return changed;
+}
+
+TEST(StructurePlacing, TheShedIsPlacedOnGradedGroundAndSeenThroughItsPhasesUntilFinished) {
+    d3d9::ResetConfig();
+    ScopedWorkingDir content(GAME_CONTENT_DIR);
+    HWND window = CreateTestWindow(kWidth, kHeight);
+    if (!window || !win32::HasVideo()) GTEST_SKIP() << "no video";
+    zuGraphicsSettings settings;
+    settings.FSDisplayWidth = settings.FS3DDisplayWidth = kWidth;
+    settings.FSDisplayHeight = settings.FS3DDisplayHeight = kHeight;
+    auto graphics = std::make_unique<zuGraphicsManager>();
+    ASSERT_TRUE(graphics->Initialize(window, nullptr, &settings, false));
+    IDirect3DDevice9* device = zuGraphicsManager::GetDevice();
+    zuFileIO::GetInstance()->AddSearchPath("resources");
+    ASSERT_TRUE(zuInitMgr::GetInstance()->LoadFolder("InitData"));
+    ASSERT_TRUE(TerrainMarker::LoadTerrainTypes("InitData/TerrainTypes.xml"));
+    Game* game = Game::GetInstance();
+    HudWindow* savedHud = game->GetHudWindow();
+    GameHudWindow hud("");
+    game->SetHudWindow(&hud);
+    {
+        SampleSiteView site;
+        zuWorld* world = site.GetWorld();
+        ASSERT_NE(world, nullptr);
+        zuTerrain* terrain = world->GetTerrain();
+        hud.SetWorld(world);
+        auto ground = [&](D3DXVECTOR2 at) {
+            return D3DXVECTOR3(at.x, terrain->GetHeight(at.x, at.y) + 0.1f, at.y);
+        };
+        // A still camera south of the pad, looking north at it.
+        zuCamera* swaying = world->GetCamera();
+        zuCamera still;
+        {
+            const D3DXVECTOR3 at = ground(kPad), eye(at.x, at.y + 14.0f, at.z - 22.0f), up(0, 1, 0);
+            D3DXMATRIX view;
+            D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+            still.SetMode(0);
+            still.SetPosition(eye);
+            still.SetViewMatrix(view);
+            still.SetFov(D3DX_PI / 4);
+            still.SetAspect(float(kWidth) / float(kHeight));
+            still.SetNearFar(1.0f, 3000.0f);
+            still.UpdateProjection();
+        }
+        world->SetCamera(&still);
+        auto frame = [&](std::vector<uint32_t>& pixels) {
+            world->Update(0.05f);
+            device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+            graphics->ApplyLights();
+            site.Render(0);
+            ASSERT_TRUE(device->ReadPixels(0, 0, kWidth, kHeight, pixels));
+        };
+
+        // Bought: the shed and its ghost are in the world.
+        ASSERT_TRUE(hud.BeginPlacing("Structure_ToolShed"));
+        StructurePlacer& placer = hud.GetPlacer();
+        EntityStructure* shed = placer.GetStructure();
+        FloatingModel* ghost = placer.GetGhost();
+        ASSERT_TRUE(shed && ghost);
+        EXPECT_EQ(shed->GetName(), "Tool Shed");
+        EXPECT_EQ(ghost->GetEntity(), shed);
+        EXPECT_EQ(shed->GetWorld(), world);
+        EXPECT_FALSE(hud.IsPlacementValid());
+        std::vector<uint32_t> empty;
+        shed->SetVisible(false);
+        frame(empty);
+        shed->SetVisible(true);
+
+        // Beside the pad the ghost is red and a click does nothing; on the pad green.
+        struct Row {
+            const char* where;
+            D3DXVECTOR2 at;
+            int expected;
+        };
+        for (const Row& row : {Row{"grass", kGrass, FloatingModel::PLACEMENT_INVALID},
+                               Row{"pad", kPad, FloatingModel::PLACEMENT_VALID}}) {
+            SCOPED_TRACE(row.where);
+            const D3DXVECTOR3 at = ground(row.at);
+            shed->SetPosition(&at);
+            EXPECT_EQ(ghost->TestPlacement(), row.expected);
+            EXPECT_EQ(hud.IsPlacementValid(), row.expected == FloatingModel::PLACEMENT_VALID);
+            if (row.expected == FloatingModel::PLACEMENT_INVALID) {
+                EXPECT_EQ(placer.Place(&hud), nullptr);
+                EXPECT_TRUE(placer.IsPlacing());
+            }
+        }
+
+        // Put down on the pad.
+        const int refreshes = hud.GetRadarRefreshCount();
+        ConstructionPhaser* phaser = placer.Place(&hud);
+        ASSERT_NE(phaser, nullptr);
+        EXPECT_FALSE(placer.IsPlacing());
+        std::vector<zuEntity*> found;
+        EXPECT_EQ(world->FindEntitiesByName("FloatingModel", found), 0);
+        EXPECT_EQ(phaser->GetWorld(), world);
+        EXPECT_EQ(phaser->GetStructure(), shed);
+        EXPECT_EQ(hud.GetConstructionPhasers(), std::vector<ConstructionPhaser*>{phaser});
+        EXPECT_EQ(phaser->GetPhaseModels().size(), 3u);
+        EXPECT_FALSE(shed->IsVisible());
+        EXPECT_TRUE(shed->IsUnderConstruction());
+        EXPECT_EQ(shed->GetPhaseCount(), 3);
+        EXPECT_EQ(shed->GetDescription(), "A small shed that keeps the crew's hand tools dry.");
+        EXPECT_FALSE(shed->GetResourceContainers().empty());
+        EXPECT_NE(shed->GetFootprintDecal(), nullptr);
+        EXPECT_EQ(hud.GetRadarRefreshCount(), refreshes + 1);
+        ASSERT_EQ(hud.GetRadarIcons().size(), 1u);
+        EXPECT_EQ(hud.GetRadarIcons()[0].entity, shed);
+        EXPECT_EQ(hud.GetRadarIcons()[0].image, EntityStructure::RADAR_ICON);
+
+        // Where the shed stands on the screen.
+        D3DXVECTOR3 screen;
+        world->ApplyCameraTransforms();
+        graphics->ProjectPoint(screen, ground(kPad) + D3DXVECTOR3(0, 1.0f, 0), false);
+        const int sx = int(screen.x), sy = int(screen.y);
+        ASSERT_TRUE(sx > 10 && sx < kWidth - 10 && sy > 10 && sy < kHeight - 10) << sx << ", " << sy;
+        auto nearShed = [&](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+            return Differing(a, b, sx - 25, sy - 25, sx + 25, sy + 15);
+        };
+
+        // Built as the workers build it: each step shows something new.
+        struct Step {
+            int phase;
+            float completion;
+        };
+        const Step steps[] = {{0, 0.0f}, {0, 0.9f}, {1, 0.5f}, {2, 0.5f}};
+        std::vector<uint32_t> previous = empty, now;
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.phase * 10 + int(step.completion * 10));
+            shed->SetPhase(step.phase, step.completion, false);
+            frame(now);
+            EXPECT_EQ(phaser->GetCurrentPhase(), step.phase);
+            EXPECT_TRUE(phaser->IsAlphaBlending());
+            EXPECT_FALSE(phaser->IsFinished());
+            EXPECT_GT(nearShed(previous, now), 40);
+            previous = now;
+        }
+        // The last phase complete: the phaser is finished and the HUD shows
+        // the shed and deletes the phaser.
+        shed->SetPhase(2, 1.0f, false);
+        world->Update(0.05f);
+        EXPECT_TRUE(phaser->IsFinished());
+        hud.RemoveFinishedPhaser();
+        EXPECT_TRUE(hud.GetConstructionPhasers().empty());
+        EXPECT_EQ(world->FindEntitiesByName("ConstructionPhaser", found), 0);
+        EXPECT_TRUE(shed->IsVisible());
+        frame(now);
+        EXPECT_GT(nearShed(previous, now), 40);
+        EXPECT_GT(nearShed(empty, now), 200);
+
+        hud.ForgetWorldStructures();
+        hud.SetWorld(nullptr);
+        world->SetCamera(swaying);
+    }
+    game->SetHudWindow(savedHud);
+    zuInitMgr::GetInstance()->Clear();
+    zuFileIO::GetInstance()->RemoveSearchPath("resources");
+    graphics.reset();
+    DestroyWindow(window);
+}
+
+}  // namespace
