@@ -13,6 +13,7 @@
 #include "graphics/GraphicsManager.h"
 #include "platform/d3d9/D3D9Config.h"
 #include "screens/GameWindows.h"
+#include "screens/StructurePlacer.h"
 #include "terrain/Terrain.h"
 #include "terrain/TerrainMarker.h"
 #include "tests/common/TestSupport.h"
@@ -39,6 +40,47 @@ int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, in
         for (int x = std::max(x0, 0); x < std::min(x1, kWidth); ++x)
             if ((a[size_t(y * kWidth + x)] & 0xFFFFFF) != (b[size_t(y * kWidth + x)] & 0xFFFFFF)) ++changed;
     return changed;
+}
+
+// The HUD's catalogue reader on the sample items.
+TEST(StructurePlacing, CatalogueItemsAreReadIntoRecords) {
+    ScopedWorkingDir content(GAME_CONTENT_DIR);
+    zuInitMgr* records = zuInitMgr::GetInstance();
+    records->Clear();
+    ASSERT_TRUE(records->LoadFolder("InitData"));
+    StructureInfo shed;
+    ASSERT_TRUE(StructurePlacer::FindCatalogueItem("Structure_ToolShed", shed));
+    EXPECT_EQ(shed.className, "EntityStructure");
+    EXPECT_EQ(shed.name, "Tool Shed");
+    EXPECT_EQ(shed.initDataID, "Structure_ToolShed");
+    EXPECT_EQ(shed.modelFile, "resources/buildings/toolshed/toolshed.qmf");
+    EXPECT_EQ(shed.cost, 4500);
+    EXPECT_FLOAT_EQ(shed.constructionTime, 6.0f);
+    EXPECT_EQ(shed.repairSkill, 2);
+    EXPECT_TRUE(shed.placedOnFlat && shed.placedOnGraded && !shed.placedOnPavement);
+    EXPECT_TRUE(shed.sortAlpha);
+    EXPECT_EQ(shed.phaseModelFiles.size(), 3u);
+    EXPECT_TRUE(shed.attachables.empty());
+    StructureInfo track;
+    ASSERT_TRUE(StructurePlacer::FindCatalogueItem("Structure_TrackStraight", track));
+    EXPECT_EQ(track.className, "EntityStructure_Racetrack");
+    ASSERT_EQ(track.attachables.size(), 2u);
+    EXPECT_EQ(track.attachables[0].type, 1);
+    EXPECT_FALSE(track.attachables[0].boneIn.empty());
+    EXPECT_EQ(track.attachables[0].attachTo, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(track.phaseModelFiles.empty());
+    StructureInfo none;
+    EXPECT_FALSE(StructurePlacer::FindCatalogueItem("Structure_Nothing", none));
+    // A class the factory does not make, or no structure, is not placed.
+    zuWorld world;
+    StructurePlacer placer;
+    none.className = "NoSuchClass";
+    EXPECT_FALSE(placer.Begin(&world, none));
+    none.className = "ResourceContainer";
+    EXPECT_FALSE(placer.Begin(&world, none));
+    EXPECT_FALSE(placer.IsPlacing());
+    EXPECT_TRUE(world.GetEntities().empty());
+    records->Clear();
 }
 
 TEST(StructurePlacing, TheShedIsPlacedOnGradedGroundAndSeenThroughItsPhasesUntilFinished) {
