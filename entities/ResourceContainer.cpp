@@ -67,7 +67,8 @@ void ResourceContainer::Save(TiXmlElement* element) {
 void ResourceContainer::ResolveReferences() {
     zuEntityModel::ResolveReferences();
     zuWorld* world = GetWorld();
-    if (m_ParentID > 0 && world) {
+    // The world numbers its entities from 0: the first one can be the structure.
+    if (m_ParentID >= 0 && world) {
         if (auto* structure = dynamic_cast<EntityStructure*>(world->FindEntityByID(m_ParentID))) {
             m_ParentStructure = structure;
             std::vector<ResourceContainer*>& list = structure->GetResourceContainers();
@@ -128,6 +129,18 @@ std::vector<ResourceContainer*> ReadTemplates(EntityStructure* structure) {
 void EntityStructure::CreateResourceContainers(int) {
     // After a load the containers come back from the world file and join the
     // list themselves; adding them to the world again would list them twice.
+    // The phaser may start construction before they have joined: they are
+    // taken up here, whatever order the world file lists them in.
+    if (zuWorld* world = GetWorld()) {
+        for (zuEntity* entity : world->GetEntities()) {
+            auto* loaded = dynamic_cast<ResourceContainer*>(entity);
+            if (!loaded || loaded->GetParentID() != GetEntityID() || loaded->GetParentStructure()) continue;
+            loaded->SetParentStructure(this);
+            if (std::find(m_ResourceContainers.begin(), m_ResourceContainers.end(), loaded) ==
+                m_ResourceContainers.end())
+                m_ResourceContainers.push_back(loaded);
+        }
+    }
     if (!m_ResourceContainers.empty()) return;
     m_ResourceContainers = ReadTemplates(this);
     zuWorld* world = GetWorld();

@@ -8,6 +8,9 @@
 #include "entities/ResourceContainer.h"
 #include "framework/FileIO.h"
 #include "framework/InitMgr.h"
+#include "game/AppWorld.h"
+#include "models/ModelManager.h"
+#include "terrain/DraggableDecalManager.h"
 #include "game/Game.h"
 #include "graphics/Camera.h"
 #include "graphics/GraphicsManager.h"
@@ -23,9 +26,13 @@
 #include "world/World.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -239,6 +246,150 @@ TEST(StructurePlacing, TheShedIsPlacedOnGradedGroundAndSeenThroughItsPhasesUntil
     zuFileIO::GetInstance()->RemoveSearchPath("resources");
     graphics.reset();
     DestroyWindow(window);
+}
+
+// The site of a game saved while the shed is being built, loaded into a
+// fresh world: the shed, its phaser and its containers come back as they
+// were, once each, and save again to the same file.
+TEST(StructurePlacing, AShedUnderConstructionSurvivesASaveAndReload) {
+    d3d9::ResetConfig();
+    ScopedWorkingDir content(GAME_CONTENT_DIR);
+    TempDir dir;
+    auto graphics = std::make_unique<zuGraphicsManager>();
+    ASSERT_TRUE(graphics->Initialize(nullptr, nullptr, nullptr, false));
+    zuFileIO::GetInstance()->AddSearchPath("resources");
+    ASSERT_TRUE(zuInitMgr::GetInstance()->LoadFolder("InitData"));
+    ASSERT_TRUE(TerrainMarker::LoadTerrainTypes("InitData/TerrainTypes.xml"));
+    Game* game = Game::GetInstance();
+    HudWindow* savedHud = game->GetHudWindow();
+    GameHudWindow hud("");
+    game->SetHudWindow(&hud);
+    zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance();
+    auto load = [&](const std::string& file, bool states) {
+        auto world = std::make_unique<AppWorld>();
+        decals->SetWorld(world.get());
+        world->ResetPathManager();
+        world->LoadFile(file, states);
+        return world;
+    };
+    auto containersOf = [](zuWorld* world) {
+        std::vector<ResourceContainer*> found;
+        for (zuEntity* entity : world->GetEntities())
+            if (auto* container = dynamic_cast<ResourceContainer*>(entity)) found.push_back(container);
+        return found;
+    };
+    const std::string saved = dir.File("saved.xml"), again = dir.File("again.xml");
+    int shedID = -1, phaserID = -1;
+    std::set<int> ours;  // the shed, its phaser, its containers and their pallets
+    {
+        std::unique_ptr<AppWorld> world = load("resources/worlds/samplesite.xml", false);
+        ASSERT_NE(world->GetTerrain(), nullptr);
+        world->InitializeEntities();
+        hud.SetWorld(world.get());
+        ASSERT_TRUE(hud.BeginPlacing("Structure_ToolShed"));
+        EntityStructure* shed = hud.GetPlacer().GetStructure();
+        const D3DXVECTOR3 pad(kPad.x, world->GetTerrain()->GetHeight(kPad.x, kPad.y) + 0.1f, kPad.y);
+        shed->SetPosition(&pad);
+        ASSERT_EQ(hud.GetPlacer().GetGhost()->TestPlacement(), FloatingModel::PLACEMENT_VALID);
+        ConstructionPhaser* phaser = hud.GetPlacer().Place(&hud);
+        ASSERT_NE(phaser, nullptr);
+        shed->SetPhase(1, 0.4f, false);
+        phaser->Update(0.5f);
+        ASSERT_EQ(shed->GetResourceContainers().size(), 3u);
+        // A worker's fetch of bricks.
+        ResourceContainer* bricks = shed->FindNearestResourceContainer("brick", pad, 0);
+        ASSERT_NE(bricks, nullptr);
+        bricks->SetAmount(bricks->GetAmount() - bricks->GetBaseReduction());
+        shedID = shed->GetEntityID();
+        phaserID = phaser->GetEntityID();
+        ours = {shedID, phaserID};
+        for (ResourceContainer* container : shed->GetResourceContainers()) {
+            ours.insert(container->GetEntityID());
+            if (container->GetPallet()) ours.insert(container->GetPallet()->GetEntityID());
+        }
+        ASSERT_TRUE(world->SaveFile(saved, true));
+        hud.ForgetWorldStructures();
+        hud.SetWorld(nullptr);
+        decals->SetWorld(nullptr);
+    }
+    {
+        // A game world that goes takes the HUD off the game.
+        game->SetHudWindow(&hud);
+        std::unique_ptr<AppWorld> world = load(saved, true);
+        hud.SetWorld(world.get());
+        world->InitializeEntities();
+        auto* shed = dynamic_cast<EntityStructure*>(world->FindEntityByID(shedID));
+        auto* phaser = dynamic_cast<ConstructionPhaser*>(world->FindEntityByID(phaserID));
+        ASSERT_TRUE(shed && phaser);
+        EXPECT_EQ(shed->GetName(), "Tool Shed");
+        EXPECT_EQ(shed->GetDescription(), "A small shed that keeps the crew's hand tools dry.");
+        EXPECT_NEAR(shed->GetPosition().x, kPad.x, 1e-3f);
+        EXPECT_NEAR(shed->GetPosition().z, kPad.y, 1e-3f);
+        EXPECT_FALSE(shed->IsVisible());
+        EXPECT_TRUE(shed->IsUnderConstruction());
+        EXPECT_EQ(shed->GetPhaseCount(), 3);
+        int phase = -1;
+        float completion = -1.0f;
+        EXPECT_TRUE(shed->GetPhase(&phase, &completion));
+        EXPECT_EQ(phase, 1);
+        EXPECT_FLOAT_EQ(completion, 0.4f);
+        EXPECT_EQ(shed->GetCost(), 4500);
+        // The phaser found its shed again and joined the HUD.
+        EXPECT_EQ(phaser->GetStructure(), shed);
+        EXPECT_EQ(phaser->GetPhaseModels().size(), 3u);
+        EXPECT_TRUE(phaser->IsConstructing());
+        EXPECT_EQ(phaser->GetCurrentPhase(), 1);
+        EXPECT_EQ(hud.GetConstructionPhasers(), std::vector<ConstructionPhaser*>{phaser});
+        // The containers are back with the shed, once each, the first one
+        // fetched from; the phaser's restart stocked nothing more.
+        const std::vector<ResourceContainer*> containers = containersOf(world.get());
+        ASSERT_EQ(containers.size(), 3u);
+        std::vector<ResourceContainer*> listed = shed->GetResourceContainers();
+        ASSERT_EQ(listed.size(), 3u);
+        std::vector<std::string> types;
+        for (ResourceContainer* container : listed) {
+            EXPECT_EQ(container->GetParentStructure(), shed);
+            EXPECT_FLOAT_EQ(container->GetAmount(), container->GetType() == "brick" ? 0.9f : 1.0f);
+            types.push_back(container->GetType());
+        }
+        std::sort(types.begin(), types.end());
+        EXPECT_EQ(types, (std::vector<std::string>{"block", "brick", "pallet"}));
+        ASSERT_TRUE(world->SaveFile(again, true));
+        phaser->Update(0.5f);
+        EXPECT_TRUE(phaser->IsAlphaBlending());
+        hud.ForgetWorldStructures();
+        hud.SetWorld(nullptr);
+        decals->SetWorld(nullptr);
+    }
+    // Saved again, the shed, its phaser and its containers read the same.
+    TiXmlDocument first, second;
+    ASSERT_TRUE(first.LoadFile(saved) && second.LoadFile(again));
+    auto elementsOf = [&](TiXmlDocument& document, const char* list) {
+        std::map<int, std::string> found;
+        TiXmlElement* entities = document.RootElement()->FirstChildElement(list);
+        for (TiXmlElement* entity = entities ? entities->FirstChildElement("Entity") : nullptr; entity;
+             entity = entity->NextSiblingElement("Entity")) {
+            int id = -1;
+            zuFileIO::ReadIntChild("entityID", entity, id);
+            if (!ours.count(id)) continue;
+            TiXmlPrinter printer;
+            entity->Accept(&printer);
+            found[id] = printer.CStr();
+        }
+        return found;
+    };
+    for (const char* list : {"Entities", "EntitiesStates"}) {
+        const std::map<int, std::string> before = elementsOf(first, list), after = elementsOf(second, list);
+        EXPECT_EQ(before.size(), 7u) << list;  // shed, phaser, three containers, two pallets
+        EXPECT_EQ(after, before) << list;
+    }
+    game->SetHudWindow(savedHud);
+    decals->Clear();
+    zuInitMgr::GetInstance()->Clear();
+    zuFileIO::GetInstance()->RemoveSearchPath("resources");
+    zuModelManager::GetInstance()->ReleaseAll();
+    graphics.reset();
+    d3d9::ResetConfig();
 }
 
 }  // namespace
