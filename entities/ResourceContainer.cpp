@@ -76,6 +76,30 @@ void ResourceContainer::ResolveReferences() {
         }
     }
     if (!m_ParentStructure) m_Amount = 0.0f;
+    if (!m_Pallet && world) m_Pallet = FindLoadedPallet(world);
+}
+
+zuEntityModel* ResourceContainer::FindLoadedPallet(zuWorld* world) {
+    // The pallet is saved as a plain model entity of its own, put where the
+    // container stands; without it found again, clearing the site after a
+    // load would leave it behind.
+    if (m_PalletModelFile.empty()) return nullptr;
+    const D3DXVECTOR3 at = GetPosition();
+    for (zuEntity* entity : world->GetEntities()) {
+        auto* pallet = dynamic_cast<zuEntityModel*>(entity);
+        if (!pallet || pallet == this || dynamic_cast<ResourceContainer*>(entity) ||
+            pallet->GetModelFileName() != m_PalletModelFile)
+            continue;
+        const D3DXVECTOR3 p = pallet->GetPosition();
+        if (std::fabs(p.x - at.x) > 1e-3f || std::fabs(p.y - at.y) > 1e-3f || std::fabs(p.z - at.z) > 1e-3f) continue;
+        bool taken = false;
+        for (zuEntity* other : world->GetEntities()) {
+            auto* container = dynamic_cast<ResourceContainer*>(other);
+            if (container && container->GetPallet() == pallet) taken = true;
+        }
+        if (!taken) return pallet;
+    }
+    return nullptr;
 }
 
 void ResourceContainer::Render(unsigned char flag) {

@@ -101,6 +101,8 @@ bool StructurePlacer::Begin(zuWorld* world, const StructureInfo& info) {
     if (!structure) return false;
     made.release();
     structure->ApplyStructureInfo(info, false);
+    // Not yet bought: a game saved meanwhile does not keep it.
+    structure->SetSaveable(false);
     world->AddEntity(structure, true, true, false);
     auto* ghost = new FloatingModel(structure, structure->GetPlacedOnFlat(), structure->GetPlacedOnGraded(),
                                     structure->GetPlacedOnPavement());
@@ -149,6 +151,7 @@ ConstructionPhaser* StructurePlacer::Place(GameHudWindow* hud) {
     m_Structure = nullptr;
     m_World = nullptr;
 
+    structure->SetSaveable(true);
     structure->Initialize();
     auto* phaser = new ConstructionPhaser(structure, m_Info.phaseModelFiles);
     phaser->SetStructureText(&m_Info);

@@ -437,12 +437,14 @@ TEST_F(TrackSnapTest, APieceUnderConstructionIsJoinedThroughItsPhaserAndThePlace
     ASSERT_TRUE(placer.Begin(world.get(), track));
     auto* piece = dynamic_cast<EntityStructure_Racetrack*>(placer.GetStructure());
     ASSERT_NE(piece, nullptr);
+    EXPECT_FALSE(piece->IsSaveable());  // not bought yet
     const D3DXVECTOR3 from(33, 0, 37);
     piece->SetPosition(&from);
     ASSERT_EQ(placer.GetGhost()->TestPlacement(), FloatingModel::PLACEMENT_VALID);
     EXPECT_EQ(placer.GetGhost()->GetSnapPartner(), partner);
     ConstructionPhaser* placed = placer.Place(&hud);
     ASSERT_NE(placed, nullptr);
+    EXPECT_TRUE(piece->IsSaveable());
     EXPECT_TRUE(piece->IsGoalReporting());
     EXPECT_FALSE(partner->IsGoalReporting());
     EXPECT_TRUE(piece->GetAttachable(0)->attached);

@@ -357,6 +357,17 @@ TEST(StructurePlacing, AShedUnderConstructionSurvivesASaveAndReload) {
         ASSERT_TRUE(world->SaveFile(again, true));
         phaser->Update(0.5f);
         EXPECT_TRUE(phaser->IsAlphaBlending());
+        // Bricks and blocks found their pallets again: clearing the site
+        // takes the containers and their pallets, nothing else.
+        for (ResourceContainer* container : listed) {
+            EXPECT_EQ(container->GetPallet() != nullptr, container->GetType() != "pallet") << container->GetType();
+            if (container->GetPallet()) {
+                EXPECT_TRUE(ours.count(container->GetPallet()->GetEntityID())) << container->GetType();
+            }
+        }
+        const size_t entities = world->GetEntities().size();
+        shed->RemoveResourceContainers();
+        EXPECT_EQ(world->GetEntities().size(), entities - 5);
         hud.ForgetWorldStructures();
         hud.SetWorld(nullptr);
         decals->SetWorld(nullptr);
