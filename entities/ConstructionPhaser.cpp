@@ -3,6 +3,7 @@
 #include "entities/EntityFactory.h"
 #include "entities/EntityStructure.h"
 #include "entities/GameEntity.h"
+#include "entities/StructureInfo.h"
 #include "framework/FileIO.h"
 #include "framework/TypeInfo.h"
 #include "game/Game.h"
@@ -91,6 +92,12 @@ void ConstructionPhaser::StartConstruction(bool reset) {
     if (m_StructureEntity && m_StructureEntity->HasKind(EntityStructure::KIND_STRUCTURE) && m_Structure &&
         !m_PhaseModels.empty())
         m_Structure->CreateResourceContainers(0);
+}
+
+void ConstructionPhaser::SetStructureText(const StructureInfo* info) {
+    if (!info || !m_Structure) return;
+    m_Structure->SetName(info->name);
+    m_Structure->SetDescription(info->description);
 }
 
 void ConstructionPhaser::Update(float seconds) {

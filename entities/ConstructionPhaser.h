@@ -10,6 +10,7 @@
 #include <vector>
 
 class EntityStructure;
+struct StructureInfo;
 class zuEntityModel;
 
 class ConstructionPhaser : public zuEntity {
@@ -37,6 +38,8 @@ public:
     bool GetWorldMatrix(D3DXMATRIX* out) override;
 
     void StartConstruction(bool reset);
+    // The structure takes the catalogue item's name and description.
+    void SetStructureText(const StructureInfo* info);
     bool IsFinished() const { return m_Finished; }
     void ShowFinishedStructure();
 

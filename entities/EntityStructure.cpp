@@ -70,7 +70,10 @@ EntityStructure::~EntityStructure() {
             sound->ReleaseSound(m_SelectSound);
         }
     }
-    MarkPathGrid(0, 0);
+    if (GameHudWindow* hud = FindGameHud()) hud->RemoveRadarIcon(this);
+    // One never put down (a placement given up) leaves the marks of what
+    // stands there alone.
+    if (m_PathMarked) MarkPathGrid(0, 0);
     // The containers are world entities: the world deletes them.
     m_ResourceContainers.clear();
     for (zuEntity* effect : m_SiteEffects) {
@@ -270,6 +273,7 @@ void EntityStructure::MarkPathGrid(unsigned char under, unsigned char around) {
     zuBoundingVolume* bounds = world ? GetBounds() : nullptr;
     zuAStarPathManager* paths = world ? world->GetPathManager() : nullptr;
     if (!bounds || !paths) return;
+    m_PathMarked = under != 0;
     const D3DXVECTOR3 low(bounds->min[0], bounds->min[1], bounds->min[2]);
     const D3DXVECTOR3 high(bounds->max[0], bounds->max[1], bounds->max[2]);
     paths->SetAreaLayer(PATH_LAYER, low, high, under);
@@ -284,6 +288,7 @@ void EntityStructure::Initialize() {
         m_MaintenanceDay = static_cast<unsigned>(RandomInt(AppWorld::GetDaysPerYear()));
         m_MaintenanceDayKnown = true;
     }
+    if (GameHudWindow* hud = FindGameHud()) hud->AddRadarIcon(RADAR_ICON, this);
     if (m_PlayAmbientAnim && !m_AmbientAnim.empty() && GetModel())
         GetModel()->PlayAnimation(m_AmbientAnim, true, 0.0f, 1.0f, 0);
     FlattenGround();

@@ -194,5 +194,6 @@ private:
     unsigned m_RayCastType = 8;
     std::vector<ResourceContainer*> m_ResourceContainers;
     std::vector<zuEntity*> m_SiteEffects;
+    bool m_PathMarked = false;
     std::function<bool()> m_Callback;
 };

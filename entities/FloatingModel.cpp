@@ -1,5 +1,10 @@
 #include "entities/FloatingModel.h"
 
+#include "entities/ConstructionPhaser.h"
+#include "entities/EntityStructure.h"
+#include "entities/StructureAttachment.h"
+#include "models/Model.h"
+
 #include "game/AppWorld.h"
 #include "game/Game.h"
 #include "gui/GUIManager.h"
@@ -21,6 +26,11 @@
 namespace {
 
 constexpr int kKindAttachable = 33;
+constexpr int kKindRacetrack = 34;
+// How near the second bones of two snapped joints must come for the joint to
+// hold: closer for race-track pieces.
+constexpr float kJointTolerance = 2.0f;
+constexpr float kTrackJointTolerance = 1.0f;
 constexpr int kGradedGround = 6;
 constexpr int kPavement = 7;
 // Steepest ground a structure may stand on, and the largest height step
@@ -100,15 +110,80 @@ void FloatingModel::Update(float) {
     }
 }
 
+void FloatingModel::CommitAttachment() {
+    if (!m_SnapOwn || !m_SnapPartnerJoint || !m_SnapPartner) return;
+    m_SnapOwn->attached = true;
+    m_SnapOwn->attachedID = m_SnapPartner->GetEntityID();
+    m_SnapPartnerJoint->attached = true;
+    m_SnapPartnerJoint->attachedID = m_Entity ? m_Entity->GetEntityID() : -1;
+    m_SnapOwn = nullptr;
+    m_SnapPartnerJoint = nullptr;
+    m_SnapPartner = nullptr;
+}
+
+int FloatingModel::SnapTo(EntityStructure* partner, int result, zuRect2D& footprint) {
+    auto* piece = dynamic_cast<EntityStructure*>(m_Entity);
+    zuModel* pieceModel = piece ? piece->GetModel() : nullptr;
+    zuModel* partnerModel = partner->GetModel();
+    const bool track = partner->HasKind(kKindRacetrack);
+    float best = FLT_MAX;
+    StructureAttachment* own = nullptr;
+    StructureAttachment* theirs = nullptr;
+    int ownIn = -1, theirIn = -1;
+    for (int i = 0; piece && i < piece->GetAttachableCount(); ++i) {
+        StructureAttachment* a = piece->GetAttachable(i);
+        for (int j = 0; j < partner->GetAttachableCount(); ++j) {
+            StructureAttachment* b = partner->GetAttachable(j);
+            // Track pieces join one end to the other, never like ends.
+            if (track && a->boneIn == b->boneIn) continue;
+            if (!b->Accepts(a->type)) continue;
+            const int bIn = partner->GetBoneIndex(b->boneIn), bOut = partner->GetBoneIndex(b->boneOut);
+            const int aIn = piece->GetBoneIndex(a->boneIn), aOut = piece->GetBoneIndex(a->boneOut);
+            if (bIn < 0 || bOut < 0 || aIn < 0 || aOut < 0 || !pieceModel || !partnerModel) {
+                result = PLACEMENT_INVALID;
+                continue;
+            }
+            const D3DXVECTOR3 apart = partner->GetBonePosition(bIn) - piece->GetBonePosition(aIn);
+            const float d = D3DXVec3Length(&apart);
+            if (d < best) {
+                best = d;
+                own = a;
+                theirs = b;
+                ownIn = aIn;
+                theirIn = bIn;
+            }
+        }
+    }
+    if (!own) return result;
+    m_SnapOwn = own;
+    m_SnapPartnerJoint = theirs;
+    m_SnapPartner = partner;
+    // The piece's joint bone onto the partner's, in the partner's place.
+    D3DXMATRIX inverse, joined, placed;
+    D3DXMatrixInverse(&inverse, nullptr, pieceModel->GetBoneMatrix(ownIn));
+    D3DXMatrixMultiply(&joined, &inverse, partnerModel->GetBoneMatrix(theirIn));
+    D3DXMatrixMultiply(&placed, &joined, partner->GetMatrix());
+    piece->SetTransformFromLeader(&placed, partner);
+    if (zuBoundingVolume* moved = piece->GetBounds()) footprint = zuRect2D(*moved);
+    const D3DXVECTOR3 gap = piece->GetBonePosition(piece->GetBoneIndex(own->boneOut)) -
+                            partner->GetBonePosition(partner->GetBoneIndex(theirs->boneOut));
+    return D3DXVec3Length(&gap) < (track ? kTrackJointTolerance : kJointTolerance) ? PLACEMENT_VALID
+                                                                                   : PLACEMENT_INVALID;
+}
+
 int FloatingModel::TestPlacement() {
+    m_SnapOwn = nullptr;
+    m_SnapPartnerJoint = nullptr;
+    m_SnapPartner = nullptr;
     if (!m_Entity) return PLACEMENT_INVALID;
     GameHudWindow* hud = FindGameHud();
     if (!hud) return PLACEMENT_VALID;
     int r = PLACEMENT_VALID;
     zuBoundingVolume* bounds = m_Entity->GetBounds();
-    const zuRect2D footprint = bounds ? zuRect2D(*bounds) : zuRect2D();
+    zuRect2D footprint = bounds ? zuRect2D(*bounds) : zuRect2D();
     zuWorld* world = GetWorld();
-    if (m_Entity->HasKind(kKindAttachable))
+    const bool attachable = m_Entity->HasKind(kKindAttachable);
+    if (attachable)
         r = PLACEMENT_UNJOINED;
     else if (!world)
         r = PLACEMENT_INVALID;
@@ -121,6 +196,15 @@ int FloatingModel::TestPlacement() {
             bool blocked = false;
             for (zuEntity* neighbour : neighbours) {
                 if (neighbour == m_Entity || neighbour == this) continue;
+                if (attachable) {
+                    // A piece under construction is found through its phaser.
+                    zuEntity* piece = neighbour;
+                    if (auto* phaser = dynamic_cast<ConstructionPhaser*>(neighbour)) piece = phaser->GetStructure();
+                    if (piece && piece != m_Entity && piece->HasKind(kKindAttachable)) {
+                        r = SnapTo(static_cast<EntityStructure*>(piece), r, footprint);
+                        continue;
+                    }
+                }
                 auto* marker = neighbour->HasKind(KIND_TERRAIN_MARKER) ? dynamic_cast<TerrainMarker*>(neighbour)
                                                                        : nullptr;
                 if (!marker) {

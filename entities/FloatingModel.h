@@ -7,8 +7,11 @@
 
 #include "world/Entity.h"
 
+class EntityStructure;
+class StructureAttachment;
 class zuEntityModel;
 class zuTerrainDecal;
+struct zuRect2D;
 
 class FloatingModel : public zuEntity {
 public:
@@ -33,6 +36,13 @@ public:
     void BuildDecal(float red, float green, float blue, float alpha);
     // An eighth of a turn about the vertical axis, back when reverse.
     void Rotate(bool reverse);
+    // Re-tests in the next update even without a mouse move.
+    void RequestUpdate() { m_ForceUpdate = true; }
+    // Links the joint the last test snapped to, both ways; nothing without one.
+    void CommitAttachment();
+    StructureAttachment* GetSnapOwn() const { return m_SnapOwn; }
+    StructureAttachment* GetSnapPartnerJoint() const { return m_SnapPartnerJoint; }
+    EntityStructure* GetSnapPartner() const { return m_SnapPartner; }
 
     zuEntityModel* GetEntity() const { return m_Entity; }
     zuTerrainDecal* GetPlacementDecal() const { return m_Decal; }
@@ -44,6 +54,9 @@ public:
 
 private:
     void RemoveDecal();
+    // Moves an attachable piece onto the nearest free joint of the partner;
+    // the placement result, or the one given when no joint pair fits.
+    int SnapTo(EntityStructure* partner, int result, zuRect2D& footprint);
 
     zuEntityModel* m_Entity;
     zuTerrainDecal* m_Decal = nullptr;
@@ -51,4 +64,7 @@ private:
     bool m_PlacedOnGraded;
     bool m_PlacedOnPavement;
     bool m_ForceUpdate = false;
+    StructureAttachment* m_SnapOwn = nullptr;
+    StructureAttachment* m_SnapPartnerJoint = nullptr;
+    EntityStructure* m_SnapPartner = nullptr;
 };

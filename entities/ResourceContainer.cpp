@@ -67,7 +67,8 @@ void ResourceContainer::Save(TiXmlElement* element) {
 void ResourceContainer::ResolveReferences() {
     zuEntityModel::ResolveReferences();
     zuWorld* world = GetWorld();
-    if (m_ParentID > 0 && world) {
+    // The world numbers its entities from 0: the first one can be the structure.
+    if (m_ParentID >= 0 && world) {
         if (auto* structure = dynamic_cast<EntityStructure*>(world->FindEntityByID(m_ParentID))) {
             m_ParentStructure = structure;
             std::vector<ResourceContainer*>& list = structure->GetResourceContainers();
@@ -75,6 +76,30 @@ void ResourceContainer::ResolveReferences() {
         }
     }
     if (!m_ParentStructure) m_Amount = 0.0f;
+    if (!m_Pallet && world) m_Pallet = FindLoadedPallet(world);
+}
+
+zuEntityModel* ResourceContainer::FindLoadedPallet(zuWorld* world) {
+    // The pallet is saved as a plain model entity of its own, put where the
+    // container stands; without it found again, clearing the site after a
+    // load would leave it behind.
+    if (m_PalletModelFile.empty()) return nullptr;
+    const D3DXVECTOR3 at = GetPosition();
+    for (zuEntity* entity : world->GetEntities()) {
+        auto* pallet = dynamic_cast<zuEntityModel*>(entity);
+        if (!pallet || pallet == this || dynamic_cast<ResourceContainer*>(entity) ||
+            pallet->GetModelFileName() != m_PalletModelFile)
+            continue;
+        const D3DXVECTOR3 p = pallet->GetPosition();
+        if (std::fabs(p.x - at.x) > 1e-3f || std::fabs(p.y - at.y) > 1e-3f || std::fabs(p.z - at.z) > 1e-3f) continue;
+        bool taken = false;
+        for (zuEntity* other : world->GetEntities()) {
+            auto* container = dynamic_cast<ResourceContainer*>(other);
+            if (container && container->GetPallet() == pallet) taken = true;
+        }
+        if (!taken) return pallet;
+    }
+    return nullptr;
 }
 
 void ResourceContainer::Render(unsigned char flag) {
@@ -128,6 +153,18 @@ std::vector<ResourceContainer*> ReadTemplates(EntityStructure* structure) {
 void EntityStructure::CreateResourceContainers(int) {
     // After a load the containers come back from the world file and join the
     // list themselves; adding them to the world again would list them twice.
+    // The phaser may start construction before they have joined: they are
+    // taken up here, whatever order the world file lists them in.
+    if (zuWorld* world = GetWorld()) {
+        for (zuEntity* entity : world->GetEntities()) {
+            auto* loaded = dynamic_cast<ResourceContainer*>(entity);
+            if (!loaded || loaded->GetParentID() != GetEntityID() || loaded->GetParentStructure()) continue;
+            loaded->SetParentStructure(this);
+            if (std::find(m_ResourceContainers.begin(), m_ResourceContainers.end(), loaded) ==
+                m_ResourceContainers.end())
+                m_ResourceContainers.push_back(loaded);
+        }
+    }
     if (!m_ResourceContainers.empty()) return;
     m_ResourceContainers = ReadTemplates(this);
     zuWorld* world = GetWorld();

@@ -12,6 +12,7 @@
 #include <string>
 
 class EntityStructure;
+class zuWorld;
 
 class ResourceContainer : public zuEntityModel {
 public:
@@ -53,6 +54,8 @@ public:
     void SetPallet(zuEntityModel* pallet) { m_Pallet = pallet; }
     // Deletes the pallet, through the world when there is one.
     void RemovePallet();
+    // The loaded pallet entity standing where this container stands.
+    zuEntityModel* FindLoadedPallet(zuWorld* world);
 
     static zuTypeInfo s_TypeInfo;
 

@@ -277,6 +277,7 @@ void GameHudWindow::ActivateWorld(bool activate, bool populate) {
     Game* game = Game::GetInstance();
     if (!activate) {
         m_World = nullptr;
+        ForgetWorldStructures();
         zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance();
         if (decals && decals->GetWorld() == game->GetWorld()) decals->SetWorld(nullptr);
         game->CleanupWorld();
@@ -341,6 +342,7 @@ int GameHudWindow::GetOrderListCount(const std::string& name) const {
 bool GameHudWindow::OnMouseDown(int button, const gui::MouseData& data) {
     if (!HudWindow::OnMouseDown(button, data)) return false;
     // Taken by the window itself, not by one of its widgets: the site's.
+    if (!m_FocusedChild && PlacingMouseDown(button)) return true;
     if (button == 0 && !m_FocusedChild)
         m_MarkerTool.MouseInput(Game::GetInstance()->GetWorld(), SiteMarkerTool::MOUSE_PRESS, data.position.x,
                                 data.position.y);
@@ -349,7 +351,7 @@ bool GameHudWindow::OnMouseDown(int button, const gui::MouseData& data) {
 
 bool GameHudWindow::OnMouseMove(const gui::MouseData& data) {
     const bool handled = HudWindow::OnMouseMove(data);
-    if (IsVisible())
+    if (IsVisible() && !m_Placer.IsPlacing())
         m_MarkerTool.MouseInput(Game::GetInstance()->GetWorld(), SiteMarkerTool::MOUSE_MOVE, data.position.x,
                                 data.position.y);
     return handled;

@@ -9,6 +9,7 @@
 #include "entities/StructureInfo.h"
 #include "screens/EventWindow.h"
 #include "screens/SiteMarkerTool.h"
+#include "screens/StructurePlacer.h"
 
 #include <map>
 #include <string>
@@ -18,6 +19,7 @@ class AppWorld;
 class ConstructionPhaser;
 class GameEntity;
 class Scenario;
+class zuEntity;
 class TiXmlElement;
 class zuWorld;
 
@@ -146,7 +148,8 @@ public:
     // display. Stand-ins until the HUD is built: the finished construction
     // phasers and the selection kept in a saved game's "GameWindow" element.
     void UpdateTime(int force);
-    void RemoveFinishedPhaser() {}
+    // Shows the structure of the first finished phaser and deletes the phaser.
+    void RemoveFinishedPhaser();
     // The construction phasers of placed structures, in placing order (not owned).
     void AddConstructionPhaser(ConstructionPhaser* phaser) { m_Phasers.push_back(phaser); }
     const std::vector<ConstructionPhaser*>& GetConstructionPhasers() const { return m_Phasers; }
@@ -169,6 +172,25 @@ public:
     void SetGameMode(int mode) { m_GameMode = mode; }
     void RefreshRadarImage() { ++m_RadarRefreshes; }
     int GetRadarRefreshCount() const { return m_RadarRefreshes; }
+    // The radar's icons: one image per entity, a later one replacing it.
+    struct RadarIcon {
+        std::string image;
+        zuEntity* entity;
+    };
+    void AddRadarIcon(const std::string& image, zuEntity* entity);
+    void RemoveRadarIcon(zuEntity* entity);
+    const std::vector<RadarIcon>& GetRadarIcons() const { return m_RadarIcons; }
+
+    // Placing a structure, a stand-in until the structure catalogue is
+    // built: "t" picks the tool shed, "y" turns it ("Y" back), a left
+    // click where it may stand puts it down, a right click or Escape gives
+    // it up.
+    bool OnKey(const gui::KeyData& key) override;
+    bool BeginPlacing(const std::string& initDataID);
+    StructurePlacer& GetPlacer() { return m_Placer; }
+    // The world is going: its phasers, icons and the structure being placed
+    // go with it.
+    void ForgetWorldStructures();
 
 private:
     void BuildStructureCatalogue(AppWorld* world);
@@ -195,6 +217,11 @@ private:
     int m_RadarRefreshes = 0;
     std::vector<ConstructionPhaser*> m_Phasers;
     bool m_PlacementValid = false;
+    std::vector<RadarIcon> m_RadarIcons;
+    StructurePlacer m_Placer;
+
+    // A press on the site while a structure is being placed is the placer's.
+    bool PlacingMouseDown(int button);
 };
 
 // The rest of the windows built at start-up.

@@ -46,6 +46,17 @@ bool ParseLine(const std::string& line, std::vector<InputScriptStep>& steps) {
         if (verb != "key-down") steps.push_back({InputScriptStep::KEY_UP, code, 0});
         return true;
     }
+    if (verb == "type") {
+        std::string text;
+        std::getline(in >> std::ws, text);
+        while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t')) text.pop_back();
+        if (text.empty()) return false;
+        for (unsigned char c : text) {
+            if (c < 32 || c > 126) return false;
+        }
+        for (unsigned char c : text) steps.push_back({InputScriptStep::TEXT, c, 0});
+        return true;
+    }
     if (verb == "mouse-move") {
         int dx = 0, dy = 0;
         if (!ReadInt(in, dx) || !ReadInt(in, dy) || !AtEnd(in)) return false;
@@ -72,6 +83,10 @@ void Send(const InputScriptStep& step) {
         e.key.state = step.kind == InputScriptStep::KEY_DOWN ? SDL_PRESSED : SDL_RELEASED;
         e.key.keysym.scancode = static_cast<SDL_Scancode>(step.a);
         e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
+        break;
+    case InputScriptStep::TEXT:
+        e.type = SDL_TEXTINPUT;
+        e.text.text[0] = static_cast<char>(step.a);
         break;
     case InputScriptStep::MOUSE_MOVE:
         // Relative motion only: with no window id no absolute position is

@@ -7,6 +7,8 @@
 //   key-down NAME        a key by its SDL name ("Escape", "F9", "A")
 //   key-up NAME
 //   key NAME             down, a one-frame wait, up
+//   type TEXT            the characters typed, one a step (as the keyboard's
+//                        text input gives them)
 //   mouse-move DX DY     relative motion
 //   mouse-down B         button 0 (left), 1 (right) or 2 (middle)
 //   mouse-up B
@@ -21,9 +23,9 @@
 namespace win32 {
 
 struct InputScriptStep {
-    enum Kind { WAIT_FRAMES, KEY_DOWN, KEY_UP, MOUSE_MOVE, MOUSE_DOWN, MOUSE_UP };
+    enum Kind { WAIT_FRAMES, KEY_DOWN, KEY_UP, MOUSE_MOVE, MOUSE_DOWN, MOUSE_UP, TEXT };
     Kind kind;
-    int a = 0;  // frames, SDL scancode, x motion or button
+    int a = 0;  // frames, SDL scancode, x motion, button or character
     int b = 0;  // y motion
     bool operator==(const InputScriptStep&) const = default;
 };

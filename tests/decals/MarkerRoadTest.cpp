@@ -228,13 +228,17 @@ TEST_F(MarkerRoadTest, SampleSiteHasARoadAndAMarkerOnItsGround) {
     site->FindEntitiesByClassName("Road", roads);
     site->FindEntitiesByClassName("TerrainMarker", markers);
     ASSERT_EQ(roads.size(), 1u);
-    ASSERT_EQ(markers.size(), 1u);
+    // The pad to grade and the graded pad a shed may stand on.
+    ASSERT_EQ(markers.size(), 2u);
     auto* road = static_cast<Road*>(roads[0]);
     auto* marker = static_cast<TerrainMarker*>(markers[0]);
+    auto* graded = static_cast<TerrainMarker*>(markers[1]);
     EXPECT_EQ(road->GetWidthCells(), 4);
     EXPECT_NE(road->GetSubDecal(3, 3), nullptr);
     EXPECT_EQ(marker->GetTerrainType(), TERRAIN_TYPE_GRADE);
     EXPECT_EQ(marker->GetCellCount(), 256);
+    EXPECT_EQ(graded->GetName(), "Shed Pad");
+    EXPECT_EQ(graded->GetCellCount(), 64);
     EXPECT_EQ(PathValue(*site, 324, 140), PATH_VALUE_CHEAP);
     site.reset();
     files->RemoveSearchPath("resources");

@@ -4,6 +4,7 @@
 #include "entities/ConstructionPhaser.h"
 #include "entities/EntityFactory.h"
 #include "entities/EntityStructure.h"
+#include "entities/StructureInfo.h"
 #include "game/AppWorld.h"
 #include "game/Game.h"
 #include "graphics/GraphicsManager.h"
@@ -204,6 +205,51 @@ TEST_F(ConstructionPhaserTest, WithoutPhaseModelsTheStructureIsCompleteAtOnce) {
     EXPECT_FALSE(empty.IsFinished());
     EXPECT_EQ(empty.GetBounds(), nullptr);
     EXPECT_FALSE(empty.GetWorldMatrix(nullptr));
+}
+
+TEST_F(ConstructionPhaserTest, TheStructureTakesTheCatalogueItemsNameAndDescription) {
+    auto phaser = MakePhaser(1);
+    structure->SetName("before");
+    phaser->SetStructureText(nullptr);
+    EXPECT_EQ(structure->GetName(), "before");
+    StructureInfo info;
+    info.name = "Tool Shed";
+    info.description = "Keeps the tools dry.";
+    phaser->SetStructureText(&info);
+    EXPECT_EQ(structure->GetName(), "Tool Shed");
+    EXPECT_EQ(structure->GetDescription(), "Keeps the tools dry.");
+    ConstructionPhaser alone;
+    alone.SetStructureText(&info);  // no structure: nothing to name
+}
+
+TEST_F(ConstructionPhaserTest, TheHudTakesTheFirstFinishedPhaserShowsItsStructureAndDeletesIt) {
+    auto* building = new ConstructionPhaser(structure, {kShedPhases[0]});
+    auto* other = new EntityStructure();
+    other->LoadModel(kShed);
+    ASSERT_TRUE(world->AddEntity(other, true, true, false));
+    auto* done = new ConstructionPhaser(other, {kShedPhases[0]});
+    for (ConstructionPhaser* phaser : {building, done}) {
+        ASSERT_TRUE(world->AddEntity(phaser, true, true, false));
+        hud.AddConstructionPhaser(phaser);
+        phaser->StartConstruction(true);
+    }
+    other->SetPhase(0, 1.0f, false);
+    // Updated by hand: the game world's own update lets the HUD take them.
+    building->Update(0.1f);
+    done->Update(0.1f);
+    ASSERT_FALSE(building->IsFinished());
+    ASSERT_TRUE(done->IsFinished());
+    EXPECT_FALSE(other->IsVisible());
+    hud.RemoveFinishedPhaser();
+    EXPECT_EQ(hud.GetConstructionPhasers(), std::vector<ConstructionPhaser*>{building});
+    EXPECT_TRUE(other->IsVisible());
+    std::vector<zuEntity*> phasers;
+    EXPECT_EQ(world->FindEntitiesByName("ConstructionPhaser", phasers), 1);
+    EXPECT_EQ(phasers[0], building);
+    // Nothing more is finished: nothing more goes.
+    hud.RemoveFinishedPhaser();
+    EXPECT_EQ(hud.GetConstructionPhasers().size(), 1u);
+    hud.ForgetWorldStructures();
 }
 
 TEST_F(ConstructionPhaserTest, ShowingTheFinishedStructureDropsThePhasesAndTheSelection) {

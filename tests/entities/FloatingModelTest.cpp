@@ -1,7 +1,13 @@
 // The placement ghost: where a structure may be built (flat ground, graded
 // and paved markers, anything else in the way, people standing there) and
 // the coloured footprint it lays on the ground.
+#include "entities/ConstructionPhaser.h"
+#include "entities/EntityStructure.h"
 #include "entities/FloatingModel.h"
+#include "entities/StructureAttachment.h"
+#include "entities/StructureInfo.h"
+#include "entities/StructureKinds.h"
+#include "framework/InitMgr.h"
 #include "game/AppWorld.h"
 #include "game/Game.h"
 #include "graphics/Camera.h"
@@ -12,6 +18,7 @@
 #include "people/Person.h"
 #include "platform/d3d9/D3D9Config.h"
 #include "screens/GameWindows.h"
+#include "screens/StructurePlacer.h"
 #include "terrain/CollideInfo.h"
 #include "terrain/Terrain.h"
 #include "terrain/TerrainDecal.h"
@@ -24,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -302,6 +310,155 @@ TEST_F(FloatingModelTest, TheGhostFollowsTheMouseInGridStepsAndATurnRedrawsItWit
         EXPECT_FLOAT_EQ(p.z, cellZ);
     }
     zuModelManager::GetInstance()->ReleaseAll();
+}
+
+// Straight track pieces of the sample catalogue on the flat test site: a
+// piece brought near one already placed snaps end to end onto its nearest
+// free joint.
+class TrackSnapTest : public FloatingModelTest {
+protected:
+    void SetUp() override {
+        FloatingModelTest::SetUp();
+        ASSERT_TRUE(zuInitMgr::GetInstance()->LoadFolder("InitData"));
+        ASSERT_TRUE(StructurePlacer::FindCatalogueItem("Structure_TrackStraight", track));
+    }
+    void TearDown() override {
+        zuInitMgr::GetInstance()->Clear();
+        FloatingModelTest::TearDown();
+        zuModelManager::GetInstance()->ReleaseAll();
+    }
+    EntityStructure_Racetrack* Piece(D3DXVECTOR3 at, float yaw) {
+        auto* piece = new EntityStructure_Racetrack();
+        piece->ApplyStructureInfo(track, false);
+        EXPECT_NE(piece->GetModel(), nullptr);
+        D3DXQUATERNION turn;
+        D3DXQuaternionRotationYawPitchRoll(&turn, yaw, 0.0f, 0.0f);
+        piece->SetPositionRotation(&at, &turn);
+        return piece;
+    }
+    static bool Near(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+        return std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.y - b.y) < 1e-3f && std::fabs(a.z - b.z) < 1e-3f;
+    }
+
+    ScopedWorkingDir content{GAME_CONTENT_DIR};
+    StructureInfo track;
+};
+
+TEST_F(TrackSnapTest, APieceSnapsEndToEndOntoTheNearestFreeJoint) {
+    const float quarter = 1.5707964f;
+    struct Row {
+        const char* name;
+        float partnerYaw;
+        bool frontTaken;
+        D3DXVECTOR3 from;
+        D3DXVECTOR3 to;
+        const char* ownJoint;
+        const char* partnerJoint;
+    };
+    // The partner's 8-unit deck runs from z 28 to 36 at (32, 32).
+    const Row rows[] = {
+        {"beyond the front", 0.0f, false, {33, 0, 37}, {32, 0, 40}, "joint_back", "joint_front"},
+        {"behind the back", 0.0f, false, {31, 0, 27}, {32, 0, 24}, "joint_front", "joint_back"},
+        {"front taken: the back", 0.0f, true, {33, 0, 37}, {32, 0, 24}, "joint_front", "joint_back"},
+        {"turned partner", quarter, false, {37, 0, 33}, {40, 0, 32}, "joint_back", "joint_front"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EntityStructure_Racetrack* partner = Piece({32, 0, 32}, row.partnerYaw);
+        ASSERT_TRUE(world->AddEntity(partner, true, true, false));
+        if (row.frontTaken) partner->GetAttachable(1)->attached = true;
+        EntityStructure_Racetrack* piece = Piece(row.from, 0.0f);
+        FloatingModel ghost(piece, false, true, false);
+        ghost.SetWorld(world.get());
+        EXPECT_EQ(ghost.TestPlacement(), FloatingModel::PLACEMENT_VALID);
+        EXPECT_TRUE(hud.IsPlacementValid());
+        EXPECT_TRUE(Near(piece->GetPosition(), row.to))
+            << piece->GetPosition().x << ", " << piece->GetPosition().y << ", " << piece->GetPosition().z;
+        const D3DXQUATERNION turned = piece->GetRotation(), partnerTurn = partner->GetRotation();
+        EXPECT_NEAR(std::fabs(D3DXQuaternionDot(&turned, &partnerTurn)), 1.0f, 1e-4f);
+        ASSERT_EQ(ghost.GetSnapPartner(), partner);
+        ASSERT_TRUE(ghost.GetSnapOwn() && ghost.GetSnapPartnerJoint());
+        EXPECT_EQ(ghost.GetSnapOwn()->boneIn, row.ownJoint);
+        EXPECT_EQ(ghost.GetSnapPartnerJoint()->boneIn, row.partnerJoint);
+
+        // Confirmed, the two joints name each other and the snap is spent.
+        ghost.CommitAttachment();
+        const StructureAttachment* own = piece->GetAttachable(std::string(row.ownJoint) == "joint_back" ? 0 : 1);
+        const StructureAttachment* theirs =
+            partner->GetAttachable(std::string(row.partnerJoint) == "joint_back" ? 0 : 1);
+        EXPECT_TRUE(own->attached && theirs->attached);
+        EXPECT_EQ(own->attachedID, partner->GetEntityID());
+        EXPECT_EQ(theirs->attachedID, piece->GetEntityID());
+        EXPECT_EQ(ghost.GetSnapPartner(), nullptr);
+        ghost.CommitAttachment();  // nothing left to link
+        delete piece;
+        world->DeleteEntity(partner, false);
+    }
+}
+
+TEST_F(TrackSnapTest, PiecesWithoutTheirBonesOrAwayFromAnyPartnerAreNotJoined) {
+    EntityStructure_Racetrack* partner = Piece({32, 0, 32}, 0.0f);
+    ASSERT_TRUE(world->AddEntity(partner, true, true, false));
+    // A piece whose model lacks the joint bones never joins.
+    auto* boneless = new EntityStructure_Racetrack();
+    StructureInfo plain = track;
+    plain.modelFile = "models/box/box.qmf";
+    boneless->ApplyStructureInfo(plain, false);
+    const D3DXVECTOR3 near(32, 0, 35);
+    boneless->SetPosition(&near);
+    {
+        FloatingModel ghost(boneless, false, true, false);
+        ghost.SetWorld(world.get());
+        EXPECT_EQ(ghost.TestPlacement(), FloatingModel::PLACEMENT_INVALID);
+        EXPECT_EQ(ghost.GetSnapPartner(), nullptr);
+    }
+    delete boneless;
+    // Far from any piece: graded ground without a marker is no place; on
+    // ground of any kind it waits yellow for a partner.
+    EntityStructure_Racetrack* piece = Piece({10, 0, 10}, 0.0f);
+    FloatingModel graded(piece, false, true, false), anywhere(piece, false, false, false);
+    graded.SetWorld(world.get());
+    anywhere.SetWorld(world.get());
+    EXPECT_EQ(graded.TestPlacement(), FloatingModel::PLACEMENT_INVALID);
+    EXPECT_EQ(anywhere.TestPlacement(), FloatingModel::PLACEMENT_UNJOINED);
+    EXPECT_TRUE(hud.IsPlacementValid());
+    delete piece;
+}
+
+TEST_F(TrackSnapTest, APieceUnderConstructionIsJoinedThroughItsPhaserAndThePlacedPieceCountsForGoals) {
+    // The partner being built: hidden behind its phaser, which stands for it.
+    EntityStructure_Racetrack* partner = Piece({32, 0, 32}, 0.0f);
+    ASSERT_TRUE(world->AddEntity(partner, true, true, false));
+    auto* phaser = new ConstructionPhaser(partner, {});
+    ASSERT_TRUE(world->AddEntity(phaser, true, true, false));
+    partner->SetCollidable(false);
+    // The HUD's purchase: the new piece follows the pointer near the partner's front.
+    StructurePlacer placer;
+    ASSERT_TRUE(placer.Begin(world.get(), track));
+    auto* piece = dynamic_cast<EntityStructure_Racetrack*>(placer.GetStructure());
+    ASSERT_NE(piece, nullptr);
+    EXPECT_FALSE(piece->IsSaveable());  // not bought yet
+    const D3DXVECTOR3 from(33, 0, 37);
+    piece->SetPosition(&from);
+    ASSERT_EQ(placer.GetGhost()->TestPlacement(), FloatingModel::PLACEMENT_VALID);
+    EXPECT_EQ(placer.GetGhost()->GetSnapPartner(), partner);
+    ConstructionPhaser* placed = placer.Place(&hud);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_TRUE(piece->IsSaveable());
+    EXPECT_TRUE(piece->IsGoalReporting());
+    EXPECT_FALSE(partner->IsGoalReporting());
+    EXPECT_TRUE(piece->GetAttachable(0)->attached);
+    EXPECT_EQ(partner->GetAttachable(1)->attachedID, piece->GetEntityID());
+    // A piece put down alone does not count.
+    ASSERT_TRUE(placer.Begin(world.get(), track));
+    auto* alone = dynamic_cast<EntityStructure_Racetrack*>(placer.GetStructure());
+    const D3DXVECTOR3 far(10, 0, 10);
+    alone->SetPosition(&far);
+    placer.GetGhost()->TestPlacement();
+    hud.SetPlacementValid(true);  // as on a graded marker
+    ASSERT_NE(placer.Place(&hud), nullptr);
+    EXPECT_FALSE(alone->IsGoalReporting());
+    hud.ForgetWorldStructures();
 }
 
 }  // namespace

@@ -235,4 +235,25 @@ TEST_F(StockedSite, ALoadedContainerRejoinsItsStructureOnce) {
     EXPECT_FLOAT_EQ(container->GetAmount(), 0.4f);
 }
 
+// The world numbers its entities from 0: a structure that is the world's
+// first entity keeps its containers too.
+TEST_F(Containers, AContainerRejoinsAStructureNumberedZero) {
+    AppWorld world;
+    auto* first = new EntityStructure();
+    ASSERT_TRUE(world.AddEntity(first, true, true, false));
+    ASSERT_EQ(first->GetEntityID(), 0);
+    TiXmlElement element("Entity");
+    zuFileIO::AddTextElement(&element, "name", "block");
+    zuFileIO::WriteIntElement(&element, "parent", 0);
+    zuFileIO::WriteFloatElement(&element, "amount", 0.5f);
+    auto* container = new ResourceContainer();
+    container->Load(&element);
+    ASSERT_TRUE(world.AddEntity(container, true, true, false));
+    container->ResolveReferences();
+    EXPECT_EQ(container->GetParentStructure(), first);
+    EXPECT_FLOAT_EQ(container->GetAmount(), 0.5f);
+    EXPECT_EQ(first->GetResourceContainers(), std::vector<ResourceContainer*>{container});
+    first->GetResourceContainers().clear();
+}
+
 }  // namespace

@@ -11,11 +11,14 @@
 #include "game/Random.h"
 #include "framework/FileIO.h"
 #include "framework/InitMgr.h"
+#include "framework/sound/SoundManager.h"
+#include "framework/sound/SoundWizard.h"
 #include "game/Scenario.h"
 #include "graphics/GraphicsManager.h"
 #include "models/BoundingVolume.h"
 #include "models/ModelManager.h"
 #include "platform/d3d9/D3D9Config.h"
+#include "screens/GameWindows.h"
 #include "terrain/Terrain.h"
 #include "terrain/TerrainDecal.h"
 #include "tests/common/TestSupport.h"
@@ -180,7 +183,101 @@ TEST_F(Structures, PathGridCarriesTwoUnderAndThreeAroundUntilTheStructureGoes) {
     for (const Row& row : rows) EXPECT_EQ(value(row.x, row.z), 0) << row.name << " after removal";
 }
 
+TEST_F(Structures, OneNeverPutDownLeavesThePathMarksUnderItAlone) {
+    // A placement given up: the ghost's structure stood over one already built.
+    EntityStructure* built = AddStructure<EntityStructure>(110.0f, 110.0f);
+    built->Initialize();
+    EntityStructure* ghost = AddStructure<EntityStructure>(110.0f, 110.0f);
+    world->DeleteEntity(ghost, false);
+    zuAStarPathManager* paths = world->GetPathManager();
+    EXPECT_EQ(paths->GetLayerValue(paths->CellAt(110.0f, 110.0f), EntityStructure::PATH_LAYER), 2);
+}
+
+TEST_F(Structures, TheRadarShowsAStructureFromItsInitialisationToItsEnd) {
+    Game* game = Game::GetInstance();
+    HudWindow* saved = game->GetHudWindow();
+    GameHudWindow hud("");
+    game->SetHudWindow(&hud);
+    EntityStructure* first = AddStructure<EntityStructure>(60.0f, 60.0f);
+    EntityStructure* second = AddStructure<EntityStructure>(120.0f, 60.0f);
+    EXPECT_TRUE(hud.GetRadarIcons().empty());
+    first->Initialize();
+    second->Initialize();
+    first->Initialize();  // once per structure
+    ASSERT_EQ(hud.GetRadarIcons().size(), 2u);
+    EXPECT_EQ(hud.GetRadarIcons()[0].entity, second);
+    EXPECT_EQ(hud.GetRadarIcons()[1].entity, first);
+    EXPECT_EQ(hud.GetRadarIcons()[1].image, "UI/qor_hud/radar_structure.bmp");
+    world->DeleteEntity(first, false);
+    ASSERT_EQ(hud.GetRadarIcons().size(), 1u);
+    EXPECT_EQ(hud.GetRadarIcons()[0].entity, second);
+    world->DeleteEntity(second, false);
+    EXPECT_TRUE(hud.GetRadarIcons().empty());
+    game->SetHudWindow(saved);
+}
+
 // ---- catalogue record and saved description -------------------------------------
+
+TEST(StructureRecord, ApplyingARecordLoadsItsModelUnlessTheModelIsKept) {
+    d3d9::ResetConfig();
+    ScopedWorkingDir content{GAME_CONTENT_DIR};
+    auto graphics = std::make_unique<zuGraphicsManager>();
+    ASSERT_TRUE(graphics->Initialize(nullptr, nullptr, nullptr, false));
+    {
+        EntityStructure structure;
+        StructureInfo info;
+        struct Row { const char* name; const char* file; bool keep; bool hasModel; const char* kept; };
+        const Row rows[] = {
+            {"a model file", kBox, false, true, kBox},
+            {"a model description", "resources/models/people/worker/worker.xml", false, true,
+             "resources/models/people/worker/worker.xml"},
+            {"kept", kBox, true, true, "resources/models/people/worker/worker.xml"},
+            {"a file that is not there", "models/none/none.qmf", false, false, "models/none/none.qmf"},
+        };
+        for (const Row& row : rows) {
+            info.modelFile = row.file;
+            zuModel* before = structure.GetModel();
+            structure.ApplyStructureInfo(info, row.keep);
+            EXPECT_EQ(structure.GetModel() != nullptr, row.hasModel) << row.name;
+            EXPECT_EQ(structure.GetModelFileName(), row.kept) << row.name;
+            if (row.keep) {
+                EXPECT_EQ(structure.GetModel(), before) << row.name;
+            }
+        }
+    }
+    zuModelManager::GetInstance()->ReleaseAll();
+    graphics.reset();
+    d3d9::ResetConfig();
+}
+
+TEST(StructureRecord, SelectingPlaysTheSelectSoundOnceAndDeselectingStopsIt) {
+    ScopedWorkingDir content{GAME_CONTENT_DIR};
+    zuSoundManager* manager = zuSoundManager::GetInstance();
+    ASSERT_TRUE(manager->Initialize(nullptr));
+    SoundWizard* wizard = SoundWizard::GetInstance();
+    wizard->SetSoundManager(manager, false);
+    {
+        EntityStructure structure;
+        structure.SetSelectSound("resources/sounds/Hammer.wav");
+        const SoundHandle sound = structure.GetSelectSound();
+        ASSERT_TRUE(sound.IsValid());
+        // Not selected: nothing pends and nothing plays.
+        structure.SetSelected(false, 0);
+        structure.OnOrdersReset(0.1f);
+        EXPECT_FALSE(wizard->IsPlaying(sound));
+        structure.SetSelected(true, 0);
+        EXPECT_TRUE(structure.IsSelectSoundPending());
+        EXPECT_FALSE(wizard->IsPlaying(sound));
+        structure.OnOrdersReset(0.1f);
+        EXPECT_TRUE(wizard->IsPlaying(sound));
+        EXPECT_FALSE(structure.IsSelectSoundPending());
+        structure.SetSelected(false, 0);
+        EXPECT_FALSE(wizard->IsPlaying(sound));
+    }
+    wizard->SetSoundManager(nullptr, false);
+    manager->Shutdown();
+    zuSoundManager::DestroyInstance();
+}
 
 StructureInfo TwoJointRecord() {
     StructureInfo info;

@@ -256,7 +256,7 @@ TEST(SampleSite, AMarkerIsLaidOutAndItsHandleDraggedWithTheMouse) {
         zuDraggableDecalManager* manager = zuDraggableDecalManager::GetInstance();
         std::vector<zuEntity*> markers;
         world->FindEntitiesByClassName("TerrainMarker", markers);
-        ASSERT_EQ(markers.size(), 1u);  // the site's own
+        ASSERT_EQ(markers.size(), 2u);  // the site's own: the pad to grade and the graded shed pad
 
         zuTerrain* terrain = showcase.GetTerrain();
         SiteMarkerTool tool;

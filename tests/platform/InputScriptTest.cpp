@@ -50,6 +50,7 @@ TEST(InputScript, EachLineBecomesItsStepsAndAKeyIsAPressHeldForOneFrame) {
         {"mouse-move -4000 25", {{InputScriptStep::MOUSE_MOVE, -4000, 25}}},
         {"  mouse-down 0", {{InputScriptStep::MOUSE_DOWN, 0, 0}}},
         {"mouse-up 2\r", {{InputScriptStep::MOUSE_UP, 2, 0}}},
+        {"type tY\r", {{InputScriptStep::TEXT, 't', 0}, {InputScriptStep::TEXT, 'Y', 0}}},
         {"# a comment", {}},
         {"", {}},
     };
@@ -74,10 +75,12 @@ TEST(InputScript, LinesItDoesNotKnowAreReportedWithTheirNumbersAndSkipped) {
         "mouse-move 1 x\n"        // 9
         "mouse-up\n"              // 10
         "\n"                      // 11
-        "mouse-down 1\r\n";       // 12
+        "mouse-down 1\r\n"        // 12
+        "type\n"                  // 13
+        "type \xC3\xA9\n";          // 14: only printable ASCII
     Unknown unknown;
     EXPECT_EQ(Parse(script, &unknown), (Steps{{InputScriptStep::MOUSE_DOWN, 1, 0}}));
-    EXPECT_EQ(unknown.lines, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(unknown.lines, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14}));
     EXPECT_EQ(unknown.texts.front(), "jump");
 }
 

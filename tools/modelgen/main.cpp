@@ -376,6 +376,52 @@ void Figure() {
     skeletonFile.Write();
 }
 
+// --- a straight track piece that joins others end to end ---------------------
+
+// Each end carries a joint bone at the deck and a second bone above it: two
+// pieces join when one's end bone meets the other's and the bones above meet
+// too.
+const BoneSpec kTrackBones[] = {
+    {"track_root", "", {0, 0, 0}},
+    {"joint_back", "track_root", {0, 0.2f, -4.0f}},
+    {"joint_back_up", "track_root", {0, 1.2f, -4.0f}},
+    {"joint_front", "track_root", {0, 0.2f, 4.0f}},
+    {"joint_front_up", "track_root", {0, 1.2f, 4.0f}},
+};
+
+void TrackPiece() {
+    ModelFile f("resources/buildings/track/trackstraight.qmf");
+    ShapeBuilder piece;
+    piece.Box({0, 0.1f, 0}, {4.0f, 0.2f, 8.0f});
+    piece.Box({-1.9f, 0.25f, 0}, {0.2f, 0.1f, 8.0f});
+    piece.Box({1.9f, 0.25f, 0}, {0.2f, 0.1f, 8.0f});
+    f.Part("deck", piece, f.Material("track_deck", kConcrete));
+    f.Write();
+
+    // The whole piece hangs on its root bone; the joint bones only mark places.
+    auto* skeleton = new QM_Skeleton;
+    skeleton->SetName("track_skeleton");
+    const int count = int(sizeof(kTrackBones) / sizeof(kTrackBones[0]));
+    skeleton->m_BoneCount = count;
+    const int32_t vertices = piece.VertexCount();
+    for (int i = 0; i < count; ++i) {
+        QM_Bone bone;
+        bone.boneName = kTrackBones[i].name;
+        bone.parentName = kTrackBones[i].parent;
+        bone.orientation[0] = bone.orientation[5] = bone.orientation[10] = bone.orientation[15] = 1.0f;
+        bone.orientation[12] = -kTrackBones[i].position.x;
+        bone.orientation[13] = -kTrackBones[i].position.y;
+        bone.orientation[14] = -kTrackBones[i].position.z;
+        if (i == 0)
+            for (int32_t v = 0; v < vertices; ++v) bone.weights.push_back({v, 1.0f});
+        bone.vertexCount = int32_t(bone.weights.size());
+        skeleton->m_Bones[i] = bone;
+    }
+    ModelFile skeletonFile("resources/buildings/track/trackstraight_skeleton.qmf");
+    skeletonFile.Add(skeleton);
+    skeletonFile.Write();
+}
+
 // A clip: per bone a swing about X of the given amplitude at each key.
 void Clip(const char* path, const char* name, int32_t lengthMs, const std::vector<int32_t>& times,
           const float swing[kBoneCount]) {
@@ -449,6 +495,7 @@ int main(int argc, char** argv) {
     for (int phase = 0; phase < 4; ++phase) Shed(phase);
 
     Figure();
+    TrackPiece();
     const float idle[kBoneCount] = {0, 0.03f, 0.05f, 0.05f, 0.05f, 0, 0};
     const float walk[kBoneCount] = {0, 0.05f, 0, 0.6f, -0.6f, -0.5f, 0.5f};
     Clip("resources/models/people/worker/anims/idle.qmf", "idle", 2000, {0, 1000, 2000}, idle);
