@@ -9,13 +9,37 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
+
+// Copies the game's content into `folder` for a scripted run: without what
+// an earlier run there wrote, and without random events, global or of a
+// scenario, whose window would pause the game for an answer no script gives.
+inline void CopyContentForScript(const std::filesystem::path& content, const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    fs::copy(content, folder, fs::copy_options::recursive);
+    for (const char* written : {"Game.cfg", "Game_log.html", "ScreenShots"}) fs::remove_all(folder / written);
+    fs::remove(folder / "data" / "events.xml");
+    const fs::path scenarios = folder / "data" / "scenarios";
+    if (!fs::is_directory(scenarios)) return;
+    const std::regex event("<Event>[\\s\\S]*?</Event>");
+    for (const fs::directory_entry& entry : fs::directory_iterator(scenarios)) {
+        if (entry.path().extension() != ".xml") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        in.close();
+        std::ofstream(entry.path(), std::ios::binary | std::ios::trunc) << std::regex_replace(text.str(), event, "");
+    }
+}
 
 class GameProcess {
 public:

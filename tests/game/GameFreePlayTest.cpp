@@ -45,11 +45,7 @@ int ChangedPixels(const fs::path& a, const fs::path& b, int x0, int y0, int x1, 
 TEST(GameFreePlay, TheSampleSiteRunsItsGameDaysAtTheHighestSpeed) {
     TempDir dir;
     const fs::path content = fs::path(dir.Path()) / "content";
-    fs::copy(GAME_CONTENT_DIR, content, fs::copy_options::recursive);
-    for (const char* written : {"Game.cfg", "Game_log.html", "ScreenShots"}) fs::remove_all(content / written);
-    // No random event: its window would pause the game with a question the
-    // script does not answer.
-    fs::remove(content / "data" / "events.xml");
+    CopyContentForScript(GAME_CONTENT_DIR, content);
     // Escape ends the splash; the pointer goes to the top left corner (the
     // GUI keeps it on the screen), then to the free-play button at (400, 340).
     // Once the site is up, a picture; a marker is dragged out on the ground

@@ -63,8 +63,7 @@ int ChangedPixels(const Shot& a, const Shot& b, int x0, int y0, int x1, int y1) 
 TEST(GamePlaceStructure, TheToolShedIsPlacedOnTheGradedPadWhereTheGhostShowsGreen) {
     TempDir dir;
     const fs::path content = fs::path(dir.Path()) / "content";
-    fs::copy(GAME_CONTENT_DIR, content, fs::copy_options::recursive);
-    for (const char* written : {"Game.cfg", "Game_log.html", "ScreenShots"}) fs::remove_all(content / written);
+    CopyContentForScript(GAME_CONTENT_DIR, content);
     // The splash ends, free play starts from the menu's button at (400, 340);
     // the pointer goes over the site's graded pad at (680, 460): a picture.
     // "t" picks the tool shed; its ghost follows the pointer: a picture on
