@@ -168,6 +168,9 @@ void EntityStructure::ClearAttachables() {
 void EntityStructure::Load(TiXmlElement* element) {
     GameEntity::Load(element);
     if (!element) return;
+    // The world file's terrain keeps the levelled ground: levelled again it
+    // would sink by a tenth and add its edits once more on every load.
+    m_GroundLevelled = true;
     if (GameHudWindow* hud = FindGameHud()) {
         StructureInfo info;
         if (hud->FindStructureInfo(info, GetName())) ApplyStructureInfo(info, true);
@@ -291,7 +294,10 @@ void EntityStructure::Initialize() {
     if (GameHudWindow* hud = FindGameHud()) hud->AddRadarIcon(RADAR_ICON, this);
     if (m_PlayAmbientAnim && !m_AmbientAnim.empty() && GetModel())
         GetModel()->PlayAnimation(m_AmbientAnim, true, 0.0f, 1.0f, 0);
-    FlattenGround();
+    if (!m_GroundLevelled) {
+        FlattenGround();
+        m_GroundLevelled = true;
+    }
     zuBoundingVolume* bounds = GetBounds();
     if (bounds && !m_FootprintDecal) {
         const D3DXVECTOR3 position = GetPosition();

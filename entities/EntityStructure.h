@@ -179,6 +179,9 @@ private:
     int m_LastCheckedYear = -1;
     unsigned m_MaintenanceDay = 0;
     bool m_MaintenanceDayKnown = false;
+    // The ground under it has been levelled: by this structure, or, for one
+    // read from a world file, by the terrain's own saved edits.
+    bool m_GroundLevelled = false;
     std::string m_SelectSoundFile;
     SoundHandle m_SelectSound;
     bool m_SelectSoundPending = true;

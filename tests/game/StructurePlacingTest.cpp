@@ -280,6 +280,7 @@ TEST(StructurePlacing, AShedUnderConstructionSurvivesASaveAndReload) {
     };
     const std::string saved = dir.File("saved.xml"), again = dir.File("again.xml");
     int shedID = -1, phaserID = -1;
+    float groundHeight = 0.0f;  // the levelled ground under the shed
     std::set<int> ours;  // the shed, its phaser, its containers and their pallets
     {
         std::unique_ptr<AppWorld> world = load("resources/worlds/samplesite.xml", false);
@@ -307,6 +308,7 @@ TEST(StructurePlacing, AShedUnderConstructionSurvivesASaveAndReload) {
             ours.insert(container->GetEntityID());
             if (container->GetPallet()) ours.insert(container->GetPallet()->GetEntityID());
         }
+        groundHeight = world->GetTerrain()->GetHeight(kPad.x, kPad.y);
         ASSERT_TRUE(world->SaveFile(saved, true));
         hud.ForgetWorldStructures();
         hud.SetWorld(nullptr);
@@ -334,6 +336,9 @@ TEST(StructurePlacing, AShedUnderConstructionSurvivesASaveAndReload) {
         EXPECT_EQ(phase, 1);
         EXPECT_FLOAT_EQ(completion, 0.4f);
         EXPECT_EQ(shed->GetCost(), 4500);
+        // The saved ground came back levelled; it is not levelled again, a
+        // tenth lower each time.
+        EXPECT_FLOAT_EQ(world->GetTerrain()->GetHeight(kPad.x, kPad.y), groundHeight);
         // The phaser found its shed again and joined the HUD.
         EXPECT_EQ(phaser->GetStructure(), shed);
         EXPECT_EQ(phaser->GetPhaseModels().size(), 3u);
@@ -394,6 +399,17 @@ TEST(StructurePlacing, AShedUnderConstructionSurvivesASaveAndReload) {
         EXPECT_EQ(before.size(), 7u) << list;  // shed, phaser, three containers, two pallets
         EXPECT_EQ(after, before) << list;
     }
+    // Nor does the terrain's list of levelled ground grow with each load.
+    auto batchesOf = [](TiXmlDocument& document) {
+        TiXmlElement* terrain = document.RootElement()->FirstChildElement("Terrain");
+        TiXmlElement* list = terrain ? terrain->FirstChildElement("vertbatchlist") : nullptr;
+        int count = 0;
+        for (TiXmlElement* batch = list ? list->FirstChildElement() : nullptr; batch; batch = batch->NextSiblingElement())
+            ++count;
+        return count;
+    };
+    EXPECT_GT(batchesOf(first), 0);
+    EXPECT_EQ(batchesOf(second), batchesOf(first));
     game->SetHudWindow(savedHud);
     decals->Clear();
     zuInitMgr::GetInstance()->Clear();
