@@ -233,6 +233,8 @@ public:
         MakeCurrent();
         if (m_HasExtras) m_Extras.DeleteProgram(program);
     }
+    double TimeStaticDraw(const DeviceState& state, const std::vector<PlainVertex>& vertices,
+                          const std::vector<uint32_t>& indices, int frames) override;
 
 private:
     // While drawing into a texture, rows are stored top first: the
@@ -803,6 +805,122 @@ void GLBackend::Draw(const DeviceState& state, const DrawCall& call) {
                                       baseVertex);
     else
         m_DrawRangeElements(mode, call.minIndex, call.maxIndex, count, GL_UNSIGNED_SHORT, indices);
+}
+
+double GLBackend::TimeStaticDraw(const DeviceState& state, const std::vector<PlainVertex>& vertices,
+                                 const std::vector<uint32_t>& indices, int frames) {
+    MakeCurrent();
+    if (vertices.empty() || indices.size() < 3 || frames <= 0 || m_Target) return -1.0;
+    if (m_HasExtras && m_ProgramUsed) {
+        m_Extras.UseProgram(nullptr, [this](IDirect3DBaseTexture9* t) { return Upload(t); }, m_ActiveTexture);
+        m_ProgramUsed = false;
+    }
+    // The geometry, once, in static buffers.
+    GLuint buffers[2] = {0, 0};
+    m_GenBuffers(2, buffers);
+    Bind(false, buffers[0]);
+    m_BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(PlainVertex)), vertices.data(),
+                 GL_STATIC_DRAW);
+    Bind(true, buffers[1]);
+    m_BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(),
+                 GL_STATIC_DRAW);
+    // One 256 x 256 texture with its mip chain, sampled as the ground is.
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    for (int s = 1; s < kUnits; ++s) {
+        m_ActiveTexture(GL_TEXTURE0 + s);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_TEXTURE_GEN_S);
+        glDisable(GL_TEXTURE_GEN_T);
+    }
+    m_ActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    std::vector<uint32_t> texels(256 * 256);
+    int level = 0;
+    for (int size = 256; size >= 1; size /= 2, ++level) {
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                texels[size_t(y) * size + x] = 0xFF406020u + uint32_t(((x * 256 / size) ^ (y * 256 / size)) & 0x3F);
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, size, size, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level - 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    // Lit by one directional light, depth-tested, back faces culled; the
+    // vertices are in eye space.
+    glMatrixMode(GL_PROJECTION);
+    D3DMATRIX p = state.projection;
+    for (int r = 0; r < 4; ++r) p.m[r][2] = 2.0f * p.m[r][2] - p.m[r][3];
+    glLoadMatrixf(&p.m[0][0]);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();  // the vertices are in eye space
+    const D3DVIEWPORT9& vp = state.viewport;
+    glViewport(vp.X, ViewportY(vp), vp.Width, vp.Height);
+    glDepthRange(0.0, 1.0);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    for (int i = 1; i < kLights; ++i) glDisable(GL_LIGHT0 + i);
+    const float sun[4] = {0.3f, 0.2f, 1.0f, 0.0f}, white[4] = {1, 1, 1, 1}, grey[4] = {0.3f, 0.3f, 0.3f, 1};
+    glLightfv(GL_LIGHT0, GL_POSITION, sun);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, grey);
+    glDisable(GL_COLOR_MATERIAL);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, white);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_FOG);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const GLsizei stride = sizeof(PlainVertex);
+    glVertexPointer(3, GL_FLOAT, stride, reinterpret_cast<const void*>(0));
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glNormalPointer(GL_FLOAT, stride, reinterpret_cast<const void*>(12));
+    glDisableClientState(GL_COLOR_ARRAY);
+    glColor4f(1, 1, 1, 1);
+    for (int unit = 1; unit < kUnits; ++unit) {
+        m_ClientActiveTexture(GL_TEXTURE0 + unit);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    m_ClientActiveTexture(GL_TEXTURE0);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, stride, reinterpret_cast<const void*>(24));
+
+    const GLuint last = static_cast<GLuint>(vertices.size() - 1);
+    const GLsizei count = static_cast<GLsizei>(indices.size());
+    auto frame = [&] {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        m_DrawRangeElements(GL_TRIANGLES, 0, last, count, GL_UNSIGNED_INT, nullptr);
+        SDL_GL_SwapWindow(m_Window);
+        glFlush();
+    };
+    frame();  // the first frame builds the driver's programs
+    glFinish();
+    const uint64_t start = SDL_GetPerformanceCounter();
+    for (int f = 0; f < frames; ++f) frame();
+    glFinish();
+    const double ms = double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(SDL_GetPerformanceFrequency()) /
+                      frames;
+
+    // Leave nothing of it behind for the device's own draws.
+    glDeleteTextures(1, &texture);
+    m_DeleteBuffers(2, buffers);
+    m_BoundArray = m_BoundElements = 0;
+    m_Projection.valid = m_Modelview.valid = m_Lighting.valid = m_Raster.valid = false;
+    m_Stages.valid = m_Arrays.valid = false;
+    m_LightingOn = -1;
+    m_FramebufferHeight = -1;
+    return ms;
 }
 
 void GLBackend::SetRenderTarget(IDirect3DTexture9* texture) {
