@@ -104,6 +104,10 @@ public:
     GLBackend(SDL_Window* window, SDL_GLContext context) : m_Window(window), m_Context(context) {}
 
     ~GLBackend() override {
+        if (m_Fence) {
+            MakeCurrent();
+            m_DeleteSync(m_Fence);
+        }
         if (m_Context) SDL_GL_DeleteContext(m_Context);
     }
 
@@ -121,9 +125,15 @@ public:
             !Load(m_DeleteBuffers, "glDeleteBuffers") || !Load(m_BindBuffer, "glBindBuffer") ||
             !Load(m_BufferData, "glBufferData") || !Load(m_BufferSubData, "glBufferSubData"))
             return false;
+        if (!Load(m_FenceSync, "glFenceSync") || !Load(m_ClientWaitSync, "glClientWaitSync") ||
+            !Load(m_DeleteSync, "glDeleteSync"))
+            m_FenceSync = nullptr;
         // Optional: without it every draw points the arrays at its base vertex.
         Load(m_DrawRangeElementsBaseVertex, "glDrawRangeElementsBaseVertex");
         SDL_GL_SetSwapInterval(0);
+        // SDL's offscreen driver draws into a pbuffer, whose swap changes nothing.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        m_KeepsBackBuffer = driver && std::strcmp(driver, "offscreen") == 0;
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glGenTextures(1, &m_White);
@@ -142,6 +152,7 @@ public:
 
     void Clear(const DeviceState& state, DWORD flags, D3DCOLOR color, float z) override {
         MakeCurrent();
+        if (!m_Target) m_PresentedInBackBuffer = false;
         if (!m_Target) m_FramebufferHeight = -1;
         const D3DVIEWPORT9& vp = state.viewport;
         int y = ViewportY(vp);
@@ -171,9 +182,26 @@ public:
 
     void Present() override {
         MakeCurrent();
-        KeepPresentedFrame();
+        // A surface that keeps its back buffer across the swap holds the
+        // presented frame until the next frame draws; copying it would make
+        // this frame wait for the rasteriser.
+        if (m_KeepsBackBuffer) {
+            m_PresentedInBackBuffer = !m_Target;
+            m_EverPresented = m_EverPresented || m_PresentedInBackBuffer;
+        } else {
+            KeepPresentedFrame();
+        }
         SDL_GL_SwapWindow(m_Window);
         win32::NoteFramePresented();
+        // One frame in flight: the rasteriser draws this one while the next
+        // is built, and queued frames never pile up.
+        if (m_FenceSync) {
+            if (m_Fence) {
+                m_ClientWaitSync(m_Fence, GL_SYNC_FLUSH_COMMANDS_BIT, ~GLuint64(0));
+                m_DeleteSync(m_Fence);
+            }
+            m_Fence = m_FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        }
         // Swapping SDL's offscreen pbuffer does nothing, not even a flush:
         // without one the driver keeps queueing every frame's commands, and
         // while frames are cheap its memory grows without bound.
@@ -332,6 +360,13 @@ private:
     PFNGLBUFFERSUBDATAPROC m_BufferSubData = nullptr;
     GLExtras m_Extras;
     bool m_HasExtras = false;
+    PFNGLFENCESYNCPROC m_FenceSync = nullptr;
+    PFNGLCLIENTWAITSYNCPROC m_ClientWaitSync = nullptr;
+    PFNGLDELETESYNCPROC m_DeleteSync = nullptr;
+    GLsync m_Fence = nullptr;  // the last presented frame's end
+    bool m_KeepsBackBuffer = false;
+    bool m_PresentedInBackBuffer = false;  // until the next frame draws there
+    bool m_EverPresented = false;
     IDirect3DTexture9* m_Target = nullptr;
     bool m_ProgramUsed = false;
     GLuint m_Presented = 0;  // the copy of the frame last presented
@@ -748,6 +783,7 @@ void GLBackend::SetArrays(const DeviceState& state, const uint8_t* base, GLuint 
 
 void GLBackend::Draw(const DeviceState& state, const DrawCall& call) {
     MakeCurrent();
+    if (!m_Target) m_PresentedInBackBuffer = false;
     const DWORD fvf = state.fvf;
     const bool screenSpace = (fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
     const bool hasDiffuse = (fvf & D3DFVF_DIFFUSE) != 0;
@@ -811,6 +847,7 @@ double GLBackend::TimeStaticDraw(const DeviceState& state, const std::vector<Pla
                                  const std::vector<uint32_t>& indices, int frames) {
     MakeCurrent();
     if (vertices.empty() || indices.size() < 3 || frames <= 0 || m_Target) return -1.0;
+    m_PresentedInBackBuffer = false;
     if (m_HasExtras && m_ProgramUsed) {
         m_Extras.UseProgram(nullptr, [this](IDirect3DBaseTexture9* t) { return Upload(t); }, m_ActiveTexture);
         m_ProgramUsed = false;
@@ -982,6 +1019,17 @@ void GLBackend::KeepPresentedFrame() {
 
 bool GLBackend::ReadPresented(int& width, int& height, std::vector<uint32_t>& argb) {
     MakeCurrent();
+    if (m_PresentedInBackBuffer) {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(m_Window, &w, &h);
+        if (w > 0 && h > 0 && ReadPixels(0, 0, w, h, argb)) {
+            width = w;
+            height = h;
+            return true;
+        }
+    }
+    // Drawing the next frame has begun over it: the presented frame is gone.
+    if (m_KeepsBackBuffer && m_EverPresented) return false;
     if (!m_Presented) {
         // Nothing shown yet: the window is black.
         int w = 0, h = 0;
