@@ -137,7 +137,13 @@ void zuLayeredTerrainQuad::BuildBuffers(int layer) {
     subset->m_NumIndices = indices;
     subset->m_MinIndex = 0;
     subset->UpdateBounds();
-    subset->m_RenderState->alphaBlend = true;
+    // Blending a layer into the ground below needs a mask value under 255
+    // somewhere; where it covers every vertex fully the layer is drawn
+    // opaque, which gives the same pixels and spares the rasteriser reading
+    // back what lies below.
+    const bool covers = std::all_of(subset->colours.begin(), subset->colours.end(),
+                                    [](uint32_t colour) { return (colour >> 24) == 0xFF; });
+    subset->m_RenderState->alphaBlend = !covers;
     std::vector<const D3DXVECTOR3*>().swap(subset->positions);
     std::vector<const D3DXVECTOR3*>().swap(subset->normals);
     std::vector<uint32_t>().swap(subset->colours);

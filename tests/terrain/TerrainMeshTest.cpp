@@ -112,8 +112,10 @@ TEST_F(TerrainMeshTest, LayerSubsetsHoldOnlyTheTrianglesTheyShowAt) {
         if (c.upperTriangles > 0) {
             // Each grid vertex is stored once per layer subset.
             EXPECT_EQ(patch->GetSubset(1)->m_NumVertices, 33 * 33);
-            EXPECT_TRUE(patch->GetSubset(1)->m_RenderState->alphaBlend);
+            // Only a layer that lets the one below show through blends.
+            EXPECT_EQ(patch->GetSubset(1)->m_RenderState->alphaBlend, c.upper < 255);
         }
+        if (c.lowerTriangles > 0) EXPECT_FALSE(patch->GetSubset(0)->m_RenderState->alphaBlend);
     }
 }
 
