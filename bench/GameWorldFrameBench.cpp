@@ -24,13 +24,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <chrono>
-#include <fstream>
-#include <memory>
-#include <string>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -149,6 +151,8 @@ double PeakResidentMb() {
 }
 
 void ResetPeakResident() {
+    // What the last view freed goes back to the system first.
+    malloc_trim(0);
     std::ofstream clear("/proc/self/clear_refs");
     clear << "5";
 }
@@ -239,13 +243,14 @@ void BM_SampleSiteView(benchmark::State& state) {
     r.vertices = double(stats.vertices) / n;
     r.draws = double(stats.draws) / n;
     r.states = double(StateChanges(stats)) / n;
+    // Read before the limit's own buffers add to it.
+    r.peakMb = PeakResidentMb();
     // The renderer's limit: this view's triangles at once, from one buffer.
     device->CaptureTriangles(true);
     graphics.Render(true, false);
     device->CaptureTriangles(false);
     r.limitTriangles = double(device->CapturedTriangleCount());
     r.limitMs = device->TimeCapturedTriangles(kLimitFrames);
-    r.peakMb = PeakResidentMb();
     r.done = true;
     g_Results[view] = r;
 
