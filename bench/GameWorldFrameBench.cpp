@@ -1,11 +1,15 @@
 // A frame of the sample site's game world as free play starts it: the world
-// loaded and placed as the main menu's free-play button does, the camera half
-// zoomed out over the site's start point. Two measurements on the OpenGL
-// backend at 800 x 600: the world's update alone, and the update with the
-// frame drawn. Each reports milliseconds per frame ("ms_per_frame") and its
-// share of the 16.7 ms a frame has at 60 frames a second ("pct_of_16.7ms");
-// the drawn frame also reports its triangles. A summary follows the run on
-// standard error.
+// loaded and placed as the main menu's free-play button does, drawn on the
+// OpenGL backend at 800 x 600 with the game camera at three fixed views:
+// the whole site from above, the building area close up, and along the
+// ground towards the horizon. Per view: the world's update ("sim_ms"), the
+// drawing and present ("draw_ms"), frames a second, the triangles and
+// vertices handed to the device, its draw calls and state changes per frame,
+// and the peak resident memory while the view ran. Beside it the same
+// triangles, captured from one frame of the view, drawn as one static
+// buffer with one texture: the renderer's own limit for that geometry
+// ("limit_ms"), and our frame time as a ratio to it. A table follows the
+// run on standard error.
 #include "framework/FileIO.h"
 #include "framework/InitMgr.h"
 #include "game/AppWorld.h"
@@ -20,34 +24,24 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
 
 namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr double kFrameBudgetMs = 1000.0 / 60.0;
 constexpr int kWarmUpFrames = 5;
+constexpr int kMeasuredFrames = 60;
+constexpr int kLimitFrames = 30;
 const char* const kSite = "resources/worlds/samplesite.xml";
-
-// The last measured milliseconds per frame of each benchmark, and the drawn
-// frame's average triangles, for the summary after the run.
-double g_UpdateMs = -1.0;
-double g_FrameMs = -1.0;
-double g_FrameTriangles = 0.0;
-
-// Milliseconds per frame over the benchmark's loop (wall-clock time: the
-// rasterizer's threads work beside the main thread), and that as a
-// percentage of the 60 Hz frame.
-double ReportFrameTime(benchmark::State& state, std::chrono::steady_clock::duration elapsed) {
-    const double frames = static_cast<double>(state.iterations());
-    const double ms = frames > 0 ? std::chrono::duration<double, std::milli>(elapsed).count() / frames : 0.0;
-    state.counters["ms_per_frame"] = ms;
-    state.counters["pct_of_16.7ms"] = 100.0 * ms / kFrameBudgetMs;
-    return ms;
-}
 
 // The game's window, graphics manager and free-play world for one benchmark;
 // everything is taken down again, in the game's order, when it goes.
@@ -128,6 +122,7 @@ public:
 
     const char* GetError() const { return m_Error; }
     zuGraphicsManager& GetGraphics() { return *m_Graphics; }
+    AppWorld* GetWorld() const { return m_World; }
 
 private:
     std::filesystem::path m_PreviousDirectory;
@@ -137,48 +132,146 @@ private:
     const char* m_Error = nullptr;
 };
 
-// The world's frame as the game's update drives it through the graphics
-// manager, without drawing.
-void BM_GameWorldUpdate(benchmark::State& state) {
-    FreePlaySite site;
-    if (site.GetError()) {
-        state.SkipWithError(site.GetError());
-        return;
-    }
-    zuGraphicsManager& graphics = site.GetGraphics();
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) graphics.Update(kFrameSeconds);
-    g_UpdateMs = ReportFrameTime(state, std::chrono::steady_clock::now() - start);
-}
-BENCHMARK(BM_GameWorldUpdate)->Unit(benchmark::kMillisecond)->UseRealTime();
+// One site for all views: loading it is not what is measured.
+std::unique_ptr<FreePlaySite> g_Site;
 
-// The whole frame: the update, then the drawing and the present, as the
-// game renders it.
-void BM_GameWorldFrameGL(benchmark::State& state) {
-    FreePlaySite site;
+FreePlaySite& Site() {
+    if (!g_Site) g_Site = std::make_unique<FreePlaySite>();
+    return *g_Site;
+}
+
+// The resident peak of the process in megabytes, and its reset (so that
+// each view reports its own peak).
+double PeakResidentMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    return -1.0;
+}
+
+void ResetPeakResident() {
+    // What the last view freed goes back to the system first.
+    malloc_trim(0);
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+double Milliseconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+uint64_t StateChanges(const IDirect3DDevice9::Stats& s) {
+    return s.renderStates + s.stageStates + s.samplerStates + s.textures + s.transforms + s.lights + s.materials +
+           s.fvfs;
+}
+
+enum View { kOverview, kCloseUp, kAlongGround, kViews };
+const char* const kViewNames[kViews] = {"overview", "close up", "along ground"};
+
+struct ViewResult {
+    bool done = false;
+    double simMs = 0, drawMs = 0, triangles = 0, vertices = 0, draws = 0, states = 0;
+    double limitMs = -1, limitTriangles = 0, peakMb = 0;
+};
+ViewResult g_Results[kViews];
+
+// The game camera at one of the three views.
+void PlaceView(AppWorld& world, View view) {
+    GameCamera* camera = world.GetGameCamera();
+    zuTerrain* terrain = world.GetTerrain();
+    if (!camera || !terrain) return;
+    const D3DXVECTOR2 start = world.GetStartPoint();
+    switch (view) {
+    case kOverview:
+        // The farthest zoom over the middle of the site.
+        camera->SetPosition(D3DXVECTOR3(terrain->GetWidth() * 0.5f, 0.0f, terrain->GetLength() * 0.5f));
+        camera->SetZoom(1.0f);
+        break;
+    case kCloseUp:
+        camera->SetRotationAngles(0.5f, -25.0f, 0.0f);
+        camera->SetPosition(D3DXVECTOR3(start.x, 0.0f, start.y));
+        camera->SetZoom(GameCamera::kMinDistance / GameCamera::kMaxDistance);
+        break;
+    case kAlongGround:
+        // As flat as the camera tilts, looking across the whole site.
+        camera->SetRotationAngles(GameCamera::kMinPitch, -25.0f, 0.0f);
+        camera->SetPosition(D3DXVECTOR3(start.x, 0.0f, start.y));
+        camera->SetZoom(0.2f);
+        break;
+    default: break;
+    }
+}
+
+void BM_SampleSiteView(benchmark::State& state) {
+    const View view = static_cast<View>(state.range(0));
+    FreePlaySite& site = Site();
     if (site.GetError()) {
         state.SkipWithError(site.GetError());
         return;
     }
     zuGraphicsManager& graphics = site.GetGraphics();
-    // The first frames upload the textures and build the shaders: the
-    // measurement starts once the frame is steady.
+    IDirect3DDevice9* device = zuGraphicsManager::GetDevice();
+    PlaceView(*site.GetWorld(), view);
+    ResetPeakResident();
+    // The first frames upload what the view shows first and build the
+    // driver's programs: the measurement starts once the frame is steady.
     for (int i = 0; i < kWarmUpFrames; ++i) {
         graphics.Update(kFrameSeconds);
         graphics.Render(true, false);
     }
-    double triangles = 0.0;
-    const auto start = std::chrono::steady_clock::now();
+    ViewResult r;
+    device->ResetStats();
+    std::chrono::steady_clock::duration sim{}, draw{};
+    int frames = 0;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         graphics.Update(kFrameSeconds);
+        const auto t1 = std::chrono::steady_clock::now();
         graphics.Render(true, false);
-        triangles += graphics.GetTriangleCount();
+        const auto t2 = std::chrono::steady_clock::now();
+        sim += t1 - t0;
+        draw += t2 - t1;
+        r.triangles += graphics.GetTriangleCount();
+        ++frames;
     }
-    g_FrameMs = ReportFrameTime(state, std::chrono::steady_clock::now() - start);
-    g_FrameTriangles = state.iterations() > 0 ? triangles / static_cast<double>(state.iterations()) : 0.0;
-    state.counters["triangles"] = g_FrameTriangles;
+    const IDirect3DDevice9::Stats& stats = device->GetStats();
+    const double n = frames > 0 ? frames : 1;
+    r.simMs = Milliseconds(sim) / n;
+    r.drawMs = Milliseconds(draw) / n;
+    r.triangles /= n;
+    r.vertices = double(stats.vertices) / n;
+    r.draws = double(stats.draws) / n;
+    r.states = double(StateChanges(stats)) / n;
+    // Read before the limit's own buffers add to it.
+    r.peakMb = PeakResidentMb();
+    // The renderer's limit: this view's triangles at once, from one buffer.
+    device->CaptureTriangles(true);
+    graphics.Render(true, false);
+    device->CaptureTriangles(false);
+    r.limitTriangles = double(device->CapturedTriangleCount());
+    r.limitMs = device->TimeCapturedTriangles(kLimitFrames);
+    r.done = true;
+    g_Results[view] = r;
+
+    const double frameMs = r.simMs + r.drawMs;
+    state.counters["sim_ms"] = r.simMs;
+    state.counters["draw_ms"] = r.drawMs;
+    state.counters["fps"] = frameMs > 0 ? 1000.0 / frameMs : 0.0;
+    state.counters["triangles"] = r.triangles;
+    state.counters["vertices"] = r.vertices;
+    state.counters["draws"] = r.draws;
+    state.counters["state_changes"] = r.states;
+    state.counters["limit_ms"] = r.limitMs;
+    state.counters["x_limit"] = r.limitMs > 0 ? frameMs / r.limitMs : 0.0;
+    state.counters["peak_MB"] = r.peakMb;
 }
-BENCHMARK(BM_GameWorldFrameGL)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SampleSiteView)
+    ->ArgName("view")
+    ->DenseRange(kOverview, kAlongGround)
+    ->Iterations(kMeasuredFrames)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
@@ -189,13 +282,20 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_UpdateMs >= 0.0 || g_FrameMs >= 0.0) {
-        std::fprintf(stderr, "Sample site at 800 x 600, LP_NUM_THREADS=%s; 60 frames a second leave %.1f ms each:\n",
-                     std::getenv("LP_NUM_THREADS"), kFrameBudgetMs);
-        if (g_UpdateMs >= 0.0) std::fprintf(stderr, "  update only       %9.4f ms per frame\n", g_UpdateMs);
-        if (g_FrameMs >= 0.0)
-            std::fprintf(stderr, "  update and draw   %9.4f ms per frame, %.0f triangles\n", g_FrameMs,
-                         g_FrameTriangles);
+    g_Site.reset();
+    std::fprintf(stderr,
+                 "Sample site at 800 x 600, LP_NUM_THREADS=%s; 60 frames a second leave %.1f ms each.\n"
+                 "%-13s %8s %8s %6s %9s %9s %6s %7s %9s %8s %6s %8s\n",
+                 std::getenv("LP_NUM_THREADS"), kFrameBudgetMs, "view", "sim ms", "draw ms", "fps", "triangles",
+                 "vertices", "draws", "states", "limit ms", "x limit", "limit", "peak MB");
+    for (int v = 0; v < kViews; ++v) {
+        const ViewResult& r = g_Results[v];
+        if (!r.done) continue;
+        const double frameMs = r.simMs + r.drawMs;
+        std::fprintf(stderr, "%-13s %8.3f %8.2f %6.1f %9.0f %9.0f %6.0f %7.0f %9.2f %8.2f %5.0fk %8.0f\n",
+                     kViewNames[v], r.simMs, r.drawMs, frameMs > 0 ? 1000.0 / frameMs : 0.0, r.triangles,
+                     r.vertices, r.draws, r.states, r.limitMs, r.limitMs > 0 ? frameMs / r.limitMs : 0.0,
+                     r.limitTriangles / 1000.0, r.peakMb);
     }
     return 0;
 }

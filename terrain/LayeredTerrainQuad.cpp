@@ -60,6 +60,48 @@ void zuLayeredTerrainQuad::AddTriangle(int layer, const Corner corners[3], bool 
     ++subset->m_NumTriangles;
 }
 
+void zuLayeredTerrainQuad::CreateLodSubsets(int layers, int levels) {
+    layerCount = layers;
+    levelCount = std::max(1, levels);
+    for (int i = layers; i < layers * levelCount; ++i) m_Subsets.emplace_back(new zuLayeredMeshSubset());
+    lodVertexUses.assign(size_t(cellsX + 1) * size_t(cellsZ + 1), {});
+}
+
+void zuLayeredTerrainQuad::AddLodTriangle(int subsetIndex, const Corner corners[3]) {
+    auto* subset = subsetIndex >= layerCount && subsetIndex < GetSubsetCount()
+                       ? static_cast<zuLayeredMeshSubset*>(GetSubset(subsetIndex))
+                       : nullptr;
+    if (!subset) return;
+    uint16_t found[3];
+    for (int k = 0; k < 3; ++k) {
+        const Corner& c = corners[k];
+        if (c.local < 0 || size_t(c.local) >= lodVertexUses.size()) return;
+        std::vector<VertexUse>& uses = lodVertexUses[size_t(c.local)];
+        const auto it = std::find_if(uses.begin(), uses.end(),
+                                     [subsetIndex](const VertexUse& u) { return u.layer == subsetIndex; });
+        if (it != uses.end()) {
+            found[k] = it->index;
+            continue;
+        }
+        const size_t count = subset->positions.size();
+        if (count >= 65535) return;
+        subset->positions.push_back(c.position);
+        subset->normals.push_back(c.normal);
+        subset->texCoords.push_back(c.texCoord);
+        subset->colours.push_back(c.colour);
+        uses.push_back({uint8_t(subsetIndex), uint16_t(count)});
+        found[k] = uint16_t(count);
+    }
+    subset->indices.insert(subset->indices.end(), found, found + 3);
+    subset->m_NumVertices = int32_t(subset->positions.size());
+    ++subset->m_NumTriangles;
+}
+
+zuMeshSubset* zuLayeredTerrainQuad::GetLayerSubset(int layer, int lodLevel) const {
+    if (lodLevel > 0 && lodLevel < levelCount) return GetSubset(lodLevel * layerCount + layer);
+    return GetSubset(layer);
+}
+
 void zuLayeredTerrainQuad::BuildBuffers(int layer) {
     auto* subset = layer >= 0 && layer < GetSubsetCount() ? static_cast<zuLayeredMeshSubset*>(GetSubset(layer)) : nullptr;
     zuGraphicsManager* g = zuGraphicsManager::GetInstance();
@@ -95,7 +137,13 @@ void zuLayeredTerrainQuad::BuildBuffers(int layer) {
     subset->m_NumIndices = indices;
     subset->m_MinIndex = 0;
     subset->UpdateBounds();
-    subset->m_RenderState->alphaBlend = true;
+    // Blending a layer into the ground below needs a mask value under 255
+    // somewhere; where it covers every vertex fully the layer is drawn
+    // opaque, which gives the same pixels and spares the rasteriser reading
+    // back what lies below.
+    const bool covers = std::all_of(subset->colours.begin(), subset->colours.end(),
+                                    [](uint32_t colour) { return (colour >> 24) == 0xFF; });
+    subset->m_RenderState->alphaBlend = !covers;
     std::vector<const D3DXVECTOR3*>().swap(subset->positions);
     std::vector<const D3DXVECTOR3*>().swap(subset->normals);
     std::vector<uint32_t>().swap(subset->colours);

@@ -17,6 +17,7 @@ class zuMesh;
 class zuTerrainLayer;
 class zuTerrainDecal;
 class zuTerrainQuad;
+class zuLayeredTerrainQuad;
 class zuTexture;
 
 // One recorded height change of one vertex.
@@ -72,6 +73,10 @@ public:
     // Classifies the patches against the graphics manager's view frustum,
     // keeping each one's reported distance, and lists the visible ones.
     void CollectVisiblePatches(bool fullOnly);
+    // The coarser levels of a full layered patch, from the same masks.
+    void BuildLayeredLods(zuLayeredTerrainQuad& patch, const std::vector<zuTerrainLayer*>& layers);
+    // The layer's texture on its subsets at every level of the patch.
+    void SetPatchLayerTexture(zuTerrainQuad& patch, int layer);
     // Gives each visible patch the detail level of its distance; a change
     // has the patch and its neighbours stitch their borders again.
     void SelectPatchLevels();

@@ -12,8 +12,10 @@
 #include "graphics/Vertex.h"
 #include "platform/win32/Win32.h"
 #include "terrain/TerrainLayer.h"
+#include "terrain/TerrainLod.h"
 #include "terrain/TerrainQuad.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -63,12 +65,12 @@ void zuTerrain::BuildLayeredPatches() {
                     }
                 }
             }
-        for (int layer = 0; layer < layerCount; ++layer) patch->BuildBuffers(layer);
+        BuildLayeredLods(*patch, layers);
+        for (int layer = 0; layer < patch->GetSubsetCount(); ++layer) patch->BuildBuffers(layer);
         patch->ComputeBounds(m_Positions, m_VertsX);
     }
     for (int p = 0; m_Patches && p < m_PatchesX * m_PatchesZ; ++p) {
-        for (int layer = 0; layer < layerCount; ++layer)
-            m_Patches[p]->SetLayerTexture(layers[size_t(layer)]->texturePath, layer);
+        for (int layer = 0; layer < layerCount; ++layer) SetPatchLayerTexture(*m_Patches[p], layer);
         m_Patches[p]->SetLighting(m_VertexLight);
     }
     ComputeDefaultHeight();
@@ -76,10 +78,62 @@ void zuTerrain::BuildLayeredPatches() {
     OutputDebugStringA(took.c_str());
 }
 
+void zuTerrain::BuildLayeredLods(zuLayeredTerrainQuad& patch, const std::vector<zuTerrainLayer*>& layers) {
+    const int layerCount = int(layers.size());
+    // Coarse copies are told apart by a byte-sized subset number.
+    constexpr int kLevels = zuTerrainLod::kLayeredLevels;
+    if (patch.cellsX != kPatchCells || patch.cellsZ != kPatchCells || layerCount == 0 ||
+        layerCount * kLevels > 255)
+        return;
+    patch.CreateLodSubsets(layerCount, kLevels);
+    const int rowLength = kPatchCells + 1;
+    std::vector<uint16_t> triangles;
+    for (int level = 1; level < kLevels; ++level) {
+        zuTerrainLod::BuildLayeredLevel(level, triangles);
+        for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+            int vertex[3], local[3];
+            for (int k = 0; k < 3; ++k) {
+                local[k] = triangles[t + size_t(k)];
+                vertex[k] = (patch.originRow + local[k] / rowLength) * m_VertsX + patch.originColumn +
+                            local[k] % rowLength;
+            }
+            // As the full cells: from the top layer down until one covers
+            // the triangle opaquely.
+            for (int layer = layerCount - 1; layer >= 0; --layer) {
+                const zuTerrainLayer* l = layers[size_t(layer)];
+                unsigned char m[3];
+                for (int k = 0; k < 3; ++k) m[k] = l->MaskValue(vertex[k]);
+                const bool covered = l->hardEdge ? (m[0] && m[1] && m[2]) : (m[0] || m[1] || m[2]);
+                if (!covered) continue;
+                zuLayeredTerrainQuad::Corner corners[3];
+                for (int k = 0; k < 3; ++k) {
+                    const D3DXVECTOR3& position = m_Positions[vertex[k]];
+                    corners[k] = {&position,
+                                  m_Normals ? &m_Normals[vertex[k]] : nullptr,
+                                  D3DXVECTOR2(position.x / m_CellSize * l->invTexStretch,
+                                              position.z / m_CellSize * l->invTexStretch),
+                                  (uint32_t(m[k]) << 24) + 0xFFFFFFu,
+                                  local[k]};
+                }
+                patch.AddLodTriangle(level * layerCount + layer, corners);
+                if (m[0] == 255 && m[1] == 255 && m[2] == 255) break;
+            }
+        }
+    }
+}
+
+void zuTerrain::SetPatchLayerTexture(zuTerrainQuad& patch, int layer) {
+    if (layer < 0 || layer >= int(m_Layers.size())) return;
+    const zuTerrainLayer* l = *std::next(m_Layers.begin(), layer);
+    patch.SetLayerTexture(l->texturePath, layer);
+    if (auto* layered = dynamic_cast<zuLayeredTerrainQuad*>(&patch))
+        for (int level = 1; level < layered->levelCount; ++level)
+            patch.SetLayerTexture(l->texturePath, level * layered->layerCount + layer);
+}
+
 void zuTerrain::ApplyLayerTexture(int layer) {
     if (layer < 0 || layer >= int(m_Layers.size()) || !m_Patches) return;
-    const zuTerrainLayer* l = *std::next(m_Layers.begin(), layer);
-    for (int p = 0; p < m_PatchesX * m_PatchesZ; ++p) m_Patches[p]->SetLayerTexture(l->texturePath, layer);
+    for (int p = 0; p < m_PatchesX * m_PatchesZ; ++p) SetPatchLayerTexture(*m_Patches[p], layer);
 }
 
 void zuTerrain::ApplyLayerStretch(int layer) {
@@ -87,8 +141,10 @@ void zuTerrain::ApplyLayerStretch(int layer) {
     const zuTerrainLayer* l = *std::next(m_Layers.begin(), layer);
     zuGraphicsManager* g = zuGraphicsManager::GetInstance();
     for (int p = 0; g && m_Patches && m_CellSize > 0.0f && p < m_PatchesX * m_PatchesZ; ++p) {
-        zuMeshSubset* subset = m_Patches[p]->GetSubset(layer);
-        if (!subset || subset->m_NumVertices <= 0 || !dynamic_cast<zuLayeredTerrainQuad*>(m_Patches[p])) continue;
+        auto* patch = dynamic_cast<zuLayeredTerrainQuad*>(m_Patches[p]);
+        for (int level = 0; patch && level < patch->levelCount; ++level) {
+        zuMeshSubset* subset = patch->GetLayerSubset(layer, level);
+        if (!subset || subset->m_NumVertices <= 0) continue;
         for (zuGeometryHandle h : {subset->m_VertexHandle, subset->m_SysVertexHandle}) {
             auto* v = h ? static_cast<VERTEX_WORLDPOS_NORM_DIFFUSE_UV*>(g->LockVertices(h)) : nullptr;
             if (!v) continue;
@@ -97,6 +153,7 @@ void zuTerrain::ApplyLayerStretch(int layer) {
                 v[i].v0 = v[i].z / m_CellSize * l->invTexStretch;
             }
             g->UnlockVertices(h);
+        }
         }
     }
     if (layer == 0 && m_EdgeMesh) {
@@ -112,10 +169,19 @@ void zuTerrain::RenderLayeredPatches() {
     CollectVisiblePatches(false);
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
+    // Far patches draw a coarser level, chosen by the depth of their nearest
+    // point; their edges keep every vertex, so any two levels meet.
+    for (zuTerrainQuad* patch : m_VisiblePatches) {
+        auto* layered = static_cast<zuLayeredTerrainQuad*>(patch);
+        patch->level = layered->levelCount > 1
+                           ? std::min(zuTerrainLod::LayeredLevelForDepth(patch->distance - patch->radius),
+                                      layered->levelCount - 1)
+                           : 0;
+    }
     // Every patch's lowest layer before any patch's next one.
     for (int layer = 0; layer < m_LayerCount; ++layer)
         for (zuTerrainQuad* patch : m_VisiblePatches) {
-            zuMeshSubset* subset = patch->GetSubset(layer);
+            zuMeshSubset* subset = static_cast<zuLayeredTerrainQuad*>(patch)->GetLayerSubset(layer, patch->level);
             if (subset && subset->m_NumTriangles > 0) patch->DrawSubset(device, subset, identity);
         }
 }

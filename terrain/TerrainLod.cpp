@@ -122,4 +122,71 @@ void BuildStitchedBorder(int level, const int neighbourLevels[4], std::vector<ui
     for (int side = 0; side < 4; ++side) AddBorderSide(out, side, 1 << level, outerSteps[side]);
 }
 
+int LayeredLevelForDepth(float depth) {
+    int level = 0;
+    for (float limit = kLayeredLevelDepth; level < kLayeredLevels - 1 && depth >= limit; limit *= 2.0f) ++level;
+    return level;
+}
+
+void BuildLayeredLevel(int level, std::vector<uint16_t>& out) {
+    out.clear();
+    if (level < 1 || level >= kLayeredLevels) return;
+    const int s = 1 << level, n = 32 / s;
+    struct Point {
+        int x, z;
+    };
+    auto number = [](Point p) { return uint16_t(p.z * kRowLength + p.x); };
+    // Every triangle turns as the full cells' (x, z), (x, z + 1), (x + 1, z).
+    auto add = [&](Point a, Point b, Point c) {
+        const int area = (b.x - a.x) * (c.z - a.z) - (b.z - a.z) * (c.x - a.x);
+        if (area == 0) return;
+        if (area > 0) std::swap(b, c);
+        out.insert(out.end(), {number(a), number(b), number(c)});
+    };
+    // The coarse cells inside the ring, split like the full ones.
+    for (int cz = 1; cz <= n - 2; ++cz)
+        for (int cx = 1; cx <= n - 2; ++cx) {
+            const Point first{cx * s, cz * s}, second{cx * s, cz * s + s}, third{cx * s + s, cz * s},
+                fourth{cx * s + s, cz * s + s};
+            add(first, second, third);
+            add(second, fourth, third);
+        }
+    // The ring: the patch edge (every vertex) and the inner square (every
+    // s-th vertex), both walked the same way round from their (0, 0)
+    // corners, zipped together by where each point lies along the edge
+    // when seen from the patch centre.
+    auto onSquare = [](int low, int high, int step) {
+        std::vector<Point> loop;
+        for (int x = low; x < high; x += step) loop.push_back({x, low});
+        for (int z = low; z < high; z += step) loop.push_back({high, z});
+        for (int x = high; x > low; x -= step) loop.push_back({x, high});
+        for (int z = high; z > low; z -= step) loop.push_back({low, z});
+        return loop;
+    };
+    const std::vector<Point> outer = onSquare(0, 32, 1), inner = onSquare(s, 32 - s, s);
+    // Position along the patch edge (0 to 128) of a point on a square
+    // around the centre, seen from the centre.
+    auto along = [](Point p, int low, int high) {
+        const double half = (high - low) / 2.0, scale = 16.0 / half;
+        const double x = 16.0 + (p.x - 16) * scale, z = 16.0 + (p.z - 16) * scale;
+        if (p.z == low && p.x < high) return x;
+        if (p.x == high && p.z < high) return 32.0 + z;
+        if (p.z == high && p.x > low) return 64.0 + (32.0 - x);
+        return 96.0 + (32.0 - z);
+    };
+    const size_t no = outer.size(), ni = inner.size();
+    auto outerAt = [&](size_t i) { return i >= no ? 128.0 : along(outer[i], 0, 32); };
+    auto innerAt = [&](size_t j) { return j >= ni ? 128.0 : along(inner[j], s, 32 - s); };
+    size_t i = 0, j = 0;
+    while (i < no || j < ni) {
+        if (i < no && (j >= ni || outerAt(i + 1) <= innerAt(j + 1))) {
+            add(outer[i], outer[(i + 1) % no], inner[j % ni]);
+            ++i;
+        } else {
+            add(outer[i % no], inner[(j + 1) % ni], inner[j]);
+            ++j;
+        }
+    }
+}
+
 }  // namespace zuTerrainLod

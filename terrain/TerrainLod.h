@@ -39,4 +39,21 @@ int LevelForDistance(float distance);
 // the ring is the level's own border, split like the interior cells.
 void BuildStitchedBorder(int level, const int neighbourLevels[4], std::vector<uint16_t>& out);
 
+// Layered patches: coarser levels with the patch's outer edge kept at full
+// detail, so that patches at any two levels meet without cracks whatever
+// their neighbours draw. Level L (1 to kLayeredLevels - 1) has cells of
+// 2^L x 2^L inside, and a ring of width 2^L joining them to every vertex of
+// the patch edge.
+constexpr int kLayeredLevels = 4;
+// View depth of a patch's nearest point per halving of its detail.
+constexpr float kLayeredLevelDepth = 64.0f;
+
+// The level for a patch whose nearest point lies this deep in the view.
+int LayeredLevelForDepth(float depth);
+
+// The triangles of a layered level of a 32 x 32 patch as local vertex
+// numbers (row x 33 + column), three per triangle, all turned the way the
+// full-detail cells are.
+void BuildLayeredLevel(int level, std::vector<uint16_t>& out);
+
 }  // namespace zuTerrainLod

@@ -123,6 +123,9 @@ void zuTerrain::WritePatchVertex(int column, int row, float y, const D3DXVECTOR3
             if (local < 0 || size_t(local) >= layered->vertexUses.size()) continue;
             for (const zuLayeredTerrainQuad::VertexUse& use : layered->vertexUses[size_t(local)])
                 layered->WriteVertex(use.layer, use.index, y, n);
+            if (size_t(local) < layered->lodVertexUses.size())
+                for (const zuLayeredTerrainQuad::VertexUse& use : layered->lodVertexUses[size_t(local)])
+                    layered->WriteVertex(use.layer, use.index, y, n);
         } else {
             // Every detail level shares subset 0's vertices.
             patch->WriteVertex(0, local, y, n);

@@ -89,5 +89,19 @@ public:
     void BuildBuffers(int layer);
     void ComputeBounds(const D3DXVECTOR3* positions, int vertsX);
 
+    // Coarser detail levels for far views: level L (1 to levelCount - 1) of
+    // layer l is subset L x layerCount + l, with vertices of its own. Their
+    // copies of the patch vertices are listed in lodVertexUses (by subset
+    // index), apart from the full-detail ones in vertexUses.
+    void CreateLodSubsets(int layers, int levels);
+    // Appends a triangle to a coarse subset, reusing a corner it has already.
+    void AddLodTriangle(int subset, const Corner corners[3]);
+    // The subset that draws the layer at the level (the full one at level 0
+    // or a level not built).
+    zuMeshSubset* GetLayerSubset(int layer, int level) const;
+
     std::vector<std::vector<VertexUse>> vertexUses;
+    std::vector<std::vector<VertexUse>> lodVertexUses;
+    int32_t layerCount = 0;
+    int32_t levelCount = 1;
 };

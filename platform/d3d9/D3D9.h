@@ -27,6 +27,11 @@ struct BackendBuffer {
     void MarkDirty(size_t begin, size_t end);
     void Clean() { dirtyBegin = dirtyEnd = 0, discarded = false; }
 };
+
+// A vertex of the frame benchmark's captured triangles, in world space.
+struct PlainVertex {
+    float x, y, z, nx, ny, nz, u, v;
+};
 }  // namespace d3d9
 
 // COM-like reference counting: a new object holds one reference; Release
@@ -255,6 +260,9 @@ public:
         uint64_t renderStates = 0, stageStates = 0, samplerStates = 0, textures = 0, transforms = 0;
         uint64_t lights = 0, materials = 0, fvfs = 0, draws = 0, clears = 0, presents = 0, resets = 0;
         uint64_t primitives = 0;
+        // Vertices the draws hand over: an indexed draw's index range, a
+        // plain draw's vertex count.
+        uint64_t vertices = 0;
     };
     const Stats& GetStats() const { return m_Stats; }
     void ResetStats() { m_Stats = Stats(); }
@@ -288,6 +296,17 @@ public:
     };
     void RecordDraws(bool on) { m_Recording = on; m_Recorded.clear(); }
     const std::vector<DrawRecord>& RecordedDraws() const { return m_Recorded; }
+    // For the frame benchmark: the triangles of every draw in eye space from
+    // now on (screen-space draws left out), and how long the backend takes
+    // to draw them all at once from one static buffer with one texture, lit,
+    // under the projection of the largest draw: the renderer's own limit for
+    // that geometry. Turning capture on starts a new set.
+    void CaptureTriangles(bool on);
+    size_t CapturedTriangleCount() const { return m_CapturedIndices.size() / 3; }
+    size_t CapturedVertexCount() const { return m_CapturedVertices.size(); }
+    // Milliseconds per frame over `frames` cleared and presented frames;
+    // negative when the backend draws nothing.
+    double TimeCapturedTriangles(int frames);
 
 protected:
     ~IDirect3DDevice9() override;
@@ -297,6 +316,8 @@ private:
     // Checks the draw against the bytes it reads (vertexBytes from vertex 0
     // of the draw, indexCount indices from its first) and hands it on.
     HRESULT Draw(d3d9::DrawCall& call, UINT primitiveCount, size_t vertexBytes, UINT indexCount);
+    // Adds a checked draw's triangles to the captured ones.
+    void Capture(const d3d9::DrawCall& call, UINT elements);
 
     std::shared_ptr<d3d9::DeviceCore> m_Core;
     std::unique_ptr<d3d9::DeviceState> m_State;
@@ -309,6 +330,11 @@ private:
     IDirect3DSurface9* m_Target = nullptr;  // null: the back buffer
     bool m_Recording = false;
     std::vector<DrawRecord> m_Recorded;
+    bool m_Capturing = false;
+    std::vector<d3d9::PlainVertex> m_CapturedVertices;
+    std::vector<uint32_t> m_CapturedIndices;
+    UINT m_CapturedLargestDraw = 0;
+    D3DMATRIX m_CapturedProjection{};
 };
 
 class IDirect3D9 : public D3DUnknown {

@@ -523,6 +523,7 @@ HRESULT IDirect3DDevice9::Draw(d3d9::DrawCall& call, UINT primitiveCount, size_t
         return D3DERR_INVALIDCALL;
     }
     m_Stats.primitives += primitiveCount;
+    m_Stats.vertices += call.indices ? UINT(maxIndex - minIndex + 1) : elements;
     if (m_Recording)
         m_Recorded.push_back({call.type, primitiveCount,
                               call.indices ? std::vector<uint16_t>(call.indices, call.indices + elements)
@@ -531,6 +532,7 @@ HRESULT IDirect3DDevice9::Draw(d3d9::DrawCall& call, UINT primitiveCount, size_t
     call.elementCount = elements;
     call.minIndex = minIndex;
     call.maxIndex = maxIndex;
+    if (m_Capturing) Capture(call, elements);
     m_Core->backend->Draw(*m_State, call);
     return D3D_OK;
 }
@@ -598,6 +600,78 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT min
     call.indices = static_cast<const uint16_t*>(indices);
     return Draw(call, primitiveCount, static_cast<size_t>(minIndex + numVertices) * stride,
                 ElementCount(type, primitiveCount));
+}
+
+void IDirect3DDevice9::CaptureTriangles(bool on) {
+    m_Capturing = on;
+    if (on) {
+        m_CapturedVertices.clear();
+        m_CapturedIndices.clear();
+        m_CapturedLargestDraw = 0;
+    }
+}
+
+void IDirect3DDevice9::Capture(const d3d9::DrawCall& call, UINT elements) {
+    const DWORD fvf = m_State->fvf;
+    if ((fvf & D3DFVF_POSITION_MASK) != D3DFVF_XYZ) return;
+    if (call.type != D3DPT_TRIANGLELIST && call.type != D3DPT_TRIANGLESTRIP && call.type != D3DPT_TRIANGLEFAN) return;
+    UINT first = 0, last = elements - 1;
+    if (call.indices) first = call.minIndex, last = call.maxIndex;
+    // Where the normal and the first texture coordinates lie in a vertex.
+    const UINT normalOffset = 12;
+    UINT uvOffset = 12;
+    if (fvf & D3DFVF_NORMAL) uvOffset += 12;
+    if (fvf & D3DFVF_PSIZE) uvOffset += 4;
+    if (fvf & D3DFVF_DIFFUSE) uvOffset += 4;
+    if (fvf & D3DFVF_SPECULAR) uvOffset += 4;
+    const bool hasUv = (fvf & D3DFVF_TEXCOUNT_MASK) != 0;
+    // Eye space: the view of each draw goes with its triangles, the largest
+    // draw's projection with the whole set.
+    const D3DMATRIX& world = m_State->world;
+    const D3DMATRIX& view = m_State->view;
+    D3DMATRIX w;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            w.m[r][c] = world.m[r][0] * view.m[0][c] + world.m[r][1] * view.m[1][c] + world.m[r][2] * view.m[2][c] +
+                        world.m[r][3] * view.m[3][c];
+    const UINT triangles = call.type == D3DPT_TRIANGLELIST ? elements / 3 : elements - 2;
+    if (triangles > m_CapturedLargestDraw) {
+        m_CapturedLargestDraw = triangles;
+        m_CapturedProjection = m_State->projection;
+    }
+    const uint32_t base = static_cast<uint32_t>(m_CapturedVertices.size());
+    for (UINT i = first; i <= last; ++i) {
+        const uint8_t* bytes = call.vertices + static_cast<size_t>(i) * call.stride;
+        float p[3], n[3] = {0.0f, 1.0f, 0.0f}, uv[2] = {0.0f, 0.0f};
+        std::memcpy(p, bytes, sizeof(p));
+        if (fvf & D3DFVF_NORMAL) std::memcpy(n, bytes + normalOffset, sizeof(n));
+        if (hasUv) std::memcpy(uv, bytes + uvOffset, sizeof(uv));
+        d3d9::PlainVertex v;
+        v.x = p[0] * w._11 + p[1] * w._21 + p[2] * w._31 + w._41;
+        v.y = p[0] * w._12 + p[1] * w._22 + p[2] * w._32 + w._42;
+        v.z = p[0] * w._13 + p[1] * w._23 + p[2] * w._33 + w._43;
+        v.nx = n[0] * w._11 + n[1] * w._21 + n[2] * w._31;
+        v.ny = n[0] * w._12 + n[1] * w._22 + n[2] * w._32;
+        v.nz = n[0] * w._13 + n[1] * w._23 + n[2] * w._33;
+        v.u = uv[0];
+        v.v = uv[1];
+        m_CapturedVertices.push_back(v);
+    }
+    auto at = [&](UINT k) { return base + (call.indices ? call.indices[k] - first : k); };
+    for (UINT t = 0; t < triangles; ++t) {
+        UINT a, b, c;
+        if (call.type == D3DPT_TRIANGLELIST) a = 3 * t, b = 3 * t + 1, c = 3 * t + 2;
+        else if (call.type == D3DPT_TRIANGLEFAN) a = 0, b = t + 1, c = t + 2;
+        else if (t % 2 == 0) a = t, b = t + 1, c = t + 2;
+        else a = t + 1, b = t, c = t + 2;  // a strip's odd triangles turn the other way
+        m_CapturedIndices.insert(m_CapturedIndices.end(), {at(a), at(b), at(c)});
+    }
+}
+
+double IDirect3DDevice9::TimeCapturedTriangles(int frames) {
+    d3d9::DeviceState state = *m_State;
+    state.projection = m_CapturedProjection;
+    return m_Core->backend->TimeStaticDraw(state, m_CapturedVertices, m_CapturedIndices, frames);
 }
 
 bool IDirect3DDevice9::ReadPixels(int x, int y, int width, int height, std::vector<uint32_t>& argb) {

@@ -81,6 +81,13 @@ public:
     virtual bool ReadPresented(int&, int&, std::vector<uint32_t>&) { return false; }
     virtual unsigned CreateProgram(const std::string&, const std::string&, std::string*) { return 0; }
     virtual void DeleteProgram(unsigned) {}
+    // The frame benchmark's plain limit: the triangles drawn from one static
+    // buffer with one texture; milliseconds per frame, negative when the
+    // backend draws nothing.
+    virtual double TimeStaticDraw(const DeviceState&, const std::vector<PlainVertex>&, const std::vector<uint32_t>&,
+                                  int) {
+        return -1.0;
+    }
 };
 
 std::unique_ptr<Backend> CreateNullBackend();

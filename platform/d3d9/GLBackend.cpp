@@ -104,6 +104,10 @@ public:
     GLBackend(SDL_Window* window, SDL_GLContext context) : m_Window(window), m_Context(context) {}
 
     ~GLBackend() override {
+        if (m_Fence) {
+            MakeCurrent();
+            m_DeleteSync(m_Fence);
+        }
         if (m_Context) SDL_GL_DeleteContext(m_Context);
     }
 
@@ -121,9 +125,15 @@ public:
             !Load(m_DeleteBuffers, "glDeleteBuffers") || !Load(m_BindBuffer, "glBindBuffer") ||
             !Load(m_BufferData, "glBufferData") || !Load(m_BufferSubData, "glBufferSubData"))
             return false;
+        if (!Load(m_FenceSync, "glFenceSync") || !Load(m_ClientWaitSync, "glClientWaitSync") ||
+            !Load(m_DeleteSync, "glDeleteSync"))
+            m_FenceSync = nullptr;
         // Optional: without it every draw points the arrays at its base vertex.
         Load(m_DrawRangeElementsBaseVertex, "glDrawRangeElementsBaseVertex");
         SDL_GL_SetSwapInterval(0);
+        // SDL's offscreen driver draws into a pbuffer, whose swap changes nothing.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        m_KeepsBackBuffer = driver && std::strcmp(driver, "offscreen") == 0;
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glGenTextures(1, &m_White);
@@ -142,6 +152,7 @@ public:
 
     void Clear(const DeviceState& state, DWORD flags, D3DCOLOR color, float z) override {
         MakeCurrent();
+        if (!m_Target) m_PresentedInBackBuffer = false;
         if (!m_Target) m_FramebufferHeight = -1;
         const D3DVIEWPORT9& vp = state.viewport;
         int y = ViewportY(vp);
@@ -171,9 +182,26 @@ public:
 
     void Present() override {
         MakeCurrent();
-        KeepPresentedFrame();
+        // A surface that keeps its back buffer across the swap holds the
+        // presented frame until the next frame draws; copying it would make
+        // this frame wait for the rasteriser.
+        if (m_KeepsBackBuffer) {
+            m_PresentedInBackBuffer = !m_Target;
+            m_EverPresented = m_EverPresented || m_PresentedInBackBuffer;
+        } else {
+            KeepPresentedFrame();
+        }
         SDL_GL_SwapWindow(m_Window);
         win32::NoteFramePresented();
+        // One frame in flight: the rasteriser draws this one while the next
+        // is built, and queued frames never pile up.
+        if (m_FenceSync) {
+            if (m_Fence) {
+                m_ClientWaitSync(m_Fence, GL_SYNC_FLUSH_COMMANDS_BIT, ~GLuint64(0));
+                m_DeleteSync(m_Fence);
+            }
+            m_Fence = m_FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        }
         // Swapping SDL's offscreen pbuffer does nothing, not even a flush:
         // without one the driver keeps queueing every frame's commands, and
         // while frames are cheap its memory grows without bound.
@@ -233,6 +261,8 @@ public:
         MakeCurrent();
         if (m_HasExtras) m_Extras.DeleteProgram(program);
     }
+    double TimeStaticDraw(const DeviceState& state, const std::vector<PlainVertex>& vertices,
+                          const std::vector<uint32_t>& indices, int frames) override;
 
 private:
     // While drawing into a texture, rows are stored top first: the
@@ -330,6 +360,13 @@ private:
     PFNGLBUFFERSUBDATAPROC m_BufferSubData = nullptr;
     GLExtras m_Extras;
     bool m_HasExtras = false;
+    PFNGLFENCESYNCPROC m_FenceSync = nullptr;
+    PFNGLCLIENTWAITSYNCPROC m_ClientWaitSync = nullptr;
+    PFNGLDELETESYNCPROC m_DeleteSync = nullptr;
+    GLsync m_Fence = nullptr;  // the last presented frame's end
+    bool m_KeepsBackBuffer = false;
+    bool m_PresentedInBackBuffer = false;  // until the next frame draws there
+    bool m_EverPresented = false;
     IDirect3DTexture9* m_Target = nullptr;
     bool m_ProgramUsed = false;
     GLuint m_Presented = 0;  // the copy of the frame last presented
@@ -746,6 +783,7 @@ void GLBackend::SetArrays(const DeviceState& state, const uint8_t* base, GLuint 
 
 void GLBackend::Draw(const DeviceState& state, const DrawCall& call) {
     MakeCurrent();
+    if (!m_Target) m_PresentedInBackBuffer = false;
     const DWORD fvf = state.fvf;
     const bool screenSpace = (fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
     const bool hasDiffuse = (fvf & D3DFVF_DIFFUSE) != 0;
@@ -803,6 +841,123 @@ void GLBackend::Draw(const DeviceState& state, const DrawCall& call) {
                                       baseVertex);
     else
         m_DrawRangeElements(mode, call.minIndex, call.maxIndex, count, GL_UNSIGNED_SHORT, indices);
+}
+
+double GLBackend::TimeStaticDraw(const DeviceState& state, const std::vector<PlainVertex>& vertices,
+                                 const std::vector<uint32_t>& indices, int frames) {
+    MakeCurrent();
+    if (vertices.empty() || indices.size() < 3 || frames <= 0 || m_Target) return -1.0;
+    m_PresentedInBackBuffer = false;
+    if (m_HasExtras && m_ProgramUsed) {
+        m_Extras.UseProgram(nullptr, [this](IDirect3DBaseTexture9* t) { return Upload(t); }, m_ActiveTexture);
+        m_ProgramUsed = false;
+    }
+    // The geometry, once, in static buffers.
+    GLuint buffers[2] = {0, 0};
+    m_GenBuffers(2, buffers);
+    Bind(false, buffers[0]);
+    m_BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(PlainVertex)), vertices.data(),
+                 GL_STATIC_DRAW);
+    Bind(true, buffers[1]);
+    m_BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(),
+                 GL_STATIC_DRAW);
+    // One 256 x 256 texture with its mip chain, sampled as the ground is.
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    for (int s = 1; s < kUnits; ++s) {
+        m_ActiveTexture(GL_TEXTURE0 + s);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_TEXTURE_GEN_S);
+        glDisable(GL_TEXTURE_GEN_T);
+    }
+    m_ActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    std::vector<uint32_t> texels(256 * 256);
+    int level = 0;
+    for (int size = 256; size >= 1; size /= 2, ++level) {
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                texels[size_t(y) * size + x] = 0xFF406020u + uint32_t(((x * 256 / size) ^ (y * 256 / size)) & 0x3F);
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, size, size, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level - 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    // Lit by one directional light, depth-tested, back faces culled; the
+    // vertices are in eye space.
+    glMatrixMode(GL_PROJECTION);
+    D3DMATRIX p = state.projection;
+    for (int r = 0; r < 4; ++r) p.m[r][2] = 2.0f * p.m[r][2] - p.m[r][3];
+    glLoadMatrixf(&p.m[0][0]);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();  // the vertices are in eye space
+    const D3DVIEWPORT9& vp = state.viewport;
+    glViewport(vp.X, ViewportY(vp), vp.Width, vp.Height);
+    glDepthRange(0.0, 1.0);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    for (int i = 1; i < kLights; ++i) glDisable(GL_LIGHT0 + i);
+    const float sun[4] = {0.3f, 0.2f, 1.0f, 0.0f}, white[4] = {1, 1, 1, 1}, grey[4] = {0.3f, 0.3f, 0.3f, 1};
+    glLightfv(GL_LIGHT0, GL_POSITION, sun);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, grey);
+    glDisable(GL_COLOR_MATERIAL);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, white);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_FOG);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const GLsizei stride = sizeof(PlainVertex);
+    glVertexPointer(3, GL_FLOAT, stride, reinterpret_cast<const void*>(0));
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glNormalPointer(GL_FLOAT, stride, reinterpret_cast<const void*>(12));
+    glDisableClientState(GL_COLOR_ARRAY);
+    glColor4f(1, 1, 1, 1);
+    for (int unit = 1; unit < kUnits; ++unit) {
+        m_ClientActiveTexture(GL_TEXTURE0 + unit);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    m_ClientActiveTexture(GL_TEXTURE0);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, stride, reinterpret_cast<const void*>(24));
+
+    const GLuint last = static_cast<GLuint>(vertices.size() - 1);
+    const GLsizei count = static_cast<GLsizei>(indices.size());
+    auto frame = [&] {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        m_DrawRangeElements(GL_TRIANGLES, 0, last, count, GL_UNSIGNED_INT, nullptr);
+        SDL_GL_SwapWindow(m_Window);
+        glFlush();
+    };
+    frame();  // the first frame builds the driver's programs
+    glFinish();
+    const uint64_t start = SDL_GetPerformanceCounter();
+    for (int f = 0; f < frames; ++f) frame();
+    glFinish();
+    const double ms = double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(SDL_GetPerformanceFrequency()) /
+                      frames;
+
+    // Leave nothing of it behind for the device's own draws.
+    glDeleteTextures(1, &texture);
+    m_DeleteBuffers(2, buffers);
+    m_BoundArray = m_BoundElements = 0;
+    m_Projection.valid = m_Modelview.valid = m_Lighting.valid = m_Raster.valid = false;
+    m_Stages.valid = m_Arrays.valid = false;
+    m_LightingOn = -1;
+    m_FramebufferHeight = -1;
+    return ms;
 }
 
 void GLBackend::SetRenderTarget(IDirect3DTexture9* texture) {
@@ -864,6 +1019,17 @@ void GLBackend::KeepPresentedFrame() {
 
 bool GLBackend::ReadPresented(int& width, int& height, std::vector<uint32_t>& argb) {
     MakeCurrent();
+    if (m_PresentedInBackBuffer) {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(m_Window, &w, &h);
+        if (w > 0 && h > 0 && ReadPixels(0, 0, w, h, argb)) {
+            width = w;
+            height = h;
+            return true;
+        }
+    }
+    // Drawing the next frame has begun over it: the presented frame is gone.
+    if (m_KeepsBackBuffer && m_EverPresented) return false;
     if (!m_Presented) {
         // Nothing shown yet: the window is black.
         int w = 0, h = 0;

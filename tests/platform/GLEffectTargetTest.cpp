@@ -215,6 +215,17 @@ TEST_F(GLTargets, CaptureSeesThePresentedFrame) {
         ASSERT_TRUE(Near(captured[i] & 0xFFFFFF, expected[i] & 0xFFFFFF)) << i;
     EXPECT_TRUE(Near(captured[2 * kSize + 2] & 0xFFFFFF, 0xFFFF00));
     EXPECT_TRUE(Near(captured[20 * kSize + 20] & 0xFFFFFF, 0x204060));
+    // The next frames: each capture between two frames sees the one last
+    // presented, never a frame still being drawn.
+    for (D3DCOLOR colour : {0xFF00FF00u, 0xFF0000FFu}) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, colour, 1.0f, 0);
+        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        ASSERT_TRUE(d3d9::CapturePresentedFrame(window, w, h, captured));
+        EXPECT_TRUE(Near(captured[20 * kSize + 20] & 0xFFFFFF, colour & 0xFFFFFF)) << std::hex << colour;
+    }
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+    if (d3d9::CapturePresentedFrame(window, w, h, captured))
+        EXPECT_TRUE(Near(captured[20 * kSize + 20] & 0xFFFFFF, 0x0000FF));
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include "models/MeshSubset.h"
 #include "platform/d3d9/D3D9Config.h"
 #include "terrain/Terrain.h"
+#include "terrain/TerrainLod.h"
 #include "terrain/TerrainQuad.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -103,15 +105,77 @@ TEST_F(TerrainMeshTest, LayerSubsetsHoldOnlyTheTrianglesTheyShowAt) {
         ASSERT_TRUE(terrain->AddLayer(Mask("b.tga", c.upper), "dirt.tga", 8, false));
         terrain->BuildLayeredPatches();
         zuTerrainQuad* patch = terrain->GetPatches()[0];
-        ASSERT_EQ(patch->GetSubsetCount(), 2);
+        // One subset per layer, then the coarser levels' subsets.
+        ASSERT_EQ(patch->GetSubsetCount(), 2 * zuTerrainLod::kLayeredLevels);
         EXPECT_EQ(patch->GetSubset(0)->m_NumTriangles, c.lowerTriangles);
         EXPECT_EQ(patch->GetSubset(1)->m_NumTriangles, c.upperTriangles);
         if (c.upperTriangles > 0) {
             // Each grid vertex is stored once per layer subset.
             EXPECT_EQ(patch->GetSubset(1)->m_NumVertices, 33 * 33);
-            EXPECT_TRUE(patch->GetSubset(1)->m_RenderState->alphaBlend);
+            // Only a layer that lets the one below show through blends.
+            EXPECT_EQ(patch->GetSubset(1)->m_RenderState->alphaBlend, c.upper < 255);
         }
+        if (c.lowerTriangles > 0) EXPECT_FALSE(patch->GetSubset(0)->m_RenderState->alphaBlend);
     }
+}
+
+TEST_F(TerrainMeshTest, CoarseLayeredLevelsCoverThePatchAndKeepEveryEdgeVertex) {
+    ASSERT_TRUE(terrain->GenerateHeightMapVerts(map, 128, 40, 128, true));
+    ASSERT_TRUE(terrain->AddLayer(Mask("a.tga", 255), "grass.tga", 8, false));
+    ASSERT_TRUE(terrain->AddLayer(Mask("b.tga", 128), "dirt.tga", 8, false));
+    terrain->BuildLayeredPatches();
+    auto* patch = static_cast<zuLayeredTerrainQuad*>(terrain->GetPatches()[3]);
+    ASSERT_EQ(patch->levelCount, zuTerrainLod::kLayeredLevels);
+    int previous = patch->GetSubset(0)->m_NumTriangles;
+    for (int level = 1; level < patch->levelCount; ++level) {
+        SCOPED_TRACE(level);
+        for (int layer = 0; layer < 2; ++layer) {
+            zuMeshSubset* s = patch->GetLayerSubset(layer, level);
+            ASSERT_NE(s, patch->GetSubset(layer));
+            // Both layers show everywhere: each level is one whole surface,
+            // fewer triangles than the level before, the patch's 64 x 64
+            // units covered exactly once, every triangle facing up.
+            EXPECT_LT(s->m_NumTriangles, previous);
+            auto* v = static_cast<const VERTEX_WORLDPOS_NORM_DIFFUSE_UV*>(graphics->LockVertices(s->m_SysVertexHandle));
+            auto* idx = static_cast<const uint16_t*>(graphics->LockIndices(s->m_SysIndexHandle));
+            ASSERT_TRUE(v && idx);
+            double area = 0.0;
+            int facingDown = 0;
+            for (int t = 0; t < s->m_NumTriangles; ++t) {
+                const auto &a = v[idx[3 * t]], &b = v[idx[3 * t + 1]], &c = v[idx[3 * t + 2]];
+                const double twice = double(b.x - a.x) * (c.z - a.z) - double(b.z - a.z) * (c.x - a.x);
+                area += std::fabs(twice) / 2.0;
+                if (twice >= 0.0) ++facingDown;
+            }
+            graphics->UnlockVertices(s->m_SysVertexHandle);
+            graphics->UnlockIndices(s->m_SysIndexHandle);
+            EXPECT_NEAR(area, 64.0 * 64.0, 1e-3);
+            EXPECT_EQ(facingDown, 0);
+        }
+        previous = patch->GetLayerSubset(0, level)->m_NumTriangles;
+        // The edge keeps every vertex, so a neighbour at any level meets it.
+        for (int i = 0; i <= 32; ++i)
+            for (int local : {i, 32 * 33 + i, i * 33, i * 33 + 32}) {
+                int uses = 0;
+                for (const auto& use : patch->lodVertexUses[size_t(local)])
+                    uses += use.layer == level * 2 || use.layer == level * 2 + 1;
+                EXPECT_EQ(uses, 2) << local;
+            }
+    }
+    // Deformation reaches the coarse copies too: vertex (column 32, row 32)
+    // is patch 3's corner.
+    const D3DXVECTOR3 box[2] = {{62, 0, 62}, {66, 0, 66}};
+    terrain->FlattenRect(3.0f, box, true);
+    for (const auto& use : patch->lodVertexUses[0]) EXPECT_FLOAT_EQ(VertexY(patch, use.layer, use.index, 36), 3.0f);
+    EXPECT_FALSE(patch->lodVertexUses[0].empty());
+}
+
+TEST(TerrainLod, LayeredLevelHalvesDetailPerDoublingOfDepth) {
+    const struct {
+        float depth;
+        int level;
+    } cases[] = {{-10.0f, 0}, {0.0f, 0}, {63.0f, 0}, {64.0f, 1}, {127.0f, 1}, {128.0f, 2}, {256.0f, 3}, {1.0e6f, 3}};
+    for (const auto& c : cases) EXPECT_EQ(zuTerrainLod::LayeredLevelForDepth(c.depth), c.level) << c.depth;
 }
 
 TEST_F(TerrainMeshTest, HardEdgeNeedsEveryCornerCovered) {
