@@ -224,8 +224,9 @@ TEST_F(GLTargets, CaptureSeesThePresentedFrame) {
         EXPECT_TRUE(Near(captured[20 * kSize + 20] & 0xFFFFFF, colour & 0xFFFFFF)) << std::hex << colour;
     }
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
-    if (d3d9::CapturePresentedFrame(window, w, h, captured))
+    if (d3d9::CapturePresentedFrame(window, w, h, captured)) {
         EXPECT_TRUE(Near(captured[20 * kSize + 20] & 0xFFFFFF, 0x0000FF));
+    }
 }
 
 }  // namespace

@@ -115,7 +115,9 @@ TEST_F(TerrainMeshTest, LayerSubsetsHoldOnlyTheTrianglesTheyShowAt) {
             // Only a layer that lets the one below show through blends.
             EXPECT_EQ(patch->GetSubset(1)->m_RenderState->alphaBlend, c.upper < 255);
         }
-        if (c.lowerTriangles > 0) EXPECT_FALSE(patch->GetSubset(0)->m_RenderState->alphaBlend);
+        if (c.lowerTriangles > 0) {
+            EXPECT_FALSE(patch->GetSubset(0)->m_RenderState->alphaBlend);
+        }
     }
 }
 
