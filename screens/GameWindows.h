@@ -7,6 +7,7 @@
 #include "graphics/Profiler.h"
 #include "gui/Window.h"
 #include "entities/StructureInfo.h"
+#include "screens/SaveGameWindows.h"
 #include "screens/SiteMarkerTool.h"
 
 #include <map>
@@ -175,13 +176,10 @@ GAME_PLACEHOLDER_WINDOW(BusinessReport);
 GAME_PLACEHOLDER_WINDOW(ProjectIntro);
 GAME_PLACEHOLDER_WINDOW(ProjectSummary);
 GAME_PLACEHOLDER_WINDOW(ProjectPlan);
-GAME_PLACEHOLDER_WINDOW(PlayerStatusWindow);
 GAME_PLACEHOLDER_WINDOW(ScenarioSelectWindow);
 GAME_PLACEHOLDER_WINDOW(OptionsWindow);
 GAME_PLACEHOLDER_WINDOW(NewGameWindow);
-GAME_PLACEHOLDER_WINDOW(LoadGameWindow);
 GAME_PLACEHOLDER_WINDOW(GameMenu);
-GAME_PLACEHOLDER_WINDOW(SaveGameWindow);
 GAME_PLACEHOLDER_WINDOW(EventWindow);
 GAME_PLACEHOLDER_WINDOW(CreditsWindow);
 #undef GAME_PLACEHOLDER_WINDOW
