@@ -9,6 +9,7 @@
 #include "framework/Log.h"
 #include "game/AppWorld.h"
 #include "game/FinanceManager.h"
+#include "game/GameCamera.h"
 #include "game/Scenario.h"
 #include "graphics/GraphicsManager.h"
 #include "gui/GUIManager.h"
@@ -133,9 +134,9 @@ void Game::SaveInPlayerFolder(const std::string& folder, const std::string& name
     written = written && world;
     if (written) {
         g_Log.Log("Saving file.");
-        if (m_GraphicsManager) {
-            m_GraphicsManager->Update(0.0f);
-            m_GraphicsManager->SaveScreenshot(GetHWnd(), base, true);
+        if (zuGraphicsManager* graphics = zuGraphicsManager::GetInstance()) {
+            graphics->Update(0.0f);
+            graphics->SaveScreenshot(GetHWnd(), base, true);
         }
         Sleep(1000);
         ShowSavingDialog(true);
@@ -185,11 +186,15 @@ bool Game::LoadGame(const std::string& path) {
     world->SetWorkerSpawnPoint(dynamic_cast<zuSpawnPoint*>(world->FindEntityByName("WorkerSpawnPoint")));
     SetWorld(world);
     if (hud) SetHudWindow(hud);
-    if (m_GraphicsManager) m_GraphicsManager->AddTopLevelObject(world, true);
+    if (zuGraphicsManager* graphics = zuGraphicsManager::GetInstance()) graphics->AddTopLevelObject(world, true);
     // The decal groups hold the loaded world's markers and roads by now; the
     // old world's left them as they went.
     world->InitializeEntities();
     if (hud) hud->ActivateWorld(true, false);
+    // The HUD opens a world over its start point; a saved game's camera
+    // looks where it looked when the game was saved.
+    if (world->IsCameraLoaded() && world->GetGameCamera())
+        if (TiXmlElement* camera = zuFileIO::FindChildElement(root, "cameraData")) world->GetGameCamera()->Load(camera);
     for (GameEntity* entity : m_GameEntities)
         if (entity && entity->HasKind(EntityStructure::KIND_STRUCTURE))
             if (EntityStructure* structure = dynamic_cast<EntityStructure*>(entity)) structure->ReapplyDecal();
