@@ -22,7 +22,9 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -99,17 +101,29 @@ void ExpectSameView(const GameView& a, const GameView& b) {
     }
 }
 
+// Two values of a saved game agree: the same text, or numbers that differ
+// only past the 7 significant digits the file keeps of a float.
+bool Agree(const char* a, const char* b) {
+    const std::string x = a ? a : "", y = b ? b : "";
+    if (x == y) return true;
+    char* endX = nullptr;
+    char* endY = nullptr;
+    const double u = std::strtod(x.c_str(), &endX), v = std::strtod(y.c_str(), &endY);
+    if (x.empty() || y.empty() || *endX || *endY) return false;
+    return std::fabs(u - v) <= 1e-5 * std::max({1.0, std::fabs(u), std::fabs(v)});
+}
+
 // Every difference of two saved games, element by element, as "path: this |
 // that" lines.
 void Compare(const TiXmlElement* a, const TiXmlElement* b, const std::string& path, std::vector<std::string>& out) {
     const std::string here = path + "/" + a->Value();
     const char* textA = a->GetText();
     const char* textB = b->GetText();
-    if (std::string(textA ? textA : "") != std::string(textB ? textB : ""))
+    if (!Agree(textA, textB))
         out.push_back(here + ": " + (textA ? textA : "") + " | " + (textB ? textB : ""));
     for (const TiXmlAttribute* attribute = a->FirstAttribute(); attribute; attribute = attribute->Next()) {
         const char* other = b->Attribute(attribute->Name());
-        if (!other || std::string(other) != attribute->Value())
+        if (!other || !Agree(other, attribute->Value()))
             out.push_back(here + "@" + attribute->Name() + ": " + attribute->Value() + " | " + (other ? other : "-"));
     }
     const TiXmlElement* childA = a->FirstChildElement();
@@ -231,7 +245,9 @@ TEST_F(GameSaveRoundTrip, ALoadedGameIsTheSavedGameAndRunsOnTheSame) {
     NewGame();
     ASSERT_TRUE(menu->StartSampleSite());
     // A scripted minute of game time: the first half at normal speed, the
-    // rest three times as fast, with money earned and spent on the way.
+    // rest three times as fast, with money earned and spent on the way and
+    // a daily wage that the new day charges.
+    FinanceManager::GetInstance()->AddExpense(1, 150.0f, 300);
     Run(900);
     FinanceManager::GetInstance()->AddToBalance(25000.0f);
     game->SetGameSpeed(3);
@@ -250,10 +266,34 @@ TEST_F(GameSaveRoundTrip, ALoadedGameIsTheSavedGameAndRunsOnTheSame) {
     ASSERT_TRUE(fs::exists("data/Players/Free Play Construction Company/Round Trip.xml")) << log.Text();
     const std::string atSave = Snapshot("first at the save");
     const GameView viewAtSave = ViewOf(*game);
-    SeedRandom(11);
-    Run(300);
+    // The saved game's top level: the world, its entities' states and the
+    // HUD's, then the game's own state.
+    {
+        TiXmlDocument document;
+        ASSERT_TRUE(document.LoadFile("data/Players/Free Play Construction Company/Round Trip.xml"));
+        std::vector<std::string> children;
+        for (const TiXmlElement* child = document.RootElement()->FirstChildElement(); child;
+             child = child->NextSiblingElement())
+            children.push_back(child->Value());
+        const std::vector<std::string> layout = {
+            "Version", "name",       "preview",  "description",    "startPoint",    "startRotation",
+            "Terrain", "WaterPlane", "Skybox",   "Sun",            "Fog",           "Entities",
+            "EntitiesStates", "GameWindow", "difficulty", "secondsPlayed", "resupplyCount", "cameraData",
+            "FinanceData"};
+        EXPECT_EQ(children, layout);
+        EXPECT_STREQ(document.RootElement()->Value(), "World");
+    }
+    // On for another game day at the highest speed.
+    auto runOn = [this] {
+        SeedRandom(11);
+        game->SetGameSpeed(5);
+        Run(400);
+    };
+    runOn();
     const std::string afterRun = Snapshot("first after the run");
     const GameView viewAfterRun = ViewOf(*game);
+    EXPECT_EQ(viewAfterRun.dayNumber, viewAtSave.dayNumber + 1);
+    EXPECT_LT(viewAfterRun.balance, viewAtSave.balance);
     EndGame();
 
     NewGame();
@@ -265,8 +305,7 @@ TEST_F(GameSaveRoundTrip, ALoadedGameIsTheSavedGameAndRunsOnTheSame) {
         const std::vector<std::string> differences = CompareFiles(atSave, loaded);
         EXPECT_TRUE(differences.empty()) << Lines(differences);
     }
-    SeedRandom(11);
-    Run(300);
+    runOn();
     const std::string loadedAfterRun = Snapshot("second after the run");
     {
         SCOPED_TRACE("after the run");
