@@ -174,6 +174,13 @@ bool Game::LoadGame(const std::string& path) {
         if (gui) gui->CloseWindow(hud, GUI_RESULT_OK);
         hud->ActivateWorld(false, false);
     }
+    // A world the HUD does not show goes as well: one game world at a time.
+    if (GetWorld()) {
+        zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance();
+        if (decals && decals->GetWorld() == GetWorld()) decals->SetWorld(nullptr);
+        CleanupWorld();
+        ClearOrderQueues();
+    }
     SetSavedGameFileName(path);
     if (FinanceManager* finance = FinanceManager::GetInstance()) finance->Reset();
 
