@@ -236,9 +236,13 @@ void AppWorld::Load(TiXmlElement* root, bool withState) {
             Scenario* scenario = new Scenario();
             scenario->ParseXML(saved, true);
             ScenarioManager* scenarios = ScenarioManager::GetInstance();
+            // It stands for the listed scenario of its name: it comes from
+            // the same file, so that ending the game lists a fresh copy.
+            if (Scenario* listed = scenarios ? scenarios->FindByName(scenario->GetName()) : nullptr)
+                scenario->SetFileName(listed->GetFileName());
             if (scenarios) scenarios->ReplaceScenario(scenario);
-            // A scenario the list did not take (its name is not listed) is
-            // the world's to keep while it plays it.
+            // Without a scenario list it is the world's to keep while it
+            // plays it.
             Scenario* previous = m_OwnedScenario;
             m_OwnedScenario = scenarios && scenarios->FindByName(scenario->GetName()) == scenario ? nullptr : scenario;
             m_Scenario = scenario;

@@ -16,6 +16,7 @@ class HintManager;
 class IdleArea;
 class PersonSpawnPoint;
 class Person;
+class RandomEvent;
 class RandomEventManager;
 class Scenario;
 class zuSpawnPoint;
@@ -100,6 +101,17 @@ public:
     // the rectangle's minimum and maximum corner.
     void FlattenTerrainRect(float height, const D3DXVECTOR3* box, bool exact);
 
+    // --- random events (AppWorldEvents.cpp) ----------------------------------
+    // A world event that fired: its effects, then, when it has something to
+    // show and no other window is modal, the events window with the game
+    // paused; a yes/no event takes its answer from there.
+    void ReceiveRandomEvent(RandomEvent* event);
+    // The effects that do not wait for an answer; true when the events window
+    // is to be shown.
+    bool ApplyEventEffects(RandomEvent* event);
+    // The effects of a yes/no event once answered; always false.
+    bool ApplyEventAnswer(RandomEvent* event, bool yes);
+
     // --- clock and calendar (AppWorldCalendar.cpp) ---------------------------
     float GetSecondsPlayed() const { return m_SecondsPlayed; }
     void SetSecondsPlayed(float seconds) { m_SecondsPlayed = seconds; }
@@ -145,8 +157,8 @@ private:
     zuSpawnPoint* m_WorkerSpawnPoint = nullptr;
     PersonSpawnPoint* m_PersonSpawnPoint = nullptr;
     Scenario* m_Scenario = nullptr;
-    // A loaded scenario that the scenario list did not take: the world keeps
-    // it alive while it plays it.
+    // A loaded scenario when there is no scenario list to take it: the world
+    // keeps it alive while it plays it.
     Scenario* m_OwnedScenario = nullptr;
     HintManager* m_Hints = nullptr;
     std::vector<zuEntity*> m_EffectEntities;

@@ -312,5 +312,9 @@ private:
     // loop sees it again once the wait has ended.
     bool m_QuitDeferred = false;
     int m_DeferredQuitCode = 0;
+    // A close of the game's window that the modal pump took: the wait ends
+    // at once and the next frame hands the close back to the main loop, so
+    // the shutdown never runs inside the frame that showed the window.
+    bool m_CloseDeferred = false;
     bool m_ShutDown = false;
 };

@@ -39,6 +39,11 @@ int DeliveryElapsed(const zuStopwatch& stopwatch, int gameSpeed) {
 
 bool Game::Update() {
     zuLogScope scope("Game::Update");
+    if (m_CloseDeferred) {
+        m_CloseDeferred = false;
+        PostMessageA(GetHWnd(), WM_CLOSE, 0, 0);
+        return true;
+    }
     // A quit that a modal wait took waits for that window to close.
     if (m_QuitDeferred && !(GUIManager::GetInstance() && GUIManager::GetInstance()->HasModalWindow())) {
         m_QuitDeferred = false;
@@ -102,8 +107,17 @@ bool Game::RenderOneFrame() {
 }
 
 bool Game::PumpMessagesOnce() {
+    // A wait may run inside a frame (a random event's window shows from the
+    // world's update): closing the game's window then would shut the game
+    // down under that frame. The close ends every wait and goes back to the
+    // main loop with the next frame.
+    if (m_CloseDeferred) return false;
     MSG msg{};
     if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_CLOSE && msg.hwnd == GetHWnd() && !m_ShutDown) {
+            m_CloseDeferred = true;
+            return false;
+        }
         if (msg.message == WM_QUIT) {
             if (m_ShutDown) {
                 // Nothing is left to answer the window with: end the wait and

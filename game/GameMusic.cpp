@@ -70,9 +70,10 @@ void Game::ChooseNextGroove() {
     Scenario* scenario = world ? world->GetScenario() : nullptr;
     FinanceManager* finance = FinanceManager::GetInstance();
     if (!scenario || !finance) return;
-    const bool stressed = IsProjectStressed(world->GetDayOfYear(), scenario->GetTimeLimit(), scenario->m_OverTime,
-                                            scenario->m_OverBudget, finance->GetBalance(),
-                                            finance->EstimateRemainingCost(), finance->GetDailyExpenseTotal());
+    const bool stressed =
+        IsProjectStressed(world->GetDayOfYear(), scenario->GetTimeLimitDays(), scenario->IsOverTimeEnabled(),
+                          scenario->IsOverBudgetEnabled(), finance->GetBalance(), finance->EstimateRemainingCost(),
+                          finance->GetDailyExpenseTotal());
     ChooseGameGroove(*song, stressed);
 }
 

@@ -1,57 +1,41 @@
-// The list of scenarios. Stand-in until scenarios are built: it reads the
-// scenario files, answers by name and swaps in played copies.
+// Every scenario the game offers: read from "data/scenarios" at start-up,
+// looked up by list position and by name, and swapped for the played copy
+// when a saved game is loaded or a game ends.
 #pragma once
 
-#include "framework/FileIterator.h"
 #include "framework/Singleton.h"
-#include "game/Scenario.h"
 
 #include <string>
 #include <vector>
 
+class Scenario;
+
 class ScenarioManager : public zuSingleton<ScenarioManager> {
 public:
-    ~ScenarioManager() { FreeAll(); }
+    ScenarioManager() = default;
+    virtual ~ScenarioManager();
+    ScenarioManager(const ScenarioManager&) = delete;
+    ScenarioManager& operator=(const ScenarioManager&) = delete;
 
     static ScenarioManager* GetInstance() { return GetSingleton(); }
 
-    // Loads every scenario; the number listed.
-    int LoadAll() {
-        for (zuFileIterator it("data/scenarios/*.xml", 0), end; it != end; ++it) {
-            Scenario* scenario = new Scenario();
-            if (scenario->ParseXML("data/scenarios/" + *it)) m_Scenarios.push_back(scenario);
-            else delete scenario;
-        }
-        return static_cast<int>(m_Scenarios.size());
+    // Adds every scenario file that parses; the number listed afterwards.
+    int LoadAll();
+    void FreeAll();
+    int GetCount() const { return static_cast<int>(m_Scenarios.size()); }
+    // In list order; null outside it.
+    Scenario* GetScenario(int index) const {
+        return index >= 0 && index < GetCount() ? m_Scenarios[index] : nullptr;
     }
-    void FreeAll() {
-        // Out of the list before it goes, so that nothing finds it half gone.
-        while (!m_Scenarios.empty()) {
-            Scenario* scenario = m_Scenarios.back();
-            m_Scenarios.pop_back();
-            delete scenario;
-        }
-    }
-    Scenario* FindByName(const std::string& name) const {
-        for (Scenario* scenario : m_Scenarios)
-            if (scenario->GetName() == name) return scenario;
-        return nullptr;
-    }
-    // The first listed scenario of that name is deleted and the given one
-    // listed (and owned) in its place; the number listed. A name that is not
-    // listed leaves the given scenario with the caller.
-    int ReplaceScenario(Scenario* scenario) {
-        if (!scenario) return static_cast<int>(m_Scenarios.size());
-        for (Scenario*& listed : m_Scenarios) {
-            if (listed == scenario) break;
-            if (listed->GetName() != scenario->GetName()) continue;
-            Scenario* old = listed;
-            listed = scenario;
-            delete old;
-            break;
-        }
-        return static_cast<int>(m_Scenarios.size());
-    }
+    int CountByGameType(int gameType) const;
+    // The first of that game type and sub-type (any sub-type for -1), or null.
+    Scenario* FindByType(int gameType, int subType) const;
+    // The first of exactly that name, or null.
+    Scenario* FindByName(const std::string& name) const;
+    // The first listed scenario of the same name is deleted and the given one
+    // listed in its place; with none of that name it is appended. The list
+    // owns it either way. Returns the number listed.
+    int ReplaceScenario(Scenario* scenario);
 
 private:
     std::vector<Scenario*> m_Scenarios;

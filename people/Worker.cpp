@@ -2,7 +2,9 @@
 
 #include "entities/EntityFactory.h"
 #include "framework/TypeInfo.h"
+#include "game/AppWorld.h"
 #include "game/Game.h"
+#include "game/RandomEventManager.h"
 
 #include <algorithm>
 
@@ -17,6 +19,11 @@ Worker::~Worker() {
 
 void Worker::Initialize() {
     Person::Initialize();
+    // Whatever his trade, a worker takes part in the operators', workers' and
+    // foremen's events.
+    if (AppWorld* world = dynamic_cast<AppWorld*>(GetWorld()))
+        if (RandomEventManager* events = world->GetRandomEventManager())
+            events->SetTarget(this, RANDOM_EVENT_OPERATOR | RANDOM_EVENT_WORKER | RANDOM_EVENT_FOREMAN);
     Game* game = Game::GetInstance();
     if (!game) return;
     // Initialised again (after a load), he is still listed once.

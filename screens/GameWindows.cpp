@@ -1,9 +1,14 @@
 #include "screens/GameWindows.h"
 
+#include "entities/EntityStructure.h"
 #include "framework/Log.h"
+#include "framework/sound/SoundWizard.h"
 #include "game/Game.h"
 #include "game/AppWorld.h"
 #include "game/GameCamera.h"
+#include "game/Scenario.h"
+#include "game/ScenarioManager.h"
+#include "people/Worker_Foreman.h"
 #include "graphics/GraphicsManager.h"
 #include "gui/GUIManager.h"
 #include "gui/widgets/Button.h"
@@ -13,6 +18,7 @@
 #include "terrain/Terrain.h"
 #include "screens/InventoryObject.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -28,35 +34,85 @@ MainWindow::MainWindow(const std::string& layoutFile) : GameLayoutWindow(layoutF
     if (FindChild("free play button", &freePlay)) freePlay->SetOnClick([this](bool) { return StartSampleSite(); });
 }
 
-bool MainWindow::StartSampleSite() {
-    static const char* const kSite = "resources/worlds/samplesite.xml";
+namespace {
+
+// The free-play scenario that the main menu's button starts.
+const char* const kFreePlayScenario = "Hollin Ridge Open Ground";
+// The site of a free game when no free-play scenario is listed.
+const char* const kSampleSite = "resources/worlds/samplesite.xml";
+
+// A new game world on the map, playing the scenario (when there is one),
+// shown under the HUD; the world the game had is already gone.
+bool OpenJobSite(GameHudWindow* hud, const std::string& map, Scenario* scenario, int gameType, guiWindow* closing) {
     Game* game = Game::GetInstance();
     GUIManager* gui = GUIManager::GetInstance();
     zuGraphicsManager* graphics = zuGraphicsManager::GetInstance();
-    GameHudWindow* hud = dynamic_cast<GameHudWindow*>(game->GetHudWindow());
     if (!graphics || !hud) return false;
-    if (game->GetWorld()) hud->ActivateWorld(false, false);
 
     game->ShowLoadingDialog(true);
     AppWorld* world = new AppWorld();
     zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance();
     if (decals) decals->SetWorld(world);
     world->ResetPathManager();
-    world->LoadFile(kSite, false);
+    world->LoadFile(map, false);
     game->ShowLoadingDialog(false);
     if (!world->GetTerrain() || world->GetTerrain()->GetVertexCount() == 0) {
         if (decals && decals->GetWorld() == world) decals->SetWorld(nullptr);
         delete world;
-        gui->MessageBox("<text font bar16m color 1 1 1 1>The sample site could not be loaded.", "Free Play", 1, 1);
+        const std::string caption = scenario ? scenario->GetName() : std::string("Free Play");
+        gui->MessageBox("<text font bar16m color 1 1 1 1>The job site could not be loaded.", caption, 1, 1);
         return false;
     }
+    world->SetScenario(scenario);
     game->SetWorld(world);
-    game->SetGameType(GAMETYPE_FREEPLAY);
+    game->SetGameType(gameType);
     world->InitializeEntities();
     graphics->AddTopLevelObject(world, true);
     hud->ActivateWorld(true, true);
-    gui->SwitchWindows(hud, this, 1, false);
+    gui->SwitchWindows(hud, closing, 1, false);
     return true;
+}
+
+// The game world in progress goes, with what the HUD keeps of it; the
+// in-game HUD, or null.
+GameHudWindow* LeaveCurrentWorld() {
+    Game* game = Game::GetInstance();
+    GameHudWindow* hud = dynamic_cast<GameHudWindow*>(game->GetHudWindow());
+    if (game->GetWorld() && hud) {
+        hud->ActivateWorld(false, false);
+        // The world took the application's HUD with it.
+        game->SetHudWindow(hud);
+    }
+    return hud;
+}
+
+}  // namespace
+
+bool BeginJob(int scenarioIndex, int gameType, guiWindow* closing) {
+    // The old world goes first: ending its game lists a fresh copy of the
+    // scenario it played, which may be the one asked for.
+    GameHudWindow* hud = LeaveCurrentWorld();
+    ScenarioManager* scenarios = ScenarioManager::GetInstance();
+    const int count = scenarios ? scenarios->CountByGameType(0) : 0;
+    if (count == 0) {
+        g_Log.Log(0x501, "No Scenario found!");
+        return false;
+    }
+    if (scenarioIndex >= count) {
+        g_Log.Log("Tried to Load Scenario out of range, resetting to last scenario.");
+        scenarioIndex = count - 1;
+    }
+    Scenario* scenario = scenarios->FindByType(0, std::max(scenarioIndex, 0));
+    if (!scenario) return false;
+    return OpenJobSite(hud, scenario->GetMap(), scenario, gameType, closing);
+}
+
+bool MainWindow::StartSampleSite() {
+    ScenarioManager* scenarios = ScenarioManager::GetInstance();
+    if (Scenario* freePlay = scenarios ? scenarios->FindByName(kFreePlayScenario) : nullptr)
+        return BeginJob(freePlay->GetSubGameType(), GAMETYPE_FREEPLAY, this);
+    GameHudWindow* hud = LeaveCurrentWorld();
+    return OpenJobSite(hud, kSampleSite, nullptr, GAMETYPE_FREEPLAY, this);
 }
 
 void GameHudWindow::SetupWidgets() {
@@ -85,22 +141,139 @@ bool GameHudWindow::SetTimeMultiplier(int speed) {
 void GameHudWindow::UpdateTime(int force) {
     AppWorld* world = dynamic_cast<AppWorld*>(m_World);
     if (!world) return;
-    const int day = world->GetDayNumber();
+    int day = world->GetDayNumber();
     if (!force && day == m_ShownDay) return;
     m_ShownDay = day;
     guiTextBox* text = nullptr;
-    if (FindChild("Day", &text)) text->SetText("Day " + std::to_string(day), 0);
+    FindChild("Day", &text);
+    Scenario* scenario = world->GetScenario();
+    if (!scenario) {
+        if (text) text->SetText("Day " + std::to_string(day), 0);
+        return;
+    }
+    const int gameType = Game::GetInstance()->GetGameType();
+    if (m_ScenarioResult < 0 && gameType == GAMETYPE_CAREER) {
+        FixFinishedStructureGoals(world, scenario);
+        bool won = true;
+        for (int i = 0; i < scenario->GetGoalCount() && won; ++i) {
+            const ScenarioGoal* goal = scenario->GetGoal(i);
+            won = goal->GetType() == "time" || goal->GetCompletion() >= 1.0f;
+        }
+        if (won) {
+            g_Log.Log("Scenario Won!");
+            EndScenario(0);
+        }
+    }
+    float limit = scenario->IsOverTimeEnabled() ? static_cast<float>(scenario->GetOverTimeDays())
+                                                : scenario->GetTimeLimitDays();
+    // A scenario without a time limit never runs over it.
+    if (m_ScenarioResult < 0 && limit > 0.0f && static_cast<float>(day) > limit) {
+        if (gameType == GAMETYPE_FREEPLAY) {
+            world->SetSecondsPlayed(0.0f);
+        } else if (gameType == GAMETYPE_CAREER && !scenario->IsOverTimeEnabled()) {
+            // With another window up the notice waits for the next day.
+            if (ShowScenarioNotice(scenario->GetOverTimeTitle(), scenario->GetOverTimeMessage(),
+                                   scenario->GetOverTimeImage())) {
+                scenario->SetOverTime(true);
+                world->SetSecondsPlayed(0.0f);
+            }
+        } else if (gameType == GAMETYPE_CAREER) {
+            g_Log.Log("Scenario Lost!");
+            EndScenario(2);
+        }
+        day = m_ShownDay = world->GetDayNumber();
+        limit = scenario->IsOverTimeEnabled() ? static_cast<float>(scenario->GetOverTimeDays())
+                                              : scenario->GetTimeLimitDays();
+    }
+    if (!text) return;
+    text->SetText("Day " + std::to_string(day) + "/" + std::to_string(static_cast<int>(limit)), 0);
+    const bool late = static_cast<float>(day) > 0.8f * limit;
+    text->SetColor(late ? zuColor(1.0f, 0.0f, 0.0f, 1.0f) : zuColor(0.0f, 1.0f, 0.0f, 1.0f));
+}
+
+void GameHudWindow::FixFinishedStructureGoals(AppWorld* world, Scenario* scenario) {
+    for (int i = 0; i < scenario->GetGoalCount(); ++i) {
+        ScenarioGoal* goal = scenario->GetGoal(i);
+        if (goal->GetType() != "building" || goal->GetCompletion() >= 1.0f) continue;
+        for (ScenarioSubGoal& part : goal->m_SubGoals) {
+            if (part.completion >= 1.0f) continue;
+            EntityStructure* structure = dynamic_cast<EntityStructure*>(world->FindEntityByID(part.entityID));
+            if (!structure || structure->IsUnderConstruction()) continue;
+            g_Log.Log("Located a structure goal that is incomplete, but the associated structure is complete. "
+                      "Fixing the goal.");
+            part.completion = 1.0f;
+        }
+    }
+}
+
+bool GameHudWindow::ShowScenarioNotice(const std::string& title, const std::string& message,
+                                       const std::string& image) {
+    GUIManager* gui = GUIManager::GetInstance();
+    if (!gui || gui->HasModalWindow()) return false;
+    if (EventWindow* window = dynamic_cast<EventWindow*>(gui->FindWindow("events window"))) {
+        window->SetText(message);
+        window->SetTitle(title);
+        window->SetImage(image);
+        window->SetQuestionMode(false);
+        Game* game = Game::GetInstance();
+        game->SetAppPauseState(true);
+        gui->DoModal(window, true);
+        game->SetAppPauseState(false);
+    }
+    return true;
 }
 
 void GameHudWindow::CheckDailyBudget() {
     AppWorld* world = dynamic_cast<AppWorld*>(m_World);
     FinanceManager* finance = FinanceManager::GetInstance();
     if (!world || !finance) return;
+    Game* game = Game::GetInstance();
     g_Log.Log("Day %d begins with a balance of %s.", world->GetDayNumber(),
               Game::FormatMoney(finance->GetBalance()).c_str());
+    Scenario* scenario = world->GetScenario();
+    if (!scenario) return;
+    const float estimate = finance->EstimateRemainingCost();
+    m_BalanceShort = finance->GetBalance() < estimate + 5000.0f;
+    if (m_ScenarioResult >= 0 || !(estimate > finance->GetBalance())) return;
+    const int gameType = game->GetGameType();
+    if (gameType == GAMETYPE_FREEPLAY) {
+        finance->AddToBalance(static_cast<float>(scenario->GetStartingMoney()));
+    } else if (gameType == GAMETYPE_CAREER && !scenario->IsOverBudgetEnabled()) {
+        for (Worker* worker : game->GetWorkers()) {
+            if (!dynamic_cast<Worker_Foreman*>(worker)) continue;
+            D3DVECTOR at = worker->GetPosition();
+            game->PlayVoiceover("timeshort", 1.0f, at);
+            break;
+        }
+        // The grant comes with the notice, so that it is given once.
+        if (ShowScenarioNotice(scenario->GetOverBudgetTitle(), scenario->GetOverBudgetMessage(),
+                               scenario->GetOverBudgetImage())) {
+            scenario->SetOverBudget(true);
+            finance->AddToBalance(static_cast<float>(scenario->GetOverBudgetCash()));
+        }
+    } else if (gameType == GAMETYPE_CAREER) {
+        EndScenario(1);
+    }
 }
 
-void GameHudWindow::ActivateWorld(bool activate, bool) {
+void GameHudWindow::BuildStructureCatalogue(AppWorld* world) {
+    m_StructureIDs.clear();
+    auto take = [this](const Scenario* scenario) {
+        for (int i = 0; i < scenario->GetStructureCount(); ++i) {
+            const std::string& id = scenario->GetStructure(i);
+            if (std::find(m_StructureIDs.begin(), m_StructureIDs.end(), id) == m_StructureIDs.end())
+                m_StructureIDs.push_back(id);
+        }
+    };
+    ScenarioManager* scenarios = ScenarioManager::GetInstance();
+    if (Game::GetInstance()->GetGameType() == GAMETYPE_FREEPLAY && scenarios) {
+        for (int i = 0; i < scenarios->GetCount(); ++i) take(scenarios->GetScenario(i));
+    } else if (world && world->GetScenario()) {
+        take(world->GetScenario());
+    }
+}
+
+void GameHudWindow::ActivateWorld(bool activate, bool populate) {
     Game* game = Game::GetInstance();
     if (!activate) {
         m_World = nullptr;
@@ -112,6 +285,7 @@ void GameHudWindow::ActivateWorld(bool activate, bool) {
     }
     m_World = game->GetWorld();
     m_ShownDay = -1;
+    m_ScenarioResult = -1;
     SetTimeMultiplier(1);
     AppWorld* world = dynamic_cast<AppWorld*>(m_World);
     // The view over the site's start point, half zoomed out, until the HUD's
@@ -121,7 +295,29 @@ void GameHudWindow::ActivateWorld(bool activate, bool) {
         world->GetGameCamera()->SetPosition(D3DXVECTOR3(start.x, 0.0f, start.y));
         world->GetGameCamera()->SetZoom(0.5f);
     }
-    if (!world || !world->GetScenario()) g_Log.Log(0x501, "No Scenario found!");
+    Scenario* scenario = world ? world->GetScenario() : nullptr;
+    if (!scenario) {
+        g_Log.Log(0x501, "No Scenario found!");
+        return;
+    }
+    g_Log.Log("Initializing the structure vector.");
+    BuildStructureCatalogue(world);
+    if (scenario->Initialize()) {
+        if (populate) {
+            g_Log.Log("Populating starting units.");
+            scenario->PopulateStartingUnits();
+        }
+    } else {
+        g_Log.Log("Scenario failed to initialize.");
+    }
+    SoundWizard* wizard = SoundWizard::GetInstance();
+    if (wizard && !wizard->IsMusicMuted()) {
+        g_Log.Log("Initializing scenario theme soundtrack.");
+        if (!scenario->GetGrooveSequence().empty()) {
+            game->LoadGroove(scenario->GetGrooveSequence());
+            wizard->StartMusic();
+        }
+    }
 }
 
 DebugWindow::DebugWindow() : guiWindow("debug window", guiVector(0, 0), guiVector(400, 100), 0) {}

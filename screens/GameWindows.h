@@ -7,6 +7,7 @@
 #include "graphics/Profiler.h"
 #include "gui/Window.h"
 #include "entities/StructureInfo.h"
+#include "screens/EventWindow.h"
 #include "screens/SaveGameWindows.h"
 #include "screens/SiteMarkerTool.h"
 
@@ -14,8 +15,10 @@
 #include <string>
 #include <vector>
 
+class AppWorld;
 class ConstructionPhaser;
 class GameEntity;
+class Scenario;
 class TiXmlElement;
 class zuWorld;
 
@@ -30,10 +33,17 @@ public:
     // Binds "quit button" to a quit request and "free play button" to a
     // free game on the sample site.
     explicit MainWindow(const std::string& layoutFile);
-    // Builds the game world on the sample site and shows the HUD over it;
-    // false (with a message) when the site cannot be loaded.
+    // Begins the free-play scenario, or, when none is listed, a game on the
+    // bare sample site; false (with a message) when the site cannot be loaded.
     bool StartSampleSite();
 };
+
+// Beginning a job: the game world in progress goes, and a new one on the map
+// of the listed scenario at that index plays it, populated, under the HUD
+// (which takes the place of the closing window). An index past the list takes
+// the last scenario. False (with a message) when no scenario is listed or its
+// site cannot be loaded.
+bool BeginJob(int scenarioIndex, int gameType, guiWindow* closing = nullptr);
 
 // The debug console: one line of text the application can replace.
 class DebugWindow : public guiWindow {
@@ -97,8 +107,19 @@ public:
     bool IsWorldActive() const { return m_World != nullptr; }
     void SetWorld(zuWorld* world) { m_World = world; }
     zuWorld* GetWorld() const { return m_World; }
-    // Ties the HUD to the application's world, or cleans the world up.
+    // Ties the HUD to the application's world and starts its scenario
+    // (placing its starting units when populate is set), or cleans the world
+    // up.
     void ActivateWorld(bool activate, bool populate);
+    // The init-data ids of the structures on offer: those of the world's
+    // scenario, or in free play those of every listed scenario, each once.
+    const std::vector<std::string>& GetStructureIDs() const { return m_StructureIDs; }
+    // Ends the played scenario: 0 won, 1 over budget, 2 over time, 3 out of
+    // supplies. Stand-in until the summary screen is built: the result is
+    // kept and the scenario's rules stop.
+    void EndScenario(int result) { m_ScenarioResult = result; }
+    // -1 while the scenario is played.
+    int GetScenarioResult() const { return m_ScenarioResult; }
     // Reads the HUD's hot-key actions.
     void CheckHotKeys() {}
     float GetLastBalance() const { return m_LastBalance; }
@@ -121,10 +142,10 @@ public:
     // The entity the player has selected, or null.
     GameEntity* GetSelectedEntity() const { return m_SelectedEntity; }
     void SelectEntity(GameEntity* entity, bool) { m_SelectedEntity = entity; }
-    // Stand-ins until the HUD is built: the day display (the day counter
-    // alone), the finished construction phasers, the daily budget rule (a
-    // log line of the new day and the balance) and the selection kept in a
-    // saved game's "GameWindow" element.
+    // When the game day changed (or forced after the time limit changed):
+    // the won and over-time rules of the scenario and the "Day n/limit"
+    // display. Stand-ins until the HUD is built: the finished construction
+    // phasers and the selection kept in a saved game's "GameWindow" element.
     void UpdateTime(int force);
     void RemoveFinishedPhaser() {}
     // The construction phasers of placed structures, in placing order (not owned).
@@ -133,7 +154,11 @@ public:
     // Whether the placement ghost may put its entity where it stands.
     void SetPlacementValid(bool valid) { m_PlacementValid = valid; }
     bool IsPlacementValid() const { return m_PlacementValid; }
+    // Once a game day: the over-budget rule, with a log line of the new day
+    // and the balance.
     void CheckDailyBudget();
+    // Whether the balance showed short of the remaining work at the last check.
+    bool IsBalanceShort() const { return m_BalanceShort; }
     void LoadSelection(TiXmlElement*) {}
     void SaveSelection(TiXmlElement*) {}
     // Stand-ins for the structure catalogue, the game mode and the radar:
@@ -147,8 +172,18 @@ public:
     int GetRadarRefreshCount() const { return m_RadarRefreshes; }
 
 private:
+    void BuildStructureCatalogue(AppWorld* world);
+    // Building parts below 1 whose structure stands finished are set to 1.
+    void FixFinishedStructureGoals(AppWorld* world, Scenario* scenario);
+    // The over-time or over-budget notice in the events window, modal with
+    // the game paused; false when another window is modal already.
+    bool ShowScenarioNotice(const std::string& title, const std::string& message, const std::string& image);
+
     SiteMarkerTool m_MarkerTool;
     int m_ShownDay = -1;
+    std::vector<std::string> m_StructureIDs;
+    int m_ScenarioResult = -1;
+    bool m_BalanceShort = false;
     ManagementPanel m_ManagementPanel;
     zuWorld* m_World = nullptr;
     float m_LastBalance = 0.0f;
@@ -180,6 +215,5 @@ GAME_PLACEHOLDER_WINDOW(ScenarioSelectWindow);
 GAME_PLACEHOLDER_WINDOW(OptionsWindow);
 GAME_PLACEHOLDER_WINDOW(NewGameWindow);
 GAME_PLACEHOLDER_WINDOW(GameMenu);
-GAME_PLACEHOLDER_WINDOW(EventWindow);
 GAME_PLACEHOLDER_WINDOW(CreditsWindow);
 #undef GAME_PLACEHOLDER_WINDOW

@@ -7,6 +7,9 @@
 class EntityVehicle : public GameEntity {
 public:
     EntityVehicle() { AddKind(16); }
+    // In the game world a vehicle becomes a target of the machines' random
+    // events.
+    void Initialize() override;
 };
 
 class EntityVehicle_Construction : public EntityVehicle {

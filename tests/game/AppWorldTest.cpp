@@ -191,11 +191,18 @@ struct WorldDocument {
     TiXmlDocument document;
 };
 
+// A loaded game lists its scenario: the list is emptied when the test ends,
+// after the worlds declared below it have gone.
+struct ScenarioListCleared {
+    ~ScenarioListCleared() { ScenarioManager::GetInstance()->FreeAll(); }
+};
+
 bool Near(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
     return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f && std::fabs(a.z - b.z) < 1e-4f;
 }
 
 TEST(AppWorldState, SavesTheGameStateInOrderAndLoadsItBack) {
+    ScenarioListCleared cleared;
     Scenario scenario;
     scenario.m_Name = "Saved Job";
     WorldDocument saved("");
@@ -491,15 +498,50 @@ TEST(AppWorldLifetime, TheScenarioLeavesTheEventListBeforeTheListGoes) {
     scenarios->FreeAll();
 }
 
-TEST(AppWorldLifetime, ALoadedScenarioThatIsNotListedStaysWithTheWorld) {
+TEST(AppWorldLifetime, ALoadedScenarioIsListedOnceAndEndingItsGameListsAFreshCopy) {
+    TempDir folder;
+    ASSERT_EQ(system(("mkdir -p " + folder.Path() + "/data/scenarios").c_str()), 0);
+    WriteFileText(folder.File("data/scenarios/a.xml"), "<Scenario><name>Bridge Job</name></Scenario>");
+    WriteFileText(folder.File("data/scenarios/b.xml"),
+                  "<Scenario><name>Bridge Job</name><description>second</description></Scenario>");
+    ScopedWorkingDir inside(folder.Path());
     ScenarioManager* scenarios = ScenarioManager::GetInstance();
-    ASSERT_NE(scenarios, nullptr);
-    AppWorld world;
-    WorldDocument saved("<Scenario><name>Unlisted Job</name></Scenario>");
-    world.Load(saved.Root(), true);
-    ASSERT_NE(world.GetScenario(), nullptr);
-    EXPECT_EQ(world.GetScenario()->GetName(), "Unlisted Job");
-    EXPECT_EQ(scenarios->FindByName("Unlisted Job"), nullptr);
+    ScenarioListCleared cleared;
+    ASSERT_EQ(scenarios->LoadAll(), 2);
+    Scenario* second = scenarios->GetScenario(1);
+
+    WorldDocument saved("<Scenario><name>Bridge Job</name><overTime>1</overTime>"
+                        "<Goal type=\"building\" class=\"Shed\" target=\"1\"><SubGoals><SubGoal>"
+                        "<entityID>7</entityID><completion>0.5</completion></SubGoal></SubGoals></Goal></Scenario>");
+    {
+        AppWorld world;
+        world.Load(saved.Root(), true);
+        Scenario* loaded = world.GetScenario();
+        ASSERT_NE(loaded, nullptr);
+        // The first of the name gives way; the second stays as it was.
+        EXPECT_EQ(scenarios->GetCount(), 2);
+        EXPECT_EQ(scenarios->GetScenario(0), loaded);
+        EXPECT_EQ(scenarios->GetScenario(1), second);
+        EXPECT_EQ(loaded->GetFileName(), "data/scenarios/a.xml");
+        EXPECT_TRUE(loaded->IsOverTimeEnabled());
+
+        // A name that is not listed joins the list, which owns it.
+        AppWorld other;
+        WorldDocument unlisted("<Scenario><name>Unlisted Job</name></Scenario>");
+        other.Load(unlisted.Root(), true);
+        ASSERT_NE(other.GetScenario(), nullptr);
+        EXPECT_EQ(scenarios->FindByName("Unlisted Job"), other.GetScenario());
+        EXPECT_EQ(scenarios->GetCount(), 3);
+    }
+    // The played copy went with its game: the file's scenario is listed
+    // again, without the progress; the unlisted one stays as it was played.
+    EXPECT_EQ(scenarios->GetCount(), 3);
+    Scenario* fresh = scenarios->GetScenario(0);
+    EXPECT_EQ(fresh->GetName(), "Bridge Job");
+    EXPECT_EQ(fresh->GetFileName(), "data/scenarios/a.xml");
+    EXPECT_FALSE(fresh->IsOverTimeEnabled());
+    EXPECT_EQ(fresh->GetGoalCount(), 0);
+    EXPECT_NE(scenarios->FindByName("Unlisted Job"), nullptr);
 }
 
 }  // namespace

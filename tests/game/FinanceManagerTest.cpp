@@ -228,10 +228,10 @@ protected:
     // A goal with a definition holding the given float children.
     void AddGoal(const std::string& type, const std::string& goalClass, float completion,
                           std::initializer_list<std::pair<const char*, float>> values, bool withDefinition = true) {
-        auto* goal = new ScenarioGoal;
-        goal->m_Type = type;
-        goal->m_Class = goalClass;
-        goal->m_Completion = completion;
+        // One part to build, as far done as asked.
+        auto* goal = new ScenarioGoal(type, goalClass, "1", false);
+        goal->AddSubGoal(1);
+        goal->SetSubGoalCompletion(1, completion);
         if (withDefinition) {
             auto definition = std::make_unique<TiXmlElement>("Entity");
             for (const auto& [name, value] : values) {
@@ -239,7 +239,7 @@ protected:
                 child.InsertEndChild(TiXmlText(std::to_string(value).c_str()));
                 definition->InsertEndChild(child);
             }
-            goal->m_Definition = definition.get();
+            goal->SetDefinition(definition.get());
             m_Definitions.push_back(std::move(definition));
         }
         m_Scenario.m_Goals.push_back(goal);

@@ -1,7 +1,7 @@
-// A free game on the sample site as a player starts it: the real executable,
-// headless, on a copy of the content, from the main menu's free-play button,
-// a job-site marker dragged out on the ground, and the HUD's speed button
-// through new game days.
+// A free game on the sample site's open ground as a player starts it: the
+// real executable, headless, on a copy of the content, from the main menu's
+// free-play button, a job-site marker dragged out on the ground, and the
+// HUD's speed button through new game days.
 #include "graphics/BitmapCodec.h"
 #include "tests/common/GameProcess.h"
 #include "tests/common/TestSupport.h"
@@ -47,6 +47,9 @@ TEST(GameFreePlay, TheSampleSiteRunsItsGameDaysAtTheHighestSpeed) {
     const fs::path content = fs::path(dir.Path()) / "content";
     fs::copy(GAME_CONTENT_DIR, content, fs::copy_options::recursive);
     for (const char* written : {"Game.cfg", "Game_log.html", "ScreenShots"}) fs::remove_all(content / written);
+    // No random event: its window would pause the game with a question the
+    // script does not answer.
+    fs::remove(content / "data" / "events.xml");
     // Escape ends the splash; the pointer goes to the top left corner (the
     // GUI keeps it on the screen), then to the free-play button at (400, 340).
     // Once the site is up, a picture; a marker is dragged out on the ground
@@ -70,13 +73,15 @@ TEST(GameFreePlay, TheSampleSiteRunsItsGameDaysAtTheHighestSpeed) {
     EXPECT_EQ(game.WaitForExit(std::chrono::seconds(20)), 0);
     const std::string log = game.Log();
     ASSERT_TRUE(days) << log;
-    EXPECT_NE(log.find("No Scenario found!"), std::string::npos);
+    // The button begins the free-play scenario with its starting money.
+    EXPECT_EQ(log.find("No Scenario found!"), std::string::npos);
+    EXPECT_NE(log.find("Populating starting units."), std::string::npos);
     // Free play without hires or leases: the days pass and nothing is charged.
     std::regex day(R"(Day (\d+) begins with a balance of (\$[-0-9,.]+)\.)");
     std::vector<int> numbers;
     for (std::sregex_iterator it(log.begin(), log.end(), day), end; it != end; ++it) {
         numbers.push_back(std::stoi((*it)[1]));
-        EXPECT_EQ((*it)[2].str(), "$0.00");
+        EXPECT_EQ((*it)[2].str(), "$50,000.00");
     }
     ASSERT_GE(numbers.size(), 2u);
     EXPECT_EQ(numbers[0], 2);

@@ -55,6 +55,39 @@ TEST(GameModalPump, AQuitTakenDuringAModalWaitEndsTheGameOnceTheWindowCloses) {
     win32::ResetMessageQueue();
 }
 
+// A close of the game's window while a window waits (perhaps inside a frame,
+// as a random event's window does) ends the wait at once instead of shutting
+// the game down under that frame; the next frame hands the close back to the
+// main loop.
+TEST(GameModalPump, ACloseTakenDuringAModalWaitEndsTheWaitAndReturnsWithTheNextFrame) {
+    TempDir dir;
+    ScopedWorkingDir cwd(dir.Path());
+    Game* game = Game::GetInstance();
+    GUIManager* gui = GUIManager::GetInstance();
+    ASSERT_NE(gui, nullptr);
+    win32::ResetMessageQueue();
+    gui->SetModalCallback([game] { return game->PumpMessagesOnce(); });
+    guiWindow* dialog = new guiWindow("modal close test window", guiVector(0, 0), guiVector(100, 100), 0);
+    gui->AddWindow(dialog);
+    gui->DoModal(dialog, false);
+
+    PostMessageA(game->GetHWnd(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(game->PumpMessagesOnce());
+    // Every further wait of the same frame ends too.
+    EXPECT_FALSE(game->PumpMessagesOnce());
+    MSG msg{};
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) << "message " << msg.message;
+    game->Update();
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_CLOSE));
+    EXPECT_EQ(msg.hwnd, game->GetHWnd());
+    EXPECT_TRUE(game->PumpMessagesOnce());
+
+    gui->CloseWindow(dialog, 1);
+    gui->RemoveWindow(dialog);
+    win32::ResetMessageQueue();
+}
+
 TEST(GameKeys, EscapeEndsTheGameSplashAndF9WritesNumberedScreenshotsButTheLetterXDoesNot) {
     TempDir dir;
     ScopedWorkingDir cwd(dir.Path());

@@ -37,7 +37,7 @@ TEST_F(GameLayouts, EveryLayoutTheGameNamesLoadsWithItsWindowName) {
         {"UI/qor_hud.zub", "hud", {"Day", "ClockBtn", "clock_caption"}},
         {"UI/qor_gamemenu.zub", "game menu", {}},
         {"UI/qor_savegame.zub", "save game", {}},
-        {"UI/qor_event.zub", "events window", {}},
+        {"UI/qor_event.zub", "events window", {"image", "description", "title", "ok", "cancel"}},
         {"UI/qor_loading.zub", "loading dialog", {"background image"}},
         {"UI/qor_credits.zub", "credits window", {}},
     };

@@ -131,9 +131,11 @@ const char* const* Glyph(char c) {
         {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
         {'F', {"#####", "#....", "#....", "####.", "#....", "#....", "#...."}},
         {'G', {".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".###."}},
+        {'H', {"#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
         {'I', {".###.", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."}},
         {'K', {"#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"}},
         {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
+        {'M', {"#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"}},
         {'N', {"#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"}},
         {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
         {'P', {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."}},
@@ -142,6 +144,7 @@ const char* const* Glyph(char c) {
         {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
         {'V', {"#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."}},
         {'W', {"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"}},
+        {'Y', {"#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."}},
     };
     for (const auto& g : font)
         if (g.letter == c) return g.rows;
@@ -352,6 +355,21 @@ Canvas WaitPanel(const std::string& words) {
     return c;
 }
 
+// An events-window picture: a sky in the event's tones over rolling hills, a
+// sun, and the kind of event spelled on a dark strip along the bottom.
+Canvas EventPicture(const std::string& words, uint32_t skyTop, uint32_t skyBottom, uint32_t sun) {
+    Canvas c(128, 96);
+    c.VerticalGradient(Hex(skyTop), Hex(skyBottom), 0, 96);
+    c.Glow(96, 24, 30, Hex(sun), 0.6f);
+    c.Disc(96, 24, 10, Hex(sun));
+    c.Hills(62, 6, 70, 0.8f, Hex(0x6f8a4a), Hex(0x3e5230));
+    c.Hills(70, 4, 45, 2.1f, Hex(0x55703a), Hex(0x2c3a22));
+    c.Rect(0, 76, 127, 95, Hex(0x161c25), 0.85f);
+    const float scale = 2, x = std::floor((128 - Canvas::TextWidth(words, scale)) / 2);
+    c.Text(words, x, 79, scale, Hex(0xf6ecd0));
+    return c;
+}
+
 }  // namespace
 
 bool WriteSplashPictures(const std::filesystem::path& content) {
@@ -364,4 +382,25 @@ bool WriteWaitPictures(const std::filesystem::path& content) {
     const std::filesystem::path common = content / "ui" / "qor_common";
     return WriteTga(WaitPanel("PLEASE WAIT"), common / "please_wait.tga") &&
            WriteTga(WaitPanel("LOADING"), common / "loading.tga") && WriteTga(WaitPanel("SAVING"), common / "saving.tga");
+}
+
+bool WriteEventPictures(const std::filesystem::path& content) {
+    const std::filesystem::path events = content / "ui" / "qor_event";
+    const struct {
+        const char* file;
+        const char* words;
+        uint32_t skyTop, skyBottom, sun;
+    } pictures[] = {
+        {"weather.tga", "WEATHER", 0x4a5f78, 0xa9b8c6, 0xf2e6c0},
+        {"visitors.tga", "VISITORS", 0x3f7fc0, 0xbfe0f5, 0xffe58a},
+        {"donation.tga", "DONATION", 0x5a6fa8, 0xe8c89a, 0xffd27a},
+        {"herd.tga", "HERD", 0x8a5a3a, 0xe0b070, 0xffcf70},
+        {"money.tga", "MONEY", 0x2f6a4f, 0xa8d8b0, 0xfff0a0},
+        {"materials.tga", "MATERIALS", 0x5c5c6a, 0xc8c0b0, 0xf0d8a0},
+    };
+    std::error_code ec;
+    std::filesystem::create_directories(events, ec);
+    for (const auto& p : pictures)
+        if (!WriteTga(EventPicture(p.words, p.skyTop, p.skyBottom, p.sun), events / p.file)) return false;
+    return true;
 }

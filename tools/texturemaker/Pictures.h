@@ -11,3 +11,7 @@ bool WriteSplashPictures(const std::filesystem::path& content);
 // "ui/qor_common/please_wait.tga", "loading.tga" and "saving.tga": 256 x 64
 // panels with their words.
 bool WriteWaitPictures(const std::filesystem::path& content);
+
+// The events window's pictures under "ui/qor_event/" (128 x 96): weather,
+// visitors, donation, herd, money and materials.
+bool WriteEventPictures(const std::filesystem::path& content);

@@ -3,7 +3,8 @@
 // missing, and the GUI's mouse cursor "ui/common/Cursor.tga", a white arrow
 // with a black rim pointing at its top-left pixel, and the four state pictures
 // of the interface's push buttons "ui/common/button_<state>.tga"; then the
-// start-up splash pictures and the wait-screen pictures (Pictures.cpp).
+// start-up splash pictures, the wait-screen pictures and the events window's
+// pictures (Pictures.cpp).
 #include "graphics/BitmapCodec.h"
 #include "graphics/TargaCodec.h"
 #include "tools/texturemaker/Pictures.h"
@@ -113,7 +114,8 @@ int main(int argc, char** argv) {
     std::ofstream out(std::filesystem::path(argv[1]) / "DefaultTexture.bmp", std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     if (!out) return 1;
-    return WriteCursor(argv[1]) && WriteButtons(argv[1]) && WriteSplashPictures(argv[1]) && WriteWaitPictures(argv[1])
+    return WriteCursor(argv[1]) && WriteButtons(argv[1]) && WriteSplashPictures(argv[1]) && WriteWaitPictures(argv[1]) &&
+                   WriteEventPictures(argv[1])
                ? 0
                : 1;
 }

@@ -2,7 +2,8 @@
 // main menu and the game's windows with the toolkit's own classes and writes
 // them as text layouts under "ui/". The buttons use the pictures texturemaker
 // writes. Until the game screens are built, the game's windows are plain
-// titled panels and the main menu holds a free-play button and a quit button.
+// titled panels (the events window excepted) and the main menu holds a
+// free-play button and a quit button.
 #include "gui/ImageGlyph.h"
 #include "gui/Layout.h"
 #include "gui/Window.h"
@@ -26,7 +27,7 @@ guiImage* Background(const zuColor& color) {
 }
 
 guiButton* LabelledButton(const char* name, const char* label, float x, float y, float width = 64,
-                          float height = 24) {
+                          float height = 24, const char* labelName = nullptr) {
     const char* files[4] = {"ui/common/button_normal.tga", "ui/common/button_rollover.tga",
                             "ui/common/button_clicked.tga", "ui/common/button_disabled.tga"};
     guiImageParams image;
@@ -44,7 +45,9 @@ guiButton* LabelledButton(const char* name, const char* label, float x, float y,
     text.foreColor = zuColor(1, 1, 1, 1);
     // The pen on the baseline, roughly centred on the slab.
     text.position = guiVector(width / 2 - 4 * float(std::string(label).size()), height / 2 + 4);
-    button->AddChild(new guiText(text), nullptr);
+    guiText* words = new guiText(text);
+    if (labelName) words->SetName(labelName);
+    button->AddChild(words, nullptr);
     return button;
 }
 
@@ -212,6 +215,38 @@ bool LoadingLayout(const std::filesystem::path& file) {
     return Write(window, file);
 }
 
+// The events window: the event's title in the caption band, its picture on
+// the left, its description beside it, and "ok" (return to the game, or yes
+// to a question) with "cancel" (no) below.
+bool EventLayout(const std::filesystem::path& file) {
+    guiWindow window("events window", guiVector(0.5f, 0.5f, COORD_FRACTION), guiVector(420, 236),
+                     ALIGN_HCENTER | ALIGN_VCENTER);
+    window.AddRef();
+    window.SetNotes("The events window: title, picture, description, and ok (yes) and cancel (no).");
+    window.AddChild(Background(kSlate), nullptr);
+    guiImageParams band;
+    band.size = guiVector(guiCoord(1, COORD_FRACTION), guiCoord(28, COORD_PIXELS));
+    band.foreColor = kBand;
+    window.AddChild(new guiImage(band), nullptr);
+    window.AddChild(CentredText("title", "", "bar16m", 0, 28, zuColor(1, 0.9f, 0.5f, 1)), nullptr);
+
+    guiImageParams picture;
+    picture.position = guiVector(12, 40);
+    picture.size = guiVector(128, 96);
+    picture.foreColor = zuColor(1, 1, 1, 1);
+    guiGlyph* image = picture.CreateGlyph();
+    image->SetName("image");
+    window.AddChild(image, nullptr);
+
+    guiDisplayBox* description = new guiDisplayBox(guiVector(152, 40), guiVector(256, 148));
+    description->SetName("description");
+    window.AddChild(description, nullptr);
+
+    window.AddChild(LabelledButton("ok", "Ok", 136, 200, 64, 24, "ok label"), nullptr);
+    window.AddChild(LabelledButton("cancel", "No", 220, 200), nullptr);
+    return Write(window, file);
+}
+
 bool GameLayouts(const std::filesystem::path& ui) {
     const struct {
         const char* file;
@@ -233,11 +268,10 @@ bool GameLayouts(const std::filesystem::path& ui) {
         {"qor_loadgame.zub", "load game", "Load Game", 400, 300},
         {"qor_gamemenu.zub", "game menu", "Game Menu", 240, 280},
         {"qor_savegame.zub", "save game", "Save Game", 400, 300},
-        {"qor_event.zub", "events window", "Events", 360, 240},
         {"qor_credits.zub", "credits window", "Credits", 400, 300},
     };
     bool ok = MainMenuLayout(ui / "qor_main.zub") && HudLayout(ui / "qor_hud.zub") &&
-              LoadingLayout(ui / "qor_loading.zub");
+              LoadingLayout(ui / "qor_loading.zub") && EventLayout(ui / "qor_event.zub");
     for (const auto& p : panels) ok = ok && PanelLayout(ui / p.file, p.name, p.title, p.width, p.height);
     return ok;
 }
