@@ -1,5 +1,5 @@
-// Saving and loading the sample site's game: the free-play world on the
-// OpenGL backend at 800 x 600, run for a few seconds, then written with its
+// Saving and loading the sample site's game: the first job of the career on
+// the OpenGL backend at 800 x 600, run for a few seconds, then written with its
 // run-time state as a saved game is written, and a saved game loaded in
 // place of the world on screen as the player status window loads it (the
 // old world let go, the new one read, placed and started). Each reports
@@ -11,13 +11,12 @@
 #include "game/AppWorld.h"
 #include "game/Game.h"
 #include "game/Random.h"
+#include "game/ScenarioManager.h"
 #include "graphics/GraphicsManager.h"
 #include "gui/GUIManager.h"
 #include "platform/d3d9/D3D9Config.h"
 #include "platform/win32/Win32.h"
 #include "screens/GameWindows.h"
-#include "terrain/DraggableDecalManager.h"
-#include "terrain/Terrain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,7 +28,6 @@
 namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
-const char* const kSite = "resources/worlds/samplesite.xml";
 
 double g_SaveMs = -1.0;
 double g_LoadMs = -1.0;
@@ -41,8 +39,8 @@ double ReportMs(benchmark::State& state, std::chrono::steady_clock::duration ela
     return ms;
 }
 
-// The game's window, graphics manager, HUD and free-play world; everything is
-// taken down again when it goes.
+// The game's window, graphics manager, HUD and the first job's world;
+// everything is taken down again when it goes.
 class SavedSite {
 public:
     SavedSite() {
@@ -74,22 +72,13 @@ public:
         Game* game = Game::GetInstance();
         game->SetHudWindow(m_Hud);
 
-        // As the free-play button starts the sample site.
-        AppWorld* world = new AppWorld();
-        zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance();
-        if (decals) decals->SetWorld(world);
-        world->LoadFile(kSite, false);
-        if (!world->GetTerrain() || world->GetTerrain()->GetVertexCount() == 0) {
-            if (decals && decals->GetWorld() == world) decals->SetWorld(nullptr);
-            delete world;
-            m_Error = "the sample site does not load";
+        // The first job of the career, on the sample site.
+        ScenarioManager::GetInstance()->LoadAll();
+        if (!BeginJob(0, GAMETYPE_CAREER) || !game->GetWorld()) {
+            m_Error = "the first job does not begin";
             return;
         }
-        game->SetWorld(world);
-        game->SetGameType(GAMETYPE_FREEPLAY);
-        world->InitializeEntities();
-        m_Graphics->AddTopLevelObject(world, true);
-        m_Hud->ActivateWorld(true, true);
+        AppWorld* world = dynamic_cast<AppWorld*>(game->GetWorld());
         // A few seconds of the game, so that the walker is on its way.
         for (int i = 0; i < 300; ++i) m_Graphics->Update(kFrameSeconds);
         if (!world->SaveFile(m_SaveFile, true)) m_Error = "the saved game cannot be written";
@@ -97,9 +86,10 @@ public:
 
     ~SavedSite() {
         Game* game = Game::GetInstance();
-        if (game->GetWorld()) m_Hud->ActivateWorld(false, false);
+        if (m_Hud && game->GetWorld()) m_Hud->ActivateWorld(false, false);
         game->SetHudWindow(nullptr);
         game->SetGameType(GAMETYPE_MENUS);
+        ScenarioManager::GetInstance()->FreeAll();
         if (GUIManager* gui = GUIManager::GetInstance(); gui && m_Hud) gui->RemoveWindow(m_Hud);
         m_Graphics->ReleaseAllObjects();
         delete m_Graphics;

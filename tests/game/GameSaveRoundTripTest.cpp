@@ -1,7 +1,7 @@
-// A replay check of saving and loading: a game on the sample site runs a
-// scripted minute, is saved through the save window and loaded into a fresh
-// game; the two games must agree element by element, and again after both
-// run on for the same frames from the same random numbers.
+// A replay check of saving and loading: the first job of the career runs a
+// scripted minute on the sample site, is saved through the save window and
+// loaded into a fresh game; the two games must agree element by element, and
+// again after both run on for the same frames from the same random numbers.
 #include "framework/FileIO.h"
 #include "framework/InitMgr.h"
 #include "game/AppWorld.h"
@@ -9,6 +9,7 @@
 #include "game/Game.h"
 #include "game/Random.h"
 #include "game/Scenario.h"
+#include "game/ScenarioManager.h"
 #include "graphics/GraphicsManager.h"
 #include "gui/GUIManager.h"
 #include "platform/d3d9/D3D9Config.h"
@@ -36,6 +37,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr float kFrameSeconds = 1.0f / 30.0f;
+// Where the save lands: the content's own "data" folder holds the players.
+const char* const kSaved = "data/Players/Ridgeway Builders/Round Trip.xml";
 
 // What the game shows of one entity.
 struct EntityView {
@@ -169,6 +172,7 @@ protected:
         gui = std::make_unique<GUIManager>();
         for (const char* folder : {"ui", "ui/common", "resources"}) zuFileIO::GetInstance()->AddSearchPath(folder);
         zuInitMgr::GetInstance()->LoadFolder("InitData");
+        ScenarioManager::GetInstance()->LoadAll();
         saveWindow = new SaveGameWindow("UI/qor_savegame.zub");
         gui->AddWindow(saveWindow);
         gui->CloseWindow(saveWindow, GUI_RESULT_OK);
@@ -177,7 +181,8 @@ protected:
         gui->CloseWindow(hud, GUI_RESULT_OK);
         menu = new MainWindow("ui/qor_main.zub");
         gui->AddWindow(menu);
-        // The player names the save; every message box is answered with OK.
+        // The player names the save; every message box and event is answered
+        // with OK.
         gui->SetModalCallback([this] {
             if (saveWindow->IsVisible()) {
                 saveWindow->SetFileName(saveName);
@@ -190,6 +195,11 @@ protected:
                 gui->CloseWindow(box, GUI_RESULT_OK);
                 return true;
             }
+            guiWindow* event = gui->FindWindow("events window");
+            if (event && event->IsVisible()) {
+                gui->CloseWindow(event, GUI_RESULT_YES);
+                return true;
+            }
             return false;
         });
     }
@@ -198,6 +208,7 @@ protected:
         gui->SetModalCallback(nullptr);
         gui.reset();
         graphics.reset();
+        ScenarioManager::GetInstance()->FreeAll();
         zuInitMgr::GetInstance()->Clear();
         for (const char* folder : {"ui", "ui/common", "resources"}) zuFileIO::GetInstance()->RemoveSearchPath(folder);
         d3d9::ResetConfig();
@@ -206,7 +217,7 @@ protected:
     void NewGame() {
         game = std::make_unique<Game>();
         game->SetHudWindow(hud);
-        game->SetPlayerName("Free Play Construction Company");
+        game->SetPlayerName("Ridgeway Builders");
     }
     void EndGame() {
         hud->ActivateWorld(false, false);
@@ -243,7 +254,9 @@ TEST_F(GameSaveRoundTrip, ALoadedGameIsTheSavedGameAndRunsOnTheSame) {
     LogCapture log;
     SeedRandom(7);
     NewGame();
-    ASSERT_TRUE(menu->StartSampleSite());
+    // The first job of the career, on the sample site.
+    ASSERT_TRUE(BeginJob(0, GAMETYPE_CAREER, menu));
+    ASSERT_NE(dynamic_cast<AppWorld*>(game->GetWorld())->GetScenario(), nullptr);
     // A scripted minute of game time: the first half at normal speed, the
     // rest three times as fast, with money earned and spent on the way and
     // a daily wage that the new day charges.
@@ -261,16 +274,16 @@ TEST_F(GameSaveRoundTrip, ALoadedGameIsTheSavedGameAndRunsOnTheSame) {
 
     ASSERT_TRUE(game->DoSaveGame(true));
     EXPECT_EQ(messageBoxes, 0) << log.Text();
-    const std::string saved = "Data/Players/Free Play Construction Company/Round Trip.xml";
+    const std::string saved = "Data/Players/Ridgeway Builders/Round Trip.xml";
     // The content's own "data" folder holds the players.
-    ASSERT_TRUE(fs::exists("data/Players/Free Play Construction Company/Round Trip.xml")) << log.Text();
+    ASSERT_TRUE(fs::exists(kSaved)) << log.Text();
     const std::string atSave = Snapshot("first at the save");
     const GameView viewAtSave = ViewOf(*game);
     // The saved game's top level: the world, its entities' states and the
     // HUD's, then the game's own state.
     {
         TiXmlDocument document;
-        ASSERT_TRUE(document.LoadFile("data/Players/Free Play Construction Company/Round Trip.xml"));
+        ASSERT_TRUE(document.LoadFile(kSaved));
         std::vector<std::string> children;
         for (const TiXmlElement* child = document.RootElement()->FirstChildElement(); child;
              child = child->NextSiblingElement())
@@ -279,7 +292,7 @@ TEST_F(GameSaveRoundTrip, ALoadedGameIsTheSavedGameAndRunsOnTheSame) {
             "Version", "name",       "preview",  "description",    "startPoint",    "startRotation",
             "Terrain", "WaterPlane", "Skybox",   "Sun",            "Fog",           "Entities",
             "EntitiesStates", "GameWindow", "difficulty", "secondsPlayed", "resupplyCount", "cameraData",
-            "FinanceData"};
+            "FinanceData", "Scenario"};
         EXPECT_EQ(children, layout);
         EXPECT_STREQ(document.RootElement()->Value(), "World");
     }
