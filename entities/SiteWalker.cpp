@@ -37,8 +37,29 @@ void SiteWalker::Save(TiXmlElement* element) {
     zuFileIO::WriteFloatElement(spot, "z", m_WalkTo.z);
 }
 
+void SiteWalker::LoadState(TiXmlElement* element) {
+    if (!element) return;
+    EntityAnimator::LoadState(element);
+    m_StateLoaded = zuFileIO::ReadVectorChild("home", element, m_Home);
+    zuFileIO::ReadBoolChild("headingHome", element, m_HeadingHome);
+    zuFileIO::ReadFloatChild("rest", element, m_Rest);
+}
+
+void SiteWalker::SaveState(TiXmlElement* element) {
+    if (!element) return;
+    EntityAnimator::SaveState(element);
+    zuFileIO::WriteVectorElement(element, "home", m_Home);
+    zuFileIO::WriteBoolElement(element, "headingHome", m_HeadingHome);
+    zuFileIO::WriteFloatElement(element, "rest", m_Rest);
+}
+
 void SiteWalker::Initialize() {
     EntityAnimator::Initialize();
+    if (m_StateLoaded) {
+        if (GetPath()) PlayWalkAnimation();
+        else PlayIdleAnimation();
+        return;
+    }
     m_Home = GetPosition();
     m_HeadingHome = true;  // so that the first walk leaves home
     PlayIdleAnimation();

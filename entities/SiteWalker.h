@@ -12,6 +12,10 @@ public:
     const zuTypeInfo* GetTypeInfo() const override { return &s_TypeInfo; }
     void Load(TiXmlElement* element) override;
     void Save(TiXmlElement* element) override;
+    // Where the walk started, which way it goes and the rest left: a saved
+    // game's walker walks on where it stopped.
+    void LoadState(TiXmlElement* element) override;
+    void SaveState(TiXmlElement* element) override;
     void Initialize() override;
     void Update(float seconds) override;
 
@@ -33,4 +37,5 @@ private:
     D3DXVECTOR3 m_WalkTo{0.0f, 0.0f, 0.0f};
     bool m_HeadingHome = true;
     float m_Rest = 0.0f;
+    bool m_StateLoaded = false;
 };

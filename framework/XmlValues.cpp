@@ -97,7 +97,9 @@ void zuFileIO::ReadBitSet(const TiXmlElement* element, zuSet& set) {
     int words = 0;
     if (element && element->Attribute("size")) zu::TryLexicalCast(std::string(element->Attribute("size")), words);
     if (words > kMaxBitSetWords) words = 0;
-    set.Resize(words * zuSet::BITS_PER_WORD);
+    // The set's own sizing rounds past a whole word: one bit less keeps the
+    // words written, so a set read and written again keeps its size.
+    set.Resize(words * zuSet::BITS_PER_WORD - 1);
     if (!element) return;
     for (int k = 0;; ++k) {
         char name[16];

@@ -190,7 +190,10 @@ void AppWorld::InitializeEntities() {
     for (zuEntity* entity : GetEntities())
         if (entity->HasKind(IdleArea::KIND_IDLE_AREA))
             if (IdleArea* area = dynamic_cast<IdleArea*>(entity)) m_IdleAreas.push_back(area);
-    if (FinanceManager* finance = FinanceManager::GetInstance()) finance->StartDailyReport();
+    // The first day's report; a saved game brought its own reports, the
+    // current day's among them.
+    if (FinanceManager* finance = FinanceManager::GetInstance())
+        if (finance->GetReportCount() == 0) finance->StartDailyReport();
 }
 
 // ---- saved state --------------------------------------------------------------

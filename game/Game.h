@@ -231,10 +231,38 @@ public:
     int CountPendingEquipment(const std::string& name) const;
     // --- end of registries and order queues ----------------------------------
 
+    // --- saving and loading games (GameSaves.cpp) -----------------------------
+    // What a player or save name is as one part of a path.
+    enum SaveNameCheck { SAVE_NAME_VALID = 0, SAVE_NAME_FORBIDDEN_CHARACTER = 1, SAVE_NAME_INVALID = 2 };
+    // A name holding none of / \ ? * " < > | : and no control character, not
+    // empty, not only dots and not ending in a dot or a blank: a file or folder
+    // name that stays inside its folder.
+    static int CheckSaveName(const std::string& name);
+    // The folder of a player's saved games: "Data/Players/<player>/".
+    static std::string GetPlayerFolder(const std::string& player);
+    // The scenario's name (the world's without one), ",  Day " and the day
+    // of the game year.
+    std::string GetDefaultSaveName() const;
+    // The game menu's save: asks for a name in the save window and writes
+    // the world (with its run-time state when saveState) and a screenshot
+    // into the player's folder. The game is paused meanwhile and goes on as
+    // it was on every way out.
+    bool DoSaveGame(bool saveState);
+    // Puts the saved game on screen in place of the current world. A file
+    // that cannot be read is reported in a message box, the game keeps the
+    // world it had and the result is false.
+    bool LoadGame(const std::string& path);
+    // The choice of the player whose game goes on; true when one was chosen
+    // and the player status window shows that player.
+    bool DoLoadGame(int unused);
+
     const std::string& GetSavedGameFileName() const { return m_SavedGameFileName; }
     void SetSavedGameFileName(const std::string& name) { m_SavedGameFileName = name; }
 
 private:
+    // The save flow once the name is accepted: the folder, the overwrite
+    // question, the screenshot and the world file.
+    void SaveInPlayerFolder(const std::string& folder, const std::string& name, bool saveState);
     // The next whole-seconds delivery step of one queue: delivers when due,
     // otherwise moves the HUD meter.
     void UpdateDeliveryQueue(bool equipment);

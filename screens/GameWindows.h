@@ -8,6 +8,7 @@
 #include "gui/Window.h"
 #include "entities/StructureInfo.h"
 #include "screens/EventWindow.h"
+#include "screens/SaveGameWindows.h"
 #include "screens/SiteMarkerTool.h"
 #include "screens/StructurePlacer.h"
 
@@ -237,12 +238,9 @@ GAME_PLACEHOLDER_WINDOW(BusinessReport);
 GAME_PLACEHOLDER_WINDOW(ProjectIntro);
 GAME_PLACEHOLDER_WINDOW(ProjectSummary);
 GAME_PLACEHOLDER_WINDOW(ProjectPlan);
-GAME_PLACEHOLDER_WINDOW(PlayerStatusWindow);
 GAME_PLACEHOLDER_WINDOW(ScenarioSelectWindow);
 GAME_PLACEHOLDER_WINDOW(OptionsWindow);
 GAME_PLACEHOLDER_WINDOW(NewGameWindow);
-GAME_PLACEHOLDER_WINDOW(LoadGameWindow);
 GAME_PLACEHOLDER_WINDOW(GameMenu);
-GAME_PLACEHOLDER_WINDOW(SaveGameWindow);
 GAME_PLACEHOLDER_WINDOW(CreditsWindow);
 #undef GAME_PLACEHOLDER_WINDOW

@@ -110,8 +110,9 @@ void zuEntityModel::Load(TiXmlElement* element) {
     zuEntity::Load(element);
 
     // Only a model the description names is loaded: a subclass's preset
-    // name is what it saves when the description names none.
-    if (!m_Model && zuFileIO::ReadStringChild("qmfFilename", element, m_ModelFileName)) {
+    // name is what it saves when the description names none, and an entity
+    // saved without a model comes back without one.
+    if (!m_Model && zuFileIO::ReadStringChild("qmfFilename", element, m_ModelFileName) && !m_ModelFileName.empty()) {
         zuModel* model = FetchModel(m_ModelFileName);
         if (!model) {
             zuModelManager* models = zuModelManager::GetInstance();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class TiXmlDocument;
 class TiXmlElement;
 class zu3DAlphaSorter;
 class zuAStarPathManager;
@@ -72,8 +73,12 @@ public:
     virtual void ResetPathManager();
     virtual zuTerrain* CreateTerrainObject();
 
-    // World file.
-    void LoadFile(const std::string& path, bool loadStates);
+    // World file. False when the file cannot be opened or holds no world
+    // document (the world is then loaded from nothing).
+    bool LoadFile(const std::string& path, bool loadStates);
+    // Reads a world file into the document: its root "World", or null (and
+    // a log line) when the file cannot be opened or holds no world.
+    static TiXmlElement* ReadFile(const std::string& path, TiXmlDocument& document);
     bool SaveFile(const std::string& path, bool saveStates);
     void SaveEntities(TiXmlElement* element);
     bool LoadArena(const std::string& arenaID, bool initialize);

@@ -53,21 +53,27 @@ bool MeasureArenaModel(zuModel* model, float* sizeX, float* sizeZ, float* minX, 
 
 }  // namespace
 
-void zuWorld::LoadFile(const std::string& path, bool loadStates) {
-    zuTimer(zuTimerCommand::GetElapsedTime);
-    TiXmlDocument document;
+TiXmlElement* zuWorld::ReadFile(const std::string& path, TiXmlDocument& document) {
     TiXmlElement* root = nullptr;
     if (FILE* file = zuFileIO::Open(path.c_str(), "rb")) {
         if (zuFileIO::LoadXmlDocument(file, path, document)) root = document.FirstChildElement("World");
-        else g_Log.Log("zuWorld::LoadFile - '%s' is not a readable world file.", path.c_str());
+        if (!root) g_Log.Log("zuWorld::LoadFile - '%s' is not a readable world file.", path.c_str());
         fclose(file);
     } else {
         g_Log.Log("zuWorld::LoadFile - Unable to open world file '%s'.", path.c_str());
     }
+    return root;
+}
+
+bool zuWorld::LoadFile(const std::string& path, bool loadStates) {
+    zuTimer(zuTimerCommand::GetElapsedTime);
+    TiXmlDocument document;
+    TiXmlElement* root = ReadFile(path, document);
     Load(root, loadStates);
     float seconds = zuTimer(zuTimerCommand::GetElapsedTime);
     std::string message = "It took " + zu::lexical_cast<std::string>(seconds) + " seconds to load the '" + path + "' world file.\n";
     OutputDebugStringA(message.c_str());
+    return root != nullptr;
 }
 
 bool zuWorld::SaveFile(const std::string& path, bool saveStates) {

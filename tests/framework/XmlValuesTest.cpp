@@ -160,10 +160,20 @@ TEST(XmlValues, BitSetsRoundTripAndStopAtAGap) {
     EXPECT_STREQ(written->Attribute("v1"), "5");
     zuSet back;
     ASSERT_TRUE(zuFileIO::ReadBitSetChild("Kinds", &parent, back));
-    EXPECT_EQ(back.GetWordCount(), 3);  // Resize(64) gives 96 bits
+    // As many words as were written: a saved set does not grow each time
+    // it is loaded and saved again.
+    EXPECT_EQ(back.GetWordCount(), 2);
     EXPECT_EQ(back.GetWord(0), 0x80000001u);
     EXPECT_EQ(back.GetWord(1), 5u);
-    EXPECT_EQ(back.GetWord(2), 0u);
+    zuSet wide;
+    wide.Resize(9 * 32 - 1);
+    ASSERT_EQ(wide.GetWordCount(), 9);
+    wide.SetWord(8, 7);
+    TiXmlElement nine("n");
+    zuFileIO::WriteBitSet(&nine, "Kinds", wide);
+    ASSERT_TRUE(zuFileIO::ReadBitSetChild("Kinds", &nine, back));
+    EXPECT_EQ(back.GetWordCount(), 9);
+    EXPECT_EQ(back.GetWord(8), 7u);
 
     TiXmlElement gap("g");
     gap.SetAttribute("size", "2");
@@ -172,9 +182,9 @@ TEST(XmlValues, BitSetsRoundTripAndStopAtAGap) {
     gap.SetAttribute("v3", "4");
     gap.SetAttribute("v2x", "9");
     zuFileIO::ReadBitSet(&gap, back);
+    EXPECT_EQ(back.GetWordCount(), 2);
     EXPECT_EQ(back.GetWord(0), 1u);
     EXPECT_EQ(back.GetWord(1), 2u);
-    EXPECT_EQ(back.GetWord(2), 0u);
 
     // A claimed size beyond reason reads as no size.
     TiXmlElement huge("h");

@@ -301,6 +301,7 @@ TEST_F(WorldFile, DamagedFilesLoadWhatTheyCan) {
          "not a readable world file"},
         {"not xml", "\x01\x02garbage\xff", 0, "not a readable world file"},
         {"empty", "", 0, "not a readable world file"},
+        {"another document", "<Scenario><name>Quarry</name></Scenario>", 0, "not a readable world file"},
         {"nested 40000 deep", deep.c_str(), 0, "nests elements deeper than 256 levels"},
     };
     for (const Case& c : cases) {
@@ -308,13 +309,14 @@ TEST_F(WorldFile, DamagedFilesLoadWhatTheyCan) {
         WriteFileText(path, c.text);
         LogCapture log;
         zuWorld world;
-        world.LoadFile(path, true);
+        // A file without a readable world document is a failed load.
+        EXPECT_EQ(world.LoadFile(path, true), c.entities > 0) << c.name;
         EXPECT_EQ(world.GetEntities().size(), c.entities) << c.name;
         EXPECT_NE(log.Text().find(c.logged), std::string::npos) << c.name << ": " << log.Text();
     }
     LogCapture log;
     zuWorld world;
-    world.LoadFile(m_Dir.File("missing.xml"), true);
+    EXPECT_FALSE(world.LoadFile(m_Dir.File("missing.xml"), true));
     EXPECT_TRUE(world.GetEntities().empty());
     EXPECT_NE(log.Text().find("Unable to open world file"), std::string::npos);
     LoadText(world,

@@ -1,0 +1,160 @@
+// Saving and loading the sample site's game: the first job of the career on
+// the OpenGL backend at 800 x 600, run for a few seconds, then written with its
+// run-time state as a saved game is written, and a saved game loaded in
+// place of the world on screen as the player status window loads it (the
+// old world let go, the new one read, placed and started). Each reports
+// milliseconds per save or load ("ms"); a summary with the goals (save under
+// 100 ms, load under 150 ms) follows the run on standard error. The save
+// flow's own one-second pause and its screenshot are not part of the save.
+#include "framework/FileIO.h"
+#include "framework/InitMgr.h"
+#include "game/AppWorld.h"
+#include "game/Game.h"
+#include "game/Random.h"
+#include "game/ScenarioManager.h"
+#include "graphics/GraphicsManager.h"
+#include "gui/GUIManager.h"
+#include "platform/d3d9/D3D9Config.h"
+#include "platform/win32/Win32.h"
+#include "screens/GameWindows.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+double g_SaveMs = -1.0;
+double g_LoadMs = -1.0;
+
+double ReportMs(benchmark::State& state, std::chrono::steady_clock::duration elapsed) {
+    const double runs = static_cast<double>(state.iterations());
+    const double ms = runs > 0 ? std::chrono::duration<double, std::milli>(elapsed).count() / runs : 0.0;
+    state.counters["ms"] = ms;
+    return ms;
+}
+
+// The game's window, graphics manager, HUD and the first job's world;
+// everything is taken down again when it goes.
+class SavedSite {
+public:
+    SavedSite() {
+        d3d9::ResetConfig();
+        m_PreviousDirectory = std::filesystem::current_path();
+        m_SaveFile = (std::filesystem::temp_directory_path() / "GameSaveLoadBench.xml").string();
+        std::filesystem::current_path(GAME_CONTENT_DIR);
+        for (const char* folder : {"ui", "ui/common", "resources"}) zuFileIO::GetInstance()->AddSearchPath(folder);
+        zuInitMgr::GetInstance()->LoadFolder("InitData");
+        SeedRandom(1);
+
+        WNDCLASSEXA wc{};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.lpszClassName = "GameSaveLoadBenchWindow";
+        RegisterClassExA(&wc);
+        m_Window = CreateWindowExA(0, "GameSaveLoadBenchWindow", "bench", 0, 0, 0, 800, 600, nullptr, nullptr,
+                                   nullptr, nullptr);
+        m_Graphics = new zuGraphicsManager();
+        if (!m_Graphics->Initialize(m_Window, nullptr, nullptr, false) ||
+            zuGraphicsManager::GetDevice()->IsNullDevice()) {
+            m_Error = "no OpenGL device";
+            return;
+        }
+        GUIManager* gui = GUIManager::GetInstance();
+        m_Hud = new GameHudWindow("UI/qor_hud.zub");
+        gui->AddWindow(m_Hud);
+        gui->CloseWindow(m_Hud, GUI_RESULT_OK);
+        Game* game = Game::GetInstance();
+        game->SetHudWindow(m_Hud);
+
+        // The first job of the career, on the sample site.
+        ScenarioManager::GetInstance()->LoadAll();
+        if (!BeginJob(0, GAMETYPE_CAREER) || !game->GetWorld()) {
+            m_Error = "the first job does not begin";
+            return;
+        }
+        AppWorld* world = dynamic_cast<AppWorld*>(game->GetWorld());
+        // A few seconds of the game, so that the walker is on its way.
+        for (int i = 0; i < 300; ++i) m_Graphics->Update(kFrameSeconds);
+        if (!world->SaveFile(m_SaveFile, true)) m_Error = "the saved game cannot be written";
+    }
+
+    ~SavedSite() {
+        Game* game = Game::GetInstance();
+        if (m_Hud && game->GetWorld()) m_Hud->ActivateWorld(false, false);
+        game->SetHudWindow(nullptr);
+        game->SetGameType(GAMETYPE_MENUS);
+        ScenarioManager::GetInstance()->FreeAll();
+        if (GUIManager* gui = GUIManager::GetInstance(); gui && m_Hud) gui->RemoveWindow(m_Hud);
+        m_Graphics->ReleaseAllObjects();
+        delete m_Graphics;
+        if (m_Window) DestroyWindow(m_Window);
+        zuInitMgr::GetInstance()->Clear();
+        for (const char* folder : {"ui", "ui/common", "resources"}) zuFileIO::GetInstance()->RemoveSearchPath(folder);
+        std::filesystem::remove(m_SaveFile);
+        std::filesystem::current_path(m_PreviousDirectory);
+    }
+
+    SavedSite(const SavedSite&) = delete;
+    SavedSite& operator=(const SavedSite&) = delete;
+
+    const char* GetError() const { return m_Error; }
+    const std::string& GetSaveFile() const { return m_SaveFile; }
+
+private:
+    std::filesystem::path m_PreviousDirectory;
+    std::string m_SaveFile;
+    HWND m_Window = nullptr;
+    zuGraphicsManager* m_Graphics = nullptr;
+    GameHudWindow* m_Hud = nullptr;
+    const char* m_Error = nullptr;
+};
+
+void BM_SaveGame(benchmark::State& state) {
+    SavedSite site;
+    if (site.GetError()) {
+        state.SkipWithError(site.GetError());
+        return;
+    }
+    zuWorld* world = Game::GetInstance()->GetWorld();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        if (!world->SaveFile(site.GetSaveFile(), true)) state.SkipWithError("the save failed");
+    g_SaveMs = ReportMs(state, std::chrono::steady_clock::now() - start);
+}
+BENCHMARK(BM_SaveGame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LoadGame(benchmark::State& state) {
+    SavedSite site;
+    if (site.GetError()) {
+        state.SkipWithError(site.GetError());
+        return;
+    }
+    Game* game = Game::GetInstance();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        if (!game->LoadGame(site.GetSaveFile())) state.SkipWithError("the load failed");
+    g_LoadMs = ReportMs(state, std::chrono::steady_clock::now() - start);
+}
+BENCHMARK(BM_LoadGame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("LP_NUM_THREADS", "2", 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_SaveMs >= 0.0 || g_LoadMs >= 0.0) {
+        std::fprintf(stderr, "The sample site's game, LP_NUM_THREADS=%s:\n", std::getenv("LP_NUM_THREADS"));
+        if (g_SaveMs >= 0.0) std::fprintf(stderr, "  save %9.2f ms (goal: under 100 ms)\n", g_SaveMs);
+        if (g_LoadMs >= 0.0) std::fprintf(stderr, "  load %9.2f ms (goal: under 150 ms)\n", g_LoadMs);
+    }
+    return 0;
+}

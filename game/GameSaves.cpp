@@ -1,0 +1,256 @@
+// Saving the game in progress into the player's folder, loading a saved game
+// in place of the current world, and the choice of the player whose game
+// goes on.
+#include "game/Game.h"
+
+#include "entities/AutoTaskManager.h"
+#include "entities/EntityStructure.h"
+#include "framework/FileIO.h"
+#include "framework/Log.h"
+#include "game/AppWorld.h"
+#include "game/FinanceManager.h"
+#include "game/GameCamera.h"
+#include "game/Scenario.h"
+#include "graphics/GraphicsManager.h"
+#include "gui/GUIManager.h"
+#include "platform/win32/FileSystem.h"
+#include "platform/win32/Win32.h"
+#include "screens/GameWindows.h"
+#include "terrain/DraggableDecalManager.h"
+#include "world/SpawnPoint.h"
+
+#include <tinyxml.h>
+
+namespace {
+
+const char* const kForbiddenCharacters = "/\\?*\"<>|:";
+const char* const kFreePlayPlayer = "Free Play Construction Company";
+
+const char* const kCharactersMessage =
+    "<text font bar16m color 1 1 1 1>A file cannot contain any of the following characters:\n"
+    " / \\ ? * \" < > | : </text>";
+const char* const kValidNameMessage = "<text font bar16m color 1 1 1 1>You must enter a valid name.</text>";
+const char* const kWriteProblemMessage =
+    "<text font bar16m color 1 1 1 1>There was a problem writing to the file.</text>";
+const char* const kLoadProblemMessage = "<text font bar16m color 1 1 1 1>The saved game could not be loaded.</text>";
+
+// Makes the folder and every missing folder above it; true when it exists
+// afterwards. Existing folders are matched whatever their spelling.
+bool CreateFolderWithParents(const std::string& folder) {
+    std::string path;
+    size_t start = 0;
+    while (start < folder.size()) {
+        size_t end = folder.find_first_of("/\\", start);
+        if (end == std::string::npos) end = folder.size();
+        path += folder.substr(start, end - start);
+        if (!zuFileIO::FileExists(path) && !CreateDirectoryA(path.c_str(), nullptr)) return false;
+        path += '/';
+        start = end + 1;
+    }
+    return zuFileIO::FileExists(folder);
+}
+
+GameHudWindow* GetGameHud(HudWindow* hud) { return dynamic_cast<GameHudWindow*>(hud); }
+
+}  // namespace
+
+int Game::CheckSaveName(const std::string& name) {
+    if (name.find_first_of(kForbiddenCharacters) != std::string::npos) return SAVE_NAME_FORBIDDEN_CHARACTER;
+    if (name.empty() || name.back() == '.' || name.back() == ' ') return SAVE_NAME_INVALID;
+    // Only dots ends in a dot: caught above.
+    for (char c : name) {
+        const unsigned char code = static_cast<unsigned char>(c);
+        if (code < 32 || code == 127) return SAVE_NAME_INVALID;
+    }
+    return SAVE_NAME_VALID;
+}
+
+std::string Game::GetPlayerFolder(const std::string& player) { return "Data/Players/" + player + "/"; }
+
+std::string Game::GetDefaultSaveName() const {
+    const AppWorld* world = dynamic_cast<const AppWorld*>(GetWorld());
+    if (!world) return std::string();
+    const std::string name = world->GetScenario() ? world->GetScenario()->GetName() : world->GetName();
+    return name + ",  Day " + std::to_string(world->GetDayOfYear());
+}
+
+bool Game::DoSaveGame(bool saveState) {
+    zuLogScope scope("Game::DoSaveGame");
+    const std::string folder = GetPlayerFolder(m_PlayerName);
+    GUIManager* gui = GUIManager::GetInstance();
+    SaveGameWindow* window = gui ? dynamic_cast<SaveGameWindow*>(gui->FindWindow("Save Game Window")) : nullptr;
+    if (window) {
+        window->SetFolder(folder);
+        window->SetShowPaths(false);
+    }
+    zuWorld* world = GetWorld();
+    if (world) world->SaveFile("resources/worlds/save.xml", false);
+    if (window) window->SetFileName(GetDefaultSaveName());
+
+    // Whatever way the flow ends, the game goes on as it was before.
+    const bool wasPaused = m_Paused;
+    SetAppPauseState(true);
+    const int result = window ? gui->DoModal(window, true) : 0;
+    if (result == GUI_RESULT_OK) {
+        const std::string name = window->GetFileName();
+        const int check = CheckSaveName(name);
+        if (check == SAVE_NAME_FORBIDDEN_CHARACTER) {
+            gui->MessageBox(kCharactersMessage, "Game", GUI_RESULT_OK, 0);
+            g_Log.Log("Failed to save log file due to invalid characters in file name.");
+        } else if (check != SAVE_NAME_VALID) {
+            gui->MessageBox(kValidNameMessage, "Game", GUI_RESULT_OK, 0);
+            g_Log.Log("Failed to save log file due to invalid file name.");
+        } else {
+            SaveInPlayerFolder(folder, name, saveState);
+        }
+    }
+    SetAppPauseState(wasPaused);
+    return true;
+}
+
+void Game::SaveInPlayerFolder(const std::string& folder, const std::string& name, bool saveState) {
+    GUIManager* gui = GUIManager::GetInstance();
+    // A player name that is not one plain folder name has no folder to save in.
+    bool written = CheckSaveName(m_PlayerName) == SAVE_NAME_VALID;
+    if (written && !zuFileIO::FileExists(folder)) {
+        g_Log.Log("Creating saved game directory '%s'.", folder.c_str());
+        CreateFolderWithParents(folder);
+    }
+    const std::string base = folder + name;
+    const std::string file = base + ".xml";
+    bool asked = false;
+    if (written) {
+        SetSavedGameFileName(file);
+        if (zuFileIO::FileExists(file)) {
+            g_Log.Log("Found existing saved game with matching name.");
+            asked = true;
+            const std::string question =
+                "<text font bar16m color 1 1 1 1>Do you wish to overwrite the existing save game file - " + name +
+                "?</text>";
+            if (gui->MessageBox(question, "Game", GUI_RESULT_YES | GUI_RESULT_NO, 1) != GUI_RESULT_YES) return;
+        }
+    }
+    zuWorld* world = GetWorld();
+    written = written && world;
+    if (written) {
+        g_Log.Log("Saving file.");
+        if (zuGraphicsManager* graphics = zuGraphicsManager::GetInstance()) {
+            graphics->Update(0.0f);
+            graphics->SaveScreenshot(GetHWnd(), base, true);
+        }
+        Sleep(1000);
+        ShowSavingDialog(true);
+        written = world->SaveFile(file, saveState);
+        ShowSavingDialog(false);
+    }
+    if (!written) {
+        g_Log.Log("Unable to save file.");
+        gui->MessageBox(kWriteProblemMessage, "Game", GUI_RESULT_OK, asked ? 1 : 0);
+    }
+}
+
+bool Game::LoadGame(const std::string& path) {
+    zuLogScope scope("Game::LoadGame");
+    g_Log.Log("Loading saved game '%s'.", path.c_str());
+    const bool wasPaused = m_Paused;
+    SetAppPauseState(true);
+    GUIManager* gui = GUIManager::GetInstance();
+    GameHudWindow* hud = GetGameHud(m_HudWindow);
+    ShowLoadingDialog(true);
+
+    // The file is read before anything of the current game is let go: one
+    // that cannot be read leaves the game as it was.
+    TiXmlDocument document;
+    TiXmlElement* root = zuWorld::ReadFile(path, document);
+    if (!root) {
+        ShowLoadingDialog(false);
+        g_Log.Log("Unable to load saved game '%s'.", path.c_str());
+        if (gui) gui->MessageBox(kLoadProblemMessage, "Game", GUI_RESULT_OK, 1);
+        SetAppPauseState(wasPaused);
+        return false;
+    }
+
+    if (hud && hud->IsWorldActive()) {
+        if (gui) gui->CloseWindow(hud, GUI_RESULT_OK);
+        hud->ActivateWorld(false, false);
+    }
+    // A world the HUD does not show goes as well: one game world at a time.
+    if (GetWorld()) {
+        zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance();
+        if (decals && decals->GetWorld() == GetWorld()) decals->SetWorld(nullptr);
+        CleanupWorld();
+        ClearOrderQueues();
+    }
+    SetSavedGameFileName(path);
+    if (FinanceManager* finance = FinanceManager::GetInstance()) finance->Reset();
+
+    AppWorld* world = new AppWorld();
+    zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance();
+    // The markers and roads of the saved game find their world as they load.
+    if (decals) decals->SetWorld(world);
+    world->Load(root, true);
+    if (hud) hud->SetWorld(world);
+    world->SetWorkerSpawnPoint(dynamic_cast<zuSpawnPoint*>(world->FindEntityByName("WorkerSpawnPoint")));
+    SetWorld(world);
+    if (hud) SetHudWindow(hud);
+    if (zuGraphicsManager* graphics = zuGraphicsManager::GetInstance()) graphics->AddTopLevelObject(world, true);
+    // The decal groups hold the loaded world's markers and roads by now; the
+    // old world's left them as they went.
+    world->InitializeEntities();
+    if (hud) hud->ActivateWorld(true, false);
+    // The HUD opens a world over its start point; a saved game's camera
+    // looks where it looked when the game was saved.
+    if (world->IsCameraLoaded() && world->GetGameCamera())
+        if (TiXmlElement* camera = zuFileIO::FindChildElement(root, "cameraData")) world->GetGameCamera()->Load(camera);
+    for (GameEntity* entity : m_GameEntities)
+        if (entity && entity->HasKind(EntityStructure::KIND_STRUCTURE))
+            if (EntityStructure* structure = dynamic_cast<EntityStructure*>(entity)) structure->ReapplyDecal();
+    ShowLoadingDialog(false);
+    if (gui && hud) {
+        gui->ShowWindow(hud);
+        gui->BringToFront(hud);
+    }
+    if (AutoTaskManager* tasks = AutoTaskManager::GetInstance()) tasks->Clear();
+    // The loaded game runs, whatever menu paused the one before it.
+    SetAppPauseState(false);
+    return true;
+}
+
+bool Game::DoLoadGame(int) {
+    zuLogScope scope("Game::DoLoadGame");
+    GUIManager* gui = GUIManager::GetInstance();
+    LoadGameWindow* window = gui ? dynamic_cast<LoadGameWindow*>(gui->FindWindow("Load Game Window")) : nullptr;
+    const bool wasPaused = m_Paused;
+    SetAppPauseState(true);
+    if (!window || gui->DoModal(window, true) != GUI_RESULT_OK) {
+        g_Log.Log("No game was loaded.");
+        SetAppPauseState(wasPaused);
+        return false;
+    }
+    GameHudWindow* hud = GetGameHud(m_HudWindow);
+    if (hud && hud->IsWorldActive()) {
+        g_Log.Log("Game is in progress.");
+        const int answer = gui->MessageBox(
+            "<text font bar16m color 1 1 1 1>Continuing will lose all unsaved progress...\n\nContinue?",
+            "Lose Unsaved Progress?", GUI_RESULT_YES | GUI_RESULT_NO, 1);
+        if (answer != GUI_RESULT_YES) {
+            g_Log.Log("Player opted not to lose current progress.");
+            return false;
+        }
+    }
+    const std::string player = window->GetSelectedPlayer();
+    if (player.empty()) return false;
+    // The player's name names the folder of the saved games.
+    if (CheckSaveName(player) != SAVE_NAME_VALID) {
+        g_Log.Log("The player name '%s' is not a valid folder name.", player.c_str());
+        return false;
+    }
+    SetGameType(player == kFreePlayPlayer ? GAMETYPE_FREEPLAY : GAMETYPE_CAREER);
+    if (PlayerStatusWindow* status = dynamic_cast<PlayerStatusWindow*>(gui->FindWindow("Player Status Window"))) {
+        status->SetPlayer(player);
+        gui->SwitchWindows(status, window, GUI_RESULT_OK, false);
+        gui->BringToFront(status);
+    }
+    g_Log.Log("Game Loaded.");
+    return true;
+}

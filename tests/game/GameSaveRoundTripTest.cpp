@@ -1,0 +1,331 @@
+// A replay check of saving and loading: the first job of the career runs a
+// scripted minute on the sample site, is saved through the save window and
+// loaded into a fresh game; the two games must agree element by element, and
+// again after both run on for the same frames from the same random numbers.
+#include "framework/FileIO.h"
+#include "framework/InitMgr.h"
+#include "game/AppWorld.h"
+#include "game/FinanceManager.h"
+#include "game/Game.h"
+#include "game/Random.h"
+#include "game/Scenario.h"
+#include "game/ScenarioManager.h"
+#include "graphics/GraphicsManager.h"
+#include "gui/GUIManager.h"
+#include "platform/d3d9/D3D9Config.h"
+#include "screens/GameWindows.h"
+#include "tests/common/SingletonSlot.h"
+#include "tests/common/TestSupport.h"
+#include "tests/framework/FrameworkTestSupport.h"
+#include "world/Entity.h"
+#include "world/EntityModel.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr float kFrameSeconds = 1.0f / 30.0f;
+// Where the save lands: the content's own "data" folder holds the players.
+const char* const kSaved = "data/Players/Ridgeway Builders/Round Trip.xml";
+
+// What the game shows of one entity.
+struct EntityView {
+    int id;
+    std::string type;
+    std::string name;
+    D3DXVECTOR3 position;
+};
+
+// The fields of a game that the player sees.
+struct GameView {
+    std::vector<EntityView> entities;
+    float secondsPlayed = 0.0f;
+    int dayNumber = 0;
+    float balance = 0.0f;
+    int expenses = 0;
+    std::string scenario;
+    std::string difficulty;
+    int gameEntities = 0;
+    int workers = 0;
+};
+
+GameView ViewOf(Game& game) {
+    GameView view;
+    AppWorld* world = dynamic_cast<AppWorld*>(game.GetWorld());
+    if (!world) return view;
+    for (zuEntity* entity : world->GetEntities()) {
+        if (!entity->IsSaveable()) continue;
+        zuEntityModel* model = dynamic_cast<zuEntityModel*>(entity);
+        view.entities.push_back({entity->GetEntityID(), entity->GetClassName(), entity->GetName(),
+                                 model ? model->GetPosition() : D3DXVECTOR3(0, 0, 0)});
+    }
+    view.secondsPlayed = world->GetSecondsPlayed();
+    view.dayNumber = world->GetDayNumber();
+    view.balance = FinanceManager::GetInstance()->GetBalance();
+    view.expenses = FinanceManager::GetInstance()->GetExpenseCount();
+    view.scenario = world->GetScenario() ? world->GetScenario()->GetName() : "";
+    view.difficulty = world->GetDifficulty();
+    view.gameEntities = game.GetGameEntityCount();
+    view.workers = int(game.GetWorkers().size());
+    return view;
+}
+
+void ExpectSameView(const GameView& a, const GameView& b) {
+    EXPECT_FLOAT_EQ(a.secondsPlayed, b.secondsPlayed);
+    EXPECT_EQ(a.dayNumber, b.dayNumber);
+    EXPECT_FLOAT_EQ(a.balance, b.balance);
+    EXPECT_EQ(a.expenses, b.expenses);
+    EXPECT_EQ(a.scenario, b.scenario);
+    EXPECT_EQ(a.difficulty, b.difficulty);
+    EXPECT_EQ(a.gameEntities, b.gameEntities);
+    EXPECT_EQ(a.workers, b.workers);
+    ASSERT_EQ(a.entities.size(), b.entities.size());
+    for (size_t i = 0; i < a.entities.size(); ++i) {
+        const EntityView &x = a.entities[i], &y = b.entities[i];
+        SCOPED_TRACE(x.type + " " + x.name);
+        EXPECT_EQ(x.id, y.id);
+        EXPECT_EQ(x.type, y.type);
+        EXPECT_EQ(x.name, y.name);
+        EXPECT_NEAR(x.position.x, y.position.x, 1e-3f);
+        EXPECT_NEAR(x.position.y, y.position.y, 1e-3f);
+        EXPECT_NEAR(x.position.z, y.position.z, 1e-3f);
+    }
+}
+
+// Two values of a saved game agree: the same text, or numbers that differ
+// only past the 7 significant digits the file keeps of a float.
+bool Agree(const char* a, const char* b) {
+    const std::string x = a ? a : "", y = b ? b : "";
+    if (x == y) return true;
+    char* endX = nullptr;
+    char* endY = nullptr;
+    const double u = std::strtod(x.c_str(), &endX), v = std::strtod(y.c_str(), &endY);
+    if (x.empty() || y.empty() || *endX || *endY) return false;
+    return std::fabs(u - v) <= 1e-5 * std::max({1.0, std::fabs(u), std::fabs(v)});
+}
+
+// Every difference of two saved games, element by element, as "path: this |
+// that" lines.
+void Compare(const TiXmlElement* a, const TiXmlElement* b, const std::string& path, std::vector<std::string>& out) {
+    const std::string here = path + "/" + a->Value();
+    const char* textA = a->GetText();
+    const char* textB = b->GetText();
+    if (!Agree(textA, textB))
+        out.push_back(here + ": " + (textA ? textA : "") + " | " + (textB ? textB : ""));
+    for (const TiXmlAttribute* attribute = a->FirstAttribute(); attribute; attribute = attribute->Next()) {
+        const char* other = b->Attribute(attribute->Name());
+        if (!other || !Agree(other, attribute->Value()))
+            out.push_back(here + "@" + attribute->Name() + ": " + attribute->Value() + " | " + (other ? other : "-"));
+    }
+    const TiXmlElement* childA = a->FirstChildElement();
+    const TiXmlElement* childB = b->FirstChildElement();
+    int index = 0;
+    for (; childA && childB; childA = childA->NextSiblingElement(), childB = childB->NextSiblingElement(), ++index) {
+        if (std::string(childA->Value()) != childB->Value()) {
+            out.push_back(here + "[" + std::to_string(index) + "]: <" + childA->Value() + "> | <" + childB->Value() +
+                          ">");
+            return;
+        }
+        Compare(childA, childB, here + "[" + std::to_string(index) + "]", out);
+    }
+    if (childA || childB) out.push_back(here + ": a different number of children");
+}
+
+std::vector<std::string> CompareFiles(const std::string& first, const std::string& second) {
+    TiXmlDocument a, b;
+    std::vector<std::string> out;
+    if (!a.LoadFile(first.c_str()) || !b.LoadFile(second.c_str())) {
+        out.push_back("unreadable");
+        return out;
+    }
+    Compare(a.RootElement(), b.RootElement(), "", out);
+    return out;
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+    std::ostringstream text;
+    for (size_t i = 0; i < lines.size() && i < 40; ++i) text << lines[i] << "\n";
+    return text.str();
+}
+
+class GameSaveRoundTrip : public ::testing::Test {
+protected:
+    GameSaveRoundTrip() {
+        fs::copy(GAME_CONTENT_DIR, content, fs::copy_options::recursive);
+        cwd = std::make_unique<ScopedWorkingDir>(content.string());
+        d3d9::ResetConfig();
+        d3d9::Config().forceNullBackend = true;
+        graphics = std::make_unique<zuGraphicsManager>();
+        graphics->Initialize(nullptr, nullptr, nullptr, false);
+        gui = std::make_unique<GUIManager>();
+        for (const char* folder : {"ui", "ui/common", "resources"}) zuFileIO::GetInstance()->AddSearchPath(folder);
+        zuInitMgr::GetInstance()->LoadFolder("InitData");
+        ScenarioManager::GetInstance()->LoadAll();
+        saveWindow = new SaveGameWindow("UI/qor_savegame.zub");
+        gui->AddWindow(saveWindow);
+        gui->CloseWindow(saveWindow, GUI_RESULT_OK);
+        hud = new GameHudWindow("UI/qor_hud.zub");
+        gui->AddWindow(hud);
+        gui->CloseWindow(hud, GUI_RESULT_OK);
+        menu = new MainWindow("ui/qor_main.zub");
+        gui->AddWindow(menu);
+        // The player names the save; every message box and event is answered
+        // with OK.
+        gui->SetModalCallback([this] {
+            if (saveWindow->IsVisible()) {
+                saveWindow->SetFileName(saveName);
+                gui->CloseWindow(saveWindow, GUI_RESULT_OK);
+                return true;
+            }
+            guiWindow* box = gui->FindWindow("message box");
+            if (box && box->IsVisible()) {
+                ++messageBoxes;
+                gui->CloseWindow(box, GUI_RESULT_OK);
+                return true;
+            }
+            guiWindow* event = gui->FindWindow("events window");
+            if (event && event->IsVisible()) {
+                gui->CloseWindow(event, GUI_RESULT_YES);
+                return true;
+            }
+            return false;
+        });
+    }
+    ~GameSaveRoundTrip() override {
+        if (game) EndGame();
+        gui->SetModalCallback(nullptr);
+        gui.reset();
+        graphics.reset();
+        ScenarioManager::GetInstance()->FreeAll();
+        zuInitMgr::GetInstance()->Clear();
+        for (const char* folder : {"ui", "ui/common", "resources"}) zuFileIO::GetInstance()->RemoveSearchPath(folder);
+        d3d9::ResetConfig();
+    }
+
+    void NewGame() {
+        game = std::make_unique<Game>();
+        game->SetHudWindow(hud);
+        game->SetPlayerName("Ridgeway Builders");
+    }
+    void EndGame() {
+        hud->ActivateWorld(false, false);
+        game.reset();
+    }
+    // The frames of the game's world, at the game's speed, as the graphics
+    // manager drives them.
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i) graphics->Update(kFrameSeconds);
+    }
+    std::string Snapshot(const std::string& name) {
+        const std::string path = (fs::path(dir.Path()) / (name + ".xml")).string();
+        EXPECT_TRUE(game->GetWorld()->SaveFile(path, true));
+        return path;
+    }
+
+    TempDir dir;
+    fs::path content = fs::path(dir.Path()) / "content";
+    std::unique_ptr<ScopedWorkingDir> cwd;
+    SingletonSlotGuard<zuApp> keepGame;
+    SingletonSlotGuard<zuGraphicsManager> keepGraphics;
+    SingletonSlotGuard<GUIManager> keepGui;
+    std::unique_ptr<zuGraphicsManager> graphics;
+    std::unique_ptr<GUIManager> gui;
+    std::unique_ptr<Game> game;
+    SaveGameWindow* saveWindow = nullptr;
+    GameHudWindow* hud = nullptr;
+    MainWindow* menu = nullptr;
+    std::string saveName = "Round Trip";
+    int messageBoxes = 0;
+};
+
+TEST_F(GameSaveRoundTrip, ALoadedGameIsTheSavedGameAndRunsOnTheSame) {
+    LogCapture log;
+    SeedRandom(7);
+    NewGame();
+    // The first job of the career, on the sample site.
+    ASSERT_TRUE(BeginJob(0, GAMETYPE_CAREER, menu));
+    ASSERT_NE(dynamic_cast<AppWorld*>(game->GetWorld())->GetScenario(), nullptr);
+    // A scripted minute of game time: the first half at normal speed, the
+    // rest three times as fast, with money earned and spent on the way and
+    // a daily wage that the new day charges.
+    FinanceManager::GetInstance()->AddExpense(1, 150.0f, 300);
+    Run(900);
+    FinanceManager::GetInstance()->AddToBalance(25000.0f);
+    game->SetGameSpeed(3);
+    Run(100);
+    FinanceManager::GetInstance()->AddToBalance(-1250.5f);
+    Run(210);
+    game->SetGameSpeed(1);
+    AppWorld* first = dynamic_cast<AppWorld*>(game->GetWorld());
+    ASSERT_NE(first, nullptr);
+    EXPECT_GE(first->GetSecondsPlayed(), 60.0f);
+
+    ASSERT_TRUE(game->DoSaveGame(true));
+    EXPECT_EQ(messageBoxes, 0) << log.Text();
+    const std::string saved = "Data/Players/Ridgeway Builders/Round Trip.xml";
+    // The content's own "data" folder holds the players.
+    ASSERT_TRUE(fs::exists(kSaved)) << log.Text();
+    const std::string atSave = Snapshot("first at the save");
+    const GameView viewAtSave = ViewOf(*game);
+    // The saved game's top level: the world, its entities' states and the
+    // HUD's, then the game's own state.
+    {
+        TiXmlDocument document;
+        ASSERT_TRUE(document.LoadFile(kSaved));
+        std::vector<std::string> children;
+        for (const TiXmlElement* child = document.RootElement()->FirstChildElement(); child;
+             child = child->NextSiblingElement())
+            children.push_back(child->Value());
+        const std::vector<std::string> layout = {
+            "Version", "name",       "preview",  "description",    "startPoint",    "startRotation",
+            "Terrain", "WaterPlane", "Skybox",   "Sun",            "Fog",           "Entities",
+            "EntitiesStates", "GameWindow", "difficulty", "secondsPlayed", "resupplyCount", "cameraData",
+            "FinanceData", "Scenario"};
+        EXPECT_EQ(children, layout);
+        EXPECT_STREQ(document.RootElement()->Value(), "World");
+    }
+    // On for another game day at the highest speed.
+    auto runOn = [this] {
+        SeedRandom(11);
+        game->SetGameSpeed(5);
+        Run(400);
+    };
+    runOn();
+    const std::string afterRun = Snapshot("first after the run");
+    const GameView viewAfterRun = ViewOf(*game);
+    EXPECT_EQ(viewAfterRun.dayNumber, viewAtSave.dayNumber + 1);
+    EXPECT_LT(viewAfterRun.balance, viewAtSave.balance);
+    EndGame();
+
+    NewGame();
+    ASSERT_TRUE(game->LoadGame(saved));
+    const std::string loaded = Snapshot("second at the load");
+    {
+        SCOPED_TRACE("at the load");
+        ExpectSameView(viewAtSave, ViewOf(*game));
+        const std::vector<std::string> differences = CompareFiles(atSave, loaded);
+        EXPECT_TRUE(differences.empty()) << Lines(differences);
+    }
+    runOn();
+    const std::string loadedAfterRun = Snapshot("second after the run");
+    {
+        SCOPED_TRACE("after the run");
+        ExpectSameView(viewAfterRun, ViewOf(*game));
+        const std::vector<std::string> differences = CompareFiles(afterRun, loadedAfterRun);
+        EXPECT_TRUE(differences.empty()) << Lines(differences);
+    }
+}
+
+}  // namespace
