@@ -2,8 +2,8 @@
 // real executable, headless, on a copy of the content, from the main menu's
 // free-play button, a job-site marker dragged out on the ground, and the
 // HUD's speed button through new game days.
-#include "graphics/BitmapCodec.h"
 #include "tests/common/GameProcess.h"
+#include "tests/common/Screenshot.h"
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,30 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// How many pixels of the rectangle differ between two screenshots.
-int ChangedPixels(const fs::path& a, const fs::path& b, int x0, int y0, int x1, int y1) {
-    zuBitmapData first, second;
-    std::string error;
-    const std::string bytesA = ReadFileText(a.string()), bytesB = ReadFileText(b.string());
-    if (!DecodeBitmap(reinterpret_cast<const uint8_t*>(bytesA.data()), bytesA.size(), false, first, error) ||
-        !DecodeBitmap(reinterpret_cast<const uint8_t*>(bytesB.data()), bytesB.size(), false, second, error)) {
-        ADD_FAILURE() << error;
-        return -1;
-    }
-    const size_t bytes = first.info.bitCount / 8, width = size_t(first.info.width);
-    int changed = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const size_t at = (size_t(y) * width + size_t(x)) * bytes;
-            for (size_t c = 0; c < 3; ++c)
-                if (first.pixels[at + c] != second.pixels[at + c]) {
-                    ++changed;
-                    break;
-                }
-        }
-    return changed;
-}
-
 TEST(GameFreePlay, TheSampleSiteRunsItsGameDaysAtTheHighestSpeed) {
     TempDir dir;
     const fs::path content = fs::path(dir.Path()) / "content";
@@ -53,9 +29,7 @@ TEST(GameFreePlay, TheSampleSiteRunsItsGameDaysAtTheHighestSpeed) {
     // button at (756, 20): speed 3, then 5.
     const std::string script = (fs::path(dir.Path()) / "input.txt").string();
     WriteFileText(script,
-                  "wait-frames 2\nkey Escape\nwait-frames 3\n"
-                  "mouse-move -2000 -2000\nwait-frames 1\nmouse-move 400 340\nwait-frames 2\n"
-                  "mouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 5\n"
+                  std::string(kScriptToFreePlay) +
                   "mouse-move -100 80\nwait-frames 3\nkey F9\nwait-frames 3\n"
                   "mouse-down 0\nwait-frames 3\nmouse-move 60 30\nwait-frames 3\nmouse-move 60 30\nwait-frames 3\n"
                   "mouse-up 0\nwait-frames 3\nkey F9\nwait-frames 3\n"
@@ -84,9 +58,9 @@ TEST(GameFreePlay, TheSampleSiteRunsItsGameDaysAtTheHighestSpeed) {
     EXPECT_EQ(numbers[1], 3);
 
     // The marker lies where it was dragged; the ground beside it is as it was.
-    const fs::path before = content / "ScreenShots" / "screenshot.bmp";
-    const fs::path after = content / "ScreenShots" / "screenshot_1.bmp";
-    ASSERT_TRUE(fs::exists(before) && fs::exists(after));
+    Shot before, after;
+    ASSERT_TRUE(before.Load(content / "ScreenShots" / "screenshot.bmp") &&
+                after.Load(content / "ScreenShots" / "screenshot_1.bmp"));
     EXPECT_GT(ChangedPixels(before, after, 280, 410, 440, 500), 2000);
     EXPECT_EQ(ChangedPixels(before, after, 600, 520, 780, 590), 0);
 }

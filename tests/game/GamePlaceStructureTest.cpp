@@ -1,7 +1,7 @@
 // A tool shed bought and put down in a free game on the sample site, as a
 // player does it: the real executable, headless, on a copy of the content.
-#include "graphics/BitmapCodec.h"
 #include "tests/common/GameProcess.h"
+#include "tests/common/Screenshot.h"
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,21 +14,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Shot {
-    zuBitmapData bitmap;
-    bool Load(const fs::path& file) {
-        std::string error;
-        const std::string bytes = ReadFileText(file.string());
-        const bool ok = DecodeBitmap(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), false, bitmap, error);
-        EXPECT_TRUE(ok) << file << ": " << error;
-        return ok;
-    }
-    // Blue, green and red of a pixel, top row first.
-    const uint8_t* At(int x, int y) const {
-        return &bitmap.pixels[(size_t(y) * size_t(bitmap.info.width) + size_t(x)) * (bitmap.info.bitCount / 8)];
-    }
-};
 
 // Pixels of the ground below the horizon tinted green or red: the placement
 // ghost's footprint modulates the grass (a dull green, about (38, 61, 27)),
@@ -48,18 +33,6 @@ Tint CountTint(const Shot& shot) {
     return tint;
 }
 
-int ChangedPixels(const Shot& a, const Shot& b, int x0, int y0, int x1, int y1) {
-    int changed = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            for (int c = 0; c < 3; ++c)
-                if (a.At(x, y)[c] != b.At(x, y)[c]) {
-                    ++changed;
-                    break;
-                }
-    return changed;
-}
-
 TEST(GamePlaceStructure, TheToolShedIsPlacedOnTheGradedPadWhereTheGhostShowsGreen) {
     TempDir dir;
     const fs::path content = fs::path(dir.Path()) / "content";
@@ -71,9 +44,7 @@ TEST(GamePlaceStructure, TheToolShedIsPlacedOnTheGradedPadWhereTheGhostShowsGree
     // down; the pointer moves away and a last picture shows the site.
     const std::string script = (fs::path(dir.Path()) / "input.txt").string();
     WriteFileText(script,
-                  "wait-frames 2\nkey Escape\nwait-frames 3\n"
-                  "mouse-move -2000 -2000\nwait-frames 1\nmouse-move 400 340\nwait-frames 2\n"
-                  "mouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 5\n"
+                  std::string(kScriptToFreePlay) +
                   "mouse-move 280 120\nwait-frames 3\nkey F9\nwait-frames 3\n"
                   "type t\nwait-frames 3\nmouse-move 1 0\nwait-frames 3\nkey F9\nwait-frames 3\n"
                   "mouse-move -250 0\nwait-frames 3\nkey F9\nwait-frames 3\n"
