@@ -150,10 +150,14 @@ void zuWorld::Render(unsigned char flag) {
     // but the renderer skips the sky's wherever the ground covers them
     // instead of painting them first and the ground over them.
     const bool skyBehind = m_Terrain && m_Terrain->IsOpaqueGround();
-    if (!skyBehind) RenderSky(m_SkyBox, m_Sun, flag, false);
-    if (m_Terrain) m_Terrain->RenderGround();
-    if (skyBehind) RenderSky(m_SkyBox, m_Sun, flag, true);
-    if (m_Terrain) m_Terrain->RenderOverlays(flag);
+    if (skyBehind) {
+        m_Terrain->RenderGround();
+        RenderSky(m_SkyBox, m_Sun, flag, true);
+        m_Terrain->RenderOverlays(flag);
+    } else {
+        RenderSky(m_SkyBox, m_Sun, flag, false);
+        if (m_Terrain) m_Terrain->Render(flag);
+    }
     if (m_WaterPlane) m_WaterPlane->Render(flag);
     zuEntity* arena = m_Arena;
     if (arena) {
