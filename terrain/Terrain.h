@@ -40,6 +40,10 @@ public:
     void Load(TiXmlElement* element) override;
     void Save(TiXmlElement* element) override;
     void Render(unsigned char renderToTexture) override;
+    // Render in two steps: the ground's patches, then what lies on and
+    // around them (decals and the edge skirt).
+    void RenderGround();
+    void RenderOverlays(unsigned char renderToTexture);
     bool SetProperties(const zuPropertyList& list) override;
     void BuildProperties() override;
 
@@ -74,7 +78,8 @@ public:
     // keeping each one's reported distance, and lists the visible ones.
     void CollectVisiblePatches(bool fullOnly);
     // The coarser levels of a full layered patch, from the same masks.
-    void BuildLayeredLods(zuLayeredTerrainQuad& patch, const std::vector<zuTerrainLayer*>& layers);
+    // False where a coarse triangle is left without an opaque layer.
+    bool BuildLayeredLods(zuLayeredTerrainQuad& patch, const std::vector<zuTerrainLayer*>& layers);
     // The layer's texture on its subsets at every level of the patch.
     void SetPatchLayerTexture(zuTerrainQuad& patch, int layer);
     // Gives each visible patch the detail level of its distance; a change
@@ -95,6 +100,8 @@ public:
     float GetDetailTexStretch() const { return m_DetailTexStretch; }
     const std::string& GetEdgePanels() const { return m_EdgePanels; }
     bool IsLayered() const { return m_Layered; }
+    // The layered ground hides whatever is drawn behind it wherever it lies.
+    bool IsOpaqueGround() const { return m_Layered && m_OpaqueGround; }
     bool HasVertexLight() const { return m_VertexLight; }
     int GetVertsX() const { return m_VertsX; }
     int GetVertsZ() const { return m_VertsZ; }
@@ -177,6 +184,7 @@ protected:
     int32_t m_LayerCount = 0;
     D3DXVECTOR3* m_Positions = nullptr;
     bool m_Layered = false;
+    bool m_OpaqueGround = false;
     int32_t m_VertexCount = 0;
     D3DXVECTOR3* m_Normals = nullptr;
     zuImage* m_BaseImage = nullptr;

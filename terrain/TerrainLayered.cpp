@@ -25,6 +25,9 @@ void zuTerrain::BuildLayeredPatches() {
     if (m_Positions) BuildPatchGrid(true);
     const std::vector<zuTerrainLayer*> layers(m_Layers.begin(), m_Layers.end());
     const int layerCount = int(layers.size());
+    // Whether some layer paints every triangle of the ground opaquely, at
+    // every level: then nothing drawn behind the ground shows through it.
+    bool opaque = m_Patches && layerCount > 0;
     for (int p = 0; m_Patches && p < m_PatchesX * m_PatchesZ; ++p) {
         auto* patch = static_cast<zuLayeredTerrainQuad*>(m_Patches[p]);
         patch->CreateLayerSubsets(layerCount);
@@ -64,8 +67,9 @@ void zuTerrain::BuildLayeredPatches() {
                         if (m[0] == 255 && m[1] == 255 && m[2] == 255) finished[t] = true;
                     }
                 }
+                if (!finished[0] || !finished[1]) opaque = false;
             }
-        BuildLayeredLods(*patch, layers);
+        if (!BuildLayeredLods(*patch, layers)) opaque = false;
         for (int layer = 0; layer < patch->GetSubsetCount(); ++layer) patch->BuildBuffers(layer);
         patch->ComputeBounds(m_Positions, m_VertsX);
     }
@@ -73,18 +77,20 @@ void zuTerrain::BuildLayeredPatches() {
         for (int layer = 0; layer < layerCount; ++layer) SetPatchLayerTexture(*m_Patches[p], layer);
         m_Patches[p]->SetLighting(m_VertexLight);
     }
+    m_OpaqueGround = opaque;
     ComputeDefaultHeight();
     const std::string took = "Building terrain took: " + std::to_string(zuTimer(zuTimerCommand::GetElapsedTime));
     OutputDebugStringA(took.c_str());
 }
 
-void zuTerrain::BuildLayeredLods(zuLayeredTerrainQuad& patch, const std::vector<zuTerrainLayer*>& layers) {
+bool zuTerrain::BuildLayeredLods(zuLayeredTerrainQuad& patch, const std::vector<zuTerrainLayer*>& layers) {
     const int layerCount = int(layers.size());
     // Coarse copies are told apart by a byte-sized subset number.
     constexpr int kLevels = zuTerrainLod::kLayeredLevels;
     if (patch.cellsX != kPatchCells || patch.cellsZ != kPatchCells || layerCount == 0 ||
         layerCount * kLevels > 255)
-        return;
+        return true;
+    bool opaque = true;
     patch.CreateLodSubsets(layerCount, kLevels);
     const int rowLength = kPatchCells + 1;
     std::vector<uint16_t> triangles;
@@ -99,7 +105,8 @@ void zuTerrain::BuildLayeredLods(zuLayeredTerrainQuad& patch, const std::vector<
             }
             // As the full cells: from the top layer down until one covers
             // the triangle opaquely.
-            for (int layer = layerCount - 1; layer >= 0; --layer) {
+            bool finished = false;
+            for (int layer = layerCount - 1; layer >= 0 && !finished; --layer) {
                 const zuTerrainLayer* l = layers[size_t(layer)];
                 unsigned char m[3];
                 for (int k = 0; k < 3; ++k) m[k] = l->MaskValue(vertex[k]);
@@ -116,10 +123,12 @@ void zuTerrain::BuildLayeredLods(zuLayeredTerrainQuad& patch, const std::vector<
                                   local[k]};
                 }
                 patch.AddLodTriangle(level * layerCount + layer, corners);
-                if (m[0] == 255 && m[1] == 255 && m[2] == 255) break;
+                finished = m[0] == 255 && m[1] == 255 && m[2] == 255;
             }
+            if (!finished) opaque = false;
         }
     }
+    return opaque;
 }
 
 void zuTerrain::SetPatchLayerTexture(zuTerrainQuad& patch, int layer) {
@@ -204,8 +213,16 @@ void zuTerrain::RenderDecals(bool renderToTexture) {
 }
 
 void zuTerrain::Render(unsigned char renderToTexture) {
+    RenderGround();
+    RenderOverlays(renderToTexture);
+}
+
+void zuTerrain::RenderGround() {
     if (m_Layered) RenderLayeredPatches();
     else RenderPatches();
+}
+
+void zuTerrain::RenderOverlays(unsigned char renderToTexture) {
     RenderDecals(renderToTexture != 0);
     if (m_EdgeMesh) {
         D3DXMATRIX identity;

@@ -3,8 +3,10 @@
 
 #include "framework/App.h"
 #include "framework/sound/SoundWizard.h"
+#include "graphics/Billboard.h"
 #include "graphics/Camera.h"
 #include "graphics/GraphicsManager.h"
+#include "graphics/RotationOnlyMesh.h"
 #include "gui/GUIManager.h"
 #include "terrain/CollideInfo.h"
 #include "terrain/QuadTree.h"
@@ -110,14 +112,52 @@ void zuWorld::ApplyCameraTransforms() {
     }
 }
 
+namespace {
+
+// The sky, the sun's disc and the clouds, in that order. Behind: at the far
+// end of the depth range and depth-tested, so that they fill only what the
+// ground before them left empty.
+void RenderSky(zuSkyBox* sky, zuSun* sun, unsigned char flag, bool behind) {
+    IDirect3DDevice9* device = zuGraphicsManager::GetDevice();
+    D3DVIEWPORT9 viewport{};
+    if (behind && (!device || FAILED(device->GetViewport(&viewport)))) behind = false;
+    zuRotationOnlyMesh* box = sky ? sky->GetBox() : nullptr;
+    zuRotationOnlyBillboard* disc = sun ? sun->GetBillboard() : nullptr;
+    if (behind) {
+        D3DVIEWPORT9 far = viewport;
+        far.MinZ = far.MaxZ = 1.0f;
+        device->SetViewport(&far);
+        if (box) box->SetZTest(true);
+        if (disc) disc->SetZEnable(true);
+    }
+    if (sky) sky->Render(flag);
+    if (sun) sun->Render(flag);
+    if (sky) sky->RenderCloudPlanes();
+    if (behind) {
+        if (box) box->SetZTest(false);
+        if (disc) disc->SetZEnable(false);
+        device->SetViewport(&viewport);
+    }
+}
+
+}  // namespace
+
 void zuWorld::Render(unsigned char flag) {
     zuGraphicsManager* graphics = zuGraphicsManager::GetInstance();
     ApplyCameraTransforms();
     if (m_FogEnabled && graphics) graphics->EnableFog(true);
-    if (m_SkyBox) m_SkyBox->Render(flag);
-    if (m_Sun) m_Sun->Render(flag);
-    if (m_SkyBox) m_SkyBox->RenderCloudPlanes();
-    if (m_Terrain) m_Terrain->Render(flag);
+    // Over an opaque ground the sky comes after it: the pixels are the same,
+    // but the renderer skips the sky's wherever the ground covers them
+    // instead of painting them first and the ground over them.
+    const bool skyBehind = m_Terrain && m_Terrain->IsOpaqueGround();
+    if (skyBehind) {
+        m_Terrain->RenderGround();
+        RenderSky(m_SkyBox, m_Sun, flag, true);
+        m_Terrain->RenderOverlays(flag);
+    } else {
+        RenderSky(m_SkyBox, m_Sun, flag, false);
+        if (m_Terrain) m_Terrain->Render(flag);
+    }
     if (m_WaterPlane) m_WaterPlane->Render(flag);
     zuEntity* arena = m_Arena;
     if (arena) {

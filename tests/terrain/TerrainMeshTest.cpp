@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -92,13 +93,17 @@ TEST_F(TerrainMeshTest, LayerSubsetsHoldOnlyTheTrianglesTheyShowAt) {
     struct Case {
         uint8_t lower, upper;
         int lowerTriangles, upperTriangles;
+        bool opaqueGround;  // nothing behind the ground shows through it
     } cases[] = {
-        {255, 255, 0, 2048},     // an opaque top layer hides the one below
-        {255, 128, 2048, 2048},  // half cover: both layers get every triangle
-        {255, 0, 2048, 0},
+        {255, 255, 0, 2048, true},     // an opaque top layer hides the one below
+        {255, 128, 2048, 2048, true},  // half cover: both layers get every triangle
+        {255, 0, 2048, 0, true},
+        {128, 255, 0, 2048, true},
+        {128, 128, 2048, 2048, false},
+        {128, 0, 2048, 0, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(int(c.upper));
+        SCOPED_TRACE(std::to_string(c.lower) + " under " + std::to_string(c.upper));
         terrain = std::make_unique<zuTerrain>();
         ASSERT_TRUE(terrain->GenerateHeightMapVerts(map, 128, 40, 128, true));
         ASSERT_TRUE(terrain->AddLayer(Mask("a.tga", c.lower), "grass.tga", 8, false));
@@ -116,8 +121,9 @@ TEST_F(TerrainMeshTest, LayerSubsetsHoldOnlyTheTrianglesTheyShowAt) {
             EXPECT_EQ(patch->GetSubset(1)->m_RenderState->alphaBlend, c.upper < 255);
         }
         if (c.lowerTriangles > 0) {
-            EXPECT_FALSE(patch->GetSubset(0)->m_RenderState->alphaBlend);
+            EXPECT_EQ(patch->GetSubset(0)->m_RenderState->alphaBlend, c.lower < 255);
         }
+        EXPECT_EQ(terrain->IsOpaqueGround(), c.opaqueGround);
     }
 }
 
