@@ -11,7 +11,7 @@
 #include "platform/d3d9/D3D9Config.h"
 #include "terrain/DraggableDecalManager.h"
 #include "terrain/Terrain.h"
-#include "tests/common/TestSupport.h"
+#include "tests/entities/SampleSiteWorld.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -141,18 +141,11 @@ TEST_F(Containers, ASavedContainerKeepsItsValuesAndWithoutItsStructureIsEmpty) {
 }
 
 // The site, with a structure on its pad stocked from the data file.
-class StockedSite : public ::testing::Test {
+class StockedSite : public SampleSiteWorld {
 protected:
     void SetUp() override {
-        d3d9::ResetConfig();
-        graphics = std::make_unique<zuGraphicsManager>();
-        ASSERT_TRUE(graphics->Initialize(nullptr, nullptr, nullptr, false));
-        zuFileIO::GetInstance()->AddSearchPath("resources");
-        world = std::make_unique<AppWorld>();
-        if (zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance()) decals->SetWorld(world.get());
-        world->ResetPathManager();
-        world->LoadFile("resources/worlds/samplesite.xml", false);
-        ASSERT_NE(world->GetTerrain(), nullptr);
+        SampleSiteWorld::SetUp();
+        if (HasFatalFailure()) return;
         structure = new EntityStructure();
         structure->SetWorld(world.get());
         structure->LoadModel("resources/buildings/toolshed/toolshed.qmf");
@@ -161,18 +154,7 @@ protected:
         structure->SetPosition(&pad);
         ASSERT_TRUE(world->AddEntity(structure, true, true, false));
     }
-    void TearDown() override {
-        world.reset();
-        zuFileIO::GetInstance()->RemoveSearchPath("resources");
-        if (zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance()) decals->Clear();
-        zuModelManager::GetInstance()->ReleaseAll();
-        graphics.reset();
-        d3d9::ResetConfig();
-    }
 
-    ScopedWorkingDir content{GAME_CONTENT_DIR};
-    std::unique_ptr<zuGraphicsManager> graphics;
-    std::unique_ptr<AppWorld> world;
     EntityStructure* structure = nullptr;
 };
 

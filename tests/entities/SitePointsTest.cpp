@@ -15,7 +15,7 @@
 #include "terrain/DraggableDecalManager.h"
 #include "terrain/Terrain.h"
 #include "world/AStarPathManager.h"
-#include "tests/common/TestSupport.h"
+#include "tests/entities/SampleSiteWorld.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -40,26 +40,10 @@ public:
     zuBoundingVolume bounds;
 };
 
-class SitePoints : public ::testing::Test {
+class SitePoints : public SampleSiteWorld {
 protected:
-    void SetUp() override {
-        d3d9::ResetConfig();
-        graphics = std::make_unique<zuGraphicsManager>();
-        ASSERT_TRUE(graphics->Initialize(nullptr, nullptr, nullptr, false));
-        zuFileIO::GetInstance()->AddSearchPath("resources");
-        world = std::make_unique<AppWorld>();
-        if (zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance()) decals->SetWorld(world.get());
-        world->ResetPathManager();
-        world->LoadFile("resources/worlds/samplesite.xml", false);
-        ASSERT_NE(world->GetTerrain(), nullptr);
-    }
     void TearDown() override {
-        world.reset();
-        zuFileIO::GetInstance()->RemoveSearchPath("resources");
-        if (zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance()) decals->Clear();
-        zuModelManager::GetInstance()->ReleaseAll();
-        graphics.reset();
-        d3d9::ResetConfig();
+        SampleSiteWorld::TearDown();
         if (Game* game = Game::GetInstance()) game->SetGameType(gameType);
     }
 
@@ -84,9 +68,6 @@ protected:
         return area;
     }
 
-    ScopedWorkingDir content{GAME_CONTENT_DIR};
-    std::unique_ptr<zuGraphicsManager> graphics;
-    std::unique_ptr<AppWorld> world;
     int gameType = Game::GetInstance() ? Game::GetInstance()->GetGameType() : 0;
 };
 

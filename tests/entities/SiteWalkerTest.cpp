@@ -10,7 +10,7 @@
 #include "platform/d3d9/D3D9Config.h"
 #include "terrain/DraggableDecalManager.h"
 #include "terrain/Terrain.h"
-#include "tests/common/TestSupport.h"
+#include "tests/entities/SampleSiteWorld.h"
 #include "world/EntityPath.h"
 
 #include <gtest/gtest.h>
@@ -32,34 +32,14 @@ float DistanceToSegment(const D3DXVECTOR3& p, const D3DXVECTOR3& a, const D3DXVE
     return std::sqrt(x * x + z * z);
 }
 
-class SampleSiteWalker : public ::testing::Test {
+class SampleSiteWalker : public SampleSiteWorld {
 protected:
     void SetUp() override {
-        d3d9::ResetConfig();
-        graphics = std::make_unique<zuGraphicsManager>();
-        ASSERT_TRUE(graphics->Initialize(nullptr, nullptr, nullptr, false));
-        // The site names its ground files from the resources folder.
-        zuFileIO::GetInstance()->AddSearchPath("resources");
-        world = std::make_unique<AppWorld>();
-        if (zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance()) decals->SetWorld(world.get());
-        world->ResetPathManager();
-        world->LoadFile("resources/worlds/samplesite.xml", false);
-        ASSERT_NE(world->GetTerrain(), nullptr);
+        SampleSiteWorld::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_GT(world->GetTerrain()->GetVertexCount(), 0);
         world->InitializeEntities();
     }
-    void TearDown() override {
-        world.reset();
-        zuFileIO::GetInstance()->RemoveSearchPath("resources");
-        if (zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance()) decals->Clear();
-        zuModelManager::GetInstance()->ReleaseAll();
-        graphics.reset();
-        d3d9::ResetConfig();
-    }
-
-    ScopedWorkingDir content{GAME_CONTENT_DIR};
-    std::unique_ptr<zuGraphicsManager> graphics;
-    std::unique_ptr<AppWorld> world;
 };
 
 TEST_F(SampleSiteWalker, WalksItsRouteWithTheWalkAnimationAndIdlesAtTheEnd) {
