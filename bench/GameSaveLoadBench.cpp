@@ -6,6 +6,7 @@
 // milliseconds per save or load ("ms"); a summary with the goals (save under
 // 100 ms, load under 150 ms) follows the run on standard error. The save
 // flow's own one-second pause and its screenshot are not part of the save.
+#include "bench/GameContentDevice.h"
 #include "framework/FileIO.h"
 #include "framework/InitMgr.h"
 #include "game/AppWorld.h"
@@ -43,25 +44,9 @@ double ReportMs(benchmark::State& state, std::chrono::steady_clock::duration ela
 // everything is taken down again when it goes.
 class SavedSite {
 public:
-    SavedSite() {
-        d3d9::ResetConfig();
-        m_PreviousDirectory = std::filesystem::current_path();
+    SavedSite() : m_Device("GameSaveLoadBenchWindow") {
         m_SaveFile = (std::filesystem::temp_directory_path() / "GameSaveLoadBench.xml").string();
-        std::filesystem::current_path(GAME_CONTENT_DIR);
-        for (const char* folder : {"ui", "ui/common", "resources"}) zuFileIO::GetInstance()->AddSearchPath(folder);
-        zuInitMgr::GetInstance()->LoadFolder("InitData");
-        SeedRandom(1);
-
-        WNDCLASSEXA wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.lpszClassName = "GameSaveLoadBenchWindow";
-        RegisterClassExA(&wc);
-        m_Window = CreateWindowExA(0, "GameSaveLoadBenchWindow", "bench", 0, 0, 0, 800, 600, nullptr, nullptr,
-                                   nullptr, nullptr);
-        m_Graphics = new zuGraphicsManager();
-        if (!m_Graphics->Initialize(m_Window, nullptr, nullptr, false) ||
-            zuGraphicsManager::GetDevice()->IsNullDevice()) {
+        if (!m_Device.IsReady()) {
             m_Error = "no OpenGL device";
             return;
         }
@@ -80,7 +65,7 @@ public:
         }
         AppWorld* world = dynamic_cast<AppWorld*>(game->GetWorld());
         // A few seconds of the game, so that the walker is on its way.
-        for (int i = 0; i < 300; ++i) m_Graphics->Update(kFrameSeconds);
+        for (int i = 0; i < 300; ++i) m_Device.GetGraphics().Update(kFrameSeconds);
         if (!world->SaveFile(m_SaveFile, true)) m_Error = "the saved game cannot be written";
     }
 
@@ -91,13 +76,7 @@ public:
         game->SetGameType(GAMETYPE_MENUS);
         ScenarioManager::GetInstance()->FreeAll();
         if (GUIManager* gui = GUIManager::GetInstance(); gui && m_Hud) gui->RemoveWindow(m_Hud);
-        m_Graphics->ReleaseAllObjects();
-        delete m_Graphics;
-        if (m_Window) DestroyWindow(m_Window);
-        zuInitMgr::GetInstance()->Clear();
-        for (const char* folder : {"ui", "ui/common", "resources"}) zuFileIO::GetInstance()->RemoveSearchPath(folder);
         std::filesystem::remove(m_SaveFile);
-        std::filesystem::current_path(m_PreviousDirectory);
     }
 
     SavedSite(const SavedSite&) = delete;
@@ -107,10 +86,8 @@ public:
     const std::string& GetSaveFile() const { return m_SaveFile; }
 
 private:
-    std::filesystem::path m_PreviousDirectory;
+    GameContentDevice m_Device;
     std::string m_SaveFile;
-    HWND m_Window = nullptr;
-    zuGraphicsManager* m_Graphics = nullptr;
     GameHudWindow* m_Hud = nullptr;
     const char* m_Error = nullptr;
 };

@@ -10,6 +10,7 @@
 // buffer with one texture: the renderer's own limit for that geometry
 // ("limit_ms"), and our frame time as a ratio to it. A table follows the
 // run on standard error.
+#include "bench/GameContentDevice.h"
 #include "framework/FileIO.h"
 #include "framework/InitMgr.h"
 #include "game/AppWorld.h"
@@ -47,28 +48,8 @@ const char* const kSite = "resources/worlds/samplesite.xml";
 // everything is taken down again, in the game's order, when it goes.
 class FreePlaySite {
 public:
-    FreePlaySite() {
-        d3d9::ResetConfig();
-        m_PreviousDirectory = std::filesystem::current_path();
-        std::filesystem::current_path(GAME_CONTENT_DIR);
-        // The search paths and cached entity data the game has in place by
-        // the time the main menu shows.
-        for (const char* folder : {"ui", "ui/common", "resources"}) zuFileIO::GetInstance()->AddSearchPath(folder);
-        zuInitMgr::GetInstance()->LoadFolder("InitData");
-        // The world's particles and models draw from the game's generator:
-        // the same frames each run.
-        SeedRandom(1);
-
-        WNDCLASSEXA wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.lpszClassName = "GameWorldFrameBenchWindow";
-        RegisterClassExA(&wc);
-        m_Window = CreateWindowExA(0, "GameWorldFrameBenchWindow", "bench", 0, 0, 0, 800, 600, nullptr, nullptr,
-                                   nullptr, nullptr);
-        m_Graphics = new zuGraphicsManager();
-        if (!m_Graphics->Initialize(m_Window, nullptr, nullptr, false) ||
-            zuGraphicsManager::GetDevice()->IsNullDevice()) {
+    FreePlaySite() : m_Device("GameWorldFrameBenchWindow") {
+        if (!m_Device.IsReady()) {
             m_Error = "no OpenGL device";
             return;
         }
@@ -91,7 +72,7 @@ public:
         game->SetGameType(GAMETYPE_FREEPLAY);
         game->SetGameSpeed(1);
         world->InitializeEntities();
-        m_Graphics->AddTopLevelObject(world, true);
+        m_Device.GetGraphics().AddTopLevelObject(world, true);
         m_World = world;
         // The HUD's view of a newly activated world.
         if (GameCamera* camera = world->GetGameCamera()) {
@@ -107,27 +88,18 @@ public:
         if (decals && m_World && decals->GetWorld() == m_World) decals->SetWorld(nullptr);
         if (m_World && game->GetWorld() == m_World) game->SetWorld(nullptr);
         game->SetGameType(GAMETYPE_MENUS);
-        // The graphics manager owns the world and lets it go here.
-        m_Graphics->ReleaseAllObjects();
-        m_World = nullptr;
-        delete m_Graphics;
-        if (m_Window) DestroyWindow(m_Window);
-        zuInitMgr::GetInstance()->Clear();
-        for (const char* folder : {"ui", "ui/common", "resources"}) zuFileIO::GetInstance()->RemoveSearchPath(folder);
-        std::filesystem::current_path(m_PreviousDirectory);
+        // The graphics manager owns the world and lets it go with the device.
     }
 
     FreePlaySite(const FreePlaySite&) = delete;
     FreePlaySite& operator=(const FreePlaySite&) = delete;
 
     const char* GetError() const { return m_Error; }
-    zuGraphicsManager& GetGraphics() { return *m_Graphics; }
+    zuGraphicsManager& GetGraphics() { return m_Device.GetGraphics(); }
     AppWorld* GetWorld() const { return m_World; }
 
 private:
-    std::filesystem::path m_PreviousDirectory;
-    HWND m_Window = nullptr;
-    zuGraphicsManager* m_Graphics = nullptr;
+    GameContentDevice m_Device;
     AppWorld* m_World = nullptr;
     const char* m_Error = nullptr;
 };
