@@ -198,10 +198,6 @@ bool Game::LoadGame(const std::string& path) {
     // old world's left them as they went.
     world->InitializeEntities();
     if (hud) hud->ActivateWorld(true, false);
-    // The HUD opens a world over its start point; a saved game's camera
-    // looks where it looked when the game was saved.
-    if (world->IsCameraLoaded() && world->GetGameCamera())
-        if (TiXmlElement* camera = zuFileIO::FindChildElement(root, "cameraData")) world->GetGameCamera()->Load(camera);
     for (GameEntity* entity : m_GameEntities)
         if (entity && entity->HasKind(EntityStructure::KIND_STRUCTURE))
             if (EntityStructure* structure = dynamic_cast<EntityStructure*>(entity)) structure->ReapplyDecal();

@@ -290,8 +290,9 @@ void GameHudWindow::ActivateWorld(bool activate, bool populate) {
     SetTimeMultiplier(1);
     AppWorld* world = dynamic_cast<AppWorld*>(m_World);
     // The view over the site's start point, half zoomed out, until the HUD's
-    // own camera settings exist.
-    if (world && world->GetGameCamera()) {
+    // own camera settings exist; a saved game's camera looks where it looked
+    // when the game was saved.
+    if (world && world->GetGameCamera() && !world->IsCameraLoaded()) {
         const D3DXVECTOR2 start = world->GetStartPoint();
         world->GetGameCamera()->SetPosition(D3DXVECTOR3(start.x, 0.0f, start.y));
         world->GetGameCamera()->SetZoom(0.5f);
