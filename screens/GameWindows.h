@@ -146,8 +146,7 @@ public:
     void SelectEntity(GameEntity* entity, bool) { m_SelectedEntity = entity; }
     // When the game day changed (or forced after the time limit changed):
     // the won and over-time rules of the scenario and the "Day n/limit"
-    // display. Stand-ins until the HUD is built: the finished construction
-    // phasers and the selection kept in a saved game's "GameWindow" element.
+    // display.
     void UpdateTime(int force);
     // Shows the structure of the first finished phaser and deletes the phaser.
     void RemoveFinishedPhaser();
@@ -162,6 +161,8 @@ public:
     void CheckDailyBudget();
     // Whether the balance showed short of the remaining work at the last check.
     bool IsBalanceShort() const { return m_BalanceShort; }
+    // The HUD's part of a saved game's "GameWindow" element. Stand-ins until
+    // the HUD is built: nothing of it is kept yet.
     void LoadSelection(TiXmlElement*) {}
     void SaveSelection(TiXmlElement*) {}
     // Stand-ins for the structure catalogue, the game mode and the radar:
