@@ -7,7 +7,7 @@
 
 #include "framework/FileIO.h"
 #include "framework/InitMgr.h"
-#include "game/Random.h"
+#include "framework/Random.h"
 #include "graphics/GraphicsManager.h"
 #include "platform/d3d9/D3D9Config.h"
 #include "platform/win32/Win32.h"

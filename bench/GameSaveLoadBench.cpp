@@ -11,7 +11,7 @@
 #include "framework/InitMgr.h"
 #include "game/AppWorld.h"
 #include "game/Game.h"
-#include "game/Random.h"
+#include "framework/Random.h"
 #include "game/ScenarioManager.h"
 #include "graphics/GraphicsManager.h"
 #include "gui/GUIManager.h"

@@ -16,7 +16,7 @@
 #include "game/AppWorld.h"
 #include "game/Game.h"
 #include "game/GameCamera.h"
-#include "game/Random.h"
+#include "framework/Random.h"
 #include "graphics/GraphicsManager.h"
 #include "platform/d3d9/D3D9Config.h"
 #include "platform/win32/Win32.h"

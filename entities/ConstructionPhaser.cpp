@@ -1,6 +1,6 @@
 #include "entities/ConstructionPhaser.h"
 
-#include "entities/EntityFactory.h"
+#include "world/EntityFactory.h"
 #include "entities/EntityStructure.h"
 #include "entities/GameEntity.h"
 #include "entities/StructureInfo.h"

@@ -1,6 +1,6 @@
 #include "entities/EntityStructure.h"
 
-#include "entities/EntityFactory.h"
+#include "world/EntityFactory.h"
 #include "entities/GameTask.h"
 #include "entities/StructureAttachment.h"
 #include "entities/StructureInfo.h"
@@ -11,7 +11,7 @@
 #include "game/AppWorld.h"
 #include "game/Game.h"
 #include "game/HudPort.h"
-#include "game/Random.h"
+#include "framework/Random.h"
 #include "game/Scenario.h"
 #include "models/BoundingVolume.h"
 #include "models/Model.h"

@@ -8,7 +8,7 @@
 #include "graphics/Stopwatch.h"
 #include "models/BoundingVolume.h"
 #include "models/Model.h"
-#include "people/Person.h"
+#include "people/Worker.h"
 #include "terrain/Terrain.h"
 #include "terrain/TerrainDecal.h"
 
@@ -21,7 +21,6 @@ const char* const GameEntity::EVENT_MARKER_TEXTURE = "ui/common/eventmarker.dds"
 
 namespace {
 
-const int WORKER_KIND = 25;
 
 
 zuTerrain* CurrentWorldTerrain() {
@@ -139,7 +138,7 @@ bool GameEntity::SetBigEntity(bool big) {
 }
 
 void GameEntity::OnHired() {
-    if (!HasKind(WORKER_KIND)) return;
+    if (!HasKind(Worker::KIND_WORKER)) return;
     // A chance of 2 always plays.
     if (Person* person = dynamic_cast<Person*>(this)) person->doSay("newhire", 2.0f);
 }

@@ -1,6 +1,6 @@
 #include "entities/IdleArea.h"
 
-#include "entities/EntityFactory.h"
+#include "world/EntityFactory.h"
 #include "framework/FileIO.h"
 #include "framework/TypeInfo.h"
 #include "terrain/Terrain.h"

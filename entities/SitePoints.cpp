@@ -3,7 +3,7 @@
 #include "entities/CameraStartPoint.h"
 #include "entities/PersonSpawnPoint.h"
 
-#include "entities/EntityFactory.h"
+#include "world/EntityFactory.h"
 #include "framework/TypeInfo.h"
 #include "game/AppWorld.h"
 #include "game/Game.h"

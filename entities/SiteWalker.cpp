@@ -1,6 +1,6 @@
 #include "entities/SiteWalker.h"
 
-#include "entities/EntityFactory.h"
+#include "world/EntityFactory.h"
 #include "framework/FileIO.h"
 #include "framework/TypeInfo.h"
 #include "models/Model.h"

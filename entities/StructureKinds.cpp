@@ -1,6 +1,6 @@
 #include "entities/StructureKinds.h"
 
-#include "entities/EntityFactory.h"
+#include "world/EntityFactory.h"
 #include "framework/TypeInfo.h"
 #include "game/AppWorld.h"
 #include "game/Game.h"

@@ -7,6 +7,7 @@
 #include "framework/StringUtil.h"
 #include "game/FinanceManager.h"
 #include "game/Game.h"
+#include "game/GameWindowTable.h"
 #include "game/HudPort.h"
 #include "game/RandomEventManager.h"
 #include "game/Scenario.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-// The name the events window is found by.
-const char* const kEventWindowName = "events window";
 const int kYesResult = GUI_RESULT_YES;
 
 const char* const kMaterials[] = {"drywall", "concrete", "lumber", "steel", "masonry"};
@@ -81,7 +80,7 @@ void AppWorld::ReceiveRandomEvent(RandomEvent* event) {
     if (!event) return;
     GUIManager* gui = GUIManager::GetInstance();
     if (!ApplyEventEffects(event) || !gui || gui->HasModalWindow()) return;
-    EventWindow* window = dynamic_cast<EventWindow*>(gui->FindWindow(kEventWindowName));
+    EventWindow* window = FindGameWindow<EventWindow>();
     if (!window) return;
     window->SetText(event->GetDescription());
     window->SetTitle(event->GetName());

@@ -7,7 +7,7 @@
 #include "game/HudPort.h"
 #include "game/Scenario.h"
 #include "people/Worker.h"
-#include "screens/InventoryObject.h"
+#include "game/InventoryObject.h"
 
 #include <tinyxml.h>
 
@@ -16,7 +16,6 @@ const char* const g_ExpenseTypeLabels[EXPENSE_ALL] = {"Payroll:", "Leases:", "Co
 namespace {
 
 // The entity kind every person carries.
-const int KIND_PERSON = 21;
 
 bool PassesMask(int typeMask, int type) { return (typeMask & type) == type; }
 
@@ -221,7 +220,7 @@ int FinanceManager::GetIdleHoursToday() const {
     if (!game) return 0;
     float hours = 0.0f;
     for (GameEntity* entity : game->GetGameEntities()) {
-        if (!entity || !entity->HasKind(KIND_PERSON)) continue;
+        if (!entity || !entity->HasKind(Person::KIND_PERSON)) continue;
         if (const Worker* worker = dynamic_cast<const Worker*>(entity)) hours += worker->GetIdleHoursToday();
     }
     return static_cast<int>(hours);
@@ -232,7 +231,7 @@ float FinanceManager::GetIdleCostToday() const {
     if (!game) return 0.0f;
     float cost = 0.0f;
     for (GameEntity* entity : game->GetGameEntities()) {
-        if (!entity || !entity->HasKind(KIND_PERSON)) continue;
+        if (!entity || !entity->HasKind(Person::KIND_PERSON)) continue;
         if (const Worker* worker = dynamic_cast<const Worker*>(entity))
             cost += worker->GetCostPerDay() * worker->GetIdleHoursToday() / 24.0f;
     }

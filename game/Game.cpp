@@ -10,7 +10,7 @@
 #include "framework/input/InputMgr.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/sound/SoundWizard.h"
-#include "game/Random.h"
+#include "framework/Random.h"
 #include "game/ScenarioManager.h"
 #include "graphics/GraphicsManager.h"
 #include "graphics/Profiler.h"
@@ -19,7 +19,7 @@
 #include "people/NameGenerator.h"
 #include "platform/d3d9/D3D9.h"
 #include "screens/GameWindows.h"
-#include "screens/InventoryObject.h"
+#include "game/InventoryObject.h"
 #include "terrain/DraggableDecalManager.h"
 
 #include <tinyxml.h>

@@ -7,7 +7,7 @@
 #include "framework/sound/SoundWizard.h"
 #include "game/AppWorld.h"
 #include "game/FinanceManager.h"
-#include "game/Random.h"
+#include "framework/Random.h"
 #include "game/Scenario.h"
 #include "world/World.h"
 

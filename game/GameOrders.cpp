@@ -3,8 +3,8 @@
 #include "game/FinanceManager.h"
 #include "game/Game.h"
 #include "game/HudPort.h"
-#include "people/Worker.h"
-#include "screens/InventoryObject.h"
+#include "people/Worker_Foreman.h"
+#include "game/InventoryObject.h"
 #include "vehicles/EntityVehicle.h"
 #include "world/SpawnPoint.h"
 
@@ -12,7 +12,6 @@
 
 namespace {
 
-const int KIND_FOREMAN = 29;
 
 template <class T>
 bool AppendEntry(std::vector<T*>& list, T* entry) {
@@ -108,7 +107,7 @@ struct OrderQueue {
 bool PassesFilter(const Worker* worker, int filter) {
     switch (filter) {
     case Game::WORKER_FOREMAN:
-        return worker->HasKind(KIND_FOREMAN);
+        return worker->HasKind(Worker_Foreman::KIND_FOREMAN);
     case Game::WORKER_ON_BREAK:
         return worker->GetTimeOnBreak() > 0.0f;
     default:

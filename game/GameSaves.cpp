@@ -10,13 +10,14 @@
 #include "game/AppWorld.h"
 #include "game/FinanceManager.h"
 #include "game/GameCamera.h"
+#include "game/GameWindowTable.h"
 #include "game/HudPort.h"
 #include "game/Scenario.h"
 #include "graphics/GraphicsManager.h"
 #include "gui/GUIManager.h"
 #include "platform/win32/FileSystem.h"
 #include "platform/win32/Win32.h"
-#include "screens/GameWindows.h"
+#include "screens/SaveGameWindows.h"
 #include "terrain/DraggableDecalManager.h"
 #include "world/SpawnPoint.h"
 
@@ -77,7 +78,7 @@ bool Game::DoSaveGame(bool saveState) {
     zuLogScope scope("Game::DoSaveGame");
     const std::string folder = GetPlayerFolder(m_PlayerName);
     GUIManager* gui = GUIManager::GetInstance();
-    SaveGameWindow* window = gui ? dynamic_cast<SaveGameWindow*>(gui->FindWindow("Save Game Window")) : nullptr;
+    SaveGameWindow* window = FindGameWindow<SaveGameWindow>();
     if (window) {
         window->SetFolder(folder);
         window->SetShowPaths(false);
@@ -216,7 +217,7 @@ bool Game::LoadGame(const std::string& path) {
 bool Game::DoLoadGame(int) {
     zuLogScope scope("Game::DoLoadGame");
     GUIManager* gui = GUIManager::GetInstance();
-    LoadGameWindow* window = gui ? dynamic_cast<LoadGameWindow*>(gui->FindWindow("Load Game Window")) : nullptr;
+    LoadGameWindow* window = FindGameWindow<LoadGameWindow>();
     const bool wasPaused = m_Paused;
     SetAppPauseState(true);
     if (!window || gui->DoModal(window, true) != GUI_RESULT_OK) {
@@ -243,7 +244,7 @@ bool Game::DoLoadGame(int) {
         return false;
     }
     SetGameType(player == kFreePlayPlayer ? GAMETYPE_FREEPLAY : GAMETYPE_CAREER);
-    if (PlayerStatusWindow* status = dynamic_cast<PlayerStatusWindow*>(gui->FindWindow("Player Status Window"))) {
+    if (PlayerStatusWindow* status = FindGameWindow<PlayerStatusWindow>()) {
         status->SetPlayer(player);
         gui->SwitchWindows(status, window, GUI_RESULT_OK, false);
         gui->BringToFront(status);

@@ -4,9 +4,9 @@
 
 #include "game/FinanceManager.h"
 #include "game/HudPort.h"
-#include "game/Random.h"
+#include "framework/Random.h"
 #include "people/Worker.h"
-#include "screens/InventoryObject.h"
+#include "game/InventoryObject.h"
 #include "vehicles/EntityVehicle.h"
 #include "world/SpawnPoint.h"
 #include "world/World.h"

@@ -14,7 +14,7 @@
 #include "graphics/Profiler.h"
 #include "gui/GUIManager.h"
 #include "people/Worker.h"
-#include "screens/InventoryObject.h"
+#include "game/InventoryObject.h"
 #include "terrain/DraggableDecalManager.h"
 #include "vehicles/VehicleStatManager.h"
 #include "world/World.h"

@@ -4,26 +4,18 @@
 
 #include "framework/Log.h"
 #include "framework/Timer.h"
+#include "game/GameWindowTable.h"
+#include "game/HudPort.h"
 #include "graphics/Billboard.h"
 #include "graphics/Camera.h"
 #include "graphics/GraphicsManager.h"
 #include "gui/GUIManager.h"
 #include "gui/ImageGlyph.h"
-#include "screens/GameWindows.h"
 
 namespace {
 
 // Each splash image stays this long.
 constexpr float kSplashSeconds = 3.0f;
-
-template <class W>
-W* BuildHidden(const char* layout) {
-    W* window = new W(layout);
-    GUIManager* gui = GUIManager::GetInstance();
-    gui->AddWindow(window);
-    gui->CloseWindow(window, 1);
-    return window;
-}
 
 }  // namespace
 
@@ -84,34 +76,14 @@ void Game::EndSplash() {
 }
 
 void Game::CreateWindows() {
-    auto advanceSplash = [this] { UpdateSplash(zuTimer(zuTimerCommand::GetElapsedTime)); };
-    BuildHidden<InspectorWindow>("UI/QOR_Inspector.zub");
-    BuildHidden<HintDlg>("UI/qor_hint.zub");
-    BuildHidden<InfoWindow>("UI/qor_info.zub");
-    BuildHidden<BusinessReport>("UI/qor_business_report.zub");
-    BuildHidden<ProjectIntro>("UI/qor_project_intro.zub");
-    BuildHidden<ProjectSummary>("UI/qor_project_summary.zub");
-    BuildHidden<ProjectPlan>("UI/qor_project_plan.zub");
-    BuildHidden<PlayerStatusWindow>("UI/qor_player_status.zub");
-    BuildHidden<ScenarioSelectWindow>("UI/QOR_SelectScenario.zub");
-    BuildHidden<OptionsWindow>("ui/qor_options.zub");
-    BuildHidden<NewGameWindow>("UI/qor_newgame.zub");
-    BuildHidden<LoadGameWindow>("UI/qor_loadgame.zub");
-    advanceSplash();
-    GameHudWindow* hud = BuildHidden<GameHudWindow>("UI/qor_hud.zub");
-    m_HudWindow = hud;
-    hud->SetupWidgets();
-    SetHudWindow(hud);
-    BuildHidden<GameMenu>("UI/qor_gamemenu.zub");
-    advanceSplash();
-    BuildHidden<SaveGameWindow>("UI/qor_savegame.zub");
-    advanceSplash();
-    BuildHidden<EventWindow>("UI/qor_event.zub");
-    advanceSplash();
-    BuildHidden<GameLayoutWindow>("UI/qor_loading.zub");
-    advanceSplash();
-    BuildHidden<CreditsWindow>("UI/qor_credits.zub");
-    advanceSplash();
+    GUIManager* gui = GUIManager::GetInstance();
+    for (const GameWindowRow& row : GetGameWindowTable()) {
+        guiWindow* window = row.make(row.layoutFile);
+        gui->AddWindow(window);
+        gui->CloseWindow(window, 1);
+        if (row.isHud) SetHudWindow(window);
+        if (row.splashStep) UpdateSplash(zuTimer(zuTimerCommand::GetElapsedTime));
+    }
 }
 
 namespace {

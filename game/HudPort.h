@@ -3,8 +3,8 @@
 // HUD window implements it, GetHudPort() hands it out, and tests plant a
 // recording implementation in its place.
 //
-// The calls the HUD does not answer yet have empty bodies here; the HUD
-// overrides them as it gains the panels behind them.
+// Stand-in until the HUD is built: the calls with empty bodies here do
+// nothing; the HUD overrides them as it gains the panels behind them.
 #pragma once
 
 #include <string>

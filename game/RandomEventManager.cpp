@@ -6,7 +6,7 @@
 #include "framework/StringUtil.h"
 #include "game/AppWorld.h"
 #include "game/Game.h"
-#include "game/Random.h"
+#include "framework/Random.h"
 
 #include <tinyxml.h>
 

@@ -1,6 +1,6 @@
 #include "game/Scenario.h"
 
-#include "entities/EntityFactory.h"
+#include "world/EntityFactory.h"
 #include "entities/GameEntity.h"
 #include "framework/App.h"
 #include "framework/FileIO.h"

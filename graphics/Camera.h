@@ -3,7 +3,7 @@
 // an orientation), smoothed towards its targets by damped springs.
 #pragma once
 
-#include "gui/LinearRamp.h"
+#include "framework/LinearRamp.h"
 #include "platform/d3dx9/D3DX9Math.h"
 #include "world/3DObject.h"
 

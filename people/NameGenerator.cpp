@@ -4,7 +4,7 @@
 #include "framework/Log.h"
 #include "framework/StringUtil.h"
 #include "framework/Timer.h"
-#include "game/Random.h"
+#include "framework/Random.h"
 #include "platform/win32/FileSystem.h"
 
 #include <cstdlib>

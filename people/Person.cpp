@@ -1,5 +1,5 @@
 #include "people/Person.h"
 
-Person::Person() { AddKind(21); }
+Person::Person() { AddKind(KIND_PERSON); }
 
 void Person::doSay(const std::string& key, float) { m_LastSaid = key; }

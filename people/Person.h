@@ -7,6 +7,7 @@
 
 class Person : public EntityAnimator {
 public:
+    enum { KIND_PERSON = 21 };
     Person();
     // Speaks the voice-over of the key when the chance allows. Stand-in until
     // the people are built: it remembers the last key it was asked to say.

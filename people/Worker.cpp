@@ -1,6 +1,6 @@
 #include "people/Worker.h"
 
-#include "entities/EntityFactory.h"
+#include "world/EntityFactory.h"
 #include "framework/TypeInfo.h"
 #include "game/AppWorld.h"
 #include "game/Game.h"
@@ -11,7 +11,7 @@
 zuTypeInfo Worker::s_TypeInfo("Worker", 0, nullptr);
 static EntityRegistrar<Worker> s_WorkerRegistrar(Worker::s_TypeInfo);
 
-Worker::Worker() { AddKind(25); }
+Worker::Worker() { AddKind(KIND_WORKER); }
 
 Worker::~Worker() {
     if (Game* game = Game::GetInstance()) game->UnregisterWorker(this);

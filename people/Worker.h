@@ -5,6 +5,7 @@
 
 class Worker : public Person {
 public:
+    enum { KIND_WORKER = 25 };
     Worker();
     // A worker is listed with the application from his initialisation on.
     ~Worker() override;

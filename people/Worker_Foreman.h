@@ -5,6 +5,7 @@
 
 class Worker_Foreman : public Worker {
 public:
+    enum { KIND_FOREMAN = 29 };
     Worker_Foreman();
     const zuTypeInfo* GetTypeInfo() const override { return &s_TypeInfo; }
 

@@ -6,8 +6,10 @@
 #include "game/Game.h"
 #include "game/AppWorld.h"
 #include "game/GameCamera.h"
+#include "game/GameWindowTable.h"
 #include "game/Scenario.h"
 #include "game/ScenarioManager.h"
+#include "game/ScenarioRules.h"
 #include "people/Worker_Foreman.h"
 #include "graphics/GraphicsManager.h"
 #include "gui/GUIManager.h"
@@ -16,7 +18,7 @@
 #include "game/FinanceManager.h"
 #include "terrain/DraggableDecalManager.h"
 #include "terrain/Terrain.h"
-#include "screens/InventoryObject.h"
+#include "game/InventoryObject.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -159,39 +161,44 @@ void GameHudWindow::UpdateTime(int force) {
         if (text) text->SetText("Day " + std::to_string(day), 0);
         return;
     }
-    const int gameType = Game::GetInstance()->GetGameType();
-    if (m_ScenarioResult < 0 && gameType == GAMETYPE_CAREER) {
+    DayState state;
+    state.gameType = Game::GetInstance()->GetGameType();
+    state.day = day;
+    state.limit = ScenarioDayLimit(*scenario);
+    state.overTime = scenario->IsOverTimeEnabled();
+    state.result = m_ScenarioResult;
+    if (state.result == SCENARIO_PLAYING && state.gameType == GAMETYPE_CAREER) {
         FixFinishedStructureGoals(world, scenario);
-        bool won = true;
-        for (int i = 0; i < scenario->GetGoalCount() && won; ++i) {
-            const ScenarioGoal* goal = scenario->GetGoal(i);
-            won = goal->GetType() == "time" || goal->GetCompletion() >= 1.0f;
-        }
-        if (won) {
-            g_Log.Log("Scenario Won!");
-            EndScenario(0);
-        }
+        state.goalsMet = AreScenarioGoalsMet(*scenario);
     }
-    float limit = scenario->IsOverTimeEnabled() ? static_cast<float>(scenario->GetOverTimeDays())
-                                                : scenario->GetTimeLimitDays();
-    // A scenario without a time limit never runs over it.
-    if (m_ScenarioResult < 0 && limit > 0.0f && static_cast<float>(day) > limit) {
-        if (gameType == GAMETYPE_FREEPLAY) {
+    const DayVerdict verdict = JudgeDay(state);
+    switch (verdict) {
+    case DayVerdict::Playing:
+        break;
+    case DayVerdict::Won:
+        g_Log.Log("Scenario Won!");
+        EndScenario(SCENARIO_RESULT_WON);
+        break;
+    case DayVerdict::RestartClock:
+        world->SetSecondsPlayed(0.0f);
+        break;
+    case DayVerdict::OverTimeNotice:
+        // With another window up the notice waits for the next day.
+        if (ShowScenarioNotice(scenario->GetOverTimeTitle(), scenario->GetOverTimeMessage(),
+                               scenario->GetOverTimeImage())) {
+            scenario->SetOverTime(true);
             world->SetSecondsPlayed(0.0f);
-        } else if (gameType == GAMETYPE_CAREER && !scenario->IsOverTimeEnabled()) {
-            // With another window up the notice waits for the next day.
-            if (ShowScenarioNotice(scenario->GetOverTimeTitle(), scenario->GetOverTimeMessage(),
-                                   scenario->GetOverTimeImage())) {
-                scenario->SetOverTime(true);
-                world->SetSecondsPlayed(0.0f);
-            }
-        } else if (gameType == GAMETYPE_CAREER) {
-            g_Log.Log("Scenario Lost!");
-            EndScenario(2);
         }
+        break;
+    case DayVerdict::OverTime:
+        g_Log.Log("Scenario Lost!");
+        EndScenario(SCENARIO_RESULT_OVER_TIME);
+        break;
+    }
+    float limit = state.limit;
+    if (verdict != DayVerdict::Playing && verdict != DayVerdict::Won) {
         day = m_ShownDay = world->GetDayNumber();
-        limit = scenario->IsOverTimeEnabled() ? static_cast<float>(scenario->GetOverTimeDays())
-                                              : scenario->GetTimeLimitDays();
+        limit = ScenarioDayLimit(*scenario);
     }
     if (!text) return;
     text->SetText("Day " + std::to_string(day) + "/" + std::to_string(static_cast<int>(limit)), 0);
@@ -218,7 +225,7 @@ bool GameHudWindow::ShowScenarioNotice(const std::string& title, const std::stri
                                        const std::string& image) {
     GUIManager* gui = GUIManager::GetInstance();
     if (!gui || gui->HasModalWindow()) return false;
-    if (EventWindow* window = dynamic_cast<EventWindow*>(gui->FindWindow("events window"))) {
+    if (EventWindow* window = FindGameWindow<EventWindow>()) {
         window->SetText(message);
         window->SetTitle(title);
         window->SetImage(image);
@@ -240,13 +247,20 @@ void GameHudWindow::CheckDailyBudget() {
               Game::FormatMoney(finance->GetBalance()).c_str());
     Scenario* scenario = world->GetScenario();
     if (!scenario) return;
-    const float estimate = finance->EstimateRemainingCost();
-    m_BalanceShort = finance->GetBalance() < estimate + 5000.0f;
-    if (m_ScenarioResult >= 0 || !(estimate > finance->GetBalance())) return;
-    const int gameType = game->GetGameType();
-    if (gameType == GAMETYPE_FREEPLAY) {
+    BudgetState state;
+    state.gameType = game->GetGameType();
+    state.balance = finance->GetBalance();
+    state.estimate = finance->EstimateRemainingCost();
+    state.overBudget = scenario->IsOverBudgetEnabled();
+    state.result = m_ScenarioResult;
+    m_BalanceShort = ::IsBalanceShort(state.balance, state.estimate);
+    switch (JudgeBudget(state)) {
+    case BudgetVerdict::Playing:
+        break;
+    case BudgetVerdict::TopUp:
         finance->AddToBalance(static_cast<float>(scenario->GetStartingMoney()));
-    } else if (gameType == GAMETYPE_CAREER && !scenario->IsOverBudgetEnabled()) {
+        break;
+    case BudgetVerdict::OverBudgetNotice:
         for (Worker* worker : game->GetWorkers()) {
             if (!dynamic_cast<Worker_Foreman*>(worker)) continue;
             D3DVECTOR at = worker->GetPosition();
@@ -259,8 +273,10 @@ void GameHudWindow::CheckDailyBudget() {
             scenario->SetOverBudget(true);
             finance->AddToBalance(static_cast<float>(scenario->GetOverBudgetCash()));
         }
-    } else if (gameType == GAMETYPE_CAREER) {
-        EndScenario(1);
+        break;
+    case BudgetVerdict::OverBudget:
+        EndScenario(SCENARIO_RESULT_OVER_BUDGET);
+        break;
     }
 }
 
@@ -294,7 +310,7 @@ void GameHudWindow::ActivateWorld(bool activate, bool populate) {
     }
     m_World = game->GetWorld();
     m_ShownDay = -1;
-    m_ScenarioResult = -1;
+    m_ScenarioResult = SCENARIO_PLAYING;
     SetTimeMultiplier(1);
     AppWorld* world = dynamic_cast<AppWorld*>(m_World);
     // The view over the site's start point, half zoomed out, until the HUD's

@@ -1,13 +1,15 @@
-// The game's windows as the application builds them at start-up. Until the
-// game screens are built these are placeholders: each loads its layout and
-// keeps the few calls the application makes, showing nothing of its own. The
-// main menu is a placeholder of ours with one button that quits.
+// The game's windows as the application builds them at start-up (the window
+// table, game/GameWindowTable.h, lists them). Stand-in until the game screens
+// are built: each loads its layout and keeps the few calls the application
+// makes, showing nothing of its own; the main menu is ours, with a free-play
+// button and one that quits.
 #pragma once
 
 #include "graphics/Profiler.h"
 #include "gui/Window.h"
 #include "entities/StructureInfo.h"
 #include "game/HudPort.h"
+#include "game/ScenarioRules.h"
 #include "screens/EventWindow.h"
 #include "screens/SaveGameWindows.h"
 #include "screens/SiteMarkerTool.h"
@@ -118,11 +120,11 @@ public:
     // The init-data ids of the structures on offer: those of the world's
     // scenario, or in free play those of every listed scenario, each once.
     const std::vector<std::string>& GetStructureIDs() const { return m_StructureIDs; }
-    // Ends the played scenario: 0 won, 1 over budget, 2 over time, 3 out of
-    // supplies. Stand-in until the summary screen is built: the result is
-    // kept and the scenario's rules stop.
+    // Ends the played scenario with a SCENARIO_RESULT_* value. Stand-in until
+    // the summary screen is built: the result is kept and the scenario's
+    // rules stop.
     void EndScenario(int result) { m_ScenarioResult = result; }
-    // -1 while the scenario is played.
+    // SCENARIO_PLAYING while the scenario is played.
     int GetScenarioResult() const { return m_ScenarioResult; }
     // Reads the HUD's hot-key actions.
     void CheckHotKeys() override {}
@@ -167,13 +169,13 @@ public:
     void CheckDailyBudget() override;
     // Whether the balance showed short of the remaining work at the last check.
     bool IsBalanceShort() const { return m_BalanceShort; }
-    // The HUD's part of a saved game's "GameWindow" element. Stand-ins until
+    // The HUD's part of a saved game's "GameWindow" element. Stand-in until
     // the HUD is built: nothing of it is kept yet.
     void LoadSelection(TiXmlElement*) override {}
     void SaveSelection(TiXmlElement*) override {}
-    // Stand-ins for the structure catalogue, the game mode and the radar:
-    // the catalogue items by name, the mode number and the count of radar
-    // refreshes.
+    // The structure catalogue, the game mode and the radar. Stand-in until
+    // the HUD is built: the catalogue items by name, the mode number and the
+    // count of radar refreshes.
     void AddStructureInfo(const StructureInfo& info);
     bool FindStructureInfo(StructureInfo& info, const std::string& name) const override;
     int GetGameMode() const override { return m_GameMode; }
@@ -189,7 +191,7 @@ public:
     void RemoveRadarIcon(zuEntity* entity) override;
     const std::vector<RadarIcon>& GetRadarIcons() const { return m_RadarIcons; }
 
-    // Placing a structure, a stand-in until the structure catalogue is
+    // Placing a structure. Stand-in until the structure catalogue is
     // built: "t" picks the tool shed, "y" turns it ("Y" back), a left
     // click where it may stand puts it down, a right click or Escape gives
     // it up.
@@ -211,7 +213,7 @@ private:
     SiteMarkerTool m_MarkerTool;
     int m_ShownDay = -1;
     std::vector<std::string> m_StructureIDs;
-    int m_ScenarioResult = -1;
+    int m_ScenarioResult = SCENARIO_PLAYING;
     bool m_BalanceShort = false;
     ManagementPanel m_ManagementPanel;
     zuWorld* m_World = nullptr;
@@ -232,7 +234,8 @@ private:
     bool PlacingMouseDown(int button);
 };
 
-// The rest of the windows built at start-up.
+// The rest of the windows built at start-up. Stand-in until their screens
+// are built: each is its layout and nothing more.
 #define GAME_PLACEHOLDER_WINDOW(Name)                                           \
     class Name : public GameLayoutWindow {                                      \
     public:                                                                     \
@@ -250,4 +253,6 @@ GAME_PLACEHOLDER_WINDOW(OptionsWindow);
 GAME_PLACEHOLDER_WINDOW(NewGameWindow);
 GAME_PLACEHOLDER_WINDOW(GameMenu);
 GAME_PLACEHOLDER_WINDOW(CreditsWindow);
+// The wait, loading and saving dialog: one picture the game swaps.
+GAME_PLACEHOLDER_WINDOW(LoadingWindow);
 #undef GAME_PLACEHOLDER_WINDOW

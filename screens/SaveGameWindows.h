@@ -1,5 +1,5 @@
-// The save, load and player-status windows until their screens are built.
-// Each loads its layout, answers to the name the game finds it by, and
+// The save, load and player-status windows. Stand-in until their screens
+// are built: each loads its layout, answers to the name the game finds it by, and
 // keeps what the game's save and load flows hand it and read back.
 #pragma once
 

@@ -1,7 +1,7 @@
 #include "screens/StructurePlacer.h"
 
 #include "entities/ConstructionPhaser.h"
-#include "entities/EntityFactory.h"
+#include "world/EntityFactory.h"
 #include "entities/EntityStructure.h"
 #include "entities/FloatingModel.h"
 #include "entities/StructureKinds.h"
@@ -23,8 +23,9 @@ const char* const StructurePlacer::NEW_STRUCTURE_SOUND = "resources/sounds/newSt
 
 namespace {
 
-// The catalogue item the HUD stand-in offers until the structure catalogue
-// is built, and the characters that pick it and turn it (a capital turns back).
+// The catalogue item the HUD offers, and the characters that pick it and
+// turn it (a capital turns back). Stand-in until the structure catalogue is
+// built.
 const char* const kToolShedItem = "Structure_ToolShed";
 constexpr unsigned char kToolShedKey = 't';
 constexpr unsigned char kTurnKey = 'y';

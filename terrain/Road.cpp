@@ -1,6 +1,6 @@
 #include "terrain/Road.h"
 
-#include "entities/EntityFactory.h"
+#include "world/EntityFactory.h"
 #include "framework/TypeInfo.h"
 #include "terrain/DraggableDecalManager.h"
 #include "world/AStarPathManager.h"

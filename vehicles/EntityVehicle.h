@@ -6,7 +6,8 @@
 
 class EntityVehicle : public GameEntity {
 public:
-    EntityVehicle() { AddKind(16); }
+    enum { KIND_VEHICLE = 16 };
+    EntityVehicle() { AddKind(KIND_VEHICLE); }
     // In the game world a vehicle becomes a target of the machines' random
     // events.
     void Initialize() override;

@@ -1,5 +1,5 @@
 #include "vehicles/VehicleRandom.h"
 
-#include "game/Random.h"
+#include "framework/Random.h"
 
 float RandomFloatCentered(float range) { return RandomFloat(range) - range * 0.5f; }

@@ -1,6 +1,6 @@
 #include "world/EditorModel.h"
 
-#include "entities/EntityFactory.h"
+#include "world/EntityFactory.h"
 #include "framework/FileIO.h"
 #include "framework/LexicalCast.h"
 #include "framework/TypeInfo.h"

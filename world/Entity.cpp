@@ -1,6 +1,6 @@
 #include "world/Entity.h"
 
-#include "entities/EntityFactory.h"
+#include "world/EntityFactory.h"
 #include "framework/FileIO.h"
 #include "framework/InitMgr.h"
 #include "framework/LexicalCast.h"

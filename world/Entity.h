@@ -3,7 +3,7 @@
 
 #include "framework/RefCountable.h"
 #include "framework/Set.h"
-#include "game/Property.h"
+#include "framework/Property.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "world/PathMarker.h"
 
-#include "entities/EntityFactory.h"
+#include "world/EntityFactory.h"
 #include "framework/App.h"
 #include "framework/TypeInfo.h"
 

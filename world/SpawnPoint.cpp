@@ -1,6 +1,6 @@
 #include "world/SpawnPoint.h"
 
-#include "entities/EntityFactory.h"
+#include "world/EntityFactory.h"
 #include "framework/App.h"
 #include "framework/FileIO.h"
 #include "framework/LexicalCast.h"

@@ -2,7 +2,7 @@
 // environment objects, hands out entity ids and runs the update and draw order.
 #pragma once
 
-#include "game/Property.h"
+#include "framework/Property.h"
 #include "platform/d3dx9/D3DX9Math.h"
 #include "world/3DObject.h"
 

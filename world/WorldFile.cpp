@@ -1,7 +1,7 @@
 // Loading and saving a world as one XML document with the root "World".
 #include "world/World.h"
 
-#include "entities/EntityFactory.h"
+#include "world/EntityFactory.h"
 #include "framework/App.h"
 #include "framework/FileIO.h"
 #include "framework/InitMgr.h"

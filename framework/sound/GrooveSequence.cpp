@@ -1,7 +1,7 @@
 #include "framework/sound/GrooveSequence.h"
 
 #include "framework/sound/SoundWizard.h"
-#include "game/Random.h"
+#include "framework/Random.h"
 
 GrooveSequence::~GrooveSequence() {
     delete m_Intro;

@@ -1,7 +1,7 @@
 #include "framework/sound/SoundProcess.h"
 
 #include "framework/sound/SoundWizard.h"
-#include "gui/LinearRamp.h"
+#include "framework/LinearRamp.h"
 
 bool ReleaseSoundWhenFinished::Process(float) {
     if (m_Owner->IsPlaying(m_Handle)) return false;

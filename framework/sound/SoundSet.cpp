@@ -5,7 +5,7 @@
 #include "framework/StringUtil.h"
 
 #include "framework/sound/SoundWizard.h"
-#include "game/Random.h"
+#include "framework/Random.h"
 #include "graphics/Camera.h"
 #include "world/World.h"
 

@@ -5,7 +5,7 @@
 #include "framework/sound/GrooveSequence.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/sound/SoundWizard.h"
-#include "game/Random.h"
+#include "framework/Random.h"
 
 #include <tinyxml.h>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "framework/Color.h"
-#include "gui/LinearRamp.h"
+#include "framework/LinearRamp.h"
 
 #include <cstdint>
 #include <string>

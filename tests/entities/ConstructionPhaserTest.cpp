@@ -2,7 +2,7 @@
 // the structure's completion grows, the foreman's announcements, finishing,
 // showing the finished structure and the saved description.
 #include "entities/ConstructionPhaser.h"
-#include "entities/EntityFactory.h"
+#include "world/EntityFactory.h"
 #include "entities/EntityStructure.h"
 #include "entities/StructureInfo.h"
 #include "game/AppWorld.h"

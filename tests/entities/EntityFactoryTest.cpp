@@ -1,5 +1,5 @@
 // Creation by class name and the kind numbers of a class chain.
-#include "entities/EntityFactory.h"
+#include "world/EntityFactory.h"
 #include "framework/TypeInfo.h"
 #include "people/Worker_Foreman.h"
 #include "world/Entity.h"

@@ -4,7 +4,7 @@
 #include "entities/ResourceContainer.h"
 #include "framework/FileIO.h"
 #include "game/AppWorld.h"
-#include "game/Random.h"
+#include "framework/Random.h"
 #include "graphics/GraphicsManager.h"
 #include "models/BoundingVolume.h"
 #include "models/ModelManager.h"

@@ -2,7 +2,7 @@
 // decals in a game world holding the sample site, on the null device.
 #include "entities/BlockedTerrainDecal.h"
 #include "entities/CameraStartPoint.h"
-#include "entities/EntityFactory.h"
+#include "world/EntityFactory.h"
 #include "entities/IdleArea.h"
 #include "entities/PersonSpawnPoint.h"
 #include "framework/FileIO.h"

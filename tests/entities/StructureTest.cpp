@@ -1,14 +1,14 @@
 // Structures on a flat test site with the null device: footprint decals and
 // path-grid marks, the catalogue record and the saved description, phases of
 // construction and demolition, and the structure kinds.
-#include "entities/EntityFactory.h"
+#include "world/EntityFactory.h"
 #include "entities/EntityStructure.h"
 #include "entities/StructureAttachment.h"
 #include "entities/StructureInfo.h"
 #include "entities/StructureKinds.h"
 #include "game/AppWorld.h"
 #include "game/Game.h"
-#include "game/Random.h"
+#include "framework/Random.h"
 #include "framework/FileIO.h"
 #include "framework/InitMgr.h"
 #include "framework/sound/SoundManager.h"

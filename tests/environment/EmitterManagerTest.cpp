@@ -1,6 +1,6 @@
 // The emitter manager on the sample figure's bones, model entities that hang
 // emitters from their descriptions, and trees with their falling leaves.
-#include "entities/EntityFactory.h"
+#include "world/EntityFactory.h"
 #include "framework/FileIO.h"
 #include "framework/InitMgr.h"
 #include "graphics/Billboard.h"

@@ -8,7 +8,7 @@
 #include "framework/sound/SoundSet.h"
 #include "framework/sound/SoundWizard.h"
 #include "framework/sound/WaveFile.h"
-#include "game/Random.h"
+#include "framework/Random.h"
 #include "graphics/Camera.h"
 #include "gui/GUIManager.h"
 #include "tests/common/SingletonSlot.h"

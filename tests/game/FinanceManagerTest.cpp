@@ -8,7 +8,7 @@
 #include "game/Game.h"
 #include "game/Scenario.h"
 #include "tests/common/RecordingHud.h"
-#include "screens/InventoryObject.h"
+#include "game/InventoryObject.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

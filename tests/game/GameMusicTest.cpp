@@ -4,7 +4,7 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/sound/SoundWizard.h"
 #include "game/Game.h"
-#include "game/Random.h"
+#include "framework/Random.h"
 #include "screens/GameWindows.h"
 #include "tests/common/TestSupport.h"
 #include "world/World.h"

@@ -6,7 +6,7 @@
 #include "game/Game.h"
 #include "people/Worker_Foreman.h"
 #include "screens/GameWindows.h"
-#include "screens/InventoryObject.h"
+#include "game/InventoryObject.h"
 #include "vehicles/EntityVehicle.h"
 #include "world/SpawnPoint.h"
 

@@ -5,7 +5,7 @@
 #include "people/Worker.h"
 #include "platform/win32/Win32.h"
 #include "screens/GameWindows.h"
-#include "screens/InventoryObject.h"
+#include "game/InventoryObject.h"
 #include "vehicles/EntityVehicle.h"
 #include "world/SpawnPoint.h"
 #include "world/World.h"

@@ -9,7 +9,7 @@
 #include "game/AppWorld.h"
 #include "game/FinanceManager.h"
 #include "game/Game.h"
-#include "game/Random.h"
+#include "framework/Random.h"
 #include "game/Scenario.h"
 #include "gui/GUIManager.h"
 #include "gui/ImageGlyph.h"

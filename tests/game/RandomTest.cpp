@@ -1,5 +1,5 @@
 // The game's random generator.
-#include "game/Random.h"
+#include "framework/Random.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // read, merged and completed; a scenario saved with its progress and read
 // back; the material meters and events it hands to the game world; its
 // starting units on the site; and the HUD's rules of a played scenario.
-#include "entities/EntityFactory.h"
+#include "world/EntityFactory.h"
 #include "entities/GameEntity.h"
 #include "framework/FileIO.h"
 #include "framework/InitMgr.h"

@@ -1,6 +1,7 @@
 // Every layout the game loads by name is in the content, loads through the
 // file service as the game spells it, and its window carries the name the
 // game finds it by and the widgets the game binds.
+#include "game/GameWindowTable.h"
 #include "gui/ImageGlyph.h"
 #include "gui/widgets/Button.h"
 #include "tests/common/TestSupport.h"
@@ -14,33 +15,20 @@ class GameLayouts : public GuiTest {};
 
 TEST_F(GameLayouts, EveryLayoutTheGameNamesLoadsWithItsWindowName) {
     ScopedWorkingDir content(GAME_CONTENT_DIR);
-    const struct {
+    struct Layout {
         const char* file;  // as the game spells it
         const char* window;
         std::vector<const char*> bound;  // widgets the game looks up
-    } layouts[] = {
+    };
+    // The toolkit's own windows and the main menu, then the game's window table.
+    std::vector<Layout> layouts = {
         {"ui/qor_main.zub", "main menu", {"free play button", "quit button"}},
         {"UI/qor_messagebox.zub", "message box", {"caption bar", "text box", "ok button", "cancel button"}},
         {"UI/qor_tooltip.zub", "tooltip window", {"tooltip"}},
-        {"UI/QOR_Inspector.zub", "inspector window", {}},
-        {"UI/qor_hint.zub", "hint dialog", {}},
-        {"UI/qor_info.zub", "info window", {}},
-        {"UI/qor_business_report.zub", "business report", {}},
-        {"UI/qor_project_intro.zub", "project intro", {}},
-        {"UI/qor_project_summary.zub", "project summary", {}},
-        {"UI/qor_project_plan.zub", "project plan", {}},
-        {"UI/qor_player_status.zub", "player status", {}},
-        {"UI/QOR_SelectScenario.zub", "select scenario", {}},
-        {"ui/qor_options.zub", "options window", {}},
-        {"UI/qor_newgame.zub", "new game", {}},
-        {"UI/qor_loadgame.zub", "load game", {}},
-        {"UI/qor_hud.zub", "hud", {"Day", "ClockBtn", "clock_caption"}},
-        {"UI/qor_gamemenu.zub", "game menu", {}},
-        {"UI/qor_savegame.zub", "save game", {}},
-        {"UI/qor_event.zub", "events window", {"image", "description", "title", "ok", "cancel"}},
-        {"UI/qor_loading.zub", "loading dialog", {"background image"}},
-        {"UI/qor_credits.zub", "credits window", {}},
     };
+    for (const GameWindowRow& row : GetGameWindowTable())
+        layouts.push_back({row.layoutFile, row.windowName, row.boundWidgets});
+    ASSERT_GT(layouts.size(), 3u);
     for (const auto& layout : layouts) {
         SCOPED_TRACE(layout.file);
         guiWindow* window = new guiWindow(layout.file);

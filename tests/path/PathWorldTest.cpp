@@ -1,6 +1,6 @@
 // Paths as the world keeps them: the world's own path grid, and paths saved
 // with an entity's state and read back from the world file.
-#include "entities/EntityFactory.h"
+#include "world/EntityFactory.h"
 #include "framework/FileIO.h"
 #include "framework/TypeInfo.h"
 #include "tests/common/TestSupport.h"

@@ -1,7 +1,7 @@
 // Name lists: reading the sectioned files, registering them by file name,
 // finding a generator by name and drawing names; the committed lists load.
 #include "framework/Log.h"
-#include "game/Random.h"
+#include "framework/Random.h"
 #include "people/NameGenerator.h"
 #include "tests/common/SingletonSlot.h"
 #include "tests/common/TestSupport.h"

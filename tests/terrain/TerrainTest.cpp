@@ -3,7 +3,7 @@
 #include "TerrainTestSupport.h"
 
 #include "framework/FileIO.h"
-#include "game/Property.h"
+#include "framework/Property.h"
 #include "graphics/Image.h"
 #include "terrain/Terrain.h"
 #include "terrain/TerrainLayer.h"

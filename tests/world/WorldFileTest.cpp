@@ -1,6 +1,6 @@
 // Loading and saving worlds: fog, old forms, refused ids, round trips and
 // damaged files.
-#include "entities/EntityFactory.h"
+#include "world/EntityFactory.h"
 #include "framework/FileIO.h"
 #include "framework/InitMgr.h"
 #include "framework/TypeInfo.h"

@@ -1,9 +1,11 @@
 // uilayouts <content folder>: builds the message box, the tooltip window, the
 // main menu and the game's windows with the toolkit's own classes and writes
 // them as text layouts under "ui/". The buttons use the pictures texturemaker
-// writes. Until the game screens are built, the game's windows are plain
-// titled panels (the events window excepted) and the main menu holds a
-// free-play button and a quit button.
+// writes. The game's windows are those of its window table. Stand-in until
+// the game screens are built: the windows are plain titled panels (the HUD,
+// the events window and the loading dialog excepted) and the main menu holds
+// a free-play button and a quit button.
+#include "game/GameWindowTable.h"
 #include "gui/ImageGlyph.h"
 #include "gui/Layout.h"
 #include "gui/Window.h"
@@ -12,6 +14,7 @@
 #include "gui/widgets/DisplayBox.h"
 #include "gui/widgets/TextBox.h"
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <filesystem>
@@ -132,7 +135,7 @@ guiGlyph* CentredText(const char* name, const char* text, const char* font, floa
     return params.CreateGlyph();
 }
 
-// The placeholder main menu: a full-screen backdrop, the title, a button that
+// The main menu (stand-in until the game's own is built): a full-screen backdrop, the title, a button that
 // starts a free game on the sample site and a quit button of 120 x 40
 // centred on (400, 400) of an 800 x 600 screen.
 bool MainMenuLayout(const std::filesystem::path& file) {
@@ -247,32 +250,38 @@ bool EventLayout(const std::filesystem::path& file) {
     return Write(window, file);
 }
 
+// The layout's file name as the content keeps it: lower case, no folder.
+std::string ContentFileName(const std::string& layoutFile) {
+    std::string name = layoutFile.substr(layoutFile.find_last_of("/\\") + 1);
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+// The main menu, then every window of the game's window table: the layout
+// drawn here for the windows that have their own, a titled panel for the rest.
 bool GameLayouts(const std::filesystem::path& ui) {
     const struct {
         const char* file;
-        const char* name;
-        const char* title;
-        float width, height;
-    } panels[] = {
-        {"qor_inspector.zub", "inspector window", "Inspector", 260, 360},
-        {"qor_hint.zub", "hint dialog", "Hint", 360, 140},
-        {"qor_info.zub", "info window", "Information", 320, 200},
-        {"qor_business_report.zub", "business report", "Business Report", 480, 360},
-        {"qor_project_intro.zub", "project intro", "Project", 440, 300},
-        {"qor_project_summary.zub", "project summary", "Project Summary", 440, 300},
-        {"qor_project_plan.zub", "project plan", "Project Plan", 480, 360},
-        {"qor_player_status.zub", "player status", "Player Status", 300, 220},
-        {"qor_selectscenario.zub", "select scenario", "Select Scenario", 480, 360},
-        {"qor_options.zub", "options window", "Options", 400, 300},
-        {"qor_newgame.zub", "new game", "New Game", 400, 300},
-        {"qor_loadgame.zub", "load game", "Load Game", 400, 300},
-        {"qor_gamemenu.zub", "game menu", "Game Menu", 240, 280},
-        {"qor_savegame.zub", "save game", "Save Game", 400, 300},
-        {"qor_credits.zub", "credits window", "Credits", 400, 300},
-    };
-    bool ok = MainMenuLayout(ui / "qor_main.zub") && HudLayout(ui / "qor_hud.zub") &&
-              LoadingLayout(ui / "qor_loading.zub") && EventLayout(ui / "qor_event.zub");
-    for (const auto& p : panels) ok = ok && PanelLayout(ui / p.file, p.name, p.title, p.width, p.height);
+        bool (*write)(const std::filesystem::path&);
+    } own[] = {{"qor_hud.zub", HudLayout}, {"qor_loading.zub", LoadingLayout}, {"qor_event.zub", EventLayout}};
+    bool ok = MainMenuLayout(ui / "qor_main.zub");
+    for (const GameWindowRow& row : GetGameWindowTable()) {
+        const std::string file = ContentFileName(row.layoutFile);
+        if (row.panelTitle) {
+            ok = ok && PanelLayout(ui / file, row.windowName, row.panelTitle, row.panelWidth, row.panelHeight);
+            continue;
+        }
+        bool written = false;
+        for (const auto& layout : own) {
+            if (file != layout.file) continue;
+            ok = ok && layout.write(ui / file);
+            written = true;
+        }
+        if (!written) {
+            std::fprintf(stderr, "uilayouts: no layout for %s\n", row.layoutFile);
+            ok = false;
+        }
+    }
     return ok;
 }
 

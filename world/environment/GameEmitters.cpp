@@ -1,9 +1,9 @@
 #include "world/environment/GameEmitters.h"
 
-#include "entities/EntityFactory.h"
+#include "world/EntityFactory.h"
 #include "framework/TypeInfo.h"
 #include "game/Game.h"
-#include "game/Random.h"
+#include "framework/Random.h"
 #include "vehicles/VehicleRandom.h"
 #include "world/World.h"
 

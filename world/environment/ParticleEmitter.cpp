@@ -1,6 +1,6 @@
 #include "world/environment/ParticleEmitter.h"
 
-#include "entities/EntityFactory.h"
+#include "world/EntityFactory.h"
 #include "framework/FileIO.h"
 #include "framework/TypeInfo.h"
 #include "graphics/Buffers.h"

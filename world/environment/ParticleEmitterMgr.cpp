@@ -1,6 +1,6 @@
 #include "world/environment/ParticleEmitterMgr.h"
 
-#include "entities/EntityFactory.h"
+#include "world/EntityFactory.h"
 #include "framework/TypeInfo.h"
 #include "world/World.h"
 #include "world/environment/ParticleEmitter.h"

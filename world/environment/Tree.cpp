@@ -1,6 +1,6 @@
 #include "world/environment/Tree.h"
 
-#include "entities/EntityFactory.h"
+#include "world/EntityFactory.h"
 #include "framework/App.h"
 #include "framework/FileIO.h"
 #include "framework/TypeInfo.h"

@@ -1,4 +1,4 @@
-#include "game/Random.h"
+#include "framework/Random.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "entities/EntityFactory.h"
+#include "world/EntityFactory.h"
 
 #include "world/Entity.h"
 
