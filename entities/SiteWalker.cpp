@@ -40,17 +40,22 @@ void SiteWalker::Save(TiXmlElement* element) {
 void SiteWalker::LoadState(TiXmlElement* element) {
     if (!element) return;
     EntityAnimator::LoadState(element);
-    m_StateLoaded = zuFileIO::ReadVectorChild("home", element, m_Home);
-    zuFileIO::ReadBoolChild("headingHome", element, m_HeadingHome);
-    zuFileIO::ReadFloatChild("rest", element, m_Rest);
+    zuStateArchive archive = zuStateArchive::Reader(element);
+    ArchiveState(archive);
 }
 
 void SiteWalker::SaveState(TiXmlElement* element) {
     if (!element) return;
     EntityAnimator::SaveState(element);
-    zuFileIO::WriteVectorElement(element, "home", m_Home);
-    zuFileIO::WriteBoolElement(element, "headingHome", m_HeadingHome);
-    zuFileIO::WriteFloatElement(element, "rest", m_Rest);
+    zuStateArchive archive = zuStateArchive::Writer(element);
+    ArchiveState(archive);
+}
+
+void SiteWalker::ArchiveState(zuStateArchive& archive) {
+    const bool home = archive.Field("home", m_Home);
+    if (archive.IsLoading()) m_StateLoaded = home;
+    archive.Field("headingHome", m_HeadingHome);
+    archive.Field("rest", m_Rest);
 }
 
 void SiteWalker::Initialize() {

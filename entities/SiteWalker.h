@@ -1,9 +1,11 @@
 // A figure that paces between two spots of the site: where it was placed and
 // the spot its description names ("walkTo"), resting a moment at each end.
-// It shows the movers at work until the people walk the site themselves.
+// It shows the movers at work. Stand-in until the people walk the site
+// themselves.
 #pragma once
 
 #include "entities/EntityAnimator.h"
+#include "framework/StateArchive.h"
 
 class SiteWalker : public EntityAnimator {
 public:
@@ -32,6 +34,8 @@ public:
 
 private:
     void WalkOn();
+    // The saved state's fields, read or written.
+    void ArchiveState(zuStateArchive& archive);
 
     D3DXVECTOR3 m_Home{0.0f, 0.0f, 0.0f};
     D3DXVECTOR3 m_WalkTo{0.0f, 0.0f, 0.0f};
