@@ -239,7 +239,8 @@ void Person::Initialize() {
     if (AppWorld* world = dynamic_cast<AppWorld*>(GetWorld())) world->AddPerson(this);
     PersonHud::AddRadarIcon(kRadarImage, this);
     if (m_Model) {
-        m_Model->PlayAnimation("idle", true, 0.15f, 1.0f, 0);
+        // A person loaded in the middle of a walk walks on.
+        m_Model->PlayAnimation(GetPath() ? GetWalkAnim() : std::string("idle"), true, 0.15f, 1.0f, 0);
         m_Model->SetEventCallback([this](int kind, zuAnimTrigger* event) { OnAnimationEvent(kind, event); });
     }
     if (m_FirstName.empty()) {

@@ -63,7 +63,7 @@ public:
     // Plays a clip of the voice group: at most one clip a real second in the
     // whole game, "disgruntled" before the key when the speaker is not happy
     // and no foreman, and only when chance >= 1 or chance >= a random [0, 1).
-    void doSay(const std::string& key, float chance);
+    virtual void doSay(const std::string& key, float chance);
     // The voice group the person played last ("" before any).
     const std::string& GetLastSaid() const { return m_LastSaid; }
     // The real-time second of the last voice anyone played.

@@ -2,7 +2,9 @@
 // the walk clip and idling on arrival, the free-spot fallback, travel to a
 // work point in one or two legs, the idle step's strolls, and the clip kept
 // while a structure is worked on.
+#include "entities/ConstructionPhaser.h"
 #include "entities/EntityStructure.h"
+#include "entities/TaskManager.h"
 #include "entities/GameTask.h"
 #include "entities/IdleArea.h"
 #include "game/Random.h"
@@ -54,8 +56,11 @@ protected:
     static float Distance2D(const D3DXVECTOR3& p, float x, float z) { return std::hypot(p.x - x, p.z - z); }
 };
 
-TEST_F(PeopleOnSite, GoesToAPositionWithTheWalkClipAndIdlesOnArrival) {
-    Person* person = Place(268.0f, 232.0f);
+TEST_F(PeopleOnSite, TheSitesHandGoesToAPositionWithTheWalkClipAndIdlesOnArrival) {
+    auto* person = dynamic_cast<Person*>(world->FindEntityByID(300));
+    ASSERT_NE(person, nullptr);
+    EXPECT_EQ(person->GetFullName(), "Rudi Marsh");
+    EXPECT_EQ(world->GetPeople().size(), 1u);
     zuModel* model = person->GetModel();
     ASSERT_NE(model, nullptr);
     ASSERT_NE(model->FindClip("walk"), nullptr);
@@ -65,6 +70,8 @@ TEST_F(PeopleOnSite, GoesToAPositionWithTheWalkClipAndIdlesOnArrival) {
     int moving = 0;
     for (int frame = 0; frame < 2000; ++frame) {
         world->Update(0.05f);
+        const D3DXVECTOR3 p = person->GetPosition();
+        EXPECT_NEAR(p.y, world->GetTerrain()->GetHeight(p.x, p.z), 1e-3f) << "frame " << frame;
         if (person->GetSpeed() > 0.0f) {
             ++moving;
             EXPECT_TRUE(Wants(model, "walk")) << "frame " << frame;
@@ -210,6 +217,50 @@ TEST_F(PeopleOnSite, StoppingDuringStructureWorkKeepsTheWorkClip) {
     person->SetSpeed(0.0f);
     EXPECT_TRUE(Wants(model, "walk"));
     EXPECT_FALSE(Wants(model, "idle"));
+}
+
+TEST_F(PeopleOnSite, AFinishedRacetrackPieceLeadsOnToTheNearestPieceStillBuilt) {
+    auto piece = [this](float x, bool building, bool racetrack) {
+        auto* structure = new EntityStructure();
+        if (racetrack) structure->AddKind(Person::KIND_RACETRACK);
+        structure->LoadModel("models/box/box.qmf");
+        const D3DXVECTOR3 at(x, 0.0f, 232.0f);
+        const D3DXQUATERNION facing(0, 0, 0, 1);
+        structure->SetPositionRotation(&at, &facing);
+        world->AddEntity(structure, true, true);
+        auto* phaser = new ConstructionPhaser(structure, {});
+        world->AddEntity(phaser, true, true);
+        if (building) phaser->StartConstruction(true);
+        return structure;
+    };
+    Person* person = Place(268.0f, 232.0f);
+    EntityStructure* finished = piece(268.0f, false, true);
+    piece(300.0f, true, true);                             // farther
+    piece(270.0f, false, true);                            // not being built
+    piece(266.0f, true, false);                            // no racetrack
+    EntityStructure* nearest = piece(280.0f, true, true);  // 12 away, listed first
+    piece(256.0f, true, true);                             // as near, listed later
+
+    ASSERT_TRUE(person->RepairStructure(finished, true));
+    person->EndCurrentTask();
+    auto* next = dynamic_cast<RepairStructureTask*>(person->GetCurrentTask());
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->GetStructure(), nearest);
+    EXPECT_NE(person->GetHistory().back().find("Job Done!"), std::string::npos);
+    const std::vector<GameTask*>& tasks = TaskManager::GetInstance()->GetTasks();
+    EXPECT_EQ(tasks, std::vector<GameTask*>{next});
+
+    // Leaving the site, the person takes no follow-up along.
+    person->ClearTasks();
+    EXPECT_EQ(person->GetCurrentTask(), nullptr);
+    EXPECT_TRUE(TaskManager::GetInstance()->GetTasks().empty());
+
+    // After an ordinary structure nothing follows and the idle clip plays.
+    EntityStructure* shed = piece(262.0f, false, false);
+    ASSERT_TRUE(person->RepairStructure(shed, true));
+    person->EndCurrentTask();
+    EXPECT_EQ(person->GetCurrentTask(), nullptr);
+    EXPECT_TRUE(Wants(person->GetModel(), "idle"));
 }
 
 }  // namespace
