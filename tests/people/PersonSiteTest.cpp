@@ -56,11 +56,9 @@ protected:
     static float Distance2D(const D3DXVECTOR3& p, float x, float z) { return std::hypot(p.x - x, p.z - z); }
 };
 
-TEST_F(PeopleOnSite, TheSitesHandGoesToAPositionWithTheWalkClipAndIdlesOnArrival) {
-    auto* person = dynamic_cast<Person*>(world->FindEntityByID(300));
-    ASSERT_NE(person, nullptr);
-    EXPECT_EQ(person->GetFullName(), "Rudi Marsh");
-    EXPECT_EQ(world->GetPeople().size(), 1u);
+TEST_F(PeopleOnSite, GoesToAPositionWithTheWalkClipAndIdlesOnArrival) {
+    Person* person = Place(268.0f, 232.0f);
+    EXPECT_EQ(world->GetPeople(), std::vector<Person*>{person});
     zuModel* model = person->GetModel();
     ASSERT_NE(model, nullptr);
     ASSERT_NE(model->FindClip("walk"), nullptr);
