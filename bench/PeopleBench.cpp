@@ -2,8 +2,8 @@
 // to a spot across the site on a go-to order; on arrival every other one
 // takes a break and strolls about the idle area, the rest get the next spot.
 // Measured: the world's update per frame with the people ("update_ms", their
-// route searches included, with the searches a frame and the most in one
-// frame), and the frame with the figures drawn on the OpenGL backend at
+// route searches of the new orders included, with the orders a frame, the
+// most in one frame and the slowest update), and the frame with the figures drawn on the OpenGL backend at
 // 800 x 600 ("frame_ms", "fps") beside the renderer's own limit for the same
 // triangles ("x_limit"), and the peak resident memory.
 #include "bench/GameContentDevice.h"
@@ -111,7 +111,9 @@ public:
         int given = 0;
         for (size_t i = 0; i < m_People.size(); ++i) {
             Person* person = m_People[i];
-            if (person->GetCurrentTask()) continue;
+            // A go-to order is done once the walk is under way: the next
+            // one waits for the arrival.
+            if (person->GetCurrentTask() || person->GetPath()) continue;
             ++given;
             if (i % 2 == 1 && m_Walked[i]) {
                 person->TakeBreak(false, GameTask::TASK_IDLE);
@@ -148,18 +150,6 @@ double Milliseconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// Walking people whose paths changed since the last look: a new route search.
-int CountNewPaths(const std::vector<Person*>& people, std::vector<const void*>& last) {
-    int count = 0;
-    last.resize(people.size(), nullptr);
-    for (size_t i = 0; i < people.size(); ++i) {
-        const void* path = people[i]->GetPath();
-        if (path && path != last[i]) ++count;
-        last[i] = path;
-    }
-    return count;
-}
-
 void BM_PeopleUpdate(benchmark::State& state) {
     PeopleSite& site = Site();
     if (site.GetError()) {
@@ -171,24 +161,26 @@ void BM_PeopleUpdate(benchmark::State& state) {
         site.GiveOrders();
         graphics.Update(kFrameSeconds);
     }
-    std::vector<const void*> paths;
-    CountNewPaths(site.GetPeople(), paths);
-    long searches = 0;
+    long orders = 0;
     int most = 0, frames = 0;
+    double slowestMs = 0.0;
     std::chrono::steady_clock::duration total{};
     for (auto _ : state) {
-        site.GiveOrders();
+        // Each go-to order is one route search in the next update.
+        const int given = site.GiveOrders();
         const auto t0 = std::chrono::steady_clock::now();
         graphics.Update(kFrameSeconds);
-        total += std::chrono::steady_clock::now() - t0;
-        const int found = CountNewPaths(site.GetPeople(), paths);
-        searches += found;
-        most = std::max(most, found);
+        const auto spent = std::chrono::steady_clock::now() - t0;
+        total += spent;
+        slowestMs = std::max(slowestMs, Milliseconds(spent));
+        orders += given;
+        most = std::max(most, given);
         ++frames;
     }
     state.counters["update_ms"] = frames ? Milliseconds(total) / frames : 0.0;
-    state.counters["searches_per_frame"] = frames ? double(searches) / frames : 0.0;
-    state.counters["most_searches_in_a_frame"] = most;
+    state.counters["slowest_update_ms"] = slowestMs;
+    state.counters["orders_per_frame"] = frames ? double(orders) / frames : 0.0;
+    state.counters["most_orders_in_a_frame"] = most;
 }
 BENCHMARK(BM_PeopleUpdate)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 
