@@ -1,11 +1,11 @@
-// The one place through which the people tell the in-game HUD what it shows.
-// Every call does nothing while no HUD is up.
+// The one place through which the people tell the in-game HUD what it shows
+// (through the game's HUD interface). Every call does nothing while no HUD is
+// up.
 #pragma once
 
 #include <string>
 
 class zuEntity;
-class zuWorld;
 
 namespace PersonHud {
 
@@ -15,6 +15,6 @@ void RemoveRadarIcon(zuEntity* entity);
 // Back to the plain click mode, the employee panel's Do Task button hidden.
 void ReturnToPlainMode();
 // The named hint of the group, when it may still be shown.
-void ShowHint(zuWorld* world, const std::string& group, const std::string& hint);
+void ShowHint(const std::string& group, const std::string& hint);
 
 }  // namespace PersonHud

@@ -340,7 +340,7 @@ bool Person::WorkOnTerrainMarker(TerrainMarker* marker) {
         return false;
     }
     if (type != 4) return false;
-    PersonHud::ShowHint(GetWorld(), "gameplay", "Land Clearing");
+    PersonHud::ShowHint("gameplay", "Land Clearing");
     if (!marker->IsInUse()) marker->SetInUse(true);
     ClearTrees(marker, true);
     return false;

@@ -12,7 +12,10 @@
 #include "models/Model.h"
 #include "people/Person.h"
 #include "people/SubTask.h"
+#include "terrain/TerrainMarker.h"
+#include "tests/common/RecordingHud.h"
 #include "tests/entities/SampleSiteWorld.h"
+#include "vehicles/EntityVehicle.h"
 #include "world/AStarPathManager.h"
 #include "world/EntityPath.h"
 
@@ -259,6 +262,47 @@ TEST_F(PeopleOnSite, AFinishedRacetrackPieceLeadsOnToTheNearestPieceStillBuilt) 
     person->EndCurrentTask();
     EXPECT_EQ(person->GetCurrentTask(), nullptr);
     EXPECT_TRUE(Wants(person->GetModel(), "idle"));
+}
+
+TEST_F(PeopleOnSite, TheHudHearsOfThePersonItsForestHintAndTheWrongMachine) {
+    RecordingHud hud;
+    PlantedHud planted(&hud);
+    Person* person = Place(268.0f, 232.0f);
+    ASSERT_EQ(hud.radarIcons.size(), 1u);
+    EXPECT_EQ(hud.radarIcons[0].image, "UI/qor_hud/radar_person.bmp");
+    EXPECT_EQ(hud.radarIcons[0].entity, person);
+
+    // On foot: a forest marker is a tree-clearing order, with its hint.
+    TerrainMarker forest, rough, graded;
+    forest.SetTerrainType("Forest");
+    rough.SetTerrainType("Rough");
+    graded.SetTerrainType("Graded");
+    ASSERT_EQ(forest.GetTerrainType(), 4);
+    EXPECT_FALSE(person->WorkOnTerrainMarker(&forest));
+    EXPECT_EQ(hud.hints, std::vector<std::string>{"gameplay/Land Clearing"});
+    EXPECT_EQ(hud.modes, std::vector<int>{0});
+    EXPECT_EQ(hud.doTaskButton, std::vector<bool>{false});
+    EXPECT_TRUE(forest.IsInUse());
+    ASSERT_NE(person->GetCurrentTask(), nullptr);
+    EXPECT_EQ(person->GetCurrentTask()->GetName(), "Clear Trees");
+    GameTask* clearing = person->GetCurrentTask();
+    EXPECT_FALSE(person->WorkOnTerrainMarker(&rough));  // silently refused on foot
+    EXPECT_EQ(hud.hints.size(), 1u);
+    EXPECT_EQ(person->GetCurrentTask(), clearing);
+    EXPECT_TRUE(hud.messages.empty());
+
+    // Riding a machine that can do none of it: a graded marker has no machine.
+    EntityVehicle machine;
+    person->SetVehicle(&machine);
+    EXPECT_FALSE(person->WorkOnTerrainMarker(&graded));
+    EXPECT_EQ(hud.messages, std::vector<std::string>{"I can't do that. This isn't the right machine for the job."});
+    EXPECT_FALSE(person->WorkOnTerrainMarker(&rough));  // the machine cannot clear: nothing said
+    EXPECT_EQ(hud.messages.size(), 1u);
+    person->SetVehicle(nullptr);
+    person->ClearTasks();
+
+    world->DeleteEntity(person, false);
+    EXPECT_TRUE(hud.radarIcons.empty());
 }
 
 }  // namespace
