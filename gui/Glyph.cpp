@@ -3,6 +3,7 @@
 #include "framework/StringUtil.h"
 #include "graphics/GraphicsManager.h"
 #include "gui/DrawState.h"
+#include "gui/GUIManager.h"
 #include "gui/Layout.h"
 #include "gui/LayoutIO.h"
 #include "gui/Properties.h"
@@ -14,7 +15,11 @@ namespace io = guiLayoutIO;
 
 guiGlyph::guiGlyph() = default;
 
-guiGlyph::~guiGlyph() { RemoveAllChildren(); }
+guiGlyph::~guiGlyph() {
+    RemoveAllChildren();
+    // Timed effects only point at their targets: none may outlive this one.
+    if (GUIManager* manager = GUIManager::GetInstance()) manager->ForgetEffectsOf(this);
+}
 
 void guiGlyph::Draw(uint8_t) {}
 
@@ -44,13 +49,28 @@ int guiGlyph::RemoveChild(guiGlyph* child) {
     // finds it here any more.
     m_Children.erase(m_Children.begin() + index);
     const bool ownParent = child->m_Parent == this;
+    // A handler up the stack may still hold the child, but it has left the
+    // tree: no window routes to it or its descendants from now on.
+    ForgetLeaving(child);
     const int count = child->Release();
-    if (count == 0) {
-        if (m_OwnerWindow) m_OwnerWindow->RemoveReferences(child);
-    } else if (ownParent) {
+    if (count > 0 && ownParent) {
         child->m_Parent = nullptr;
+        child->SetOwnerWindow(nullptr);
     }
     return count;
+}
+
+void guiGlyph::ForgetLeaving(guiGlyph* glyph) {
+    guiWindow* window = guiCast<guiWindow>(this);
+    if (!window) window = m_OwnerWindow;
+    if (window) window->RemoveReferencesUnder(glyph);
+    if (GUIManager* manager = GUIManager::GetInstance()) manager->ForgetRemoved(glyph);
+}
+
+bool guiGlyph::IsUnder(const guiGlyph* root) const {
+    for (const guiGlyph* g = this; g; g = g->m_Parent)
+        if (g == root) return true;
+    return false;
 }
 
 void guiGlyph::RemoveAllChildren() {

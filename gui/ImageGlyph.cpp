@@ -44,6 +44,7 @@ void guiImage::SetStates() {
     m_RenderState.vertexColorAmbient = true;
     m_RenderState.lighting = false;
     m_RenderState.ZTest = false;
+    m_RenderState.SetLayerFilters(0, m_Filtering);
 }
 
 void guiImage::SetAlpha(bool alpha) {
@@ -132,8 +133,8 @@ void guiImage::ApplyParams(const guiImageParams& params) {
         const guiPoint buffer = ToAbsolute(m_BufferWidth);
         SetSize(guiVector(float(size.x + 2 * buffer.x), float(size.y + 2 * buffer.y)));
     }
-    SetStates();
     m_Filtering = params.filtering;
+    SetStates();
 }
 
 guiImageParams guiImage::GetParams() const {
@@ -322,8 +323,10 @@ bool guiImage::SetProperties(const guiPropertyTable& table) {
     }
     if (table.FindText("Alpha", text)) SetAlpha(text == "1");
     if (table.FindText("AlphaHitTesting", text)) m_AlphaHitTesting = text == "1";
-    if (table.FindText("Filtering", text) && m_RenderState.GetTextureCount() > 0)
+    if (table.FindText("Filtering", text) && m_RenderState.GetTextureCount() > 0) {
         std::istringstream(text) >> m_Filtering;
+        m_RenderState.SetLayerFilters(0, m_Filtering);
+    }
     if (table.FindText("Buffer", text)) {
         std::istringstream in(text);
         ReadVectorText(in, m_BufferWidth);
