@@ -49,21 +49,28 @@ int guiGlyph::RemoveChild(guiGlyph* child) {
     // finds it here any more.
     m_Children.erase(m_Children.begin() + index);
     const bool ownParent = child->m_Parent == this;
-    // A handler up the stack may still hold the child, but it has left the
-    // tree: no window routes to it or its descendants from now on.
-    ForgetLeaving(child);
+    // Whoever else holds the child (a handler up the stack, a routing loop)
+    // keeps it alive, but it has left the tree: no window routes to it or to
+    // its descendants from now on.
+    const bool held = child->GetRefCount() > 1;
+    if (held) ForgetLeaving(child);
     const int count = child->Release();
-    if (count > 0 && ownParent) {
+    if (count == 0) {
+        if (guiWindow* window = ListingWindow()) window->RemoveReferences(child);
+    } else if (ownParent) {
         child->m_Parent = nullptr;
         child->SetOwnerWindow(nullptr);
     }
     return count;
 }
 
-void guiGlyph::ForgetLeaving(guiGlyph* glyph) {
+guiWindow* guiGlyph::ListingWindow() {
     guiWindow* window = guiCast<guiWindow>(this);
-    if (!window) window = m_OwnerWindow;
-    if (window) window->RemoveReferencesUnder(glyph);
+    return window ? window : m_OwnerWindow;
+}
+
+void guiGlyph::ForgetLeaving(guiGlyph* glyph) {
+    if (guiWindow* window = ListingWindow()) window->RemoveReferencesUnder(glyph);
     if (GUIManager* manager = GUIManager::GetInstance()) manager->ForgetRemoved(glyph);
 }
 

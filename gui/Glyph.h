@@ -132,6 +132,8 @@ public:
     }
 
 protected:
+    // The window whose lists hold this glyph's children: itself when it is one.
+    guiWindow* ListingWindow();
     void WriteChildren(std::ostream& out);
     void WriteChildren(zuBinaryStream& out);
 

@@ -16,9 +16,10 @@ namespace io = guiLayoutIO;
 
 namespace {
 
-// A layout's rows are made empty from their count alone: keep the cells a
-// damaged file can ask for within reason.
-constexpr int64_t MAX_GRID_CELLS = 1 << 20;
+// A layout's rows are made empty from their count alone, and every cell
+// costs memory and time each frame: a layout may ask for no more cells than
+// a screen can show (128 x 128 on the largest screen).
+constexpr int64_t MAX_GRID_CELLS = 16384;
 constexpr float DOUBLE_CLICK_SECONDS = 0.9f;
 
 zu::any& SharedEmptyValue() {

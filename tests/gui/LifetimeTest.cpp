@@ -15,7 +15,11 @@
 namespace {
 
 class Lifetimes : public GuiTest {
-protected:
+public:
+    // The cases below build through a reference to the fixture.
+    using GuiTest::Frame;
+    using GuiTest::gui;
+    using GuiTest::MoveMouse;
     void At(int x, int y) {
         const guiPoint at = gui->GetMousePosition();
         MoveMouse(float(x - at.x), float(y - at.y));
