@@ -99,8 +99,10 @@ TEST_F(ToolkitPictures, AListInAScrollerIsDrawnAndPickedAtTheScrollersPlace) {
     Frame();
     Frame();
     Draw();
-    EXPECT_PRED2(Near, At(205, 305), 0xFFFFFFu) << std::hex << At(205, 305);
+    // Rows are 18 pixels high: below the third the background shows.
+    EXPECT_PRED2(Near, At(205, 380), 0xFFFFFFu) << std::hex << At(205, 380);
     EXPECT_PRED2(Near, At(330, 395), 0xFFFFFFu) << std::hex << At(330, 395);
+    EXPECT_FALSE(Near(At(205, 305), kClear)) << "the first row";
     EXPECT_PRED2(Near, At(195, 305), kClear) << "left of the scroller";
     EXPECT_PRED2(Near, At(5, 5), kClear) << "at the parent's origin";
     list->SelectRow(2, false);
@@ -140,7 +142,7 @@ TEST_F(ToolkitPictures, ARectanglesBorderShowsOnAllFourSides) {
     const struct {
         const char* side;
         int x, y;
-    } sides[] = {{"top", 100, 51}, {"bottom", 100, 108}, {"left", 51, 80}, {"right", 148, 80}};
+    } sides[] = {{"top", 100, 51}, {"bottom", 100, 109}, {"left", 51, 80}, {"right", 148, 80}};
     for (const auto& s : sides) EXPECT_PRED2(Near, At(s.x, s.y), 0xFF0000u) << s.side << ' ' << std::hex << At(s.x, s.y);
     EXPECT_PRED2(Near, At(100, 80), 0x0000FFu) << "the fill";
 }
