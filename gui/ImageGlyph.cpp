@@ -15,7 +15,8 @@ namespace io = guiLayoutIO;
 namespace {
 
 uint32_t PackColor(const zuColor& c) {
-    auto channel = [](float v) { return uint32_t(int(v * 255.0f)) & 0xFF; };
+    // Colours come from layouts too: anything outside 0 to 1 is held at the ends.
+    auto channel = [](float v) { return uint32_t(v >= 1.0f ? 255 : v > 0.0f ? int(v * 255.0f) : 0); };
     return channel(c.a) << 24 | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
 }
 

@@ -591,7 +591,7 @@ bool guiTextBox::ReadText(std::istream& in) {
     const float version = *GetLayoutVersion();
     if (!io::ReadBool(in, m_Scrollable) || !io::ReadBool(in, m_Editable)) return false;
     if (version >= kVersionMultiLine && !io::ReadBool(in, m_MultiLine)) return false;
-    if (version >= kVersionBufferText && !io::ReadInt(in, m_Margin)) return false;
+    if (version >= kVersionBufferText && !io::ReadPixels(in, m_Margin)) return false;
     int32_t maxChars = 0;
     if (!io::ReadFloat(in, m_BlinkInterval) || !io::ReadInt(in, maxChars) || !io::ReadInt(in, m_Alignment))
         return false;
@@ -630,7 +630,7 @@ void guiTextBox::WriteBinary(zuBinaryStream& out) {
 bool guiTextBox::ReadBinary(zuBinaryStream& in) {
     const float version = *GetLayoutVersion();
     if (!io::ReadBool(in, m_Scrollable) || !io::ReadBool(in, m_Editable)) return false;
-    if (version >= kVersionBufferBinary && (!io::ReadBool(in, m_MultiLine) || !io::ReadInt(in, m_Margin))) return false;
+    if (version >= kVersionBufferBinary && (!io::ReadBool(in, m_MultiLine) || !io::ReadPixels(in, m_Margin))) return false;
     int32_t maxChars = 0;
     bool present = false;
     int32_t id = -1;

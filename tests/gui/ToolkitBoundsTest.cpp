@@ -9,6 +9,7 @@
 #include "gui/ImageGlyph.h"
 #include "gui/Layout.h"
 #include "gui/Properties.h"
+#include "gui/layout/Grid.h"
 #include "gui/layout/Group.h"
 #include "gui/layout/ListBox.h"
 #include "gui/layout/Proxy.h"
@@ -20,6 +21,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/gui/GuiTestSupport.h"
 
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 
@@ -198,4 +200,59 @@ TEST_F(ToolkitBounds, SmallContracts) {
     EXPECT_EQ(image.GetRenderState().GetLayer(0)->keepFilters, 0);
 }
 
+// Values a screen cannot show, read from a layout, are refused (no glyph)
+// or clamped: nothing made from them overflows (the sanitizer build checks).
+TEST_F(ToolkitBounds, OutOfRangeLayoutValuesAreRefusedOrClamped) {
+    const char* const values[] = {"2147483647", "-2147483648", "nan", "1e38", "-1e38"};
+    auto layoutOf = [](guiGlyph* glyph) {
+        glyph->AddRef();
+        std::ostringstream out;
+        WriteLayoutText(out, *glyph);
+        glyph->Release();
+        return out.str();
+    };
+    struct Field {
+        const char* name;
+        std::function<guiGlyph*()> make;
+        const char* key;
+        const char* form;  // the value line, '#' standing for the value
+    };
+    const Field fields[] = {
+        {"position", [] { return new guiImage(guiVector(5, 5), guiVector(20, 20)); }, "Position", "# 0 # 0"},
+        {"size", [] { return new guiImage(guiVector(5, 5), guiVector(20, 20)); }, "Size", "# 0 # 0"},
+        {"buffer width", [] { return new guiTextBox(guiVector(5, 5), guiVector(100, 20)); }, "Buffer", "#"},
+        {"grid columns", [] { return new guiGrid(guiVector(5, 5), guiVector(100, 100)); }, "Columns", "#"},
+        {"grid row height", [] { return new guiGrid(guiVector(5, 5), guiVector(100, 100)); }, "RowHeight", "#"},
+    };
+    for (const Field& f : fields)
+        for (const char* value : values) {
+            SCOPED_TRACE(std::string(f.name) + " " + value);
+            std::string text = layoutOf(f.make());
+            const std::string key = std::string("\n") + f.key + " ";
+            const size_t at = text.find(key);
+            ASSERT_NE(at, std::string::npos);
+            std::string line = f.form;
+            for (size_t hash = line.find('#'); hash != std::string::npos; hash = line.find('#'))
+                line.replace(hash, 1, value);
+            text.replace(at + key.size(), text.find('\n', at + 1) - at - key.size(), line);
+            std::istringstream in(text);
+            guiGlyph* glyph = LoadGlyphFromStream(in);
+            if (!glyph) continue;  // refused
+            guiWindow* window = Host();
+            window->AddChild(glyph, nullptr);
+            Frame(0.1f);
+            for (const guiPoint& p : {glyph->GetAbsolutePosition(), glyph->GetAbsoluteSize()}) {
+                EXPECT_LE(std::abs(p.x), 16384);
+                EXPECT_LE(std::abs(p.y), 16384);
+            }
+            if (auto* grid = guiCast<guiGrid>(glyph)) {
+                EXPECT_LE(int64_t(grid->GetRowCount()) * grid->GetColumnCount(), 16384);
+                EXPECT_LE(std::abs(grid->GetRowHeight(0)), 16384);
+            }
+            gui->RemoveWindow(window);
+            Frame();
+        }
+}
+
 }  // namespace
+
