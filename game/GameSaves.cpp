@@ -11,6 +11,7 @@
 #include "game/AppWorld.h"
 #include "game/FinanceManager.h"
 #include "game/GameCamera.h"
+#include "game/HudPort.h"
 #include "game/Scenario.h"
 #include "graphics/GraphicsManager.h"
 #include "gui/GUIManager.h"
@@ -82,8 +83,6 @@ bool HasGround(TiXmlElement* root, const std::string& path) {
               heightmap.c_str(), width, length);
     return false;
 }
-
-GameHudWindow* GetGameHud(HudWindow* hud) { return dynamic_cast<GameHudWindow*>(hud); }
 
 }  // namespace
 
@@ -201,7 +200,9 @@ bool Game::LoadGame(const std::string& path) {
     const bool wasPaused = m_Paused;
     SetAppPauseState(true);
     GUIManager* gui = GUIManager::GetInstance();
-    GameHudWindow* hud = GetGameHud(m_HudWindow);
+    HudPort* hud = GetHudPort();
+    // Kept: the world that goes takes the application's HUD with it.
+    guiWindow* hudWindow = hud ? m_HudWindow : nullptr;
     ShowLoadingDialog(true);
 
     // The file is read before anything of the current game is let go: one
@@ -217,7 +218,7 @@ bool Game::LoadGame(const std::string& path) {
     }
 
     if (hud && hud->IsWorldActive()) {
-        if (gui) gui->CloseWindow(hud, GUI_RESULT_OK);
+        if (gui) gui->CloseWindow(hudWindow, GUI_RESULT_OK);
         hud->ActivateWorld(false, false);
     }
     // A world the HUD does not show goes as well: one game world at a time.
@@ -238,7 +239,7 @@ bool Game::LoadGame(const std::string& path) {
     if (hud) hud->SetWorld(world);
     world->SetWorkerSpawnPoint(dynamic_cast<zuSpawnPoint*>(world->FindEntityByName("WorkerSpawnPoint")));
     SetWorld(world);
-    if (hud) SetHudWindow(hud);
+    if (hud) SetHudWindow(hudWindow);
     if (zuGraphicsManager* graphics = zuGraphicsManager::GetInstance()) graphics->AddTopLevelObject(world, true);
     // The decal groups hold the loaded world's markers and roads by now; the
     // old world's left them as they went.
@@ -249,8 +250,8 @@ bool Game::LoadGame(const std::string& path) {
             if (EntityStructure* structure = dynamic_cast<EntityStructure*>(entity)) structure->ReapplyDecal();
     ShowLoadingDialog(false);
     if (gui && hud) {
-        gui->ShowWindow(hud);
-        gui->BringToFront(hud);
+        gui->ShowWindow(hudWindow);
+        gui->BringToFront(hudWindow);
     }
     if (AutoTaskManager* tasks = AutoTaskManager::GetInstance()) tasks->Clear();
     // The loaded game runs, whatever menu paused the one before it.
@@ -269,7 +270,7 @@ bool Game::DoLoadGame(int) {
         SetAppPauseState(wasPaused);
         return false;
     }
-    GameHudWindow* hud = GetGameHud(m_HudWindow);
+    HudPort* hud = GetHudPort();
     if (hud && hud->IsWorldActive()) {
         g_Log.Log("Game is in progress.");
         const int answer = gui->MessageBox(
