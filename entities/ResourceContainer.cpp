@@ -38,7 +38,11 @@ ResourceContainer::~ResourceContainer() {
 void ResourceContainer::Load(TiXmlElement* element) {
     if (!element) return;
     zuEntityModel::Load(element);
-    zuFileIO::ReadStringChild("name", element, m_Type);
+    // The material is the second "name" of the element, written after the
+    // entity's own; an element with one name gives it to both.
+    const TiXmlElement* type = element->FirstChildElement("name");
+    if (type && type->NextSiblingElement("name")) type = type->NextSiblingElement("name");
+    if (type) m_Type = zuFileIO::GetStringValue(type);
     zuFileIO::ReadStringChild("qmfFilename", element, m_ModelFile);
     zuFileIO::ReadStringChild("pallet_qmfFilename", element, m_PalletModelFile);
     zuFileIO::ReadFloatChild("amount", element, m_Amount);

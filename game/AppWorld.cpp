@@ -227,6 +227,7 @@ void AppWorld::Load(TiXmlElement* root, bool withState) {
             m_WasteItems.push_back(item);
         }
         if (FinanceManager* finance = FinanceManager::GetInstance()) finance->Load(root);
+        if (m_RandomEvents) m_RandomEvents->LoadGlobalCounts(root);
         if (TiXmlElement* saved = zuFileIO::FindChildElement(root, "Scenario")) {
             Scenario* scenario = new Scenario();
             scenario->ParseXML(saved, true);
@@ -258,6 +259,7 @@ void AppWorld::Save(TiXmlElement* root, bool withState) {
     if (FinanceManager* finance = FinanceManager::GetInstance()) finance->Save(root);
     if (m_Scenario) m_Scenario->Save(root, true);
     if (m_Hints && m_Hints->GetCategoryCount() > 0) m_Hints->Save(root);
+    if (m_RandomEvents) m_RandomEvents->SaveGlobalCounts(root);
 }
 
 void AppWorld::LoadEntityStates(TiXmlElement* root) {

@@ -205,6 +205,9 @@ public:
 
     // --- screenshots (Screenshot.cpp) ----------------------------------------------
     void SaveScreenshot(HWND window, const std::string& baseName, bool overwrite);
+    // The window's client area as the bytes of a bitmap file; false when it
+    // cannot be copied.
+    bool CaptureScreenshot(HWND window, std::vector<uint8_t>& bytes);
 
     // --- cached state setters ---------------------------------------------------
     static bool SetRenderState(DWORD state, DWORD value);

@@ -36,6 +36,8 @@ MainWindow::MainWindow(const std::string& layoutFile) : GameLayoutWindow(layoutF
 
 namespace {
 
+// The player of a free game.
+const char* const kFreePlayPlayer = "Free Play Construction Company";
 // The free-play scenario that the main menu's button starts.
 const char* const kFreePlayScenario = "Hollin Ridge Open Ground";
 // The site of a free game when no free-play scenario is listed.
@@ -116,11 +118,22 @@ bool BeginJob(int scenarioIndex, int gameType, guiWindow* closing) {
 }
 
 bool MainWindow::StartSampleSite() {
-    ScenarioManager* scenarios = ScenarioManager::GetInstance();
-    if (Scenario* freePlay = scenarios ? scenarios->FindByName(kFreePlayScenario) : nullptr)
-        return BeginJob(freePlay->GetSubGameType(), GAMETYPE_FREEPLAY, this);
+    // Stand-in until the profile screen exists: a free game belongs to the
+    // free-play company, whose folder takes its saves.
+    Game::GetInstance()->SetPlayerName(kFreePlayPlayer);
+    // The old world goes first: ending its game lists a fresh copy of the
+    // scenario it played, which may be the free-play one.
     const HudInPlay hud = LeaveCurrentWorld();
-    return OpenJobSite(hud, kSampleSite, nullptr, GAMETYPE_FREEPLAY, this);
+    ScenarioManager* scenarios = ScenarioManager::GetInstance();
+    Scenario* freePlay = scenarios ? scenarios->FindByName(kFreePlayScenario) : nullptr;
+    if (!freePlay) return OpenJobSite(hud, kSampleSite, nullptr, GAMETYPE_FREEPLAY, this);
+    // The free-play job is begun by name: its list number is for the career
+    // screens, and a wrong one must not start another job with its money.
+    const int number = freePlay->GetSubGameType();
+    if (number < 0 || number >= scenarios->CountByGameType(0) || scenarios->FindByType(0, number) != freePlay)
+        g_Log.Log("Scenario '%s' has subgametype %d, which is not its place in the scenario list.",
+                  kFreePlayScenario, number);
+    return OpenJobSite(hud, freePlay->GetMap(), freePlay, GAMETYPE_FREEPLAY, this);
 }
 
 void GameHudWindow::SetupWidgets() {

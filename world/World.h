@@ -6,6 +6,7 @@
 #include "platform/d3dx9/D3DX9Math.h"
 #include "world/3DObject.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -79,7 +80,11 @@ public:
     // Reads a world file into the document: its root "World", or null (and
     // a log line) when the file cannot be opened or holds no world.
     static TiXmlElement* ReadFile(const std::string& path, TiXmlDocument& document);
+    // Writes through a temporary file that replaces the old one only when
+    // complete; a link named as the file or a folder on its way is refused.
     bool SaveFile(const std::string& path, bool saveStates);
+    // The world document written into an open file.
+    bool WriteFile(FILE* file, bool saveStates);
     void SaveEntities(TiXmlElement* element);
     bool LoadArena(const std::string& arenaID, bool initialize);
     void ApplyInitDataToEntities();

@@ -120,10 +120,12 @@ TEST_F(GameBindings, AnUnusableBindingsFileLeavesTheDefaults) {
     const struct {
         const char* name;
         const char* text;
+        const char* logged;
     } cases[] = {
-        {"another root", "<bindings><device><index>1</index></device></bindings>"},
-        {"not XML", "<controls><device>"},
-        {"empty", ""},
+        {"another root", "<bindings><device><index>1</index></device></bindings>",
+         "'data/controls.xml' has the root element 'bindings', not 'controls'; its bindings are not used."},
+        {"not XML", "<controls><device>", "data/controls.xml"},
+        {"empty", "", "data/controls.xml"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,6 +134,32 @@ TEST_F(GameBindings, AnUnusableBindingsFileLeavesTheDefaults) {
         ASSERT_TRUE(game.SetupInputManager());
         EXPECT_NE(log.Text().find("Unable to load saved input settings. Setting defaults instead."),
                   std::string::npos);
+        EXPECT_NE(log.Text().find(c.logged), std::string::npos) << log.Text();
+        ExpectDefaults();
+    }
+}
+
+// Bindings whose numbers are out of range are dropped, each with a line that
+// names the file and the numbers; the defaults they would replace stay.
+TEST_F(GameBindings, OutOfRangeBindingsAreLoggedAndDropped) {
+    const struct {
+        const char* control;
+        const char* logged;
+    } cases[] = {
+        {"<code>1</code><action>64</action>", "action 64 (0 to 63)"},
+        {"<code>1</code><action>-3</action>", "action -3 (0 to 63)"},
+        {"<code>-1</code><action>3</action>", "control -1"},
+        {"<code>1</code><action>3</action><range>7</range>", "range 7 (0 to 2)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        WriteFileText(dir.File("data/controls.xml"),
+                      std::string("<controls><device><index>0</index><control>") + c.control + "</control></device></controls>");
+        LogCapture log;
+        ASSERT_TRUE(game.SetupInputManager());
+        EXPECT_NE(log.Text().find("Binding dropped:"), std::string::npos) << log.Text();
+        EXPECT_NE(log.Text().find(c.logged), std::string::npos) << log.Text();
+        EXPECT_NE(log.Text().find("data/controls.xml"), std::string::npos);
         ExpectDefaults();
     }
 }

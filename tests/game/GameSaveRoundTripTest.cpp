@@ -292,7 +292,7 @@ TEST_F(GameSaveRoundTrip, ALoadedGameIsTheSavedGameAndRunsOnTheSame) {
             "Version", "name",       "preview",  "description",    "startPoint",    "startRotation",
             "Terrain", "WaterPlane", "Skybox",   "Sun",            "Fog",           "Entities",
             "EntitiesStates", "GameWindow", "difficulty", "secondsPlayed", "resupplyCount", "cameraData",
-            "FinanceData", "Scenario"};
+            "FinanceData", "Scenario", "GlobalEvents"};
         EXPECT_EQ(children, layout);
         EXPECT_STREQ(document.RootElement()->Value(), "World");
     }
