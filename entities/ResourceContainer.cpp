@@ -205,7 +205,9 @@ void EntityStructure::CreateResourceContainers(int) {
             }
         }
 
-        if (zuEntity* made = zuEntity::CreateFromInitData("Slightly_DustyArea_Emitter", world)) {
+        // Made without a world: it joins the world once, below, after it is
+        // known to be an emitter.
+        if (zuEntity* made = zuEntity::CreateFromInitData("Slightly_DustyArea_Emitter", nullptr)) {
             auto* dust = dynamic_cast<zuParticleEmitter*>(made);
             if (!dust || !world) {
                 delete made;

@@ -39,6 +39,10 @@ public:
     void SetWorld(zuWorld* world) { m_World = world; }
     zuWorld* GetWorld() const { return m_World; }
     bool IsEditorMode() const { return m_EditorMode; }
+    // The application's flag set; nothing in the game sets a bit of it.
+    enum : unsigned { APPFLAG_SKIP_PLACEMENT_TESTS = 1u << 1 };
+    unsigned GetAppFlags() const { return m_AppFlags; }
+    void SetAppFlags(unsigned flags) { m_AppFlags = flags; }
 
     bool IsInactive() const { return m_Inactive; }
     void SetInactive(bool inactive);
@@ -66,4 +70,5 @@ protected:
     std::function<void(bool)> m_ActivationCallback;
     std::vector<MessageHandler> m_MessageHandlers;
     bool m_EditorMode = false;
+    unsigned m_AppFlags = 0;
 };

@@ -119,6 +119,7 @@ void AppWorld::ForgetEntity(zuEntity* entity) {
     if (entity == m_WorkerSpawnPoint) m_WorkerSpawnPoint = nullptr;
     if (entity == m_CameraStartPoint) m_CameraStartPoint = nullptr;
     if (entity == m_PersonSpawnPoint) m_PersonSpawnPoint = nullptr;
+    if (m_GameCamera) m_GameCamera->ForgetTarget(entity);
 }
 
 bool AppWorld::RemoveEntity(zuEntity* entity) {
@@ -143,6 +144,7 @@ void AppWorld::Clear() {
     m_WorkerSpawnPoint = nullptr;
     m_CameraStartPoint = nullptr;
     m_PersonSpawnPoint = nullptr;
+    if (m_GameCamera) m_GameCamera->ForgetTarget(m_GameCamera->GetTarget());
 }
 
 void AppWorld::CycleDebugDisplay() {
@@ -216,6 +218,8 @@ void AppWorld::Load(TiXmlElement* root, bool withState) {
                 m_CameraLoaded = true;
             }
         }
+        // The entities are loaded: a followed one can be found now.
+        if (m_CameraLoaded && m_GameCamera) m_GameCamera->ResolveTarget();
         zuFileIO::ReadIntChild("resupplyCount", root, m_ResupplyCount);
         for (TiXmlElement* child = root->FirstChildElement("WasteItem"); child;
              child = child->NextSiblingElement("WasteItem")) {

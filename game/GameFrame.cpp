@@ -205,8 +205,8 @@ void Game::ProcessInput(float frameTime) {
     if (input->GetActionValue(ACTION_DEBUG_DISPLAY, nullptr, 0) > 0) world->CycleDebugDisplay();
     if (input->GetActionValue(ACTION_QUADTREE_DRAWING, nullptr, 0) > 0)
         if (zuQuadTree* tree = world->GetQuadTree()) tree->ToggleDebugDisplay();
-    // Action 12 has no quadtree flags of its own to toggle here.
-    (void)ACTION_QUADTREE_FLAGS;
+    if (input->GetActionValue(ACTION_QUADTREE_FLAGS, nullptr, 0) > 0)
+        if (zuQuadTree* tree = world->GetQuadTree()) tree->ToggleExtraDebugFlags();
 }
 
 bool Game::MouseEvent(int kind, int state, int value, int) {

@@ -228,6 +228,10 @@ bool Game::LoadGame(const std::string& path) {
         CleanupWorld();
         ClearOrderQueues();
     }
+    // The old world took the HUD off the game as it went: the loaded world's
+    // phasers, catalogue records and "GameWindow" state look for it while
+    // they load, as they find it in a fresh game.
+    if (hud) SetHudWindow(hudWindow);
     SetSavedGameFileName(path);
     if (FinanceManager* finance = FinanceManager::GetInstance()) finance->Reset();
 

@@ -16,6 +16,7 @@
 #include "game/FinanceManager.h"
 #include "terrain/DraggableDecalManager.h"
 #include "terrain/Terrain.h"
+#include "world/SpawnPoint.h"
 #include "screens/InventoryObject.h"
 
 #include <algorithm>
@@ -72,6 +73,11 @@ bool OpenJobSite(HudInPlay hud, const std::string& map, Scenario* scenario, int 
         return false;
     }
     world->SetScenario(scenario);
+    // The map's own spawn point: without it the world would make a second
+    // one at the corner of the map on first demand.
+    auto* spawn = dynamic_cast<zuSpawnPoint*>(world->FindEntityByName("WorkerSpawnPoint"));
+    if (!spawn) g_Log.Log(0x501, "Unable to locate a spawn point in the world!");
+    world->SetWorkerSpawnPoint(spawn);
     game->SetWorld(world);
     game->SetGameType(gameType);
     world->InitializeEntities();

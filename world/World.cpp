@@ -112,6 +112,12 @@ bool zuWorld::AddEntity(zuEntity* entity, bool visible, bool assignNewID, bool d
     }
     // Added now, it must not be added again from the queue.
     EraseAll(m_AdditionQueue, entity);
+    if (Contains(m_Entities, entity)) {
+        // Listed twice it would be deleted twice when the world clears.
+        g_Log.Log("zuWorld::AddEntity - Entity %d is already in the world.  Not added again.",
+                  entity->GetEntityID());
+        return false;
+    }
     entity->SetVisible(visible);
     entity->SetWorld(this);
     if (assignNewID) {

@@ -46,6 +46,8 @@ public:
     void RestoreDeviceObjects() override;
 
     virtual void Reserved() {}
+    // False when it only queued the entity (during an update or deferred), and
+    // when the entity is already listed (a log line; nothing changes).
     virtual bool AddEntity(zuEntity* entity, bool visible, bool assignNewID, bool defer);
     virtual bool RemoveEntity(zuEntity* entity);
     virtual int ReleaseEntitiesByName(const std::string& name);

@@ -752,6 +752,17 @@ TEST_F(ScenarioJobs, ABeginningJobPlaysTheListedScenarioOnItsSite) {
     EXPECT_EQ(world->GetWasteItemCount(), last->GetWasteItemCount());
     EXPECT_EQ(hud.GetStructureIDs(), std::vector<std::string>{"Structure_ToolShed"});
 
+    // The map's worker spawn point is the world's, and the only one: hires
+    // stand beside it, not at the map's corner.
+    std::vector<zuSpawnPoint*> spawns;
+    for (zuEntity* entity : world->GetEntities())
+        if (auto* spawn = dynamic_cast<zuSpawnPoint*>(entity); spawn && spawn->HasName("WorkerSpawnPoint"))
+            spawns.push_back(spawn);
+    ASSERT_EQ(spawns.size(), 1u);
+    EXPECT_EQ(world->GetWorkerSpawnPoint(), spawns[0]);
+    EXPECT_FLOAT_EQ(spawns[0]->GetPosition().x, 284.0f);
+    EXPECT_FLOAT_EQ(spawns[0]->GetPosition().z, 236.0f);
+
     // The next job: the game played before goes, and its scenario is listed
     // fresh from its file.
     last->SetOverTime(true);
