@@ -247,8 +247,9 @@ void Game::UpdateHUD() {
     UpdateDeliveryQueue(true);
     UpdateDeliveryQueue(false);
     GameHudWindow* hud = dynamic_cast<GameHudWindow*>(m_HudWindow);
-    if (!hud || !hud->HasFocus()) return;
-    hud->CheckHotKeys();
+    if (!hud) return;
+    if (hud->HasFocus()) hud->CheckHotKeys();
+    // The money on screen follows the balance wherever the keyboard is.
     if (FinanceManager* finance = FinanceManager::GetInstance()) {
         const float balance = finance->GetBalance();
         if (balance != hud->GetLastBalance()) {

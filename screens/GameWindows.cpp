@@ -16,6 +16,7 @@
 #include "game/FinanceManager.h"
 #include "terrain/DraggableDecalManager.h"
 #include "terrain/Terrain.h"
+#include "terrain/TerrainMarker.h"
 #include "screens/InventoryObject.h"
 
 #include <algorithm>
@@ -68,6 +69,8 @@ bool OpenJobSite(GameHudWindow* hud, const std::string& map, Scenario* scenario,
     game->SetGameType(gameType);
     world->InitializeEntities();
     graphics->AddTopLevelObject(world, true);
+    hud->SetWorld(world);
+    hud->SetupCamera();
     hud->ActivateWorld(true, true);
     gui->SwitchWindows(hud, closing, 1, false);
     return true;
@@ -115,7 +118,7 @@ bool MainWindow::StartSampleSite() {
     return OpenJobSite(hud, kSampleSite, nullptr, GAMETYPE_FREEPLAY, this);
 }
 
-void GameHudWindow::SetupWidgets() {
+void GameHudWindow::BindWidgets() {
     guiButton* clock = nullptr;
     if (FindChild("ClockBtn", &clock)) clock->SetOnClick([this](bool) { return OnClockClicked(); });
 }
@@ -273,8 +276,14 @@ void GameHudWindow::BuildStructureCatalogue(AppWorld* world) {
     }
 }
 
-void GameHudWindow::ActivateWorld(bool activate, bool populate) {
+bool GameHudWindow::ActivateWorld(bool activate, bool populate) {
+    zuLogScope scope("GameHudWindow::ActivateWorld");
     Game* game = Game::GetInstance();
+    if (!game->GetWorld() && !m_World) {
+        g_Log.Log("A NULL world was passed in. Aborting.");
+        return false;
+    }
+    m_WorldActive = activate;
     if (!activate) {
         m_World = nullptr;
         ForgetWorldStructures();
@@ -282,10 +291,14 @@ void GameHudWindow::ActivateWorld(bool activate, bool populate) {
         if (decals && decals->GetWorld() == game->GetWorld()) decals->SetWorld(nullptr);
         game->CleanupWorld();
         game->ClearOrderQueues();
-        return;
+        return true;
     }
     m_World = game->GetWorld();
     m_ShownDay = -1;
+    if (FinanceManager* finance = FinanceManager::GetInstance()) {
+        m_LastBalance = finance->GetBalance();
+        RefreshBalance();
+    }
     m_ScenarioResult = -1;
     SetTimeMultiplier(1);
     AppWorld* world = dynamic_cast<AppWorld*>(m_World);
@@ -300,7 +313,7 @@ void GameHudWindow::ActivateWorld(bool activate, bool populate) {
     Scenario* scenario = world ? world->GetScenario() : nullptr;
     if (!scenario) {
         g_Log.Log(0x501, "No Scenario found!");
-        return;
+        return true;
     }
     g_Log.Log("Initializing the structure vector.");
     BuildStructureCatalogue(world);
@@ -320,6 +333,7 @@ void GameHudWindow::ActivateWorld(bool activate, bool populate) {
             wizard->StartMusic();
         }
     }
+    return true;
 }
 
 DebugWindow::DebugWindow() : guiWindow("debug window", guiVector(0, 0), guiVector(400, 100), 0) {}
@@ -340,17 +354,42 @@ int GameHudWindow::GetOrderListCount(const std::string& name) const {
     return it == m_OrderCounts.end() ? 0 : it->second;
 }
 
+GameCamera* GameHudWindow::GetGameCamera() const {
+    AppWorld* world = dynamic_cast<AppWorld*>(m_World);
+    return world ? world->GetGameCamera() : nullptr;
+}
+
 bool GameHudWindow::OnMouseDown(int button, const gui::MouseData& data) {
     if (!HudWindow::OnMouseDown(button, data)) return false;
     // Taken by the window itself, not by one of its widgets: the site's.
-    if (!m_FocusedChild && PlacingMouseDown(button)) return true;
-    if (button == 0 && !m_FocusedChild)
+    if (m_FocusedChild) return true;
+    if (PlacingMouseDown(button)) return true;
+    if (button == 0)
         m_MarkerTool.MouseInput(Game::GetInstance()->GetWorld(), SiteMarkerTool::MOUSE_PRESS, data.position.x,
                                 data.position.y);
+    else if (button == 2)
+        DiscardUncommittedMarker();
+    return true;
+}
+
+bool GameHudWindow::DiscardUncommittedMarker() {
+    zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance();
+    TerrainMarker* marker = decals ? dynamic_cast<TerrainMarker*>(decals->GetSelected()) : nullptr;
+    if (!m_World || !marker || marker->IsCommited() || marker->GetWorld() != m_World) return false;
+    decals->SetSelected(nullptr);
+    decals->SetMode(zuDraggableDecalManager::MODE_NONE);
+    // Its destructor takes it out of the manager.
+    m_World->DeleteEntity(marker, false);
     return true;
 }
 
 bool GameHudWindow::OnMouseMove(const gui::MouseData& data) {
+    // The pointer steers the camera over the site: the wheel zooms, the
+    // middle button turns.
+    if (IsVisible())
+        if (GameCamera* camera = GetGameCamera())
+            camera->HandleInput(data.motion[0], data.motion[1], data.motion[2], data.IsButtonDown(0),
+                                data.IsButtonDown(1), data.IsButtonDown(2));
     const bool handled = HudWindow::OnMouseMove(data);
     if (IsVisible() && !m_Placer.IsPlacing())
         m_MarkerTool.MouseInput(Game::GetInstance()->GetWorld(), SiteMarkerTool::MOUSE_MOVE, data.position.x,
@@ -374,6 +413,26 @@ void GameHudWindow::AddMessage(const char* format, ...) {
     std::vsnprintf(text, sizeof(text), format, args);
     va_end(args);
     m_Messages.emplace_back(text);
+}
+
+void GameHudWindow::RefreshBalance() {
+    ++m_BalanceRefreshes;
+    FinanceManager* finance = FinanceManager::GetInstance();
+    guiTextBox* cash = nullptr;
+    if (!finance || !FindChild("Cash", &cash)) return;
+    const float balance = finance->GetBalance();
+    const bool low = balance < finance->EstimateRemainingCost() + 5000.0f;
+    cash->SetColor(low ? zuColor(1.0f, 0.0f, 0.0f, 1.0f) : zuColor(1.0f, 1.0f, 1.0f, 1.0f));
+    cash->SetText(Game::FormatMoney(balance), 0);
+}
+
+bool GameHudWindow::Update(guiUpdateContext& context) {
+    GUIManager* gui = GUIManager::GetInstance();
+    if (gui && m_World && IsVisible() && !gui->HasModalWindow()) {
+        guiWidget* focus = gui->GetFocus();
+        if (focus != this && (!focus || !focus->IsVisible())) gui->SetFocus(this);
+    }
+    return HudWindow::Update(context);
 }
 
 void GameHudWindow::AddStructureInfo(const StructureInfo& info) { m_StructureInfos.push_back(info); }

@@ -8,6 +8,7 @@
 #include "gui/Window.h"
 #include "entities/StructureInfo.h"
 #include "screens/EventWindow.h"
+#include "screens/HudWindow.h"
 #include "screens/SaveGameWindows.h"
 #include "screens/SiteMarkerTool.h"
 #include "screens/StructurePlacer.h"
@@ -18,6 +19,7 @@
 
 class AppWorld;
 class ConstructionPhaser;
+class GameCamera;
 class GameEntity;
 class Scenario;
 class zuEntity;
@@ -88,31 +90,21 @@ private:
     std::string m_EquipmentQueueText;
 };
 
-class HudWindow : public GameLayoutWindow {
-public:
-    explicit HudWindow(const std::string& layoutFile) : GameLayoutWindow(layoutFile) {}
-    // Binds the HUD's widgets once its layout is loaded.
-    virtual void SetupWidgets() {}
-};
-
 class GameHudWindow : public HudWindow {
 public:
     explicit GameHudWindow(const std::string& layoutFile) : HudWindow(layoutFile) {}
 
     // Binds the game-speed button and the day display.
-    void SetupWidgets() override;
+    void BindWidgets() override;
     // The game speed steps 1, 3, 5 and back to 1.
     bool OnClockClicked();
     bool SetTimeMultiplier(int speed);
 
     ManagementPanel* GetManagementPanel() { return &m_ManagementPanel; }
-    bool IsWorldActive() const { return m_World != nullptr; }
-    void SetWorld(zuWorld* world) { m_World = world; }
-    zuWorld* GetWorld() const { return m_World; }
     // Ties the HUD to the application's world and starts its scenario
     // (placing its starting units when populate is set), or cleans the world
     // up.
-    void ActivateWorld(bool activate, bool populate);
+    bool ActivateWorld(bool activate, bool populate) override;
     // The init-data ids of the structures on offer: those of the world's
     // scenario, or in free play those of every listed scenario, each once.
     const std::vector<std::string>& GetStructureIDs() const { return m_StructureIDs; }
@@ -126,7 +118,9 @@ public:
     void CheckHotKeys() {}
     float GetLastBalance() const { return m_LastBalance; }
     void SetLastBalance(float balance) { m_LastBalance = balance; }
-    void RefreshBalance() { ++m_BalanceRefreshes; }
+    // The balance changed: "Cash" shows it, red while it is short of the
+    // remaining work by 5000 or more.
+    void RefreshBalance();
     int GetBalanceRefreshCount() const { return m_BalanceRefreshes; }
     // The count of items of that catalogue name still on order.
     void UpdateOrderList(const std::string& name);
@@ -142,7 +136,7 @@ public:
     bool OnMouseMove(const gui::MouseData& data) override;
     bool OnMouseUp(int button, const gui::MouseData& data) override;
     // The entity the player has selected, or null.
-    GameEntity* GetSelectedEntity() const { return m_SelectedEntity; }
+    GameEntity* GetSelectedEntity() const override { return m_SelectedEntity; }
     void SelectEntity(GameEntity* entity, bool) { m_SelectedEntity = entity; }
     // When the game day changed (or forced after the time limit changed):
     // the won and over-time rules of the scenario and the "Day n/limit"
@@ -154,7 +148,7 @@ public:
     void AddConstructionPhaser(ConstructionPhaser* phaser) { m_Phasers.push_back(phaser); }
     const std::vector<ConstructionPhaser*>& GetConstructionPhasers() const { return m_Phasers; }
     // Whether the placement ghost may put its entity where it stands.
-    void SetPlacementValid(bool valid) { m_PlacementValid = valid; }
+    void SetPlacementValid(bool valid) override { m_PlacementValid = valid; }
     bool IsPlacementValid() const { return m_PlacementValid; }
     // Once a game day: the over-budget rule, with a log line of the new day
     // and the balance.
@@ -163,8 +157,8 @@ public:
     bool IsBalanceShort() const { return m_BalanceShort; }
     // The HUD's part of a saved game's "GameWindow" element. Stand-ins until
     // the HUD is built: nothing of it is kept yet.
-    void LoadSelection(TiXmlElement*) {}
-    void SaveSelection(TiXmlElement*) {}
+    void LoadSelection(TiXmlElement*) override {}
+    void SaveSelection(TiXmlElement*) override {}
     // Stand-ins for the structure catalogue, the game mode and the radar:
     // the catalogue items by name, the mode number and the count of radar
     // refreshes.
@@ -187,7 +181,16 @@ public:
     // built: "t" picks the tool shed, "y" turns it ("Y" back), a left
     // click where it may stand puts it down, a right click or Escape gives
     // it up.
+    // The camera keys: "1" to "6" zoom from near to far, Page Up and Down
+    // zoom in and out, the arrows pan (or turn a structure being placed).
     bool OnKey(const gui::KeyData& key) override;
+    // While the HUD is up and no window is modal, the keyboard comes back to
+    // it from a window that closed or from nothing.
+    bool Update(guiUpdateContext& context) override;
+    // A right click drops the selected job-site marker while no worker has
+    // taken it on yet.
+    bool DiscardUncommittedMarker();
+    GameCamera* GetGameCamera() const;
     bool BeginPlacing(const std::string& initDataID);
     StructurePlacer& GetPlacer() { return m_Placer; }
     // The world is going: its phasers, icons and the structure being placed
@@ -208,7 +211,6 @@ private:
     int m_ScenarioResult = -1;
     bool m_BalanceShort = false;
     ManagementPanel m_ManagementPanel;
-    zuWorld* m_World = nullptr;
     float m_LastBalance = 0.0f;
     int m_BalanceRefreshes = 0;
     std::map<std::string, int> m_OrderCounts;
@@ -232,9 +234,7 @@ private:
     public:                                                                     \
         explicit Name(const std::string& layoutFile) : GameLayoutWindow(layoutFile) {} \
     }
-GAME_PLACEHOLDER_WINDOW(InspectorWindow);
 GAME_PLACEHOLDER_WINDOW(HintDlg);
-GAME_PLACEHOLDER_WINDOW(InfoWindow);
 GAME_PLACEHOLDER_WINDOW(BusinessReport);
 GAME_PLACEHOLDER_WINDOW(ProjectIntro);
 GAME_PLACEHOLDER_WINDOW(ProjectSummary);

@@ -34,7 +34,7 @@ TEST_F(GameLayouts, EveryLayoutTheGameNamesLoadsWithItsWindowName) {
         {"ui/qor_options.zub", "options window", {}},
         {"UI/qor_newgame.zub", "new game", {}},
         {"UI/qor_loadgame.zub", "load game", {}},
-        {"UI/qor_hud.zub", "hud", {"Day", "ClockBtn", "clock_caption"}},
+        {"UI/qor_hud.zub", "hud", {"Day", "ClockBtn", "clock_caption", "Cash"}},
         {"UI/qor_gamemenu.zub", "game menu", {}},
         {"UI/qor_savegame.zub", "save game", {}},
         {"UI/qor_event.zub", "events window", {"image", "description", "title", "ok", "cancel"}},

@@ -11,6 +11,8 @@
 #include "gui/widgets/Button.h"
 #include "gui/widgets/DisplayBox.h"
 #include "gui/widgets/TextBox.h"
+#include "gui/layout/Grid.h"
+#include "gui/layout/Group.h"
 
 #include <cstdio>
 #include <string>
@@ -51,7 +53,7 @@ guiButton* LabelledButton(const char* name, const char* label, float x, float y,
     return button;
 }
 
-bool Write(guiWindow& window, const std::filesystem::path& file) {
+bool Write(guiGlyph& window, const std::filesystem::path& file) {
     std::ofstream out(file, std::ios::trunc);
     WriteLayoutText(out, window);
     return bool(out);
@@ -172,7 +174,7 @@ bool PanelLayout(const std::filesystem::path& file, const char* name, const char
 bool HudLayout(const std::filesystem::path& file) {
     guiWindow window("hud", guiVector(0, 0), guiVector(1, 1, COORD_FRACTION), ALIGN_LEFT | ALIGN_TOP);
     window.AddRef();
-    window.SetNotes("The HUD until it is built: the day and the game-speed button.");
+    window.SetNotes("The HUD until it is built: the cash, the day and the game-speed button.");
     guiTextBoxParams day;
     day.name = "Day";
     day.font = "bar16m";
@@ -195,7 +197,107 @@ bool HudLayout(const std::filesystem::path& file) {
     clock.scroll = false;
     clock.foreColor = kCream;
     window.AddChild(clock.CreateGlyph(), nullptr);
+    guiTextBoxParams cash;
+    cash.name = "Cash";
+    cash.font = "bar16m";
+    cash.position = guiVector(460, 8);
+    cash.size = guiVector(130, 24);
+    cash.align = ALIGN_RIGHT | ALIGN_VCENTER;
+    cash.edit = false;
+    cash.scroll = false;
+    cash.foreColor = zuColor(1, 1, 1, 1);
+    window.AddChild(cash.CreateGlyph(), nullptr);
     return Write(window, file);
+}
+
+// A plain left-aligned line of text.
+guiGlyph* LineText(const char* name, const char* font, float x, float y, float width, float height,
+                   const zuColor& color) {
+    guiTextBoxParams params;
+    params.name = name;
+    params.font = font;
+    params.position = guiVector(x, y);
+    params.size = guiVector(width, height);
+    params.align = ALIGN_LEFT | ALIGN_VCENTER;
+    params.edit = false;
+    params.scroll = false;
+    params.foreColor = color;
+    return params.CreateGlyph();
+}
+
+// A titled panel as the game windows share it.
+void TitledPanel(guiWindow& window, const char* title) {
+    window.AddChild(Background(kSlate), nullptr);
+    guiImageParams band;
+    band.size = guiVector(guiCoord(1, COORD_FRACTION), guiCoord(28, COORD_PIXELS));
+    band.foreColor = kBand;
+    window.AddChild(new guiImage(band), nullptr);
+    window.AddChild(CentredText("caption", title, "bar16m", 0, 28, zuColor(1, 0.9f, 0.5f, 1)), nullptr);
+}
+
+// The info window: one catalogue item's title, cost, picture and two
+// descriptions, and "ok button" to go back to the game.
+bool InfoLayout(const std::filesystem::path& file) {
+    guiWindow window("info window", guiVector(0.5f, 0.5f, COORD_FRACTION), guiVector(360, 260),
+                     ALIGN_HCENTER | ALIGN_VCENTER);
+    window.AddRef();
+    window.SetNotes("The info window: a catalogue item's title, cost, picture and descriptions.");
+    TitledPanel(window, "Information");
+    window.AddChild(LineText("title", "bar16m", 148, 36, 200, 22, kCream), nullptr);
+    window.AddChild(LineText("cost", "sans12", 148, 60, 200, 18, kBronze), nullptr);
+    window.AddChild(LineText("description_short", "sans12", 148, 80, 200, 36, kCream), nullptr);
+    guiImageParams picture;
+    picture.position = guiVector(12, 36);
+    picture.size = guiVector(128, 96);
+    picture.foreColor = zuColor(1, 1, 1, 1);
+    guiGlyph* image = picture.CreateGlyph();
+    image->SetName("image");
+    window.AddChild(image, nullptr);
+    guiDisplayBox* description = new guiDisplayBox(guiVector(12, 140), guiVector(336, 76));
+    description->SetName("description_long");
+    window.AddChild(description, nullptr);
+    window.AddChild(LabelledButton("ok button", "Ok", 148, 226), nullptr);
+    return Write(window, file);
+}
+
+// The inspector: two lines and an icon over a grid of label and value rows
+// and a grid of history lines, and "ok" to close it.
+bool InspectorLayout(const std::filesystem::path& file) {
+    guiWindow window("inspector window", guiVector(0.5f, 0.5f, COORD_FRACTION), guiVector(300, 380),
+                     ALIGN_HCENTER | ALIGN_VCENTER);
+    window.AddRef();
+    window.SetNotes("The inspector: the selected entity's lines, icon, facts and history.");
+    TitledPanel(window, "Inspector");
+    guiImageParams icon;
+    icon.position = guiVector(12, 36);
+    icon.size = guiVector(48, 48);
+    icon.foreColor = zuColor(1, 1, 1, 1);
+    guiGlyph* picture = icon.CreateGlyph();
+    picture->SetName("Icon");
+    window.AddChild(picture, nullptr);
+    window.AddChild(LineText("Desc1", "bar16m", 68, 36, 220, 22, kCream), nullptr);
+    window.AddChild(LineText("Desc2", "sans12", 68, 60, 220, 20, kCream), nullptr);
+    guiGrid* info = new guiGrid(guiTreeViewParams(0, 18, 2, {130, 130}));
+    info->SetName("Info Grid");
+    info->SetPosition(guiVector(12, 92));
+    info->SetSize(guiVector(276, 150));
+    window.AddChild(info, nullptr);
+    guiGrid* history = new guiGrid(guiTreeViewParams(0, 18, 1, {260}));
+    history->SetName("History Grid");
+    history->SetPosition(guiVector(12, 250));
+    history->SetSize(guiVector(276, 90));
+    window.AddChild(history, nullptr);
+    window.AddChild(LabelledButton("ok", "Ok", 118, 348), nullptr);
+    return Write(window, file);
+}
+
+// One row cell of the inspector's grids: a group holding the text box "text".
+bool InspectorTextCellLayout(const std::filesystem::path& file) {
+    guiGroup cell(guiVector(0, 0), guiVector(1, 1, COORD_FRACTION));
+    cell.AddRef();
+    cell.SetName("inspector text cell");
+    cell.AddChild(LineText("text", "sans12", 2, 0, 126, 18, kCream), nullptr);
+    return Write(cell, file);
 }
 
 // The wait, loading and saving dialog: one picture the game swaps.
@@ -254,9 +356,7 @@ bool GameLayouts(const std::filesystem::path& ui) {
         const char* title;
         float width, height;
     } panels[] = {
-        {"qor_inspector.zub", "inspector window", "Inspector", 260, 360},
         {"qor_hint.zub", "hint dialog", "Hint", 360, 140},
-        {"qor_info.zub", "info window", "Information", 320, 200},
         {"qor_business_report.zub", "business report", "Business Report", 480, 360},
         {"qor_project_intro.zub", "project intro", "Project", 440, 300},
         {"qor_project_summary.zub", "project summary", "Project Summary", 440, 300},
@@ -271,7 +371,9 @@ bool GameLayouts(const std::filesystem::path& ui) {
         {"qor_credits.zub", "credits window", "Credits", 400, 300},
     };
     bool ok = MainMenuLayout(ui / "qor_main.zub") && HudLayout(ui / "qor_hud.zub") &&
-              LoadingLayout(ui / "qor_loading.zub") && EventLayout(ui / "qor_event.zub");
+              LoadingLayout(ui / "qor_loading.zub") && EventLayout(ui / "qor_event.zub") &&
+              InfoLayout(ui / "qor_info.zub") && InspectorLayout(ui / "qor_inspector.zub") &&
+              InspectorTextCellLayout(ui / "qor_inspector_text_cell.zub");
     for (const auto& p : panels) ok = ok && PanelLayout(ui / p.file, p.name, p.title, p.width, p.height);
     return ok;
 }
