@@ -13,6 +13,7 @@
 #include "gui/GUIManager.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/TextBox.h"
+#include "gui/layout/ListBox.h"
 #include "game/FinanceManager.h"
 #include "terrain/DraggableDecalManager.h"
 #include "terrain/Terrain.h"
@@ -119,6 +120,8 @@ bool MainWindow::StartSampleSite() {
 }
 
 void GameHudWindow::BindWidgets() {
+    if (FindChild("MessageList", &m_MessageList)) m_MessageList->SetVisible(false);
+    BindBars();
     guiButton* clock = nullptr;
     if (FindChild("ClockBtn", &clock)) clock->SetOnClick([this](bool) { return OnClockClicked(); });
 }
@@ -299,6 +302,8 @@ bool GameHudWindow::ActivateWorld(bool activate, bool populate) {
         m_LastBalance = finance->GetBalance();
         RefreshBalance();
     }
+    ResetWasteMeters();
+    ResizeGrids();
     m_ScenarioResult = -1;
     SetTimeMultiplier(1);
     AppWorld* world = dynamic_cast<AppWorld*>(m_World);
@@ -405,14 +410,36 @@ bool GameHudWindow::OnMouseUp(int button, const gui::MouseData& data) {
     return true;
 }
 
-void GameHudWindow::AddMessage(const char* format, ...) {
-    if (!format) return;
-    char text[1024];
+bool GameHudWindow::AddMessage(const char* format, ...) {
+    std::string text;
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof(text), format, args);
+    const bool formatted = FormatHudText(text, format, args);
     va_end(args);
-    m_Messages.emplace_back(text);
+    if (!formatted) return false;
+    m_Messages.insert(m_Messages.begin(), text);
+    if (m_Messages.size() > kMaxMessages) m_Messages.resize(kMaxMessages);
+    if (m_MessageList) {
+        m_MessageList->SetVisible(true);
+        m_MessageList->InsertItem(text, zu::any());
+        if (m_MessageList->GetItemCount() > int(kMaxMessages)) m_MessageList->RemoveItem(int(kMaxMessages));
+    }
+    m_MessageAge = 0.0f;
+    return true;
+}
+
+void GameHudWindow::AgeMessages(float dt) {
+    if (m_MessageAge > kMessageLife) {
+        m_MessageAge = 0.0f;
+        if (m_Messages.empty()) return;
+        m_Messages.pop_back();
+        if (m_MessageList) {
+            m_MessageList->RemoveItem(m_MessageList->GetItemCount() - 1);
+            if (m_Messages.empty()) m_MessageList->SetVisible(false);
+        }
+    } else if (!m_Messages.empty()) {
+        m_MessageAge += dt;
+    }
 }
 
 void GameHudWindow::RefreshBalance() {
@@ -432,6 +459,7 @@ bool GameHudWindow::Update(guiUpdateContext& context) {
         guiWidget* focus = gui->GetFocus();
         if (focus != this && (!focus || !focus->IsVisible())) gui->SetFocus(this);
     }
+    AgeMessages(context.frameTime);
     return HudWindow::Update(context);
 }
 

@@ -20,6 +20,10 @@
 class AppWorld;
 class ConstructionPhaser;
 class GameCamera;
+class guiListBox;
+class guiGrid;
+class guiGroup;
+class guiImage;
 class GameEntity;
 class Scenario;
 class zuEntity;
@@ -96,6 +100,27 @@ public:
 
     // Binds the game-speed button and the day display.
     void BindWidgets() override;
+    // The four catalogue bars slide up from below the screen's bottom edge;
+    // at most one is in. Showing a bar that is in slides it out; a slide
+    // asked for while another of that bar runs replaces it. False without
+    // the bar.
+    bool ShowEmployeeBar(bool show);
+    bool ShowEquipmentBar(bool show);
+    bool ShowStructureBar(bool show);
+    bool ShowItemBar(bool show);
+    bool IsEmployeeBarShown() const { return m_EmployeeBarShown; }
+    bool IsEquipmentBarShown() const { return m_EquipmentBarShown; }
+    bool IsStructureBarShown() const { return m_StructureBarShown; }
+    bool IsItemBarShown() const { return m_ItemBarShown; }
+    // The camera buttons slide up out of sight and back; the new state.
+    bool ToggleCameraButtons();
+    // The waste meter of that index shows the fraction (held to 0..1) as a
+    // column standing on its base; false for an index past the meters.
+    bool SetWasteMeter(unsigned index, float fraction);
+    void ResetWasteMeters();
+    // The catalogue grids' cells scaled from an 800 x 600 screen.
+    void ResizeGrids();
+    static constexpr float kBarIn = 0.08f, kBarOut = 1.0f, kBarSlideTime = 0.5f;
     // The game speed steps 1, 3, 5 and back to 1.
     bool OnClockClicked();
     bool SetTimeMultiplier(int speed);
@@ -126,9 +151,17 @@ public:
     void UpdateOrderList(const std::string& name);
     int GetOrderListCount(const std::string& name) const;
     void SizeGridsToViewport() {}
-    // Appends a printf-style line to the HUD's message list.
-    void AddMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Puts a printf-style line at the top of the HUD's message list, which
+    // keeps the five newest; false (nothing added) for a text that formats
+    // to nothing or to 1024 characters or more.
+    bool AddMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // The messages shown, newest first.
     const std::vector<std::string>& GetMessages() const { return m_Messages; }
+    // Five seconds after the list last changed, and every five seconds
+    // after that, its oldest message goes; the list hides when empty.
+    void AgeMessages(float dt);
+    static constexpr size_t kMaxMessages = 5;
+    static constexpr float kMessageLife = 5.0f;
 
     // The pointer over the site, where no widget takes it, lays out and
     // drags job-site markers.
@@ -215,6 +248,26 @@ private:
     int m_BalanceRefreshes = 0;
     std::map<std::string, int> m_OrderCounts;
     std::vector<std::string> m_Messages;
+    guiListBox* m_MessageList = nullptr;
+    guiGroup* m_EmployeeBar = nullptr;
+    guiGroup* m_EquipmentBar = nullptr;
+    guiGroup* m_StructureBar = nullptr;
+    guiGroup* m_ItemBar = nullptr;
+    guiGrid* m_EmployeeGrid = nullptr;
+    guiGrid* m_EquipmentGrid = nullptr;
+    guiGrid* m_StructureGrid = nullptr;
+    guiGrid* m_ItemGrid = nullptr;
+    guiGroup* m_CameraGroup = nullptr;
+    bool m_StructureBarShown = true;
+    bool m_EmployeeBarShown = true;
+    bool m_EquipmentBarShown = true;
+    bool m_ItemBarShown = true;
+    bool m_CameraButtonsShown = true;
+    std::vector<guiImage*> m_WasteMeters;
+    // Binds the bars, grids, meters and their buttons.
+    void BindBars();
+    bool SlideBar(guiGroup* bar, bool& shown, const char* name, bool show, bool clearFocus);
+    float m_MessageAge = 0.0f;
     GameEntity* m_SelectedEntity = nullptr;
     std::vector<StructureInfo> m_StructureInfos;
     int m_GameMode = 0;
