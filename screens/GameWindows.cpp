@@ -14,6 +14,8 @@
 #include "gui/widgets/Button.h"
 #include "gui/widgets/TextBox.h"
 #include "gui/layout/ListBox.h"
+#include "gui/layout/Group.h"
+#include "gui/ImageGlyph.h"
 #include "game/FinanceManager.h"
 #include "terrain/DraggableDecalManager.h"
 #include "terrain/Terrain.h"
@@ -121,6 +123,9 @@ bool MainWindow::StartSampleSite() {
 
 void GameHudWindow::BindWidgets() {
     if (FindChild("MessageList", &m_MessageList)) m_MessageList->SetVisible(false);
+    LoadEquipmentCatalogue();
+    LoadEmployeeCatalogue();
+    LoadItemCatalogue();
     BindBars();
     guiButton* clock = nullptr;
     if (FindChild("ClockBtn", &clock)) clock->SetOnClick([this](bool) { return OnClockClicked(); });
@@ -150,11 +155,10 @@ void GameHudWindow::UpdateTime(int force) {
     int day = world->GetDayNumber();
     if (!force && day == m_ShownDay) return;
     m_ShownDay = day;
-    guiTextBox* text = nullptr;
-    FindChild("Day", &text);
     Scenario* scenario = world->GetScenario();
     if (!scenario) {
-        if (text) text->SetText("Day " + std::to_string(day), 0);
+        guiTextBox* text = nullptr;
+        if (FindChild("Day", &text)) text->SetText("Day " + std::to_string(day), 0);
         return;
     }
     const int gameType = Game::GetInstance()->GetGameType();
@@ -191,10 +195,24 @@ void GameHudWindow::UpdateTime(int force) {
         limit = scenario->IsOverTimeEnabled() ? static_cast<float>(scenario->GetOverTimeDays())
                                               : scenario->GetTimeLimitDays();
     }
-    if (!text) return;
-    text->SetText("Day " + std::to_string(day) + "/" + std::to_string(static_cast<int>(limit)), 0);
-    const bool late = static_cast<float>(day) > 0.8f * limit;
-    text->SetColor(late ? zuColor(1.0f, 0.0f, 0.0f, 1.0f) : zuColor(0.0f, 1.0f, 0.0f, 1.0f));
+    ShowSchedule(day, limit);
+}
+
+void GameHudWindow::ShowSchedule(int day, float limit) {
+    const int days = static_cast<int>(limit);
+    // A scenario without a time limit is never late.
+    const bool late = days > 0 && static_cast<float>(day) > 0.8f * limit;
+    const zuColor tint = late ? zuColor(1.0f, 0.0f, 0.0f, 1.0f) : zuColor(0.0f, 1.0f, 0.0f, 1.0f);
+    guiImage* bar = nullptr;
+    if (FindChild("bar img", &bar)) bar->SetColor(tint);
+    guiGroup* schedule = nullptr;
+    // Without a limit the bar stays empty.
+    if (FindChild("Schedule Bar", &schedule))
+        schedule->SetSize(guiVector(days > 0 ? std::min(float(day) / float(days), 1.0f) : 0.0f, 0.9f, COORD_FRACTION));
+    guiTextBox* text = nullptr;
+    if (!FindChild("Day", &text)) return;
+    text->SetText("Day " + std::to_string(day) + "/" + std::to_string(days), 0);
+    text->SetColor(tint);
 }
 
 void GameHudWindow::FixFinishedStructureGoals(AppWorld* world, Scenario* scenario) {

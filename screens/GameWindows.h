@@ -9,11 +9,13 @@
 #include "entities/StructureInfo.h"
 #include "screens/EventWindow.h"
 #include "screens/HudWindow.h"
+#include "screens/InventoryObject.h"
 #include "screens/SaveGameWindows.h"
 #include "screens/SiteMarkerTool.h"
 #include "screens/StructurePlacer.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,17 @@ public:
     // The catalogue grids' cells scaled from an 800 x 600 screen.
     void ResizeGrids();
     static constexpr float kBarIn = 0.08f, kBarOut = 1.0f, kBarSlideTime = 0.5f;
+    // The employees, machines and rest areas on offer, from the init data's
+    // "GameEntities" lists "GameEmployees", "GameEquipment" and "IdleAreas":
+    // one entry per listed id whose "Entity" entry exists, in list order. An
+    // entry whose daily cost is no price is left out with a log line.
+    bool LoadEquipmentCatalogue();
+    bool LoadEmployeeCatalogue();
+    bool LoadItemCatalogue();
+    using Catalogue = std::vector<std::unique_ptr<InventoryObject>>;
+    const Catalogue& GetEquipmentCatalogue() const { return m_EquipmentCatalogue; }
+    const Catalogue& GetEmployeeCatalogue() const { return m_EmployeeCatalogue; }
+    const Catalogue& GetItemCatalogue() const { return m_ItemCatalogue; }
     // The game speed steps 1, 3, 5 and back to 1.
     bool OnClockClicked();
     bool SetTimeMultiplier(int speed);
@@ -175,6 +188,9 @@ public:
     // the won and over-time rules of the scenario and the "Day n/limit"
     // display.
     void UpdateTime(int force);
+    // "Day day/limit", and the schedule bar as long as the days gone of the
+    // limit, red past four fifths of it.
+    void ShowSchedule(int day, float limit);
     // Shows the structure of the first finished phaser and deletes the phaser.
     void RemoveFinishedPhaser();
     // The construction phasers of placed structures, in placing order (not owned).
@@ -264,6 +280,14 @@ private:
     bool m_ItemBarShown = true;
     bool m_CameraButtonsShown = true;
     std::vector<guiImage*> m_WasteMeters;
+    Catalogue m_EquipmentCatalogue;
+    Catalogue m_EmployeeCatalogue;
+    Catalogue m_ItemCatalogue;
+    int m_StructureOffset = 0;
+    int m_EquipmentOffset = 0;
+    int m_EmployeeOffset = 0;
+    int m_ItemOffset = 0;
+    static bool ReadItemCatalogue(const char* listID, int kind, bool readShortDescription, Catalogue& catalogue);
     // Binds the bars, grids, meters and their buttons.
     void BindBars();
     bool SlideBar(guiGroup* bar, bool& shown, const char* name, bool show, bool clearFocus);

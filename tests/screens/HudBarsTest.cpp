@@ -147,3 +147,39 @@ TEST_F(HudBars, GridsScaleWithTheScreenAndTheClockSteps) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HudBars, TheScheduleBarGrowsWithTheDaysAndTurnsRedLate) {
+    guiImage* bar = nullptr;
+    guiGroup* schedule = nullptr;
+    guiTextBox* day = nullptr;
+    ASSERT_TRUE(hud->FindChild("bar img", &bar));
+    ASSERT_TRUE(hud->FindChild("Schedule Bar", &schedule));
+    ASSERT_TRUE(hud->FindChild("Day", &day));
+    const struct {
+        int day;
+        float limit;
+        float width;
+        bool red;
+        const char* text;
+    } cases[] = {
+        {4, 10.0f, 0.4f, false, "Day 4/10"},
+        {8, 10.0f, 0.8f, false, "Day 8/10"},
+        {9, 10.0f, 0.9f, true, "Day 9/10"},
+        {10, 10.0f, 1.0f, true, "Day 10/10"},
+        {3, 0.0f, 0.0f, false, "Day 3/0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        hud->ShowSchedule(c.day, c.limit);
+        EXPECT_EQ(day->GetText(), c.text);
+        EXPECT_FLOAT_EQ(bar->GetColor().r, c.red ? 1.0f : 0.0f);
+        EXPECT_FLOAT_EQ(bar->GetColor().g, c.red ? 0.0f : 1.0f);
+        EXPECT_NEAR(schedule->GetSize().x.value, c.width, 1e-6f);
+        EXPECT_FLOAT_EQ(schedule->GetSize().y.value, 0.9f);
+        EXPECT_EQ(schedule->GetSize().x.mode, COORD_FRACTION);
+    }
+}
+
+}  // namespace
