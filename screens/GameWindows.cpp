@@ -9,6 +9,7 @@
 #include "game/Scenario.h"
 #include "game/ScenarioManager.h"
 #include "people/Worker_Foreman.h"
+#include "graphics/Camera.h"
 #include "graphics/GraphicsManager.h"
 #include "gui/GUIManager.h"
 #include "gui/widgets/Button.h"
@@ -319,6 +320,10 @@ bool GameHudWindow::ActivateWorld(bool activate, bool populate) {
     if (FinanceManager* finance = FinanceManager::GetInstance()) {
         m_LastBalance = finance->GetBalance();
         RefreshBalance();
+    }
+    if (m_World && m_World->GetTerrain()) {
+        g_Log.Log("Updating the radar camera position.");
+        PlaceRadarCamera(m_World->GetTerrain()->GetWidth());
     }
     ResetWasteMeters();
     ResizeGrids();

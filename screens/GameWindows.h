@@ -4,6 +4,7 @@
 // main menu is a placeholder of ours with one button that quits.
 #pragma once
 
+#include "graphics/Camera.h"
 #include "graphics/Profiler.h"
 #include "gui/Window.h"
 #include "entities/StructureInfo.h"
@@ -134,6 +135,10 @@ public:
     const Catalogue& GetEquipmentCatalogue() const { return m_EquipmentCatalogue; }
     const Catalogue& GetEmployeeCatalogue() const { return m_EmployeeCatalogue; }
     const Catalogue& GetItemCatalogue() const { return m_ItemCatalogue; }
+    // The top-down camera the radar picture is taken with.
+    zuCamera* GetRadarCamera() const { return m_RadarCamera.get(); }
+    // Over a site 1024 wide, or over the smaller sites.
+    void PlaceRadarCamera(float terrainWidth);
     // The game speed steps 1, 3, 5 and back to 1.
     bool OnClockClicked();
     bool SetTimeMultiplier(int speed);
@@ -280,6 +285,7 @@ private:
     bool m_ItemBarShown = true;
     bool m_CameraButtonsShown = true;
     std::vector<guiImage*> m_WasteMeters;
+    std::unique_ptr<zuCamera> m_RadarCamera;
     Catalogue m_EquipmentCatalogue;
     Catalogue m_EmployeeCatalogue;
     Catalogue m_ItemCatalogue;

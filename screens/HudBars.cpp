@@ -1,6 +1,7 @@
 // The HUD's catalogue bars, the camera buttons' slide and the waste meters.
 #include "screens/GameWindows.h"
 
+#include "graphics/Camera.h"
 #include "graphics/GraphicsManager.h"
 #include "gui/GUIManager.h"
 #include "gui/ImageGlyph.h"
@@ -34,7 +35,27 @@ T* Bind(guiWindow* window, const char* name) {
 
 }  // namespace
 
+void GameHudWindow::PlaceRadarCamera(float terrainWidth) {
+    if (!m_RadarCamera) return;
+    if (terrainWidth == 1024.0f) {
+        m_RadarCamera->SetPosition(D3DXVECTOR3(521.4f, 1260.0f, 481.7f));
+        m_RadarCamera->SetClipPlanes(1200.0f, 1270.0f);
+    } else {
+        m_RadarCamera->SetPosition(D3DXVECTOR3(256.0f, 660.0f, 256.0f));
+        m_RadarCamera->SetClipPlanes(600.0f, 670.0f);
+    }
+}
+
 void GameHudWindow::BindBars() {
+    m_RadarCamera = std::make_unique<zuCamera>();
+    m_RadarCamera->Reset();
+    m_RadarCamera->SetMode(zuCamera::MODE_LOOKAT);
+    m_RadarCamera->StopFollowingAfter(0.0f);
+    m_RadarCamera->SetPosition(D3DXVECTOR3(521.4f, 1260.0f, 481.7f));
+    m_RadarCamera->SetFieldOfView(0.785398f);
+    m_RadarCamera->SetClipPlanes(1200.0f, 1270.0f);
+    m_RadarCamera->SetAspect(1.0f);
+
     m_EmployeeBar = Bind<guiGroup>(this, "Employee Bar");
     m_EquipmentBar = Bind<guiGroup>(this, "Equipment Bar");
     m_StructureBar = Bind<guiGroup>(this, "Structure Bar");

@@ -183,3 +183,26 @@ TEST_F(HudBars, TheScheduleBarGrowsWithTheDaysAndTurnsRedLate) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HudBars, TheRadarCameraLooksDownOnTheSiteItsSizeAsks) {
+    zuCamera* radar = hud->GetRadarCamera();
+    ASSERT_NE(radar, nullptr);
+    auto expectAt = [&](float x, float y, float z, float nearPlane, float farPlane) {
+        EXPECT_FLOAT_EQ(radar->GetPosition()->x, x);
+        EXPECT_FLOAT_EQ(radar->GetPosition()->y, y);
+        EXPECT_FLOAT_EQ(radar->GetPosition()->z, z);
+        EXPECT_FLOAT_EQ(radar->GetNear(), nearPlane);
+        EXPECT_FLOAT_EQ(radar->GetFar(), farPlane);
+    };
+    expectAt(521.4f, 1260.0f, 481.7f, 1200.0f, 1270.0f);
+    EXPECT_FLOAT_EQ(radar->GetFieldOfView(), 0.785398f);
+    EXPECT_FLOAT_EQ(radar->GetAspect(), 1.0f);
+    hud->PlaceRadarCamera(1023.0f);
+    expectAt(256.0f, 660.0f, 256.0f, 600.0f, 670.0f);
+    hud->PlaceRadarCamera(1024.0f);
+    expectAt(521.4f, 1260.0f, 481.7f, 1200.0f, 1270.0f);
+}
+
+}  // namespace
