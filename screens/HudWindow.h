@@ -56,7 +56,8 @@ public:
 
     void SetWorld(zuWorld* world) { m_World = world; }
     zuWorld* GetWorld() const { return m_World; }
-    bool IsWorldActive() const { return m_WorldActive; }
+    // A world attached counts as active until the HUD lets it go.
+    bool IsWorldActive() const { return m_WorldActive || m_World != nullptr; }
 
 protected:
     // While a HUD message is up the ok button closes the box and gives the
