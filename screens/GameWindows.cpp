@@ -46,13 +46,19 @@ const char* const kFreePlayScenario = "Hollin Ridge Open Ground";
 // The site of a free game when no free-play scenario is listed.
 const char* const kSampleSite = "resources/worlds/samplesite.xml";
 
+// The application's HUD: its window and what the game tells it.
+struct HudInPlay {
+    guiWindow* window = nullptr;
+    HudPort* port = nullptr;
+};
+
 // A new game world on the map, playing the scenario (when there is one),
 // shown under the HUD; the world the game had is already gone.
-bool OpenJobSite(GameHudWindow* hud, const std::string& map, Scenario* scenario, int gameType, guiWindow* closing) {
+bool OpenJobSite(HudInPlay hud, const std::string& map, Scenario* scenario, int gameType, guiWindow* closing) {
     Game* game = Game::GetInstance();
     GUIManager* gui = GUIManager::GetInstance();
     zuGraphicsManager* graphics = zuGraphicsManager::GetInstance();
-    if (!graphics || !hud) return false;
+    if (!graphics || !hud.port) return false;
 
     game->ShowLoadingDialog(true);
     AppWorld* world = new AppWorld();
@@ -73,22 +79,24 @@ bool OpenJobSite(GameHudWindow* hud, const std::string& map, Scenario* scenario,
     game->SetGameType(gameType);
     world->InitializeEntities();
     graphics->AddTopLevelObject(world, true);
-    hud->SetWorld(world);
-    hud->SetupCamera();
-    hud->ActivateWorld(true, true);
-    gui->SwitchWindows(hud, closing, 1, false);
+    hud.port->SetWorld(world);
+    if (auto* own = dynamic_cast<HudWindow*>(hud.window)) own->SetupCamera();
+    hud.port->ActivateWorld(true, true);
+    gui->SwitchWindows(hud.window, closing, 1, false);
     return true;
 }
 
 // The game world in progress goes, with what the HUD keeps of it; the
-// in-game HUD, or null.
-GameHudWindow* LeaveCurrentWorld() {
+// in-game HUD (none when the application shows none).
+HudInPlay LeaveCurrentWorld() {
     Game* game = Game::GetInstance();
-    GameHudWindow* hud = dynamic_cast<GameHudWindow*>(game->GetHudWindow());
-    if (game->GetWorld() && hud) {
-        hud->ActivateWorld(false, false);
+    HudInPlay hud;
+    hud.port = GetHudPort();
+    if (hud.port) hud.window = game->GetHudWindow();
+    if (game->GetWorld() && hud.port) {
+        hud.port->ActivateWorld(false, false);
         // The world took the application's HUD with it.
-        game->SetHudWindow(hud);
+        game->SetHudWindow(hud.window);
     }
     return hud;
 }
@@ -98,7 +106,7 @@ GameHudWindow* LeaveCurrentWorld() {
 bool BeginJob(int scenarioIndex, int gameType, guiWindow* closing) {
     // The old world goes first: ending its game lists a fresh copy of the
     // scenario it played, which may be the one asked for.
-    GameHudWindow* hud = LeaveCurrentWorld();
+    const HudInPlay hud = LeaveCurrentWorld();
     ScenarioManager* scenarios = ScenarioManager::GetInstance();
     const int count = scenarios ? scenarios->CountByGameType(0) : 0;
     if (count == 0) {
@@ -118,7 +126,7 @@ bool MainWindow::StartSampleSite() {
     ScenarioManager* scenarios = ScenarioManager::GetInstance();
     if (Scenario* freePlay = scenarios ? scenarios->FindByName(kFreePlayScenario) : nullptr)
         return BeginJob(freePlay->GetSubGameType(), GAMETYPE_FREEPLAY, this);
-    GameHudWindow* hud = LeaveCurrentWorld();
+    const HudInPlay hud = LeaveCurrentWorld();
     return OpenJobSite(hud, kSampleSite, nullptr, GAMETYPE_FREEPLAY, this);
 }
 
@@ -298,12 +306,12 @@ void GameHudWindow::BuildStructureCatalogue(AppWorld* world) {
     }
 }
 
-bool GameHudWindow::ActivateWorld(bool activate, bool populate) {
+void GameHudWindow::ActivateWorld(bool activate, bool populate) {
     zuLogScope scope("GameHudWindow::ActivateWorld");
     Game* game = Game::GetInstance();
     if (!game->GetWorld() && !m_World) {
         g_Log.Log("A NULL world was passed in. Aborting.");
-        return false;
+        return;
     }
     m_WorldActive = activate;
     if (!activate) {
@@ -313,7 +321,7 @@ bool GameHudWindow::ActivateWorld(bool activate, bool populate) {
         if (decals && decals->GetWorld() == game->GetWorld()) decals->SetWorld(nullptr);
         game->CleanupWorld();
         game->ClearOrderQueues();
-        return true;
+        return;
     }
     m_World = game->GetWorld();
     m_ShownDay = -1;
@@ -341,7 +349,7 @@ bool GameHudWindow::ActivateWorld(bool activate, bool populate) {
     Scenario* scenario = world ? world->GetScenario() : nullptr;
     if (!scenario) {
         g_Log.Log(0x501, "No Scenario found!");
-        return true;
+        return;
     }
     g_Log.Log("Initializing the structure vector.");
     BuildStructureCatalogue(world);
@@ -361,7 +369,7 @@ bool GameHudWindow::ActivateWorld(bool activate, bool populate) {
             wizard->StartMusic();
         }
     }
-    return true;
+    return;
 }
 
 DebugWindow::DebugWindow() : guiWindow("debug window", guiVector(0, 0), guiVector(400, 100), 0) {}
@@ -449,6 +457,16 @@ bool GameHudWindow::AddMessage(const char* format, ...) {
     }
     m_MessageAge = 0.0f;
     return true;
+}
+
+void GameHudWindow::AddMessageText(const std::string& text) {
+    // Already formatted: only what the list can show is kept.
+    if (text.empty() || text.size() >= size_t(kHudTextLimit)) return;
+    AddMessage("%s", text.c_str());
+}
+
+void GameHudWindow::DisplayMsgText(const std::string& caption, const std::string& text) {
+    HudWindow::DisplayMsg(caption, "%s", text.c_str());
 }
 
 void GameHudWindow::AgeMessages(float dt) {

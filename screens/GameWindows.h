@@ -8,6 +8,7 @@
 #include "graphics/Profiler.h"
 #include "gui/Window.h"
 #include "entities/StructureInfo.h"
+#include "game/HudPort.h"
 #include "screens/EventWindow.h"
 #include "screens/HudWindow.h"
 #include "screens/InventoryObject.h"
@@ -97,7 +98,8 @@ private:
     std::string m_EquipmentQueueText;
 };
 
-class GameHudWindow : public HudWindow {
+// The in-game HUD, and what the simulation tells it (HudPort).
+class GameHudWindow : public HudWindow, public HudPort {
 public:
     explicit GameHudWindow(const std::string& layoutFile) : HudWindow(layoutFile) {}
 
@@ -109,8 +111,9 @@ public:
     // the bar.
     bool ShowEmployeeBar(bool show);
     bool ShowEquipmentBar(bool show);
-    bool ShowStructureBar(bool show);
-    bool ShowItemBar(bool show);
+    // The foreman's orders open these two.
+    void ShowStructureBar(bool show) override;
+    void ShowItemBar(bool show) override;
     bool IsEmployeeBarShown() const { return m_EmployeeBarShown; }
     bool IsEquipmentBarShown() const { return m_EquipmentBarShown; }
     bool IsStructureBarShown() const { return m_StructureBarShown; }
@@ -119,7 +122,7 @@ public:
     bool ToggleCameraButtons();
     // The waste meter of that index shows the fraction (held to 0..1) as a
     // column standing on its base; false for an index past the meters.
-    bool SetWasteMeter(unsigned index, float fraction);
+    bool SetWasteMeter(unsigned int index, float fraction) override;
     void ResetWasteMeters();
     // The catalogue grids' cells scaled from an 800 x 600 screen.
     void ResizeGrids();
@@ -144,10 +147,13 @@ public:
     bool SetTimeMultiplier(int speed);
 
     ManagementPanel* GetManagementPanel() { return &m_ManagementPanel; }
+    bool IsWorldActive() const override { return HudWindow::IsWorldActive(); }
+    void SetWorld(zuWorld* world) override { HudWindow::SetWorld(world); }
+    using HudWindow::GetWorld;
     // Ties the HUD to the application's world and starts its scenario
     // (placing its starting units when populate is set), or cleans the world
     // up.
-    bool ActivateWorld(bool activate, bool populate) override;
+    void ActivateWorld(bool activate, bool populate) override;
     // The init-data ids of the structures on offer: those of the world's
     // scenario, or in free play those of every listed scenario, each once.
     const std::vector<std::string>& GetStructureIDs() const { return m_StructureIDs; }
@@ -158,21 +164,30 @@ public:
     // -1 while the scenario is played.
     int GetScenarioResult() const { return m_ScenarioResult; }
     // Reads the HUD's hot-key actions.
-    void CheckHotKeys() {}
-    float GetLastBalance() const { return m_LastBalance; }
-    void SetLastBalance(float balance) { m_LastBalance = balance; }
+    void CheckHotKeys() override {}
+    float GetLastBalance() const override { return m_LastBalance; }
+    void SetLastBalance(float balance) override { m_LastBalance = balance; }
     // The balance changed: "Cash" shows it, red while it is short of the
     // remaining work by 5000 or more.
-    void RefreshBalance();
+    void RefreshBalance() override;
     int GetBalanceRefreshCount() const { return m_BalanceRefreshes; }
     // The count of items of that catalogue name still on order.
-    void UpdateOrderList(const std::string& name);
+    void UpdateOrderList(const std::string& name) override;
     int GetOrderListCount(const std::string& name) const;
-    void SizeGridsToViewport() {}
+    void SizeGridsToViewport() override { ResizeGrids(); }
     // Puts a printf-style line at the top of the HUD's message list, which
     // keeps the five newest; false (nothing added) for a text that formats
     // to nothing or to 1024 characters or more.
     bool AddMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void AddMessageText(const std::string& text) override;
+    // A message box from the simulation, through the HUD's own.
+    void DisplayMsgText(const std::string& caption, const std::string& text) override;
+    using HudWindow::DisplayMsg;
+    // The management panel's meters and queue texts.
+    void SetEmployeeMeter(float fraction) override { m_ManagementPanel.SetEmployeeMeter(fraction); }
+    void SetEquipmentMeter(float fraction) override { m_ManagementPanel.SetEquipmentMeter(fraction); }
+    void SetEmployeeQueueText(const std::string& text) override { m_ManagementPanel.SetEmployeeQueueText(text); }
+    void SetEquipmentQueueText(const std::string& text) override { m_ManagementPanel.SetEquipmentQueueText(text); }
     // The messages shown, newest first.
     const std::vector<std::string>& GetMessages() const { return m_Messages; }
     // Five seconds after the list last changed, and every five seconds
@@ -188,25 +203,25 @@ public:
     bool OnMouseUp(int button, const gui::MouseData& data) override;
     // The entity the player has selected, or null.
     GameEntity* GetSelectedEntity() const override { return m_SelectedEntity; }
-    void SelectEntity(GameEntity* entity, bool) { m_SelectedEntity = entity; }
+    void SelectEntity(GameEntity* entity, bool) override { m_SelectedEntity = entity; }
     // When the game day changed (or forced after the time limit changed):
     // the won and over-time rules of the scenario and the "Day n/limit"
     // display.
-    void UpdateTime(int force);
+    void UpdateTime(int force) override;
     // "Day day/limit", and the schedule bar as long as the days gone of the
     // limit, red past four fifths of it.
     void ShowSchedule(int day, float limit);
     // Shows the structure of the first finished phaser and deletes the phaser.
-    void RemoveFinishedPhaser();
+    void RemoveFinishedPhaser() override;
     // The construction phasers of placed structures, in placing order (not owned).
-    void AddConstructionPhaser(ConstructionPhaser* phaser) { m_Phasers.push_back(phaser); }
+    void AddConstructionPhaser(ConstructionPhaser* phaser) override { m_Phasers.push_back(phaser); }
     const std::vector<ConstructionPhaser*>& GetConstructionPhasers() const { return m_Phasers; }
     // Whether the placement ghost may put its entity where it stands.
     void SetPlacementValid(bool valid) override { m_PlacementValid = valid; }
     bool IsPlacementValid() const { return m_PlacementValid; }
     // Once a game day: the over-budget rule, with a log line of the new day
     // and the balance.
-    void CheckDailyBudget();
+    void CheckDailyBudget() override;
     // Whether the balance showed short of the remaining work at the last check.
     bool IsBalanceShort() const { return m_BalanceShort; }
     // The HUD's part of a saved game's "GameWindow" element. Stand-ins until
@@ -217,18 +232,18 @@ public:
     // the catalogue items by name, the mode number and the count of radar
     // refreshes.
     void AddStructureInfo(const StructureInfo& info);
-    bool FindStructureInfo(StructureInfo& info, const std::string& name) const;
-    int GetGameMode() const { return m_GameMode; }
+    bool FindStructureInfo(StructureInfo& info, const std::string& name) const override;
+    int GetGameMode() const override { return m_GameMode; }
     void SetGameMode(int mode) { m_GameMode = mode; }
-    void RefreshRadarImage() { ++m_RadarRefreshes; }
+    void RefreshRadarImage() override { ++m_RadarRefreshes; }
     int GetRadarRefreshCount() const { return m_RadarRefreshes; }
     // The radar's icons: one image per entity, a later one replacing it.
     struct RadarIcon {
         std::string image;
         zuEntity* entity;
     };
-    void AddRadarIcon(const std::string& image, zuEntity* entity);
-    void RemoveRadarIcon(zuEntity* entity);
+    void AddRadarIcon(const std::string& image, zuEntity* entity) override;
+    void RemoveRadarIcon(zuEntity* entity) override;
     const std::vector<RadarIcon>& GetRadarIcons() const { return m_RadarIcons; }
 
     // Placing a structure, a stand-in until the structure catalogue is

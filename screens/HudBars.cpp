@@ -74,10 +74,10 @@ void GameHudWindow::BindBars() {
         std::function<bool()> click;
         const char* tooltip;
     } buttons[] = {
-        {"structure hide", [this] { return ShowStructureBar(false); }, "Close structure panel"},
+        {"structure hide", [this] { ShowStructureBar(false); return true; }, "Close structure panel"},
         {"equipment hide", [this] { return ShowEquipmentBar(false); }, "Close equipment panel"},
         {"employee hide", [this] { return ShowEmployeeBar(false); }, "Close employee bar"},
-        {"item hide", [this] { return ShowItemBar(false); }, "Close item bar"},
+        {"item hide", [this] { ShowItemBar(false); return true; }, "Close item bar"},
         {"cam btns hide btn", [this] { return ToggleCameraButtons(); }, "Toggle Camera Mode Buttons"},
         {"employee btn", [this] { ShowEmployeeBar(true); return true; }, "Hire New Employees"},
         {"equipment btn", [this] { ShowEquipmentBar(true); return true; }, "Lease New Equipment"},
@@ -133,24 +133,24 @@ bool GameHudWindow::ShowEquipmentBar(bool show) {
     return SlideBar(m_EquipmentBar, m_EquipmentBarShown, "Equipment Bar", show, false);
 }
 
-bool GameHudWindow::ShowStructureBar(bool show) {
-    if (!m_StructureBar) return false;
+void GameHudWindow::ShowStructureBar(bool show) {
+    if (!m_StructureBar) return;
     if (show) {
         ShowEmployeeBar(false);
         ShowEquipmentBar(false);
         ShowItemBar(false);
     }
-    return SlideBar(m_StructureBar, m_StructureBarShown, "Structure Bar", show, true);
+    SlideBar(m_StructureBar, m_StructureBarShown, "Structure Bar", show, true);
 }
 
-bool GameHudWindow::ShowItemBar(bool show) {
-    if (!m_ItemBar) return false;
+void GameHudWindow::ShowItemBar(bool show) {
+    if (!m_ItemBar) return;
     if (show) {
         ShowStructureBar(false);
         ShowEmployeeBar(false);
         ShowEquipmentBar(false);
     }
-    return SlideBar(m_ItemBar, m_ItemBarShown, "Item Bar", show, true);
+    SlideBar(m_ItemBar, m_ItemBarShown, "Item Bar", show, true);
 }
 
 bool GameHudWindow::ToggleCameraButtons() {
@@ -161,7 +161,7 @@ bool GameHudWindow::ToggleCameraButtons() {
     return m_CameraButtonsShown;
 }
 
-bool GameHudWindow::SetWasteMeter(unsigned index, float fraction) {
+bool GameHudWindow::SetWasteMeter(unsigned int index, float fraction) {
     if (index >= m_WasteMeters.size()) return false;
     fraction = fraction < 0.0f ? 0.0f : fraction > 1.0f ? 1.0f : fraction;
     const float height = fraction * 0.48f;

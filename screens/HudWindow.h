@@ -37,13 +37,6 @@ public:
 
     // Binds the HUD's widgets once its layout is loaded.
     virtual void BindWidgets() {}
-    virtual void SetPlacementValid(bool) {}
-    virtual GameEntity* GetSelectedEntity() const { return nullptr; }
-    // Ties the HUD to its world or lets it go; false without a world.
-    virtual bool ActivateWorld(bool, bool) { return false; }
-    // The HUD's part of a saved game's "GameWindow" element.
-    virtual void LoadSelection(TiXmlElement*) {}
-    virtual void SaveSelection(TiXmlElement*) {}
 
     // A printf-style message in the GUI's message box, modal: returns once
     // the player pressed ok. A text that formats to nothing or to 1024
