@@ -248,8 +248,9 @@ void Game::UpdateHUD() {
     UpdateDeliveryQueue(true);
     UpdateDeliveryQueue(false);
     HudPort* hud = GetHudPort();
-    if (!hud || !m_HudWindow->HasFocus()) return;
-    hud->CheckHotKeys();
+    if (!hud) return;
+    if (m_HudWindow->HasFocus()) hud->CheckHotKeys();
+    // The money on screen follows the balance wherever the keyboard is.
     if (FinanceManager* finance = FinanceManager::GetInstance()) {
         const float balance = finance->GetBalance();
         if (balance != hud->GetLastBalance()) {

@@ -100,7 +100,7 @@ void Game::CreateWindows() {
     advanceSplash();
     GameHudWindow* hud = BuildHidden<GameHudWindow>("UI/qor_hud.zub");
     m_HudWindow = hud;
-    hud->SetupWidgets();
+    hud->BindWidgets();
     SetHudWindow(hud);
     BuildHidden<GameMenu>("UI/qor_gamemenu.zub");
     advanceSplash();
