@@ -45,7 +45,9 @@ DynamicDecal::DynamicDecal(zuTerrain* terrain, const std::string& texture, int x
 DynamicDecal::~DynamicDecal() { delete m_FadeMesh; }
 
 void DynamicDecal::ResetCells() {
-    const int count = CellCount() > 0 ? CellCount() : 0;
+    // Only a decal with a mesh has cells to show: one off the grid (a damaged
+    // size in a saved state) must not size anything by its rectangle.
+    const int count = m_Mesh && CellCount() > 0 ? CellCount() : 0;
     m_Cells.assign(size_t(count), CellRecord());
     m_SlotCells.resize(size_t(count));
     for (int i = 0; i < count; ++i) m_Cells[size_t(i)].slot = i, m_SlotCells[size_t(i)] = i;

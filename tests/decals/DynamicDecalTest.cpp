@@ -175,6 +175,21 @@ TEST_F(DynamicDecalTest, LoadShowsManyCellsAsOneByOneWithOneIndexUpload) {
     EXPECT_EQ(indices(*loaded), indices(*byHand));
 }
 
+// A damaged saved size leaves a decal without a mesh and sizes nothing by it.
+TEST_F(DynamicDecalTest, ASavedSizeOffTheGridLoadsNoMeshAndNoCells) {
+    TiXmlElement element("LinkedMarker");
+    for (const char* name : {"width", "length"}) zuFileIO::WriteIntElement(&element, name, 40100);
+    zuFileIO::WriteIntElement(&element, "iTotal", 2);
+    for (int cell : {0, 5}) zuFileIO::WriteIntElement(&element, "iQuad", cell);
+    auto decal = Make();
+    decal->Load(&element);
+    EXPECT_EQ(decal->GetMesh(), nullptr);
+    EXPECT_EQ(decal->GetShownCount(), 0);
+    EXPECT_FALSE(decal->IsCellShown(0));
+    decal->AddQuad(5);
+    EXPECT_EQ(decal->GetFadeCount(), 0);
+}
+
 TEST_F(DynamicDecalTest, LoadIgnoresCellsOutsideTheDecalAndMissingEntries) {
     TiXmlElement element("LinkedMarker");
     for (const char* name : {"width", "length"}) zuFileIO::WriteIntElement(&element, name, 2);

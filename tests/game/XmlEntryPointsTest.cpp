@@ -14,6 +14,8 @@
 #include "models/ModelManager.h"
 #include "platform/d3d9/D3D9Config.h"
 #include "terrain/TerrainMarker.h"
+#include "platform/dinput/DInput.h"
+#include "tests/common/SingletonSlot.h"
 #include "tests/common/TestSupport.h"
 #include "tests/framework/FrameworkTestSupport.h"
 #include "world/World.h"
@@ -54,6 +56,7 @@ TEST(XmlEntryPoints, AHundredThousandDeepDocumentIsRefusedByEveryReader) {
     } readers[] = {
         {"init data", "deep/records.xml",
          [] {
+             SingletonSlotGuard<zuInitMgr> slot;
              zuInitMgr records;
              records.LoadFolder("deep");
              return records.GetInitData("Entity", "x") != nullptr;
@@ -69,14 +72,19 @@ TEST(XmlEntryPoints, AHundredThousandDeepDocumentIsRefusedByEveryReader) {
          }},
         {"bindings", "data/controls.xml",
          [] {
+             dinput::ResetState();
+             SingletonSlotGuard<zuApp> slot;
              Game game;
              game.SetupInputManager();
-             return game.LoadInputBindings();
+             const bool read = game.LoadInputBindings();
+             dinput::ResetState();
+             return read;
          }},
         {"model description", "deep.xml",
          [] { return zuModelManager::GetInstance()->LoadModelDefinition("deep.xml", nullptr, false) != nullptr; }},
         {"task tuning", "deep.xml",
          [] {
+             SingletonSlotGuard<AutoTaskManager> slot;
              AutoTaskManager tasks;
              tasks.LoadTuning("deep.xml");
              return false;
