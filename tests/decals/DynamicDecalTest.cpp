@@ -140,7 +140,7 @@ TEST_F(DynamicDecalTest, SaveStoresFadingCellsAsShownAndLoadShowsThem) {
 // drawn indices to the device once, however many cells it shows.
 TEST_F(DynamicDecalTest, LoadShowsManyCellsAsOneByOneWithOneIndexUpload) {
     const int side = 28, count = side * side;
-    std::vector<int> order(size_t(count));
+    std::vector<int> order(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) order[size_t(i)] = i;
     std::mt19937 random(7);
     std::shuffle(order.begin(), order.end(), random);
