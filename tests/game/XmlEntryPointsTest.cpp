@@ -45,7 +45,7 @@ TEST(XmlEntryPoints, AHundredThousandDeepDocumentIsRefusedByEveryReader) {
     deep.reserve(100000 * 10);
     for (int i = 0; i < 100000; ++i) deep += "<initData>";
     // The readers with a file name of their own find the document there.
-    for (const char* name : {"deep.xml", "deep/records.xml", "data/controls.xml", "data/resources.xml"})
+    for (const char* name : {"deep.xml", "deep/records.xml", "data/controls.xml", "data/resources.xml", "data/tasks.xml"})
         WriteFileText(dir.File(name), deep);
 
     const struct {
@@ -82,11 +82,11 @@ TEST(XmlEntryPoints, AHundredThousandDeepDocumentIsRefusedByEveryReader) {
          }},
         {"model description", "deep.xml",
          [] { return zuModelManager::GetInstance()->LoadModelDefinition("deep.xml", nullptr, false) != nullptr; }},
-        {"task tuning", "deep.xml",
+        {"task tuning", "data/tasks.xml",
          [] {
+             // Read as the manager is made.
              SingletonSlotGuard<AutoTaskManager> slot;
              AutoTaskManager tasks;
-             tasks.LoadTuning("deep.xml");
              return false;
          }},
         {"resource containers", "data/resources.xml",
