@@ -317,7 +317,8 @@ TEST(SampleSite, AMarkerIsLaidOutAndItsHandleDraggedWithTheMouse) {
         world->FindEntitiesByClassName("TerrainMarker", markers);
         EXPECT_EQ(markers.size(), 4u);
         EXPECT_NE(std::find(markers.begin(), markers.end(), queued), markers.end());
-        EXPECT_EQ(queued->GetStartCornerX(), 118);
+        // A pixel of this small window covers more than a cell over there.
+        EXPECT_NEAR(queued->GetStartCornerX(), 118, 1);
         EXPECT_NEAR(queued->GetEndCornerX(), 122, 1);
         world->DeleteEntity(presser, false);
         world->SetCamera(swaying);

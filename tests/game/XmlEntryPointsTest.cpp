@@ -54,7 +54,7 @@ TEST(XmlEntryPoints, AHundredThousandDeepDocumentIsRefusedByEveryReader) {
         // True when the reader took the document.
         std::function<bool()> read;
     } readers[] = {
-        {"init data", "deep/records.xml",
+        {"init data", "deep\\records.xml",
          [] {
              SingletonSlotGuard<zuInitMgr> slot;
              zuInitMgr records;
