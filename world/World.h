@@ -97,6 +97,8 @@ public:
     void ReleaseEntityID(int id);
     void RemoveFromUpdateList(zuEntity* entity);
     void DeleteEntity(zuEntity* entity, bool defer);
+    // Waiting to join the entity list at the next update (AddEntity returned false).
+    bool IsQueuedForAddition(const zuEntity* entity) const;
     void AddLight(zu3DObject* light);
     void RemoveLight(zu3DObject* light);
     void AddToAlphaSorter(zu3DObject* billboard);
