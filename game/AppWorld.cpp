@@ -13,7 +13,7 @@
 #include "game/Scenario.h"
 #include "game/ScenarioManager.h"
 #include "screens/GameWindows.h"
-#include "screens/HintManager.h"
+#include "game/HintManager.h"
 #include "terrain/DraggableDecalManager.h"
 #include "terrain/Terrain.h"
 #include "world/AStarPathManager.h"
@@ -249,7 +249,7 @@ void AppWorld::Load(TiXmlElement* root, bool withState) {
             delete previous;
         }
     }
-    if (m_Hints) m_Hints->ReadHints(root);
+    if (m_Hints) m_Hints->LoadSaved(root);
 }
 
 void AppWorld::Save(TiXmlElement* root, bool withState) {

@@ -10,6 +10,7 @@
 #include "gui/GUIManager.h"
 #include "gui/ImageGlyph.h"
 #include "screens/GameWindows.h"
+#include "screens/HintDlg.h"
 
 namespace {
 

@@ -233,7 +233,6 @@ private:
         explicit Name(const std::string& layoutFile) : GameLayoutWindow(layoutFile) {} \
     }
 GAME_PLACEHOLDER_WINDOW(InspectorWindow);
-GAME_PLACEHOLDER_WINDOW(HintDlg);
 GAME_PLACEHOLDER_WINDOW(InfoWindow);
 GAME_PLACEHOLDER_WINDOW(BusinessReport);
 GAME_PLACEHOLDER_WINDOW(ProjectIntro);
