@@ -138,8 +138,8 @@ namespace {
 
 // A page of the options window: an empty widget over the whole content group.
 guiWidget* Page(const char* name) {
-    guiWidget* page = new guiWidget(name);
-    page->SetSize(guiVector(1, 1, COORD_FRACTION));
+    guiWidget* page = new guiPlaceholder(guiVector(0, 0), guiVector(1, 1, COORD_FRACTION));
+    page->SetName(name);
     page->AddRef();
     return page;
 }
