@@ -7,9 +7,9 @@
 #include "framework/FileIO.h"
 #include "framework/TypeInfo.h"
 #include "game/Game.h"
+#include "game/HudPort.h"
 #include "models/Model.h"
 #include "people/Worker.h"
-#include "screens/GameWindows.h"
 #include "world/EntityModel.h"
 #include "world/World.h"
 
@@ -20,10 +20,6 @@ static EntityRegistrar<ConstructionPhaser> s_ConstructionPhaserRegistrar(Constru
 
 namespace {
 
-GameHudWindow* FindGameHud() {
-    Game* game = Game::GetInstance();
-    return game ? dynamic_cast<GameHudWindow*>(game->GetHudWindow()) : nullptr;
-}
 
 // Closes the profiling section on every way out of the draw.
 class ProfileSection {
@@ -158,7 +154,7 @@ void ConstructionPhaser::ShowFinishedStructure() {
     for (zuEntityModel* phase : m_PhaseModels) delete phase;
     m_PhaseModels.clear();
     if (m_StructureEntity) m_StructureEntity->SetVisible(true);
-    if (GameHudWindow* hud = FindGameHud()) {
+    if (HudPort* hud = GetHudPort()) {
         GameEntity* selected = hud->GetSelectedEntity();
         if (selected && static_cast<zuEntity*>(selected) == this)
             hud->SelectEntity(nullptr, false);
@@ -243,6 +239,6 @@ void ConstructionPhaser::ResolveReferences() {
             structure->SetCollidable(false);
         }
     }
-    if (GameHudWindow* hud = FindGameHud()) hud->AddConstructionPhaser(this);
+    if (HudPort* hud = GetHudPort()) hud->AddConstructionPhaser(this);
     StartConstruction(false);
 }

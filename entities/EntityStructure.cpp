@@ -10,12 +10,12 @@
 #include "framework/sound/SoundWizard.h"
 #include "game/AppWorld.h"
 #include "game/Game.h"
+#include "game/HudPort.h"
 #include "game/Random.h"
 #include "game/Scenario.h"
 #include "models/BoundingVolume.h"
 #include "models/Model.h"
 #include "models/ModelManager.h"
-#include "screens/GameWindows.h"
 #include "terrain/Terrain.h"
 #include "terrain/TerrainDecal.h"
 #include "world/AStarPathManager.h"
@@ -39,10 +39,6 @@ const char* const EntityStructure::DEMOLISH_SOUND = "resources/sounds/structures
 
 namespace {
 
-GameHudWindow* FindGameHud() {
-    Game* game = Game::GetInstance();
-    return game ? dynamic_cast<GameHudWindow*>(game->GetHudWindow()) : nullptr;
-}
 
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -70,7 +66,7 @@ EntityStructure::~EntityStructure() {
             sound->ReleaseSound(m_SelectSound);
         }
     }
-    if (GameHudWindow* hud = FindGameHud()) hud->RemoveRadarIcon(this);
+    if (HudPort* hud = GetHudPort()) hud->RemoveRadarIcon(this);
     // One never put down (a placement given up) leaves the marks of what
     // stands there alone.
     if (m_PathMarked) MarkPathGrid(0, 0);
@@ -171,7 +167,7 @@ void EntityStructure::Load(TiXmlElement* element) {
     // The world file's terrain keeps the levelled ground: levelled again it
     // would sink by a tenth and add its edits once more on every load.
     m_GroundLevelled = true;
-    if (GameHudWindow* hud = FindGameHud()) {
+    if (HudPort* hud = GetHudPort()) {
         StructureInfo info;
         if (hud->FindStructureInfo(info, GetName())) ApplyStructureInfo(info, true);
     }
@@ -291,7 +287,7 @@ void EntityStructure::Initialize() {
         m_MaintenanceDay = static_cast<unsigned>(RandomInt(AppWorld::GetDaysPerYear()));
         m_MaintenanceDayKnown = true;
     }
-    if (GameHudWindow* hud = FindGameHud()) hud->AddRadarIcon(RADAR_ICON, this);
+    if (HudPort* hud = GetHudPort()) hud->AddRadarIcon(RADAR_ICON, this);
     if (m_PlayAmbientAnim && !m_AmbientAnim.empty() && GetModel())
         GetModel()->PlayAnimation(m_AmbientAnim, true, 0.0f, 1.0f, 0);
     if (!m_GroundLevelled) {
@@ -402,7 +398,7 @@ bool EntityStructure::GetPhase(int* phase, float* completion) const {
 }
 
 void EntityStructure::SetPhase(int phase, float completion, bool force) {
-    GameHudWindow* hud = FindGameHud();
+    HudPort* hud = GetHudPort();
     if (hud && hud->GetGameMode() == FROZEN_GAME_MODE) return;
     if (!force && !m_UnderConstruction) return;
     if (completion > 1.0f) {
@@ -449,9 +445,7 @@ void EntityStructure::Demolish() {
     if (SoundWizard* sound = SoundWizard::GetInstance())
         sound->PlaySoundFile(DEMOLISH_SOUND, SoundWizard::GetEffectVolume(), false, D3DVECTOR{0, 0, 0}, true);
     SpawnDemolitionDust();
-    if (GameHudWindow* hud = FindGameHud()) {
-        if (hud->GetSelectedEntity() == this) hud->SelectEntity(nullptr, false);
-    }
+    if (HudPort* hud = GetHudPort()) hud->Deselect(this);
     RemoveResourceContainers();
     world->DeleteEntity(this, false);
 }

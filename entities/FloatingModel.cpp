@@ -7,10 +7,10 @@
 
 #include "game/AppWorld.h"
 #include "game/Game.h"
+#include "game/HudPort.h"
 #include "gui/GUIManager.h"
 #include "models/BoundingVolume.h"
 #include "people/Person.h"
-#include "screens/GameWindows.h"
 #include "terrain/CollideInfo.h"
 #include "terrain/Terrain.h"
 #include "terrain/TerrainDecal.h"
@@ -38,10 +38,6 @@ constexpr int kPavement = 7;
 constexpr float kFlatNormalY = 0.99f;
 constexpr float kMaxHeightStep = 2.0f;
 
-GameHudWindow* FindGameHud() {
-    Game* game = Game::GetInstance();
-    return game ? dynamic_cast<GameHudWindow*>(game->GetHudWindow()) : nullptr;
-}
 
 unsigned int PackColor(float red, float green, float blue, float alpha) {
     auto channel = [](float v) {
@@ -176,7 +172,7 @@ int FloatingModel::TestPlacement() {
     m_SnapPartnerJoint = nullptr;
     m_SnapPartner = nullptr;
     if (!m_Entity) return PLACEMENT_INVALID;
-    GameHudWindow* hud = FindGameHud();
+    HudPort* hud = GetHudPort();
     if (!hud) return PLACEMENT_VALID;
     int r = PLACEMENT_VALID;
     zuBoundingVolume* bounds = m_Entity->GetBounds();

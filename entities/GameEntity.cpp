@@ -3,12 +3,12 @@
 #include "framework/FileIO.h"
 #include "game/AppWorld.h"
 #include "game/Game.h"
+#include "game/HudPort.h"
 #include "game/RandomEventManager.h"
 #include "graphics/Stopwatch.h"
 #include "models/BoundingVolume.h"
 #include "models/Model.h"
 #include "people/Person.h"
-#include "screens/GameWindows.h"
 #include "terrain/Terrain.h"
 #include "terrain/TerrainDecal.h"
 
@@ -23,11 +23,6 @@ namespace {
 
 const int WORKER_KIND = 25;
 
-// The game HUD when it is the application's HUD window.
-GameHudWindow* FindGameHud() {
-    Game* game = Game::GetInstance();
-    return game ? dynamic_cast<GameHudWindow*>(game->GetHudWindow()) : nullptr;
-}
 
 zuTerrain* CurrentWorldTerrain() {
     Game* game = Game::GetInstance();
@@ -58,9 +53,7 @@ GameEntity::~GameEntity() {
     if (AppWorld* world = dynamic_cast<AppWorld*>(GetWorld())) {
         if (RandomEventManager* events = world->GetRandomEventManager()) events->SetTarget(this, 0);
     }
-    if (GameHudWindow* hud = FindGameHud()) {
-        if (hud->GetSelectedEntity() == this) hud->SelectEntity(nullptr, false);
-    }
+    if (HudPort* hud = GetHudPort()) hud->Deselect(this);
     StopSounds();
     if (Game* game = Game::GetInstance()) game->UnregisterGameEntity(this);
 }
@@ -154,8 +147,7 @@ void GameEntity::OnHired() {
 void GameEntity::StopSounds() { m_Sounds.StopAll(); }
 
 bool GameEntity::IsHudSelection() const {
-    static Game* const game = Game::GetInstance();
-    GameHudWindow* hud = game ? dynamic_cast<GameHudWindow*>(game->GetHudWindow()) : nullptr;
+    const HudPort* hud = GetHudPort();
     return hud && hud->GetSelectedEntity() == this;
 }
 

@@ -9,11 +9,11 @@
 #include "game/FinanceManager.h"
 #include "game/Game.h"
 #include "game/GameCamera.h"
+#include "game/HintManager.h"
+#include "game/HudPort.h"
 #include "game/RandomEventManager.h"
 #include "game/Scenario.h"
 #include "game/ScenarioManager.h"
-#include "screens/GameWindows.h"
-#include "game/HintManager.h"
 #include "terrain/DraggableDecalManager.h"
 #include "terrain/Terrain.h"
 #include "world/AStarPathManager.h"
@@ -42,11 +42,6 @@ std::string Lower(std::string text) {
 
 // Event class of the world itself.
 const int kWorldEventClass = 32;
-
-GameHudWindow* GetGameHud() {
-    Game* game = Game::GetInstance();
-    return game ? dynamic_cast<GameHudWindow*>(game->GetHudWindow()) : nullptr;
-}
 
 }  // namespace
 
@@ -268,7 +263,7 @@ void AppWorld::Save(TiXmlElement* root, bool withState) {
 void AppWorld::LoadEntityStates(TiXmlElement* root) {
     zuWorld::LoadEntityStates(root);
     if (root) {
-        if (GameHudWindow* hud = GetGameHud()) {
+        if (HudPort* hud = GetHudPort()) {
             hud->LoadSelection(zuFileIO::FindChildElement(root, "GameWindow"));
             hud->SetWorld(this);
         }
@@ -279,7 +274,7 @@ void AppWorld::LoadEntityStates(TiXmlElement* root) {
 
 void AppWorld::SaveEntityStates(TiXmlElement* root) {
     zuWorld::SaveEntityStates(root);
-    if (GameHudWindow* hud = GetGameHud()) hud->SaveSelection(zuFileIO::AddElement(root, "GameWindow"));
+    if (HudPort* hud = GetHudPort()) hud->SaveSelection(zuFileIO::AddElement(root, "GameWindow"));
 }
 
 // ---- people, meters, idle areas and points --------------------------------------

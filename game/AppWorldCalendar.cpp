@@ -5,8 +5,8 @@
 
 #include "game/FinanceManager.h"
 #include "game/Game.h"
+#include "game/HudPort.h"
 #include "game/RandomEventManager.h"
-#include "screens/GameWindows.h"
 
 #include <cmath>
 
@@ -38,7 +38,7 @@ void AppWorld::Update(float seconds) {
         if (game) game->EndProfileSection("RandomEventManager::Update");
     }
     const int dayOfYear = GetDayOfYear();
-    GameHudWindow* hud = game ? dynamic_cast<GameHudWindow*>(game->GetHudWindow()) : nullptr;
+    HudPort* hud = GetHudPort();
     if (hud) {
         hud->UpdateTime(0);
         hud->RemoveFinishedPhaser();

@@ -7,10 +7,11 @@
 #include "framework/StringUtil.h"
 #include "game/FinanceManager.h"
 #include "game/Game.h"
+#include "game/HudPort.h"
 #include "game/RandomEventManager.h"
 #include "game/Scenario.h"
 #include "gui/GUIManager.h"
-#include "screens/GameWindows.h"
+#include "screens/EventWindow.h"
 
 #include <memory>
 
@@ -36,10 +37,6 @@ T ValueOf(const std::string& text) {
     return value;
 }
 
-GameHudWindow* FindGameHud() {
-    Game* game = Game::GetInstance();
-    return game ? dynamic_cast<GameHudWindow*>(game->GetHudWindow()) : nullptr;
-}
 
 // One effect of an event on the world: game days for the scenario, material
 // for the meter of that name, or cash. False when the property has no effect
@@ -48,7 +45,7 @@ bool ApplyProperty(AppWorld& world, const std::string& propertyName, const std::
     const std::string name = ToLower(propertyName);
     if (name == "gamedays") {
         if (Scenario* scenario = world.GetScenario()) scenario->ExtendTimeLimit(ValueOf<float>(value));
-        if (GameHudWindow* hud = FindGameHud()) hud->UpdateTime(1);
+        if (HudPort* hud = GetHudPort()) hud->UpdateTime(1);
         return true;
     }
     if (IsMaterial(name)) {

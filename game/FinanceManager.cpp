@@ -4,9 +4,9 @@
 #include "framework/FileIO.h"
 #include "game/AppWorld.h"
 #include "game/Game.h"
+#include "game/HudPort.h"
 #include "game/Scenario.h"
 #include "people/Worker.h"
-#include "screens/GameWindows.h"
 #include "screens/InventoryObject.h"
 
 #include <tinyxml.h>
@@ -76,8 +76,7 @@ bool FinanceManager::CanAfford(const InventoryObject* item) const {
 bool FinanceManager::Purchase(InventoryObject* item, bool chargeNow) {
     if (!item) return false;
     if (!CanAfford(item)) {
-        Game* game = Game::GetInstance();
-        if (GameHudWindow* hud = game ? dynamic_cast<GameHudWindow*>(game->GetHudWindow()) : nullptr)
+        if (HudPort* hud = GetHudPort())
             hud->AddMessage("There are insufficient funds available to purchase the selected item.");
     }
     const GameEntity* entity = item->GetEntity();

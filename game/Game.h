@@ -16,7 +16,7 @@
 class DebugWindow;
 class GameEntity;
 class GrooveSequence;
-class HudWindow;
+class guiWindow;
 class InventoryObject;
 class ProfilerWindow;
 class Worker;
@@ -148,8 +148,10 @@ public:
     int GetGameType() const { return m_GameType; }
     int GetGameSpeed() const { return m_GameSpeed; }
     void SetGameSpeed(int speed) { m_GameSpeed = speed; }
-    void SetHudWindow(HudWindow* hud) { m_HudWindow = hud; }
-    HudWindow* GetHudWindow() const { return m_HudWindow; }
+    // The HUD window of the game screen (null before it exists). The
+    // simulation reaches the HUD through GetHudPort(), not through this.
+    void SetHudWindow(guiWindow* hud) { m_HudWindow = hud; }
+    guiWindow* GetHudWindow() const { return m_HudWindow; }
     const std::string& GetPlayerName() const { return m_PlayerName; }
     void SetPlayerName(const std::string& name) { m_PlayerName = name; }
     zuGraphicsManager* GetGraphicsManager() const { return m_GraphicsManager; }
@@ -303,7 +305,7 @@ private:
     int m_GameSpeed = 1;
     int m_AnimalRatio = 5;
     bool m_MouseButtons[3] = {false, false, false};
-    HudWindow* m_HudWindow = nullptr;
+    guiWindow* m_HudWindow = nullptr;
     std::string m_PlayerName;
     std::unique_ptr<zuProfiler> m_Profiler;
     SoundSet m_Voiceovers;

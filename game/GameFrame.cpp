@@ -8,11 +8,12 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/sound/SoundWizard.h"
 #include "game/FinanceManager.h"
+#include "game/HudPort.h"
 #include "graphics/GraphicsManager.h"
 #include "graphics/Profiler.h"
 #include "gui/GUIManager.h"
+#include "gui/Window.h"
 #include "platform/win32/FileSystem.h"
-#include "screens/GameWindows.h"
 #include "terrain/QuadTree.h"
 #include "world/World.h"
 
@@ -226,7 +227,7 @@ bool Game::MouseEvent(int kind, int state, int value, int) {
 void Game::UpdateDeliveryQueue(bool equipment) {
     zuStopwatch& stopwatch = equipment ? m_EquipmentStopwatch : m_EmployeeStopwatch;
     if (stopwatch.IsStopped()) return;
-    GameHudWindow* hud = dynamic_cast<GameHudWindow*>(m_HudWindow);
+    HudPort* hud = GetHudPort();
     // Machines are delivered only while the HUD is there to show them.
     if (equipment && !m_HudWindow) return;
     const int elapsed = DeliveryElapsed(stopwatch, m_GameSpeed);
@@ -236,8 +237,8 @@ void Game::UpdateDeliveryQueue(bool equipment) {
         else DeliverEmployee();
     } else if (hud) {
         const float fraction = deliveryTime > 0.0f ? float(elapsed) / deliveryTime : 0.0f;
-        if (equipment) hud->GetManagementPanel()->SetEquipmentMeter(fraction);
-        else hud->GetManagementPanel()->SetEmployeeMeter(fraction);
+        if (equipment) hud->SetEquipmentMeter(fraction);
+        else hud->SetEmployeeMeter(fraction);
     }
 }
 
@@ -246,8 +247,8 @@ void Game::UpdateHUD() {
     zuLogScope scope("Game::UpdateHUD");
     UpdateDeliveryQueue(true);
     UpdateDeliveryQueue(false);
-    GameHudWindow* hud = dynamic_cast<GameHudWindow*>(m_HudWindow);
-    if (!hud || !hud->HasFocus()) return;
+    HudPort* hud = GetHudPort();
+    if (!hud || !m_HudWindow->HasFocus()) return;
     hud->CheckHotKeys();
     if (FinanceManager* finance = FinanceManager::GetInstance()) {
         const float balance = finance->GetBalance();

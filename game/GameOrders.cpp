@@ -2,8 +2,8 @@
 #include "game/AppWorld.h"
 #include "game/FinanceManager.h"
 #include "game/Game.h"
+#include "game/HudPort.h"
 #include "people/Worker.h"
-#include "screens/GameWindows.h"
 #include "screens/InventoryObject.h"
 #include "vehicles/EntityVehicle.h"
 #include "world/SpawnPoint.h"
@@ -54,18 +54,17 @@ struct OrderQueue {
     zuStopwatch& stopwatch;
     float& deliveryTime;
     bool employees;
-    GameHudWindow* hud;
+    HudPort* hud;
 
     // The meter restarts from empty under the text.
     void ShowOnPanel(const std::string& text) const {
         if (!hud) return;
-        ManagementPanel* panel = hud->GetManagementPanel();
         if (employees) {
-            panel->SetEmployeeMeter(0.0f);
-            panel->SetEmployeeQueueText(text);
+            hud->SetEmployeeMeter(0.0f);
+            hud->SetEmployeeQueueText(text);
         } else {
-            panel->SetEquipmentMeter(0.0f);
-            panel->SetEquipmentQueueText(text);
+            hud->SetEquipmentMeter(0.0f);
+            hud->SetEquipmentQueueText(text);
         }
     }
 
@@ -175,7 +174,7 @@ WorkerStep FindWorkerStep(const std::vector<Worker*>& workers, const GameEntity*
 }  // namespace
 
 Worker* Game::GetNextWorker(int filter) {
-    GameHudWindow* hud = dynamic_cast<GameHudWindow*>(m_HudWindow);
+    HudPort* hud = GetHudPort();
     const WorkerStep step = FindWorkerStep(m_Workers, hud ? hud->GetSelectedEntity() : nullptr, filter);
     if (step.matches.empty()) return nullptr;
     const size_t next = size_t(step.place + 1);
@@ -183,7 +182,7 @@ Worker* Game::GetNextWorker(int filter) {
 }
 
 Worker* Game::GetPreviousWorker(int filter) {
-    GameHudWindow* hud = dynamic_cast<GameHudWindow*>(m_HudWindow);
+    HudPort* hud = GetHudPort();
     const WorkerStep step = FindWorkerStep(m_Workers, hud ? hud->GetSelectedEntity() : nullptr, filter);
     if (step.matches.empty()) return nullptr;
     return step.place >= 1 ? step.matches[size_t(step.place - 1)] : step.matches.back();
@@ -191,7 +190,7 @@ Worker* Game::GetPreviousWorker(int filter) {
 
 bool Game::AddEmployeeOrder(InventoryObject* order) {
     if (!order) return false;
-    GameHudWindow* hud = dynamic_cast<GameHudWindow*>(m_HudWindow);
+    HudPort* hud = GetHudPort();
     // Hires are taken only from the in-game HUD.
     if (!hud) {
         DiscardOrder(order);
@@ -202,17 +201,17 @@ bool Game::AddEmployeeOrder(InventoryObject* order) {
 
 bool Game::AddEquipmentOrder(InventoryObject* order) {
     if (!order) return false;
-    GameHudWindow* hud = dynamic_cast<GameHudWindow*>(m_HudWindow);
+    HudPort* hud = GetHudPort();
     return OrderQueue{m_EquipmentOrders, m_EquipmentStopwatch, m_EquipmentDeliveryTime, false, hud}.Add(order);
 }
 
 bool Game::CancelEmployeeOrder(const std::string& name) {
-    GameHudWindow* hud = dynamic_cast<GameHudWindow*>(m_HudWindow);
+    HudPort* hud = GetHudPort();
     return OrderQueue{m_EmployeeOrders, m_EmployeeStopwatch, m_EmployeeDeliveryTime, true, hud}.Cancel(name);
 }
 
 bool Game::CancelEquipmentOrder(const std::string& name) {
-    GameHudWindow* hud = dynamic_cast<GameHudWindow*>(m_HudWindow);
+    HudPort* hud = GetHudPort();
     return OrderQueue{m_EquipmentOrders, m_EquipmentStopwatch, m_EquipmentDeliveryTime, false, hud}.Cancel(name);
 }
 
@@ -220,7 +219,7 @@ int Game::CountPendingEmployees(const std::string& name) const { return CountByE
 int Game::CountPendingEquipment(const std::string& name) const { return CountByEntityName(m_EquipmentOrders, name); }
 
 bool Game::DeliverEmployee() {
-    GameHudWindow* hud = dynamic_cast<GameHudWindow*>(m_HudWindow);
+    HudPort* hud = GetHudPort();
     const OrderQueue queue{m_EmployeeOrders, m_EmployeeStopwatch, m_EmployeeDeliveryTime, true, hud};
     if (m_EmployeeOrders.empty()) {
         queue.BecomeIdle();

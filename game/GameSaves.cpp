@@ -10,6 +10,7 @@
 #include "game/AppWorld.h"
 #include "game/FinanceManager.h"
 #include "game/GameCamera.h"
+#include "game/HudPort.h"
 #include "game/Scenario.h"
 #include "graphics/GraphicsManager.h"
 #include "gui/GUIManager.h"
@@ -49,8 +50,6 @@ bool CreateFolderWithParents(const std::string& folder) {
     }
     return zuFileIO::FileExists(folder);
 }
-
-GameHudWindow* GetGameHud(HudWindow* hud) { return dynamic_cast<GameHudWindow*>(hud); }
 
 }  // namespace
 
@@ -155,7 +154,9 @@ bool Game::LoadGame(const std::string& path) {
     const bool wasPaused = m_Paused;
     SetAppPauseState(true);
     GUIManager* gui = GUIManager::GetInstance();
-    GameHudWindow* hud = GetGameHud(m_HudWindow);
+    HudPort* hud = GetHudPort();
+    // Kept: the world that goes takes the application's HUD with it.
+    guiWindow* hudWindow = hud ? m_HudWindow : nullptr;
     ShowLoadingDialog(true);
 
     // The file is read before anything of the current game is let go: one
@@ -171,7 +172,7 @@ bool Game::LoadGame(const std::string& path) {
     }
 
     if (hud && hud->IsWorldActive()) {
-        if (gui) gui->CloseWindow(hud, GUI_RESULT_OK);
+        if (gui) gui->CloseWindow(hudWindow, GUI_RESULT_OK);
         hud->ActivateWorld(false, false);
     }
     // A world the HUD does not show goes as well: one game world at a time.
@@ -192,7 +193,7 @@ bool Game::LoadGame(const std::string& path) {
     if (hud) hud->SetWorld(world);
     world->SetWorkerSpawnPoint(dynamic_cast<zuSpawnPoint*>(world->FindEntityByName("WorkerSpawnPoint")));
     SetWorld(world);
-    if (hud) SetHudWindow(hud);
+    if (hud) SetHudWindow(hudWindow);
     if (zuGraphicsManager* graphics = zuGraphicsManager::GetInstance()) graphics->AddTopLevelObject(world, true);
     // The decal groups hold the loaded world's markers and roads by now; the
     // old world's left them as they went.
@@ -203,8 +204,8 @@ bool Game::LoadGame(const std::string& path) {
             if (EntityStructure* structure = dynamic_cast<EntityStructure*>(entity)) structure->ReapplyDecal();
     ShowLoadingDialog(false);
     if (gui && hud) {
-        gui->ShowWindow(hud);
-        gui->BringToFront(hud);
+        gui->ShowWindow(hudWindow);
+        gui->BringToFront(hudWindow);
     }
     if (AutoTaskManager* tasks = AutoTaskManager::GetInstance()) tasks->Clear();
     // The loaded game runs, whatever menu paused the one before it.
@@ -223,7 +224,7 @@ bool Game::DoLoadGame(int) {
         SetAppPauseState(wasPaused);
         return false;
     }
-    GameHudWindow* hud = GetGameHud(m_HudWindow);
+    HudPort* hud = GetHudPort();
     if (hud && hud->IsWorldActive()) {
         g_Log.Log("Game is in progress.");
         const int answer = gui->MessageBox(

@@ -3,9 +3,9 @@
 #include "game/Game.h"
 
 #include "game/FinanceManager.h"
+#include "game/HudPort.h"
 #include "game/Random.h"
 #include "people/Worker.h"
-#include "screens/GameWindows.h"
 #include "screens/InventoryObject.h"
 #include "vehicles/EntityVehicle.h"
 #include "world/SpawnPoint.h"
@@ -43,7 +43,7 @@ std::string Game::FormatMoney(float amount) {
 }
 
 bool Game::DeliverEquipment() {
-    GameHudWindow* hud = dynamic_cast<GameHudWindow*>(m_HudWindow);
+    HudPort* hud = GetHudPort();
     if (m_EquipmentOrders.empty()) {
         m_EquipmentStopwatch.Reset();
         return false;
@@ -84,8 +84,8 @@ bool Game::DeliverEquipment() {
     if (m_EquipmentOrders.empty()) {
         m_EquipmentStopwatch.Reset();
         if (hud) {
-            hud->GetManagementPanel()->SetEquipmentMeter(0.0f);
-            hud->GetManagementPanel()->SetEquipmentQueueText("");
+            hud->SetEquipmentMeter(0.0f);
+            hud->SetEquipmentQueueText("");
         }
     } else {
         InventoryObject* next = m_EquipmentOrders.front();
@@ -94,8 +94,8 @@ bool Game::DeliverEquipment() {
         auto* vehicle = dynamic_cast<EntityVehicle_Construction*>(nextMachine);
         m_EquipmentDeliveryTime = vehicle ? vehicle->GetTimeToSpawn() : 0.0f;
         if (hud) {
-            hud->GetManagementPanel()->SetEquipmentMeter(0.0f);
-            hud->GetManagementPanel()->SetEquipmentQueueText(nextMachine ? nextMachine->GetName() : std::string());
+            hud->SetEquipmentMeter(0.0f);
+            hud->SetEquipmentQueueText(nextMachine ? nextMachine->GetName() : std::string());
         }
         m_EquipmentStopwatch.Reset();
         m_EquipmentStopwatch.Start();

@@ -7,13 +7,13 @@
 #include "framework/input/InputMgr.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/sound/SoundWizard.h"
+#include "game/HudPort.h"
 #include "game/ScenarioManager.h"
 #include "graphics/Camera.h"
 #include "graphics/GraphicsManager.h"
 #include "graphics/Profiler.h"
 #include "gui/GUIManager.h"
 #include "people/Worker.h"
-#include "screens/GameWindows.h"
 #include "screens/InventoryObject.h"
 #include "terrain/DraggableDecalManager.h"
 #include "vehicles/VehicleStatManager.h"
@@ -49,9 +49,9 @@ void Game::CleanupWorld() {
 bool Game::ClearOrderQueues() {
     m_EquipmentStopwatch.Reset();
     m_EmployeeStopwatch.Reset();
-    if (GameHudWindow* hud = dynamic_cast<GameHudWindow*>(m_HudWindow)) {
-        hud->GetManagementPanel()->SetEquipmentMeter(0.0f);
-        hud->GetManagementPanel()->SetEmployeeMeter(0.0f);
+    if (HudPort* hud = GetHudPort()) {
+        hud->SetEquipmentMeter(0.0f);
+        hud->SetEmployeeMeter(0.0f);
     }
     DiscardOrderQueues();
     return true;

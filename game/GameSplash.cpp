@@ -145,7 +145,7 @@ bool Game::ShowOptionsWindow() {
     SetAppPauseState(true);
     if (options) gui->DoModal(options, true);
     SetAppPauseState(false);
-    if (GameHudWindow* hud = dynamic_cast<GameHudWindow*>(m_HudWindow))
+    if (HudPort* hud = GetHudPort())
         if (hud->IsWorldActive()) hud->SizeGridsToViewport();
     return true;
 }

@@ -5,6 +5,7 @@
 #include "framework/Log.h"
 #include "framework/StringUtil.h"
 #include "game/Game.h"
+#include "game/HudPort.h"
 #include "gui/GUIManager.h"
 #include "gui/Window.h"
 
@@ -131,12 +132,13 @@ bool HintManager::ShowHint(const std::string& category, const std::string& name,
 bool HintManager::ShowHintRecord(Hint* hint, int maxCount) {
     Game* game = Game::GetInstance();
     if (!game || !game->GetShowHints()) return false;
+    // Never while the player is placing, demolishing or leaving the game.
+    if (HudPort* hud = GetHudPort(); hud && hud->GetGameMode() != 0) return false;
+    if (!hint) return false;
+    if (maxCount >= 0 && hint->GetDisplayCount() >= maxCount) return false;
     GUIManager* gui = GUIManager::GetInstance();
     guiWindow* window = gui ? gui->FindWindow("hint window") : nullptr;
     HintView* view = dynamic_cast<HintView*>(window);
-    if (view && view->IsPlayerBusy()) return false;
-    if (!hint) return false;
-    if (maxCount >= 0 && hint->GetDisplayCount() >= maxCount) return false;
     if (!view) return false;
     view->SetTitle(hint->GetName());
     view->SetText(hint->GetText());

@@ -35,16 +35,13 @@ private:
     int m_DisplayCount = 0;
 };
 
-// What the catalogue needs of the screens to show a hint: the hint window
-// (found by its name, "hint window") fills itself, and knows whether the
-// HUD is in a mode where a hint must not interrupt the player.
+// The hint window as the catalogue fills it (found by its name, "hint
+// window").
 class HintView {
 public:
     virtual ~HintView() = default;
     virtual void SetTitle(const std::string& text) = 0;
     virtual void SetText(const std::string& text) = 0;
-    // True while the player is placing, demolishing or leaving the game.
-    virtual bool IsPlayerBusy() const = 0;
 };
 
 class HintManager : public zuSingleton<HintManager> {

@@ -41,13 +41,19 @@ const char* const kFreePlayScenario = "Hollin Ridge Open Ground";
 // The site of a free game when no free-play scenario is listed.
 const char* const kSampleSite = "resources/worlds/samplesite.xml";
 
+// The application's HUD: its window and what the game tells it.
+struct HudInPlay {
+    guiWindow* window = nullptr;
+    HudPort* port = nullptr;
+};
+
 // A new game world on the map, playing the scenario (when there is one),
 // shown under the HUD; the world the game had is already gone.
-bool OpenJobSite(GameHudWindow* hud, const std::string& map, Scenario* scenario, int gameType, guiWindow* closing) {
+bool OpenJobSite(HudInPlay hud, const std::string& map, Scenario* scenario, int gameType, guiWindow* closing) {
     Game* game = Game::GetInstance();
     GUIManager* gui = GUIManager::GetInstance();
     zuGraphicsManager* graphics = zuGraphicsManager::GetInstance();
-    if (!graphics || !hud) return false;
+    if (!graphics || !hud.port) return false;
 
     game->ShowLoadingDialog(true);
     AppWorld* world = new AppWorld();
@@ -68,20 +74,22 @@ bool OpenJobSite(GameHudWindow* hud, const std::string& map, Scenario* scenario,
     game->SetGameType(gameType);
     world->InitializeEntities();
     graphics->AddTopLevelObject(world, true);
-    hud->ActivateWorld(true, true);
-    gui->SwitchWindows(hud, closing, 1, false);
+    hud.port->ActivateWorld(true, true);
+    gui->SwitchWindows(hud.window, closing, 1, false);
     return true;
 }
 
 // The game world in progress goes, with what the HUD keeps of it; the
-// in-game HUD, or null.
-GameHudWindow* LeaveCurrentWorld() {
+// in-game HUD (none when the application shows none).
+HudInPlay LeaveCurrentWorld() {
     Game* game = Game::GetInstance();
-    GameHudWindow* hud = dynamic_cast<GameHudWindow*>(game->GetHudWindow());
-    if (game->GetWorld() && hud) {
-        hud->ActivateWorld(false, false);
+    HudInPlay hud;
+    hud.port = GetHudPort();
+    if (hud.port) hud.window = game->GetHudWindow();
+    if (game->GetWorld() && hud.port) {
+        hud.port->ActivateWorld(false, false);
         // The world took the application's HUD with it.
-        game->SetHudWindow(hud);
+        game->SetHudWindow(hud.window);
     }
     return hud;
 }
@@ -91,7 +99,7 @@ GameHudWindow* LeaveCurrentWorld() {
 bool BeginJob(int scenarioIndex, int gameType, guiWindow* closing) {
     // The old world goes first: ending its game lists a fresh copy of the
     // scenario it played, which may be the one asked for.
-    GameHudWindow* hud = LeaveCurrentWorld();
+    const HudInPlay hud = LeaveCurrentWorld();
     ScenarioManager* scenarios = ScenarioManager::GetInstance();
     const int count = scenarios ? scenarios->CountByGameType(0) : 0;
     if (count == 0) {
@@ -111,7 +119,7 @@ bool MainWindow::StartSampleSite() {
     ScenarioManager* scenarios = ScenarioManager::GetInstance();
     if (Scenario* freePlay = scenarios ? scenarios->FindByName(kFreePlayScenario) : nullptr)
         return BeginJob(freePlay->GetSubGameType(), GAMETYPE_FREEPLAY, this);
-    GameHudWindow* hud = LeaveCurrentWorld();
+    const HudInPlay hud = LeaveCurrentWorld();
     return OpenJobSite(hud, kSampleSite, nullptr, GAMETYPE_FREEPLAY, this);
 }
 
@@ -364,16 +372,6 @@ bool GameHudWindow::OnMouseUp(int button, const gui::MouseData& data) {
     m_MarkerTool.MouseInput(Game::GetInstance()->GetWorld(), SiteMarkerTool::MOUSE_RELEASE, data.position.x,
                             data.position.y);
     return true;
-}
-
-void GameHudWindow::AddMessage(const char* format, ...) {
-    if (!format) return;
-    char text[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof(text), format, args);
-    va_end(args);
-    m_Messages.emplace_back(text);
 }
 
 void GameHudWindow::AddStructureInfo(const StructureInfo& info) { m_StructureInfos.push_back(info); }

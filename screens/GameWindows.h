@@ -7,6 +7,7 @@
 #include "graphics/Profiler.h"
 #include "gui/Window.h"
 #include "entities/StructureInfo.h"
+#include "game/HudPort.h"
 #include "screens/EventWindow.h"
 #include "screens/SaveGameWindows.h"
 #include "screens/SiteMarkerTool.h"
@@ -95,7 +96,8 @@ public:
     virtual void SetupWidgets() {}
 };
 
-class GameHudWindow : public HudWindow {
+// The in-game HUD, and what the simulation tells it (HudPort).
+class GameHudWindow : public HudWindow, public HudPort {
 public:
     explicit GameHudWindow(const std::string& layoutFile) : HudWindow(layoutFile) {}
 
@@ -106,13 +108,13 @@ public:
     bool SetTimeMultiplier(int speed);
 
     ManagementPanel* GetManagementPanel() { return &m_ManagementPanel; }
-    bool IsWorldActive() const { return m_World != nullptr; }
-    void SetWorld(zuWorld* world) { m_World = world; }
+    bool IsWorldActive() const override { return m_World != nullptr; }
+    void SetWorld(zuWorld* world) override { m_World = world; }
     zuWorld* GetWorld() const { return m_World; }
     // Ties the HUD to the application's world and starts its scenario
     // (placing its starting units when populate is set), or cleans the world
     // up.
-    void ActivateWorld(bool activate, bool populate);
+    void ActivateWorld(bool activate, bool populate) override;
     // The init-data ids of the structures on offer: those of the world's
     // scenario, or in free play those of every listed scenario, each once.
     const std::vector<std::string>& GetStructureIDs() const { return m_StructureIDs; }
@@ -123,18 +125,22 @@ public:
     // -1 while the scenario is played.
     int GetScenarioResult() const { return m_ScenarioResult; }
     // Reads the HUD's hot-key actions.
-    void CheckHotKeys() {}
-    float GetLastBalance() const { return m_LastBalance; }
-    void SetLastBalance(float balance) { m_LastBalance = balance; }
-    void RefreshBalance() { ++m_BalanceRefreshes; }
+    void CheckHotKeys() override {}
+    float GetLastBalance() const override { return m_LastBalance; }
+    void SetLastBalance(float balance) override { m_LastBalance = balance; }
+    void RefreshBalance() override { ++m_BalanceRefreshes; }
     int GetBalanceRefreshCount() const { return m_BalanceRefreshes; }
     // The count of items of that catalogue name still on order.
-    void UpdateOrderList(const std::string& name);
+    void UpdateOrderList(const std::string& name) override;
     int GetOrderListCount(const std::string& name) const;
-    void SizeGridsToViewport() {}
-    // Appends a printf-style line to the HUD's message list.
-    void AddMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void SizeGridsToViewport() override {}
+    void AddMessageText(const std::string& text) override { m_Messages.push_back(text); }
     const std::vector<std::string>& GetMessages() const { return m_Messages; }
+    // The management panel's meters and queue texts.
+    void SetEmployeeMeter(float fraction) override { m_ManagementPanel.SetEmployeeMeter(fraction); }
+    void SetEquipmentMeter(float fraction) override { m_ManagementPanel.SetEquipmentMeter(fraction); }
+    void SetEmployeeQueueText(const std::string& text) override { m_ManagementPanel.SetEmployeeQueueText(text); }
+    void SetEquipmentQueueText(const std::string& text) override { m_ManagementPanel.SetEquipmentQueueText(text); }
 
     // The pointer over the site, where no widget takes it, lays out and
     // drags job-site markers.
@@ -142,45 +148,45 @@ public:
     bool OnMouseMove(const gui::MouseData& data) override;
     bool OnMouseUp(int button, const gui::MouseData& data) override;
     // The entity the player has selected, or null.
-    GameEntity* GetSelectedEntity() const { return m_SelectedEntity; }
-    void SelectEntity(GameEntity* entity, bool) { m_SelectedEntity = entity; }
+    GameEntity* GetSelectedEntity() const override { return m_SelectedEntity; }
+    void SelectEntity(GameEntity* entity, bool) override { m_SelectedEntity = entity; }
     // When the game day changed (or forced after the time limit changed):
     // the won and over-time rules of the scenario and the "Day n/limit"
     // display.
-    void UpdateTime(int force);
+    void UpdateTime(int force) override;
     // Shows the structure of the first finished phaser and deletes the phaser.
-    void RemoveFinishedPhaser();
+    void RemoveFinishedPhaser() override;
     // The construction phasers of placed structures, in placing order (not owned).
-    void AddConstructionPhaser(ConstructionPhaser* phaser) { m_Phasers.push_back(phaser); }
+    void AddConstructionPhaser(ConstructionPhaser* phaser) override { m_Phasers.push_back(phaser); }
     const std::vector<ConstructionPhaser*>& GetConstructionPhasers() const { return m_Phasers; }
     // Whether the placement ghost may put its entity where it stands.
-    void SetPlacementValid(bool valid) { m_PlacementValid = valid; }
+    void SetPlacementValid(bool valid) override { m_PlacementValid = valid; }
     bool IsPlacementValid() const { return m_PlacementValid; }
     // Once a game day: the over-budget rule, with a log line of the new day
     // and the balance.
-    void CheckDailyBudget();
+    void CheckDailyBudget() override;
     // Whether the balance showed short of the remaining work at the last check.
     bool IsBalanceShort() const { return m_BalanceShort; }
     // The HUD's part of a saved game's "GameWindow" element. Stand-ins until
     // the HUD is built: nothing of it is kept yet.
-    void LoadSelection(TiXmlElement*) {}
-    void SaveSelection(TiXmlElement*) {}
+    void LoadSelection(TiXmlElement*) override {}
+    void SaveSelection(TiXmlElement*) override {}
     // Stand-ins for the structure catalogue, the game mode and the radar:
     // the catalogue items by name, the mode number and the count of radar
     // refreshes.
     void AddStructureInfo(const StructureInfo& info);
-    bool FindStructureInfo(StructureInfo& info, const std::string& name) const;
-    int GetGameMode() const { return m_GameMode; }
+    bool FindStructureInfo(StructureInfo& info, const std::string& name) const override;
+    int GetGameMode() const override { return m_GameMode; }
     void SetGameMode(int mode) { m_GameMode = mode; }
-    void RefreshRadarImage() { ++m_RadarRefreshes; }
+    void RefreshRadarImage() override { ++m_RadarRefreshes; }
     int GetRadarRefreshCount() const { return m_RadarRefreshes; }
     // The radar's icons: one image per entity, a later one replacing it.
     struct RadarIcon {
         std::string image;
         zuEntity* entity;
     };
-    void AddRadarIcon(const std::string& image, zuEntity* entity);
-    void RemoveRadarIcon(zuEntity* entity);
+    void AddRadarIcon(const std::string& image, zuEntity* entity) override;
+    void RemoveRadarIcon(zuEntity* entity) override;
     const std::vector<RadarIcon>& GetRadarIcons() const { return m_RadarIcons; }
 
     // Placing a structure, a stand-in until the structure catalogue is

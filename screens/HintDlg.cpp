@@ -6,7 +6,6 @@
 #include "gui/widgets/CheckBox.h"
 #include "gui/widgets/DisplayBox.h"
 #include "gui/widgets/TextBox.h"
-#include "screens/GameWindows.h"
 
 HintDlg::HintDlg(const std::string& layoutFile) : guiWindow(layoutFile) {
     SetDraggable(true);
@@ -23,11 +22,6 @@ void HintDlg::SetTitle(const std::string& text) {
 
 void HintDlg::SetText(const std::string& text) {
     if (m_TextBox) m_TextBox->SetText(text.find("<text") != std::string::npos ? text : "<text>" + text + "</text>");
-}
-
-bool HintDlg::IsPlayerBusy() const {
-    const GameHudWindow* hud = dynamic_cast<const GameHudWindow*>(Game::GetInstance()->GetHudWindow());
-    return hud && hud->GetGameMode() != 0;
 }
 
 bool HintDlg::OnOk(bool) {

@@ -21,7 +21,6 @@ public:
     void SetTitle(const std::string& text) override;
     // Plain text is wrapped in a text element; markup is shown as it is.
     void SetText(const std::string& text) override;
-    bool IsPlayerBusy() const override;
     // Hints stay on exactly when "show Hints" is ticked; closes with 1.
     bool OnOk(bool);
 

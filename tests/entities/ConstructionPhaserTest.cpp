@@ -76,7 +76,7 @@ protected:
     std::unique_ptr<zuGraphicsManager> graphics;
     std::unique_ptr<AppWorld> world;
     Game* game = nullptr;
-    HudWindow* savedHud = nullptr;
+    guiWindow* savedHud = nullptr;
     GameHudWindow hud{""};
     EntityStructure* structure = nullptr;
 };

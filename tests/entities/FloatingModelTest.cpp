@@ -120,7 +120,7 @@ protected:
     std::unique_ptr<zuGraphicsManager> graphics;
     std::unique_ptr<SiteWorld> world;
     Game* game = nullptr;
-    HudWindow* savedHud = nullptr;
+    guiWindow* savedHud = nullptr;
     GameHudWindow hud{""};
     // Footprint from (20, 20) to (26, 30): cells 10 to 13 and 10 to 15.
     Slab slab{20.0f, 20.0f, 26.0f, 30.0f};

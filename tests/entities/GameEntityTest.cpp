@@ -7,7 +7,7 @@
 #include "game/RandomEventManager.h"
 #include "people/Worker.h"
 #include "platform/d3dx9/DDSFile.h"
-#include "screens/GameWindows.h"
+#include "tests/common/RecordingHud.h"
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -207,9 +207,8 @@ TEST_F(GameEntityTest, ARandomEventIsRecordedOnceWhileItsMarkerShows) {
 TEST_F(GameEntityTest, ADestroyedEntityLeavesTheEventsTheHudAndTheRegistry) {
     Game* game = Game::GetInstance();
     ASSERT_NE(game, nullptr);
-    HudWindow* savedHud = game->GetHudWindow();
-    GameHudWindow hud("");
-    game->SetHudWindow(&hud);
+    RecordingHud hud;
+    PlantedHud planted(&hud);
     RandomEventManager* events = world->GetRandomEventManager();
     ASSERT_NE(events, nullptr);
     const int before = game->GetGameEntityCount();
@@ -225,7 +224,6 @@ TEST_F(GameEntityTest, ADestroyedEntityLeavesTheEventsTheHudAndTheRegistry) {
     EXPECT_TRUE(events->GetTargets().empty());
     EXPECT_EQ(hud.GetSelectedEntity(), nullptr);
     EXPECT_EQ(game->GetGameEntityCount(), before);
-    game->SetHudWindow(savedHud);
 }
 
 TEST(GameEntityContent, TheEventMarkerTextureIsThereAndReads) {

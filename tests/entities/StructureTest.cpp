@@ -18,9 +18,9 @@
 #include "models/BoundingVolume.h"
 #include "models/ModelManager.h"
 #include "platform/d3d9/D3D9Config.h"
-#include "screens/GameWindows.h"
 #include "terrain/Terrain.h"
 #include "terrain/TerrainDecal.h"
+#include "tests/common/RecordingHud.h"
 #include "tests/common/TestSupport.h"
 #include "tests/terrain/TerrainTestSupport.h"
 #include "world/AStarPathManager.h"
@@ -194,26 +194,23 @@ TEST_F(Structures, OneNeverPutDownLeavesThePathMarksUnderItAlone) {
 }
 
 TEST_F(Structures, TheRadarShowsAStructureFromItsInitialisationToItsEnd) {
-    Game* game = Game::GetInstance();
-    HudWindow* saved = game->GetHudWindow();
-    GameHudWindow hud("");
-    game->SetHudWindow(&hud);
+    RecordingHud hud;
+    PlantedHud planted(&hud);
     EntityStructure* first = AddStructure<EntityStructure>(60.0f, 60.0f);
     EntityStructure* second = AddStructure<EntityStructure>(120.0f, 60.0f);
-    EXPECT_TRUE(hud.GetRadarIcons().empty());
+    EXPECT_TRUE(hud.radarIcons.empty());
     first->Initialize();
     second->Initialize();
     first->Initialize();  // once per structure
-    ASSERT_EQ(hud.GetRadarIcons().size(), 2u);
-    EXPECT_EQ(hud.GetRadarIcons()[0].entity, second);
-    EXPECT_EQ(hud.GetRadarIcons()[1].entity, first);
-    EXPECT_EQ(hud.GetRadarIcons()[1].image, "UI/qor_hud/radar_structure.bmp");
+    ASSERT_EQ(hud.radarIcons.size(), 2u);
+    EXPECT_EQ(hud.radarIcons[0].entity, second);
+    EXPECT_EQ(hud.radarIcons[1].entity, first);
+    EXPECT_EQ(hud.radarIcons[1].image, "UI/qor_hud/radar_structure.bmp");
     world->DeleteEntity(first, false);
-    ASSERT_EQ(hud.GetRadarIcons().size(), 1u);
-    EXPECT_EQ(hud.GetRadarIcons()[0].entity, second);
+    ASSERT_EQ(hud.radarIcons.size(), 1u);
+    EXPECT_EQ(hud.radarIcons[0].entity, second);
     world->DeleteEntity(second, false);
-    EXPECT_TRUE(hud.GetRadarIcons().empty());
-    game->SetHudWindow(saved);
+    EXPECT_TRUE(hud.radarIcons.empty());
 }
 
 // ---- catalogue record and saved description -------------------------------------

@@ -7,7 +7,7 @@
 #include "game/AppWorld.h"
 #include "game/Game.h"
 #include "game/Scenario.h"
-#include "screens/GameWindows.h"
+#include "tests/common/RecordingHud.h"
 #include "screens/InventoryObject.h"
 
 #include <gtest/gtest.h>
@@ -123,18 +123,14 @@ TEST_F(FinanceManagerTest, ReportQueriesOutOfRange) {
     EXPECT_EQ(m_Finance.GetReportEventText(0, 1), "");
 }
 
-// A HUD for the purchase warnings; the application's own HUD pointer comes
-// back afterwards.
+// A HUD for the purchase warnings; the application's own HUD comes back
+// afterwards.
 class FinancePurchaseTest : public FinanceManagerTest {
 protected:
-    FinancePurchaseTest() : m_Hud(""), m_PreviousHud(Game::GetInstance()->GetHudWindow()) {
-        Game::GetInstance()->SetHudWindow(&m_Hud);
-        m_Entity.SetEntityID(7);
-    }
-    ~FinancePurchaseTest() override { Game::GetInstance()->SetHudWindow(m_PreviousHud); }
+    FinancePurchaseTest() { m_Entity.SetEntityID(7); }
 
-    GameHudWindow m_Hud;
-    HudWindow* m_PreviousHud;
+    RecordingHud m_Hud;
+    PlantedHud m_Planted{&m_Hud};
     GameEntity m_Entity;
 };
 
@@ -148,8 +144,8 @@ TEST_F(FinancePurchaseTest, UnaffordableItemIsAnnouncedAndBoughtAllTheSame) {
 
     // A delivery books the daily cost without charging it.
     EXPECT_TRUE(m_Finance.Purchase(&order));
-    ASSERT_EQ(m_Hud.GetMessages().size(), 1u);
-    EXPECT_EQ(m_Hud.GetMessages()[0], kInsufficientFunds);
+    ASSERT_EQ(m_Hud.messages.size(), 1u);
+    EXPECT_EQ(m_Hud.messages[0], kInsufficientFunds);
     ASSERT_EQ(m_Finance.GetExpenseCount(), 1);
     EXPECT_EQ(m_Finance.GetExpense(0)->type, EXPENSE_LEASES);
     EXPECT_FLOAT_EQ(m_Finance.GetExpense(0)->amount, 250.0f);
@@ -163,7 +159,7 @@ TEST_F(FinancePurchaseTest, UnaffordableItemIsAnnouncedAndBoughtAllTheSame) {
     m_Finance.StartDailyReport();
     order.SetExpenseType(EXPENSE_CONSTRUCTION);
     EXPECT_TRUE(m_Finance.Purchase(&order, true));
-    EXPECT_EQ(m_Hud.GetMessages().size(), 2u);
+    EXPECT_EQ(m_Hud.messages.size(), 2u);
     EXPECT_FLOAT_EQ(m_Finance.GetBalance(), -150.0f);
     EXPECT_EQ(m_Finance.CountReportExpenses(EXPENSE_CONSTRUCTION, 0), 1);
     EXPECT_FLOAT_EQ(m_Finance.GetReportExpenseTotal(EXPENSE_ALL, 0), 250.0f);
@@ -175,7 +171,7 @@ TEST_F(FinancePurchaseTest, AffordableNullAndEntityLessPurchases) {
     // Exactly the cost in the bank is enough.
     EXPECT_TRUE(m_Finance.CanAfford(&order));
     EXPECT_TRUE(m_Finance.Purchase(&order, true));
-    EXPECT_TRUE(m_Hud.GetMessages().empty());
+    EXPECT_TRUE(m_Hud.messages.empty());
     EXPECT_FLOAT_EQ(m_Finance.GetBalance(), 0.0f);
 
     EXPECT_FALSE(m_Finance.CanAfford(nullptr));

@@ -232,7 +232,7 @@ protected:
     bool wasMuted = false;
     bool wasInactive = false;
     zuWorld* previousWorld = nullptr;
-    HudWindow* previousHud = nullptr;
+    guiWindow* previousHud = nullptr;
 };
 
 TEST_F(GameMusicFixture, LoadingKeepsThePauseStateAndAFailedLoadLeavesNoSong) {

@@ -132,7 +132,7 @@ protected:
     std::unique_ptr<AppWorld> world;
 
 private:
-    HudWindow* m_SavedHud = nullptr;
+    guiWindow* m_SavedHud = nullptr;
     zuWorld* m_SavedWorld = nullptr;
     std::vector<Worker*> m_SavedWorkers;
     std::list<InventoryObject*> m_SavedEmployeeOrders;

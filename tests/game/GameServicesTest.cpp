@@ -173,7 +173,7 @@ protected:
     ListeningForeman* foreman = nullptr;
     GameHudWindow* hud = nullptr;
     zuWorld* previousWorld = nullptr;
-    HudWindow* previousHud = nullptr;
+    guiWindow* previousHud = nullptr;
     int previousSpeed = 1;
     float previousDeliveryTime = 5.0f;
 };

@@ -587,7 +587,7 @@ protected:
     }
 
     Game* game = nullptr;
-    HudWindow* previousHud = nullptr;
+    guiWindow* previousHud = nullptr;
     int previousType = 0;
     GameHudWindow hud{""};
     std::unique_ptr<Scenario> scenario;
@@ -725,7 +725,7 @@ protected:
     ScenarioManager* scenarios = ScenarioManager::GetInstance();
     Game* game = Game::GetInstance();
     GameHudWindow hud{""};
-    HudWindow* previousHud = nullptr;
+    guiWindow* previousHud = nullptr;
     zuWorld* previousWorld = nullptr;
     int previousType = 0;
     bool musicMuted = false;

@@ -105,7 +105,7 @@ TEST(StructurePlacing, TheShedIsPlacedOnGradedGroundAndSeenThroughItsPhasesUntil
     ASSERT_TRUE(zuInitMgr::GetInstance()->LoadFolder("InitData"));
     ASSERT_TRUE(TerrainMarker::LoadTerrainTypes("InitData/TerrainTypes.xml"));
     Game* game = Game::GetInstance();
-    HudWindow* savedHud = game->GetHudWindow();
+    guiWindow* savedHud = game->GetHudWindow();
     GameHudWindow hud("");
     game->SetHudWindow(&hud);
     {
@@ -261,7 +261,7 @@ TEST(StructurePlacing, AShedUnderConstructionSurvivesASaveAndReload) {
     ASSERT_TRUE(zuInitMgr::GetInstance()->LoadFolder("InitData"));
     ASSERT_TRUE(TerrainMarker::LoadTerrainTypes("InitData/TerrainTypes.xml"));
     Game* game = Game::GetInstance();
-    HudWindow* savedHud = game->GetHudWindow();
+    guiWindow* savedHud = game->GetHudWindow();
     GameHudWindow hud("");
     game->SetHudWindow(&hud);
     zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance();

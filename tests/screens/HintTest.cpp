@@ -9,8 +9,8 @@
 #include "gui/widgets/CheckBox.h"
 #include "gui/widgets/DisplayBox.h"
 #include "gui/widgets/TextBox.h"
-#include "screens/GameWindows.h"
 #include "screens/HintDlg.h"
+#include "tests/common/RecordingHud.h"
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -164,21 +164,15 @@ TEST_F(Hints, TheRulesDecideWhetherAHintShows) {
 TEST_F(Hints, WhileTheHudPlacesOrDemolishesNoHintShows) {
     WriteHints("gameplay.xml", HintXml("Placing"));
     HintManager hints(dir.Path());
-    HudWindow* previous = game->GetHudWindow();
-    ScopedWorkingDir content(GAME_CONTENT_DIR);
-    GameHudWindow* hud = new GameHudWindow("UI/qor_hud.zub");
-    gui->AddWindow(hud);
-    gui->CloseWindow(hud, 1);
-    game->SetHudWindow(hud);
+    RecordingHud hud;
+    PlantedHud planted(&hud);
     for (int mode : {1, 2, 3, 4, 5}) {
-        hud->SetGameMode(mode);
+        hud.gameMode = mode;
         EXPECT_FALSE(hints.ShowHint("gameplay", "Placing", -1)) << mode;
     }
-    hud->SetGameMode(0);
+    hud.gameMode = 0;
     EXPECT_TRUE(hints.ShowHint("gameplay", "Placing", -1));
     EXPECT_EQ(shown, 1);
-    game->SetHudWindow(previous);
-    gui->RemoveWindow(hud);
 }
 
 TEST_F(Hints, TheWindowWrapsPlainTextAndItsBoxSwitchesHintsOff) {

@@ -1,9 +1,8 @@
 // uilayouts <content folder>: builds the message box, the tooltip window, the
 // main menu and the game's windows with the toolkit's own classes and writes
 // them as text layouts under "ui/". The buttons use the pictures texturemaker
-// writes. Until the game screens are built, the game's windows are plain
-// titled panels (the events window excepted) and the main menu holds a
-// free-play button and a quit button.
+// writes. The windows whose screens are not built yet are plain titled panels,
+// and the main menu holds a free-play button and a quit button.
 #include "gui/ImageGlyph.h"
 #include "gui/Layout.h"
 #include "gui/Window.h"
