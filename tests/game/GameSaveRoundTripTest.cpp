@@ -280,7 +280,7 @@ TEST_F(GameSaveRoundTrip, ALoadedGameIsTheSavedGameAndRunsOnTheSame) {
     const std::string atSave = Snapshot("first at the save");
     const GameView viewAtSave = ViewOf(*game);
     // The saved game's top level: the world, its entities' states and the
-    // HUD's, then the game's own state.
+    // HUD's, then the game's own state and the hint catalogue.
     {
         TiXmlDocument document;
         ASSERT_TRUE(document.LoadFile(kSaved));
@@ -292,7 +292,7 @@ TEST_F(GameSaveRoundTrip, ALoadedGameIsTheSavedGameAndRunsOnTheSame) {
             "Version", "name",       "preview",  "description",    "startPoint",    "startRotation",
             "Terrain", "WaterPlane", "Skybox",   "Sun",            "Fog",           "Entities",
             "EntitiesStates", "GameWindow", "difficulty", "secondsPlayed", "resupplyCount", "cameraData",
-            "FinanceData", "Scenario"};
+            "FinanceData", "Scenario", "hints"};
         EXPECT_EQ(children, layout);
         EXPECT_STREQ(document.RootElement()->Value(), "World");
     }
