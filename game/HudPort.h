@@ -106,6 +106,9 @@ public:
     virtual void ShowWorkerPanel() {}
     // Fills and shows the vehicle panel for the vehicle.
     virtual void ShowVehiclePanel(EntityVehicle* /*vehicle*/) {}
+    // Shows the named hint of the group in the hint window when it may still
+    // be shown.
+    virtual void ShowHint(const std::string& /*group*/, const std::string& /*hint*/) {}
     // The employee panel's Do Task and release buttons.
     virtual void ShowDoTaskButton(bool /*show*/) {}
     virtual void ShowReleaseButton(bool /*show*/) {}

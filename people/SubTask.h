@@ -1,5 +1,5 @@
-// One step of a person's task. Stand-in until the people's step machine is
-// built: the step kind and its record only.
+// One step of a person's task: the kind of step the person's update runs for
+// it. A task owns its steps in order.
 #pragma once
 
 // The step kinds the person's update dispatches on; any other value is a step
@@ -22,9 +22,27 @@ enum PersonSubTaskKind {
 
 class SubTask {
 public:
+    SubTask() = default;
+    explicit SubTask(int kind) : m_Kind(kind) {}
     void SetKind(int kind) { m_Kind = kind; }
     int GetKind() const { return m_Kind; }
 
 private:
     int m_Kind = SUBTASK_NONE;
 };
+
+// The work state of construction work, kept in a RepairStructureTask with its
+// sub-state; it picks the worker's clips and the material fetched.
+enum ConstructionWorkState {
+    RUNWIRE = 0,
+    HAMMERING = 1,
+    WELDING = 2,
+    BRICKLAYING = 3,
+    BLOCKLAYING = 4,
+    PAINTING = 5,
+    DRYWALL = 6,
+    DIGGING = 7,
+};
+
+// The work sub-states of a RepairStructureTask.
+enum { WORK_SUBSTATE_WORKING = 0, WORK_SUBSTATE_FETCHING = 1, WORK_SUBSTATE_RETURNING = 2 };

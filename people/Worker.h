@@ -10,9 +10,6 @@ public:
     ~Worker() override;
     const zuTypeInfo* GetTypeInfo() const override { return &s_TypeInfo; }
     void Initialize() override;
-    // Drops the worker's current and pending tasks. Stand-in until the
-    // people are built: a worker holds no tasks yet.
-    void ClearTasks() {}
     // The worker's idle or break time of the current game day, in game hours.
     float GetIdleHoursToday() const { return 0.0f; }
     // Seconds until a hired worker arrives.

@@ -35,4 +35,6 @@ public:
     int typelayer = 0;
     bool hasborder = false;
     int areastatus = 1;  // kept for the owner
+    // Whether a person standing in it must first walk out of it; not saved.
+    bool escape = true;
 };

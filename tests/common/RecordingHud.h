@@ -65,6 +65,10 @@ public:
     }
     void RefreshRadarImage() override { ++radarRefreshes; }
 
+    void ShowHint(const std::string& group, const std::string& hint) override { hints.push_back(group + "/" + hint); }
+    void SetMode(int mode) override { modes.push_back(mode); }
+    void ShowDoTaskButton(bool show) override { doTaskButton.push_back(show); }
+
     void SetEmployeeMeter(float fraction) override { employeeMeter = fraction; }
     void SetEquipmentMeter(float fraction) override { equipmentMeter = fraction; }
     void SetEmployeeQueueText(const std::string& text) override { employeeQueueText = text; }
@@ -98,6 +102,9 @@ public:
     float lastBalance = 0.0f;
     int balanceRefreshes = 0;
     std::vector<std::string> orderListUpdates;
+    std::vector<std::string> hints;  // "group/hint"
+    std::vector<int> modes;
+    std::vector<bool> doTaskButton;
     // What it answers.
     int gameMode = 0;
     std::vector<StructureInfo> catalogue;

@@ -180,6 +180,7 @@ TEST_F(ConstructionPhaserTest, TheForemanAnnouncesEachNewPhase) {
     EXPECT_EQ(foreman->GetLastSaid(), "");
     EXPECT_FLOAT_EQ(phaser->GetTimeInPhase(), 1.0f);
     structure->SetPhase(1, 0.2f, false);
+    Person::SetLastVoiceTime(-1000.0f);  // no other voice in the last second
     phaser->Update(1.0f);
     EXPECT_EQ(foreman->GetLastSaid(), "progress");
     EXPECT_FLOAT_EQ(phaser->GetTimeInPhase(), 0.0f);

@@ -1,6 +1,7 @@
 // Creation by class name and the kind numbers of a class chain.
 #include "entities/EntityFactory.h"
 #include "framework/TypeInfo.h"
+#include "entities/GameEntity.h"
 #include "people/Worker_Foreman.h"
 #include "world/Entity.h"
 
@@ -55,11 +56,10 @@ TEST(EntityFactory, KindsOutsideTheSetAreIgnored) {
 }
 
 TEST(EntityFactory, UnregisteredBasesReportTheModelRecord) {
-    Person person;
-    EXPECT_EQ(person.GetClassName(), "EntityModel");
-    EXPECT_EQ(person.GetClassBaseCount(), 0);
+    GameEntity entity;
+    EXPECT_EQ(entity.GetClassName(), "EntityModel");
+    EXPECT_EQ(entity.GetClassBaseCount(), 0);
     EXPECT_TRUE(EntityFactory::Create("EntityModel"));
-    EXPECT_FALSE(EntityFactory::Create("Person"));
     EXPECT_FALSE(EntityFactory::Create("GameEntity"));
 }
 

@@ -238,6 +238,7 @@ TEST(GameEntityContent, TheEventMarkerTextureIsThereAndReads) {
 
 TEST_F(GameEntityTest, AHiredWorkerSaysNewhire) {
     Worker worker;
+    Person::SetLastVoiceTime(-1000.0f);  // no other voice in the last second
     worker.OnHired();
     EXPECT_EQ(worker.GetLastSaid(), "newhire");
     GameEntity machine;

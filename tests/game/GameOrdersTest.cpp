@@ -320,6 +320,7 @@ TEST_F(GameOrders, ADeliveredHireIsPaidPlacedAndAnnouncesHimself) {
     game->AddEmployeeOrder(new TestOrder("Journeyman", 100.0f, bob, &deletions));
     AdvanceClock(80);
 
+    Person::SetLastVoiceTime(-1000.0f);  // no other voice in the last second
     EXPECT_TRUE(game->DeliverEmployee());
     EXPECT_EQ(ann->GetWorld(), site);
     EXPECT_GE(ann->GetEntityID(), 0);
@@ -340,6 +341,7 @@ TEST_F(GameOrders, ADeliveredHireIsPaidPlacedAndAnnouncesHimself) {
 
     // The money running short warns but does not turn him away.
     { FinanceManager* finance = FinanceManager::GetInstance(); finance->AddToBalance(0.0f - finance->GetBalance()); }
+    Person::SetLastVoiceTime(-1000.0f);
     EXPECT_TRUE(game->DeliverEmployee());
     EXPECT_EQ(bob->GetWorld(), site);
     EXPECT_EQ(bob->GetLastSaid(), "newhire");

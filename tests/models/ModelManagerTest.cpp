@@ -88,7 +88,8 @@ TEST_F(ModelManager, SampleFigureDescription) {
     EXPECT_EQ(second->GetMesh(), figure->GetMesh());
     EXPECT_EQ(second->GetSkeleton(), figure->GetSkeleton());
     EXPECT_EQ(Manager().GetSkeletons().size(), 1u);
-    EXPECT_EQ(Manager().GetClips().size(), 2u);
+    // Walk, sit, five idle takes and four carrying walks.
+    EXPECT_EQ(Manager().GetClips().size(), 11u);
     // Triggers named twice are not doubled in the shared clip.
     EXPECT_EQ(figure->FindClip("walk")->m_Triggers.size(), 2u);
 }

@@ -3,6 +3,7 @@
 #include "framework/Log.h"
 #include "game/Random.h"
 #include "people/NameGenerator.h"
+#include "people/Person.h"
 #include "tests/common/SingletonSlot.h"
 #include "tests/common/TestSupport.h"
 
@@ -225,6 +226,33 @@ TEST_F(NameLists, NamesAreAFirstNameOfTheAskedSexAndALastName) {
     both.insert(female.begin(), female.end());
     EXPECT_EQ(firsts[2], both);
     delete names;
+}
+
+TEST_F(NameLists, ASeedGivesTheSameNames) {
+    DynamicName* names = LoadOne("[MALE]\nAdam\nBert\nCarl\n[FEMALE]\nDora\n[LASTNAMES]\nAmes\nBell\nCole\nDunn");
+    ASSERT_NE(names, nullptr);
+    const struct {
+        unsigned seed;
+        int sex;
+        const char* name;
+    } cases[] = {{42, 0, "Bert Cole"}, {42, 2, "Dora Bell"}, {0, 0, "Adam Cole"}};
+    for (const auto& c : cases) {
+        SeedRandom(c.seed);
+        EXPECT_EQ(names->GenerateName(c.sex), c.name) << c.seed << " " << c.sex;
+    }
+    delete names;
+}
+
+TEST_F(NameLists, APersonWithoutAFirstNameIsNamedFromCommonOnEntering) {
+    Write("common.nm", "[MALE]\nAdam\n[FEMALE]\nDora\n[LASTNAMES]\nAmes\n");
+    ASSERT_EQ(Initialize(), 1);
+    Person man, woman, named;
+    woman.SetMale(false);
+    named.SetFirstName("Carl");
+    for (Person* person : {&man, &woman, &named}) person->Initialize();
+    EXPECT_EQ(man.GetFullName(), "Adam Ames");
+    EXPECT_EQ(woman.GetFullName(), "Dora Ames");
+    EXPECT_EQ(named.GetFullName(), "Carl ");
 }
 
 TEST_F(NameLists, TheCommittedListsLoadAndCommonIsThere) {

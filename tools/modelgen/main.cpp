@@ -500,5 +500,26 @@ int main(int argc, char** argv) {
     const float walk[kBoneCount] = {0, 0.05f, 0, 0.6f, -0.6f, -0.5f, 0.5f};
     Clip("resources/models/people/worker/anims/idle.qmf", "idle", 2000, {0, 1000, 2000}, idle);
     Clip("resources/models/people/worker/anims/walk.qmf", "walk", 1000, {0, 500, 1000}, walk);
+    // The other idle takes: a look about, a stretch, a shrug, a sway.
+    const float idle2[kBoneCount] = {0, 0.02f, 0.3f, 0.05f, 0.05f, 0, 0};
+    const float idle3[kBoneCount] = {0, 0.1f, 0.05f, 0.8f, 0.8f, 0, 0};
+    const float idle4[kBoneCount] = {0, 0.04f, 0.1f, 0.3f, -0.3f, 0, 0};
+    const float idle5[kBoneCount] = {0.05f, 0.05f, 0.05f, 0.1f, 0.1f, 0.05f, -0.05f};
+    Clip("resources/models/people/worker/anims/idle2.qmf", "idle2", 2000, {0, 1000, 2000}, idle2);
+    Clip("resources/models/people/worker/anims/idle3.qmf", "idle3", 2400, {0, 1200, 2400}, idle3);
+    Clip("resources/models/people/worker/anims/idle4.qmf", "idle4", 1600, {0, 800, 1600}, idle4);
+    Clip("resources/models/people/worker/anims/idle5.qmf", "idle5", 3000, {0, 1500, 3000}, idle5);
+    // Seated in a machine: legs forward, hands on the controls.
+    const float sit[kBoneCount] = {0, 0.02f, 0, 0.6f, 0.6f, 1.4f, 1.4f};
+    Clip("resources/models/people/worker/anims/sit.qmf", "sit", 2000, {0, 1000, 2000}, sit);
+    // Walks with a load: the arms hold still in front while the legs stride.
+    const float carry[kBoneCount] = {0, 0.03f, 0, 0.9f, 0.9f, -0.5f, 0.5f};
+    const float board[kBoneCount] = {0, 0.03f, 0, 1.2f, 0.2f, -0.5f, 0.5f};
+    const float sheet[kBoneCount] = {0, 0.02f, 0, 1.5f, 1.5f, -0.4f, 0.4f};
+    const float saw[kBoneCount] = {0, 0.04f, 0, 0.7f, 0.5f, -0.5f, 0.5f};
+    Clip("resources/models/people/worker/anims/walkcable.qmf", "walkcable", 1000, {0, 500, 1000}, carry);
+    Clip("resources/models/people/worker/anims/walk2x4.qmf", "walk2x4", 1000, {0, 500, 1000}, board);
+    Clip("resources/models/people/worker/anims/walkdwall.qmf", "walkdwall", 1200, {0, 600, 1200}, sheet);
+    Clip("resources/models/people/worker/anims/walkchainsaw.qmf", "walkchainsaw", 1000, {0, 500, 1000}, saw);
     return g_Failures == 0 ? 0 : 1;
 }

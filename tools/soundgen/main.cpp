@@ -305,6 +305,37 @@ int main(int argc, char** argv) {
         ok &= WriteWav(sounds / "voiceovers" / call.file, clip);
     }
 
+    // The voice of a worker (the folder a person's "soundset" names): busy,
+    // done and on-my-way calls, each also grumbled, two takes of each.
+    const std::filesystem::path worker = sounds / "voiceovers" / "worker";
+    struct Voice {
+        const char* group;
+        std::vector<int> notes;
+    };
+    const Voice voices[] = {{"busy", {7, 2}}, {"done", {0, 4, 7}}, {"movement", {2, 7}}};
+    for (const Voice& voice : voices) {
+        for (int grumble = 0; grumble < 2; ++grumble) {
+            for (int take = 1; take <= 2; ++take) {
+                Samples clip;
+                const double step = grumble ? 0.14 : 0.1;
+                for (size_t i = 0; i < voice.notes.size(); ++i) {
+                    // Grumbled calls sit an octave lower and drag; the second take is a tone up.
+                    const int note = voice.notes[i] - (grumble ? 12 : 0) + (take == 2 ? 2 : 0);
+                    AddTone(clip, double(i) * step, step * (i + 1 == voice.notes.size() ? 2.0 : 1.0), NoteHz(note),
+                            0.45, 7.0);
+                }
+                const std::string name =
+                    std::string(grumble ? "disgruntled" : "") + voice.group + "_" + std::to_string(take) + ".wav";
+                ok &= WriteWav(worker / name, clip);
+            }
+        }
+    }
+
+    Samples shovel;
+    AddNoise(shovel, 0.0, 0.12, 0.5, 25.0);
+    AddTone(shovel, 0.0, 0.08, 220.0, 0.3, 40.0);
+    ok &= WriteWav(sounds / "Shovel.wav", shovel);
+
     // The theme: an intro, loops at groove levels 1 to 3 and an outro.
     const std::filesystem::path theme = sounds / "Music" / "theme";
     Samples intro = MusicPiece(1, 1.0);

@@ -1,0 +1,234 @@
+// A hundred people on the sample site in a free-play world: every one walks
+// to a spot across the site on a go-to order; on arrival every other one
+// takes a break and strolls about the idle area, the rest get the next spot.
+// Measured: the world's update per frame with the people ("update_ms", their
+// route searches of the new orders included, with the orders a frame, the
+// most in one frame and the slowest update), and the frame with the figures drawn on the OpenGL backend at
+// 800 x 600 ("frame_ms", "fps") beside the renderer's own limit for the same
+// triangles ("x_limit"), and the peak resident memory.
+#include "bench/GameContentDevice.h"
+#include "entities/GameTask.h"
+#include "framework/FileIO.h"
+#include "game/AppWorld.h"
+#include "game/Game.h"
+#include "game/GameCamera.h"
+#include "game/Random.h"
+#include "graphics/GraphicsManager.h"
+#include "people/Person.h"
+#include "platform/d3d9/D3D9Config.h"
+#include "terrain/DraggableDecalManager.h"
+#include "terrain/Terrain.h"
+#include "world/AStarPathManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float kFrameSeconds = 1.0f / 30.0f;
+constexpr int kPeople = 100;
+const char* const kSite = "resources/worlds/samplesite.xml";
+const char* const kFigure = "resources/models/people/worker/worker.xml";
+
+double PeakResidentMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    return -1.0;
+}
+
+// The sample site as free play starts it, with the people on it.
+class PeopleSite {
+public:
+    PeopleSite() : m_Device("PeopleBenchWindow"), m_Random(1402u) {
+        if (!m_Device.IsReady()) {
+            m_Error = "no OpenGL device";
+            return;
+        }
+        Game* game = Game::GetInstance();
+        AppWorld* world = new AppWorld();
+        if (zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance()) decals->SetWorld(world);
+        world->ResetPathManager();
+        world->LoadFile(kSite, false);
+        if (!world->GetTerrain() || world->GetTerrain()->GetVertexCount() == 0) {
+            delete world;
+            m_Error = "the sample site does not load";
+            return;
+        }
+        game->SetWorld(world);
+        game->SetGameType(GAMETYPE_FREEPLAY);
+        game->SetGameSpeed(1);
+        world->InitializeEntities();
+        m_Device.GetGraphics().AddTopLevelObject(world, true);
+        m_World = world;
+        if (GameCamera* camera = world->GetGameCamera()) {
+            const D3DXVECTOR2 start = world->GetStartPoint();
+            camera->SetPosition(D3DXVECTOR3(start.x, 0.0f, start.y));
+            camera->SetZoom(0.5f);
+        }
+        SeedRandom(5);
+        const zuAStarPathManager* grid = world->GetPathManager();
+        for (int i = 0; i < kPeople; ++i) {
+            auto* person = new Person();
+            person->LoadModel(kFigure);
+            D3DXVECTOR3 start = NextSpot();
+            while (grid->GetSearchValue(grid->CellAt(start.x, start.z), nullptr) == PATH_VALUE_BLOCKED)
+                start = NextSpot();
+            start.y = world->GetTerrain()->GetHeight(start.x, start.z);
+            const D3DXQUATERNION facing(0, 0, 0, 1);
+            person->SetPositionRotation(&start, &facing);
+            world->AddEntity(person, true, true);
+            person->Initialize();
+            m_People.push_back(person);
+        }
+    }
+    ~PeopleSite() {
+        Game* game = Game::GetInstance();
+        zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance();
+        if (decals && m_World && decals->GetWorld() == m_World) decals->SetWorld(nullptr);
+        if (m_World && game->GetWorld() == m_World) game->SetWorld(nullptr);
+        game->SetGameType(GAMETYPE_MENUS);
+    }
+    PeopleSite(const PeopleSite&) = delete;
+    PeopleSite& operator=(const PeopleSite&) = delete;
+
+    D3DXVECTOR3 NextSpot() {
+        std::uniform_real_distribution<float> across(120.0f, 400.0f);
+        const float x = across(m_Random), z = across(m_Random);
+        return D3DXVECTOR3(x, 0.0f, z);
+    }
+    // Orders whoever has nothing to do; the number of orders given.
+    int GiveOrders() {
+        int given = 0;
+        for (size_t i = 0; i < m_People.size(); ++i) {
+            Person* person = m_People[i];
+            // A go-to order is done once the walk is under way: the next
+            // one waits for the arrival.
+            if (person->GetCurrentTask() || person->GetPath()) continue;
+            ++given;
+            if (i % 2 == 1 && m_Walked[i]) {
+                person->TakeBreak(false, GameTask::TASK_IDLE);
+            } else {
+                const D3DXVECTOR3 spot = NextSpot();
+                person->GoToPosition(spot.x, spot.z, false);
+                m_Walked[i] = true;
+            }
+        }
+        return given;
+    }
+
+    const char* GetError() const { return m_Error; }
+    zuGraphicsManager& GetGraphics() { return m_Device.GetGraphics(); }
+    const std::vector<Person*>& GetPeople() const { return m_People; }
+
+private:
+    GameContentDevice m_Device;
+    AppWorld* m_World = nullptr;
+    const char* m_Error = nullptr;
+    std::mt19937 m_Random;
+    std::vector<Person*> m_People;
+    bool m_Walked[kPeople] = {};
+};
+
+std::unique_ptr<PeopleSite> g_Site;
+
+PeopleSite& Site() {
+    if (!g_Site) g_Site = std::make_unique<PeopleSite>();
+    return *g_Site;
+}
+
+double Milliseconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+void BM_PeopleUpdate(benchmark::State& state) {
+    PeopleSite& site = Site();
+    if (site.GetError()) {
+        state.SkipWithError(site.GetError());
+        return;
+    }
+    zuGraphicsManager& graphics = site.GetGraphics();
+    for (int i = 0; i < 30; ++i) {
+        site.GiveOrders();
+        graphics.Update(kFrameSeconds);
+    }
+    long orders = 0;
+    int most = 0, frames = 0;
+    double slowestMs = 0.0;
+    std::chrono::steady_clock::duration total{};
+    for (auto _ : state) {
+        // Each go-to order is one route search in the next update.
+        const int given = site.GiveOrders();
+        const auto t0 = std::chrono::steady_clock::now();
+        graphics.Update(kFrameSeconds);
+        const auto spent = std::chrono::steady_clock::now() - t0;
+        total += spent;
+        slowestMs = std::max(slowestMs, Milliseconds(spent));
+        orders += given;
+        most = std::max(most, given);
+        ++frames;
+    }
+    state.counters["update_ms"] = frames ? Milliseconds(total) / frames : 0.0;
+    state.counters["slowest_update_ms"] = slowestMs;
+    state.counters["orders_per_frame"] = frames ? double(orders) / frames : 0.0;
+    state.counters["most_orders_in_a_frame"] = most;
+}
+BENCHMARK(BM_PeopleUpdate)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PeopleFrameDrawn(benchmark::State& state) {
+    PeopleSite& site = Site();
+    if (site.GetError()) {
+        state.SkipWithError(site.GetError());
+        return;
+    }
+    zuGraphicsManager& graphics = site.GetGraphics();
+    IDirect3DDevice9* device = zuGraphicsManager::GetDevice();
+    for (int i = 0; i < 5; ++i) {
+        site.GiveOrders();
+        graphics.Update(kFrameSeconds);
+        graphics.Render(true, false);
+    }
+    std::chrono::steady_clock::duration total{};
+    int frames = 0;
+    for (auto _ : state) {
+        site.GiveOrders();
+        const auto t0 = std::chrono::steady_clock::now();
+        graphics.Update(kFrameSeconds);
+        graphics.Render(true, false);
+        total += std::chrono::steady_clock::now() - t0;
+        ++frames;
+    }
+    const double frameMs = frames ? Milliseconds(total) / frames : 0.0;
+    device->CaptureTriangles(true);
+    graphics.Render(true, false);
+    device->CaptureTriangles(false);
+    const double limitMs = device->TimeCapturedTriangles(30);
+    state.counters["frame_ms"] = frameMs;
+    state.counters["fps"] = frameMs > 0 ? 1000.0 / frameMs : 0.0;
+    state.counters["limit_ms"] = limitMs;
+    state.counters["x_limit"] = limitMs > 0 ? frameMs / limitMs : 0.0;
+    state.counters["peak_MB"] = PeakResidentMb();
+}
+BENCHMARK(BM_PeopleFrameDrawn)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // The frame goal is meant for the software rasterizer with two threads.
+    setenv("LP_NUM_THREADS", "2", 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_Site.reset();
+    return 0;
+}

@@ -1,0 +1,30 @@
+#include "people/PersonHud.h"
+
+#include "game/HudPort.h"
+
+namespace PersonHud {
+
+void AddMessage(const std::string& text) {
+    if (HudPort* hud = GetHudPort()) hud->AddMessageText(text);
+}
+
+void AddRadarIcon(const std::string& image, zuEntity* entity) {
+    if (HudPort* hud = GetHudPort()) hud->AddRadarIcon(image, entity);
+}
+
+void RemoveRadarIcon(zuEntity* entity) {
+    if (HudPort* hud = GetHudPort()) hud->RemoveRadarIcon(entity);
+}
+
+void ReturnToPlainMode() {
+    if (HudPort* hud = GetHudPort()) {
+        hud->SetMode(0);
+        hud->ShowDoTaskButton(false);
+    }
+}
+
+void ShowHint(const std::string& group, const std::string& hint) {
+    if (HudPort* hud = GetHudPort()) hud->ShowHint(group, hint);
+}
+
+}  // namespace PersonHud

@@ -1,0 +1,20 @@
+// The one place through which the people tell the in-game HUD what it shows
+// (through the game's HUD interface). Every call does nothing while no HUD is
+// up.
+#pragma once
+
+#include <string>
+
+class zuEntity;
+
+namespace PersonHud {
+
+void AddMessage(const std::string& text);
+void AddRadarIcon(const std::string& image, zuEntity* entity);
+void RemoveRadarIcon(zuEntity* entity);
+// Back to the plain click mode, the employee panel's Do Task button hidden.
+void ReturnToPlainMode();
+// The named hint of the group, when it may still be shown.
+void ShowHint(const std::string& group, const std::string& hint);
+
+}  // namespace PersonHud
