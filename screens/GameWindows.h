@@ -177,6 +177,8 @@ public:
     void AddStructureInfo(const StructureInfo& info);
     bool FindStructureInfo(StructureInfo& info, const std::string& name) const override;
     int GetGameMode() const override { return m_GameMode; }
+    // Asks the world's hint catalogue for the hint, shown at most once.
+    void ShowHint(const std::string& group, const std::string& hint) override;
     void SetGameMode(int mode) { m_GameMode = mode; }
     void RefreshRadarImage() override { ++m_RadarRefreshes; }
     int GetRadarRefreshCount() const { return m_RadarRefreshes; }
