@@ -52,6 +52,14 @@ public:
     // Registered handlers for the message, else the default window procedure.
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+    // Levels 0 (none) to 3 (2.0); others are ignored.
+    void SetPixelShaderLevel(int level) {
+        if (level >= PS_NONE && level <= PS_20) m_PixelShaderLevel = static_cast<PIXELSHADER_EFFECTS>(level);
+    }
+    void SetVertexShaderLevel(int level) {
+        if (level >= VS_NONE && level <= VS_20) m_VertexShaderLevel = static_cast<VERTEXSHADER_EFFECTS>(level);
+    }
+
     PIXELSHADER_EFFECTS m_PixelShaderLevel = PS_NONE;
     VERTEXSHADER_EFFECTS m_VertexShaderLevel = VS_NONE;
 

@@ -9,11 +9,11 @@
 #include "game/FinanceManager.h"
 #include "game/Game.h"
 #include "game/GameCamera.h"
+#include "game/HintManager.h"
 #include "game/HudPort.h"
 #include "game/RandomEventManager.h"
 #include "game/Scenario.h"
 #include "game/ScenarioManager.h"
-#include "screens/HintManager.h"
 #include "terrain/DraggableDecalManager.h"
 #include "terrain/Terrain.h"
 #include "world/AStarPathManager.h"
@@ -249,7 +249,7 @@ void AppWorld::Load(TiXmlElement* root, bool withState) {
             delete previous;
         }
     }
-    if (m_Hints) m_Hints->ReadHints(root);
+    if (m_Hints) m_Hints->LoadSaved(root);
 }
 
 void AppWorld::Save(TiXmlElement* root, bool withState) {

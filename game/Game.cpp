@@ -194,6 +194,7 @@ bool Game::SetupGraphicsManager() {
 }
 
 void Game::BuildDisplayModeList() {
+    m_DisplayModes.clear();
     static const int sizes[][2] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}, {1600, 1024}, {1600, 1200}};
     for (const auto& size : sizes)
         for (int depth : {16, 24, 32}) m_DisplayModes.emplace_back(size[0], size[1], depth);

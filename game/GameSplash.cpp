@@ -10,6 +10,9 @@
 #include "gui/GUIManager.h"
 #include "gui/ImageGlyph.h"
 #include "screens/GameWindows.h"
+#include "screens/BusinessReport.h"
+#include "screens/HintDlg.h"
+#include "screens/OptionsWindow.h"
 
 namespace {
 

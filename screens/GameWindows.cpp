@@ -6,6 +6,7 @@
 #include "game/Game.h"
 #include "game/AppWorld.h"
 #include "game/GameCamera.h"
+#include "game/HintManager.h"
 #include "game/Scenario.h"
 #include "game/ScenarioManager.h"
 #include "people/Worker_Foreman.h"
@@ -532,4 +533,9 @@ bool GameHudWindow::FindStructureInfo(StructureInfo& info, const std::string& na
         return true;
     }
     return false;
+}
+
+void GameHudWindow::ShowHint(const std::string& group, const std::string& hint) {
+    const AppWorld* world = dynamic_cast<const AppWorld*>(Game::GetInstance()->GetWorld());
+    if (HintManager* hints = world ? world->GetHintManager() : nullptr) hints->ShowHint(group, hint, 1);
 }

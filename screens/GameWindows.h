@@ -234,6 +234,8 @@ public:
     void AddStructureInfo(const StructureInfo& info);
     bool FindStructureInfo(StructureInfo& info, const std::string& name) const override;
     int GetGameMode() const override { return m_GameMode; }
+    // Asks the world's hint catalogue for the hint, shown at most once.
+    void ShowHint(const std::string& group, const std::string& hint) override;
     void SetGameMode(int mode) { m_GameMode = mode; }
     void RefreshRadarImage() override { ++m_RadarRefreshes; }
     int GetRadarRefreshCount() const { return m_RadarRefreshes; }
@@ -332,13 +334,10 @@ private:
     public:                                                                     \
         explicit Name(const std::string& layoutFile) : GameLayoutWindow(layoutFile) {} \
     }
-GAME_PLACEHOLDER_WINDOW(HintDlg);
-GAME_PLACEHOLDER_WINDOW(BusinessReport);
 GAME_PLACEHOLDER_WINDOW(ProjectIntro);
 GAME_PLACEHOLDER_WINDOW(ProjectSummary);
 GAME_PLACEHOLDER_WINDOW(ProjectPlan);
 GAME_PLACEHOLDER_WINDOW(ScenarioSelectWindow);
-GAME_PLACEHOLDER_WINDOW(OptionsWindow);
 GAME_PLACEHOLDER_WINDOW(NewGameWindow);
 GAME_PLACEHOLDER_WINDOW(GameMenu);
 GAME_PLACEHOLDER_WINDOW(CreditsWindow);

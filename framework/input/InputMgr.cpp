@@ -156,7 +156,7 @@ int zuInputMgr::GetButtonControl(int device, int button) {
     return d ? d->GetButtonControl(button) : -1;
 }
 
-bool zuInputMgr::FindChangedControl(ChangedControlInfo& info) {
+bool zuInputMgr::CaptureInput(InputCapture& info) {
     for (int i = 0; i < GetDeviceCount(); ++i) {
         zuDevice* device = m_Devices[i];
         const int control = device->GetChangedControl();

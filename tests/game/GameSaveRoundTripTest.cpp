@@ -286,7 +286,7 @@ TEST_F(GameSaveRoundTrip, ALoadedGameIsTheSavedGameAndRunsOnTheSame) {
     const std::string atSave = Snapshot("first at the save");
     const GameView viewAtSave = ViewOf(*game);
     // The saved game's top level: the world, its entities' states and the
-    // HUD's, then the game's own state.
+    // HUD's, then the game's own state and the hint catalogue.
     {
         TiXmlDocument document;
         ASSERT_TRUE(document.LoadFile(kSaved));
@@ -298,7 +298,7 @@ TEST_F(GameSaveRoundTrip, ALoadedGameIsTheSavedGameAndRunsOnTheSame) {
             "Version", "name",       "preview",  "description",    "startPoint",    "startRotation",
             "Terrain", "WaterPlane", "Skybox",   "Sun",            "Fog",           "Entities",
             "EntitiesStates", "GameWindow", "difficulty", "secondsPlayed", "resupplyCount", "cameraData",
-            "FinanceData", "Scenario", "GlobalEvents"};
+            "FinanceData", "Scenario", "hints", "GlobalEvents"};
         EXPECT_EQ(children, layout);
         EXPECT_STREQ(document.RootElement()->Value(), "World");
     }

@@ -1,9 +1,8 @@
 // uilayouts <content folder>: builds the message box, the tooltip window, the
 // main menu and the game's windows with the toolkit's own classes and writes
 // them as text layouts under "ui/". The buttons use the pictures texturemaker
-// writes. Until the game screens are built, the game's windows are plain
-// titled panels (the events window excepted) and the main menu holds a
-// free-play button and a quit button.
+// writes. The windows whose screens are not built yet are plain titled panels,
+// and the main menu holds a free-play button and a quit button.
 #include "gui/ImageGlyph.h"
 #include "gui/Layout.h"
 #include "gui/Window.h"
@@ -15,6 +14,8 @@
 #include "gui/layout/Group.h"
 #include "gui/layout/ListBox.h"
 #include "gui/Properties.h"
+#include "tools/uilayouts/Dialogs.h"
+#include "tools/uilayouts/Kit.h"
 
 #include <cstdio>
 #include <string>
@@ -22,44 +23,6 @@
 #include <fstream>
 
 namespace {
-
-guiImage* Background(const zuColor& color) {
-    guiImageParams params;
-    params.size = guiVector(1, 1, COORD_FRACTION);
-    params.foreColor = color;
-    return new guiImage(params);
-}
-
-guiButton* LabelledButton(const char* name, const char* label, float x, float y, float width = 64,
-                          float height = 24, const char* labelName = nullptr) {
-    const char* files[4] = {"ui/common/button_normal.tga", "ui/common/button_rollover.tga",
-                            "ui/common/button_clicked.tga", "ui/common/button_disabled.tga"};
-    guiImageParams image;
-    image.filename = files[0];
-    image.size = guiVector(width, height);
-    image.foreColor = zuColor(1, 1, 1, 1);
-    guiButton* button = new guiButton(name, guiVector(x, y), image);
-    for (int s = 1; s < 4; ++s) {
-        image.filename = files[s];
-        button->SetStateImage(s, image);
-    }
-    guiTextParams text;
-    text.text = label;
-    text.font = "sans12";
-    text.foreColor = zuColor(1, 1, 1, 1);
-    // The pen on the baseline, roughly centred on the slab.
-    text.position = guiVector(width / 2 - 4 * float(std::string(label).size()), height / 2 + 4);
-    guiText* words = new guiText(text);
-    if (labelName) words->SetName(labelName);
-    button->AddChild(words, nullptr);
-    return button;
-}
-
-bool Write(guiGlyph& window, const std::filesystem::path& file) {
-    std::ofstream out(file, std::ios::trunc);
-    WriteLayoutText(out, window);
-    return bool(out);
-}
 
 bool MessageBoxLayout(const std::filesystem::path& file) {
     guiWindow window("message box", guiVector(0.5f, 0.5f, COORD_FRACTION), guiVector(300, 140),
@@ -113,27 +76,6 @@ bool TooltipLayout(const std::filesystem::path& file) {
     static_cast<guiTextBox*>(tooltip)->SetMultiLine(true);
     window.AddChild(tooltip, nullptr);
     return Write(window, file);
-}
-
-const zuColor kSlate(0.08f, 0.1f, 0.14f, 0.92f);
-const zuColor kBand(0.2f, 0.3f, 0.45f, 1);
-const zuColor kCream(0.96f, 0.93f, 0.82f, 1);
-const zuColor kBronze(0.75f, 0.54f, 0.29f, 1);
-
-// A line of text centred in a strip across the whole width.
-guiGlyph* CentredText(const char* name, const char* text, const char* font, float y, float height,
-                      const zuColor& color) {
-    guiTextBoxParams params;
-    params.name = name;
-    params.text = text;
-    params.font = font;
-    params.position = guiVector(0, y);
-    params.size = guiVector(guiCoord(1, COORD_FRACTION), guiCoord(height, COORD_PIXELS));
-    params.align = ALIGN_HCENTER | ALIGN_VCENTER;
-    params.edit = false;
-    params.scroll = false;
-    params.foreColor = color;
-    return params.CreateGlyph();
 }
 
 // The placeholder main menu: a full-screen backdrop, the title, a button that
@@ -477,14 +419,11 @@ bool GameLayouts(const std::filesystem::path& ui) {
         const char* title;
         float width, height;
     } panels[] = {
-        {"qor_hint.zub", "hint dialog", "Hint", 360, 140},
-        {"qor_business_report.zub", "business report", "Business Report", 480, 360},
         {"qor_project_intro.zub", "project intro", "Project", 440, 300},
         {"qor_project_summary.zub", "project summary", "Project Summary", 440, 300},
         {"qor_project_plan.zub", "project plan", "Project Plan", 480, 360},
         {"qor_player_status.zub", "player status", "Player Status", 300, 220},
         {"qor_selectscenario.zub", "select scenario", "Select Scenario", 480, 360},
-        {"qor_options.zub", "options window", "Options", 400, 300},
         {"qor_newgame.zub", "new game", "New Game", 400, 300},
         {"qor_loadgame.zub", "load game", "Load Game", 400, 300},
         {"qor_gamemenu.zub", "game menu", "Game Menu", 240, 280},
@@ -494,7 +433,9 @@ bool GameLayouts(const std::filesystem::path& ui) {
     bool ok = MainMenuLayout(ui / "qor_main.zub") && HudLayout(ui / "qor_hud.zub") &&
               LoadingLayout(ui / "qor_loading.zub") && EventLayout(ui / "qor_event.zub") &&
               InfoLayout(ui / "qor_info.zub") && InspectorLayout(ui / "qor_inspector.zub") &&
-              InspectorTextCellLayout(ui / "qor_inspector_text_cell.zub");
+              InspectorTextCellLayout(ui / "qor_inspector_text_cell.zub") &&
+              HintLayout(ui / "qor_hint.zub") && BusinessReportLayout(ui / "qor_business_report.zub") &&
+              OptionsLayouts(ui);
     for (const auto& p : panels) ok = ok && PanelLayout(ui / p.file, p.name, p.title, p.width, p.height);
     return ok;
 }
