@@ -5,11 +5,14 @@
 // ground towards the horizon. Per view: the world's update ("sim_ms"), the
 // drawing and present ("draw_ms"), frames a second, the triangles and
 // vertices handed to the device, its draw calls and state changes per frame,
-// and the peak resident memory while the view ran. Beside it the same
-// triangles, captured from one frame of the view, drawn as one static
-// buffer with one texture: the renderer's own limit for that geometry
-// ("limit_ms"), and our frame time as a ratio to it. A table follows the
-// run on standard error.
+// and the peak resident memory while the view ran. After every view has
+// run, the same triangles, captured from one frame of each view, drawn as
+// one static buffer with one texture: the renderer's own limit for that
+// geometry ("limit_ms"), and our frame time as a ratio to it. The limits
+// come last because the driver keeps the programs it builds for their draw
+// (some 30 MB) until the process ends: measured between the views, that
+// memory counted in the next view's peak. A table follows the run on
+// standard error.
 #include "bench/GameContentDevice.h"
 #include "framework/FileIO.h"
 #include "framework/InitMgr.h"
@@ -215,14 +218,7 @@ void BM_SampleSiteView(benchmark::State& state) {
     r.vertices = double(stats.vertices) / n;
     r.draws = double(stats.draws) / n;
     r.states = double(StateChanges(stats)) / n;
-    // Read before the limit's own buffers add to it.
     r.peakMb = PeakResidentMb();
-    // The renderer's limit: this view's triangles at once, from one buffer.
-    device->CaptureTriangles(true);
-    graphics.Render(true, false);
-    device->CaptureTriangles(false);
-    r.limitTriangles = double(device->CapturedTriangleCount());
-    r.limitMs = device->TimeCapturedTriangles(kLimitFrames);
     r.done = true;
     g_Results[view] = r;
 
@@ -234,14 +230,48 @@ void BM_SampleSiteView(benchmark::State& state) {
     state.counters["vertices"] = r.vertices;
     state.counters["draws"] = r.draws;
     state.counters["state_changes"] = r.states;
-    state.counters["limit_ms"] = r.limitMs;
-    state.counters["x_limit"] = r.limitMs > 0 ? frameMs / r.limitMs : 0.0;
     state.counters["peak_MB"] = r.peakMb;
 }
 BENCHMARK(BM_SampleSiteView)
     ->ArgName("view")
     ->DenseRange(kOverview, kAlongGround)
     ->Iterations(kMeasuredFrames)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The renderer's limit for a view already measured: its triangles at once,
+// from one buffer.
+void BM_SampleSiteViewLimit(benchmark::State& state) {
+    const View view = static_cast<View>(state.range(0));
+    ViewResult& r = g_Results[view];
+    FreePlaySite& site = Site();
+    if (site.GetError() || !r.done) {
+        state.SkipWithError(site.GetError() ? site.GetError() : "the view was not measured");
+        return;
+    }
+    zuGraphicsManager& graphics = site.GetGraphics();
+    IDirect3DDevice9* device = zuGraphicsManager::GetDevice();
+    PlaceView(*site.GetWorld(), view);
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        graphics.Update(kFrameSeconds);
+        graphics.Render(true, false);
+    }
+    for (auto _ : state) {
+        device->CaptureTriangles(true);
+        graphics.Render(true, false);
+        device->CaptureTriangles(false);
+        r.limitTriangles = double(device->CapturedTriangleCount());
+        r.limitMs = device->TimeCapturedTriangles(kLimitFrames);
+    }
+    const double frameMs = r.simMs + r.drawMs;
+    state.counters["limit_ms"] = r.limitMs;
+    state.counters["x_limit"] = r.limitMs > 0 ? frameMs / r.limitMs : 0.0;
+}
+// Registered after the views: benchmarks run in the order they are registered.
+BENCHMARK(BM_SampleSiteViewLimit)
+    ->ArgName("view")
+    ->DenseRange(kOverview, kAlongGround)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -8,13 +8,15 @@
 #include "graphics/GraphicsManager.h"
 #include "platform/d3d9/D3D9Config.h"
 #include "platform/win32/Win32.h"
-#include "terrain/Terrain.h"
+#include "terrain/DynamicDecal.h"
 
 #include <benchmark/benchmark.h>
+#include <tinyxml.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -64,6 +66,45 @@ void BM_TerrainRay(benchmark::State& state) {
     state.counters["per_ms"] = benchmark::Counter(double(state.iterations()) / 1000.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TerrainRay);
+
+// Loading a job-site marker's saved progress with every cell shown, on the
+// null device: the time grows with the cells (up to 255 x 255, a marker over
+// the whole sample site), not with their square.
+void BM_ProgressDecalLoad(benchmark::State& state) {
+    d3d9::ResetConfig();
+    auto graphics = std::make_unique<zuGraphicsManager>();
+    if (!graphics->Initialize(nullptr, nullptr, nullptr, false)) {
+        state.SkipWithError("no device");
+        return;
+    }
+    {
+        zuTerrain terrain;
+        const std::string map = (std::filesystem::path(__FILE__).parent_path().parent_path() /
+                                 "content/resources/worlds/heightmap/samplesite.tga")
+                                    .string();
+        terrain.GenerateHeightMapVerts(map, 512, 40, 512, true);
+        const int side = int(state.range(0));
+        TiXmlElement saved("LinkedMarker");
+        auto add = [&saved](const char* name, int value) {
+            TiXmlElement* child = new TiXmlElement(name);
+            child->LinkEndChild(new TiXmlText(std::to_string(value)));
+            saved.LinkEndChild(child);
+        };
+        add("iTotal", side * side);
+        for (int cell = side * side - 1; cell >= 0; --cell) add("iQuad", cell);
+        const unsigned int white = 0xFFFFFFFFu;
+        for (auto _ : state) {
+            DynamicDecal decal(&terrain, "", 0, 0, side, side, 1.0f, 1.0f, true, &white, 0, 0, 0, 1.0f, 1.0f, false,
+                               false, 0.0f, 0.0f);
+            decal.Load(&saved);
+            benchmark::DoNotOptimize(decal.GetShownCount());
+        }
+        state.SetComplexityN(int64_t(side) * side);
+    }
+    graphics.reset();
+    d3d9::ResetConfig();
+}
+BENCHMARK(BM_ProgressDecalLoad)->Arg(64)->Arg(128)->Arg(255)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 // The sample site from beyond its west edge, looking east over the pond.
 class SiteCamera : public zuCamera {

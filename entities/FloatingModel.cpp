@@ -3,6 +3,7 @@
 #include "entities/ConstructionPhaser.h"
 #include "entities/EntityStructure.h"
 #include "entities/StructureAttachment.h"
+#include "framework/App.h"
 #include "models/Model.h"
 
 #include "game/AppWorld.h"
@@ -175,6 +176,11 @@ int FloatingModel::TestPlacement() {
     HudPort* hud = GetHudPort();
     if (!hud) return PLACEMENT_VALID;
     int r = PLACEMENT_VALID;
+    zuApp* app = zuApp::GetInstance();
+    if (app && (app->GetAppFlags() & zuApp::APPFLAG_SKIP_PLACEMENT_TESTS)) {
+        hud->SetPlacementValid(true);
+        return r;
+    }
     zuBoundingVolume* bounds = m_Entity->GetBounds();
     zuRect2D footprint = bounds ? zuRect2D(*bounds) : zuRect2D();
     zuWorld* world = GetWorld();

@@ -17,13 +17,29 @@ zuSkeleton* SkeletonOf(zuEntityModel* entity) {
     return model ? model->GetSkeleton() : nullptr;
 }
 
-// The attached entity while it still exists. A joined entity that was
-// destroyed meanwhile (the world clears its entities in any order) has
+// Registered with an entity carried without a bone link: it has no bones, so
+// it never moves anything, and the entity's destructor detaches it.
+class CarriedEntityWatch : public zuEntityAttacher {
+public:
+    explicit CarriedEntityWatch(zuEntityModel* entity) {
+        m_Model2 = entity;
+        entity->AddAttacher(this);
+    }
+};
+
+void Watch(ModelAttachment* record) {
+    delete record->watch;
+    record->watch = record->entity && !record->attacher ? new CarriedEntityWatch(record->entity) : nullptr;
+}
+
+// The attached entity while it still exists. A joined or watched entity that
+// was destroyed meanwhile (the world clears its entities in any order) has
 // detached itself from the link, which tells us not to touch it.
 zuEntityModel* LiveEntity(const ModelAttachment* record) {
     zuEntityAttacher* link = record->attacher;
     const bool wasJoined = link && link->GetBone1() >= 0 && link->GetBone2() >= 0;
     if (wasJoined && link->GetModel2() != record->entity) return nullptr;
+    if (record->watch && record->watch->GetModel2() != record->entity) return nullptr;
     return record->entity;
 }
 
@@ -91,6 +107,7 @@ bool ModelAttacher::AddEntity(zuEntityModel* entity, const std::string& name, bo
     record->entity = entity;
     record->name = name;
     record->managed = managed;
+    Watch(record);
     m_Attachments[name] = record;
     return true;
 }
@@ -103,6 +120,7 @@ void ModelAttacher::Release(ModelAttachment* record, bool deleteEntity, bool orp
         else if (orphansToo) delete entity;
     }
     delete record->attacher;
+    delete record->watch;
     delete record;
 }
 
@@ -176,6 +194,7 @@ void ModelAttacher::ResolveAttachments() {
         // A damaged save may name the carrier itself, which must not carry
         // (nor, managed, delete) itself.
         if (record->entity == m_Owner) record->entity = nullptr;
+        Watch(record);
         // An entity gone since the game was saved leaves the record unjoined.
         if (!record->entity || !record->attacher) continue;
         record->attacher->AttachByBoneIndex(m_Owner, record->at, record->entity, record->to);

@@ -19,6 +19,9 @@ struct ModelAttachment {
     zuEntityModel* entity = nullptr;        // owned by the world
     int entityID = -1;                      // as read from a saved game
     zuEntityAttacher* attacher = nullptr;   // owned; null for an entity recorded without a link
+    // Owned; for an entity recorded without a link: it moves nothing, but is
+    // told when the entity is destroyed, so the record never touches it after.
+    zuEntityAttacher* watch = nullptr;
     int to = -1;                            // bone on the attached entity
     int at = -1;                            // bone on the owner
     std::string name;

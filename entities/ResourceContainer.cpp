@@ -38,7 +38,11 @@ ResourceContainer::~ResourceContainer() {
 void ResourceContainer::Load(TiXmlElement* element) {
     if (!element) return;
     zuEntityModel::Load(element);
-    zuFileIO::ReadStringChild("name", element, m_Type);
+    // The material is the second "name" of the element, written after the
+    // entity's own; an element with one name gives it to both.
+    const TiXmlElement* type = element->FirstChildElement("name");
+    if (type && type->NextSiblingElement("name")) type = type->NextSiblingElement("name");
+    if (type) m_Type = zuFileIO::GetStringValue(type);
     zuFileIO::ReadStringChild("qmfFilename", element, m_ModelFile);
     zuFileIO::ReadStringChild("pallet_qmfFilename", element, m_PalletModelFile);
     zuFileIO::ReadFloatChild("amount", element, m_Amount);
@@ -201,7 +205,9 @@ void EntityStructure::CreateResourceContainers(int) {
             }
         }
 
-        if (zuEntity* made = zuEntity::CreateFromInitData("Slightly_DustyArea_Emitter", world)) {
+        // Made without a world: it joins the world once, below, after it is
+        // known to be an emitter.
+        if (zuEntity* made = zuEntity::CreateFromInitData("Slightly_DustyArea_Emitter", nullptr)) {
             auto* dust = dynamic_cast<zuParticleEmitter*>(made);
             if (!dust || !world) {
                 delete made;

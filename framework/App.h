@@ -39,6 +39,10 @@ public:
     void SetWorld(zuWorld* world) { m_World = world; }
     zuWorld* GetWorld() const { return m_World; }
     bool IsEditorMode() const { return m_EditorMode; }
+    // The application's flag set; nothing in the game sets a bit of it.
+    enum : unsigned { APPFLAG_SKIP_PLACEMENT_TESTS = 1u << 1 };
+    unsigned GetAppFlags() const { return m_AppFlags; }
+    void SetAppFlags(unsigned flags) { m_AppFlags = flags; }
 
     bool IsInactive() const { return m_Inactive; }
     void SetInactive(bool inactive);
@@ -47,6 +51,14 @@ public:
 
     // Registered handlers for the message, else the default window procedure.
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    // Levels 0 (none) to 3 (2.0); others are ignored.
+    void SetPixelShaderLevel(int level) {
+        if (level >= PS_NONE && level <= PS_20) m_PixelShaderLevel = static_cast<PIXELSHADER_EFFECTS>(level);
+    }
+    void SetVertexShaderLevel(int level) {
+        if (level >= VS_NONE && level <= VS_20) m_VertexShaderLevel = static_cast<VERTEXSHADER_EFFECTS>(level);
+    }
 
     PIXELSHADER_EFFECTS m_PixelShaderLevel = PS_NONE;
     VERTEXSHADER_EFFECTS m_VertexShaderLevel = VS_NONE;
@@ -66,4 +78,5 @@ protected:
     std::function<void(bool)> m_ActivationCallback;
     std::vector<MessageHandler> m_MessageHandlers;
     bool m_EditorMode = false;
+    unsigned m_AppFlags = 0;
 };

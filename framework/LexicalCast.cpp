@@ -1,5 +1,6 @@
 #include "framework/LexicalCast.h"
 
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <sstream>
@@ -21,7 +22,19 @@ bool FromText(const std::string& text, T& value) {
 template <class T>
 std::string ToText(const T& value) {
     std::ostringstream out;
-    if constexpr (std::is_floating_point_v<T>) out.precision(std::numeric_limits<T>::digits10 + 1);
+    if constexpr (std::is_floating_point_v<T>) {
+        // The usual digits, and more only where the value would not read back
+        // as itself: a balance of 143456.78 must not come back as 143456.8.
+        for (int digits = std::numeric_limits<T>::digits10 + 1; digits <= std::numeric_limits<T>::max_digits10;
+             ++digits) {
+            out.str(std::string());
+            out.precision(digits);
+            out << value;
+            T back{};
+            if (!std::isfinite(value) || (FromText<T>(out.str(), back) && back == value)) break;
+        }
+        return out.str();
+    }
     out << value;
     return out.str();
 }

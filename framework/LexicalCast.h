@@ -2,7 +2,7 @@
 // writes to its files. Text is read as a string stream reads it with white-space
 // skipping off: leading white space fails, trailing white space is accepted,
 // anything else after the value fails ("5.0" and "5x" are not ints). Floats are
-// written with 7 significant digits (1.5, 0.3333333, 100). A failure throws
+// written with 7 significant digits (1.5, 0.3333333, 100), up to 9 where 7 would not read back the same. A failure throws
 // zu::bad_lexical_cast; file readers use TryLexicalCast, which never throws, and
 // treat a failed value as unreadable.
 #pragma once

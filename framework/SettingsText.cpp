@@ -4,17 +4,19 @@ namespace SettingsText {
 
 bool ReadLine(FILE* file, std::string& line) {
     line.clear();
-    char buffer[256];
+    // Byte by byte, so that a NUL inside a line is kept like any other byte.
+    int c = EOF;
     bool any = false;
-    while (std::fgets(buffer, sizeof(buffer), file)) {
+    while ((c = std::getc(file)) != EOF) {
         any = true;
-        line += buffer;
-        if (!line.empty() && line.back() == '\n') {
-            line.pop_back();
-            break;
-        }
+        if (c == '\n') break;
+        line += static_cast<char>(c);
     }
     return any;
+}
+
+bool WriteLine(FILE* file, const std::string& line) {
+    return std::fwrite(line.data(), 1, line.size(), file) == line.size() && std::fputc('\n', file) != EOF;
 }
 
 std::string Bare(const std::string& line) {

@@ -10,6 +10,8 @@ namespace SettingsText {
 // Reads one whole line without its newline, however long; a CR before the
 // newline stays, so that copied lines keep every byte. False at the end.
 bool ReadLine(FILE* file, std::string& line);
+// Writes the line and a newline, every byte of it (NULs included).
+bool WriteLine(FILE* file, const std::string& line);
 // The line as the section markers are compared with it: without a CR, so a
 // file saved with either line end reads the same.
 std::string Bare(const std::string& line);

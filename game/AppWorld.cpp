@@ -9,11 +9,11 @@
 #include "game/FinanceManager.h"
 #include "game/Game.h"
 #include "game/GameCamera.h"
+#include "game/HintManager.h"
 #include "game/HudPort.h"
 #include "game/RandomEventManager.h"
 #include "game/Scenario.h"
 #include "game/ScenarioManager.h"
-#include "screens/HintManager.h"
 #include "terrain/DraggableDecalManager.h"
 #include "terrain/Terrain.h"
 #include "world/AStarPathManager.h"
@@ -119,6 +119,7 @@ void AppWorld::ForgetEntity(zuEntity* entity) {
     if (entity == m_WorkerSpawnPoint) m_WorkerSpawnPoint = nullptr;
     if (entity == m_CameraStartPoint) m_CameraStartPoint = nullptr;
     if (entity == m_PersonSpawnPoint) m_PersonSpawnPoint = nullptr;
+    if (m_GameCamera) m_GameCamera->ForgetTarget(entity);
 }
 
 bool AppWorld::RemoveEntity(zuEntity* entity) {
@@ -143,6 +144,7 @@ void AppWorld::Clear() {
     m_WorkerSpawnPoint = nullptr;
     m_CameraStartPoint = nullptr;
     m_PersonSpawnPoint = nullptr;
+    if (m_GameCamera) m_GameCamera->ForgetTarget(m_GameCamera->GetTarget());
 }
 
 void AppWorld::CycleDebugDisplay() {
@@ -216,6 +218,8 @@ void AppWorld::Load(TiXmlElement* root, bool withState) {
                 m_CameraLoaded = true;
             }
         }
+        // The entities are loaded: a followed one can be found now.
+        if (m_CameraLoaded && m_GameCamera) m_GameCamera->ResolveTarget();
         zuFileIO::ReadIntChild("resupplyCount", root, m_ResupplyCount);
         for (TiXmlElement* child = root->FirstChildElement("WasteItem"); child;
              child = child->NextSiblingElement("WasteItem")) {
@@ -227,6 +231,7 @@ void AppWorld::Load(TiXmlElement* root, bool withState) {
             m_WasteItems.push_back(item);
         }
         if (FinanceManager* finance = FinanceManager::GetInstance()) finance->Load(root);
+        if (m_RandomEvents) m_RandomEvents->LoadGlobalCounts(root);
         if (TiXmlElement* saved = zuFileIO::FindChildElement(root, "Scenario")) {
             Scenario* scenario = new Scenario();
             scenario->ParseXML(saved, true);
@@ -244,7 +249,7 @@ void AppWorld::Load(TiXmlElement* root, bool withState) {
             delete previous;
         }
     }
-    if (m_Hints) m_Hints->ReadHints(root);
+    if (m_Hints) m_Hints->LoadSaved(root);
 }
 
 void AppWorld::Save(TiXmlElement* root, bool withState) {
@@ -258,6 +263,7 @@ void AppWorld::Save(TiXmlElement* root, bool withState) {
     if (FinanceManager* finance = FinanceManager::GetInstance()) finance->Save(root);
     if (m_Scenario) m_Scenario->Save(root, true);
     if (m_Hints && m_Hints->GetCategoryCount() > 0) m_Hints->Save(root);
+    if (m_RandomEvents) m_RandomEvents->SaveGlobalCounts(root);
 }
 
 void AppWorld::LoadEntityStates(TiXmlElement* root) {

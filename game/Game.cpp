@@ -121,6 +121,14 @@ bool Game::Init(const char*) {
     MainWindow* mainMenu = new MainWindow("ui/qor_main.zub");
     gui->AddWindow(mainMenu);
     gui->CloseWindow(mainMenu, 1);
+    // A main menu file that cannot be read would leave the player an empty
+    // screen with no way on: the player is told and the game ends.
+    if (mainMenu->GetChildCount() == 0 && !zuFileIO::GetInstance()->FindFile("ui/qor_main.zub").empty()) {
+        g_Log.Log("Unable to read the main menu layout 'ui/qor_main.zub'. Shutting down.");
+        MessageBoxA(GetHWnd(), "Unable to load the main menu (ui/qor_main.zub). The game will close.",
+                    GetName().c_str(), MB_OK);
+        RequestQuit();
+    }
 
     m_DebugWindow = new DebugWindow();
     gui->AddWindow(m_DebugWindow);
@@ -186,6 +194,7 @@ bool Game::SetupGraphicsManager() {
 }
 
 void Game::BuildDisplayModeList() {
+    m_DisplayModes.clear();
     static const int sizes[][2] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}, {1600, 1024}, {1600, 1200}};
     for (const auto& size : sizes)
         for (int depth : {16, 24, 32}) m_DisplayModes.emplace_back(size[0], size[1], depth);

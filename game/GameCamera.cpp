@@ -158,6 +158,10 @@ void GameCamera::PlaceCamera() {
     UpdateViewFromAngles();
 }
 
+void GameCamera::ForgetTarget(const zuEntity* entity) {
+    if (entity && entity == m_Target) m_Target = nullptr;
+}
+
 void GameCamera::ResolveTarget() {
     if (m_TrackingEntityId < 0) return;
     m_Target = m_World ? dynamic_cast<zuEntityModel*>(m_World->FindEntityByID(m_TrackingEntityId)) : nullptr;

@@ -8,6 +8,7 @@
 
 class AppWorld;
 class TiXmlElement;
+class zuEntity;
 class zuEntityModel;
 
 class GameCamera : public zuCamera {
@@ -50,6 +51,9 @@ public:
     int GetCameraMode() const { return m_CameraMode; }
     void SetCameraMode(int mode) { m_CameraMode = mode; }
     zuEntityModel* GetTarget() const { return m_Target; }
+    // The world lets go of an entity: a camera following it keeps its mode
+    // until the next update falls back to orbiting where it is.
+    void ForgetTarget(const zuEntity* entity);
     int GetTrackingEntityId() const { return m_TrackingEntityId; }
 
 private:

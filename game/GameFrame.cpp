@@ -205,8 +205,8 @@ void Game::ProcessInput(float frameTime) {
     if (input->GetActionValue(ACTION_DEBUG_DISPLAY, nullptr, 0) > 0) world->CycleDebugDisplay();
     if (input->GetActionValue(ACTION_QUADTREE_DRAWING, nullptr, 0) > 0)
         if (zuQuadTree* tree = world->GetQuadTree()) tree->ToggleDebugDisplay();
-    // Action 12 has no quadtree flags of its own to toggle here.
-    (void)ACTION_QUADTREE_FLAGS;
+    if (input->GetActionValue(ACTION_QUADTREE_FLAGS, nullptr, 0) > 0)
+        if (zuQuadTree* tree = world->GetQuadTree()) tree->ToggleExtraDebugFlags();
 }
 
 bool Game::MouseEvent(int kind, int state, int value, int) {
@@ -248,8 +248,9 @@ void Game::UpdateHUD() {
     UpdateDeliveryQueue(true);
     UpdateDeliveryQueue(false);
     HudPort* hud = GetHudPort();
-    if (!hud || !m_HudWindow->HasFocus()) return;
-    hud->CheckHotKeys();
+    if (!hud) return;
+    if (m_HudWindow->HasFocus()) hud->CheckHotKeys();
+    // The money on screen follows the balance wherever the keyboard is.
     if (FinanceManager* finance = FinanceManager::GetInstance()) {
         const float balance = finance->GetBalance();
         if (balance != hud->GetLastBalance()) {

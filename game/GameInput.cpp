@@ -4,6 +4,7 @@
 
 #include "framework/FileIO.h"
 #include "framework/Log.h"
+#include "framework/SafeFile.h"
 #include "framework/input/InputMgrDI.h"
 
 #include <tinyxml.h>
@@ -89,9 +90,17 @@ bool Game::LoadInputBindings() {
     TiXmlDocument document;
     const bool loaded = zuFileIO::LoadXmlDocument(file, kBindingsFile, document);
     std::fclose(file);
-    if (!loaded) return false;
+    if (!loaded) {
+        g_Log.Log("Unable to read the bindings in '%s': %s.", kBindingsFile,
+                  document.Error() ? document.ErrorDesc() : "the file cannot be read");
+        return false;
+    }
     TiXmlElement* root = document.RootElement();
-    if (!root || root->ValueStr() != kBindingsRoot) return false;
+    if (!root || root->ValueStr() != kBindingsRoot) {
+        g_Log.Log("'%s' has the root element '%s', not '%s'; its bindings are not used.", kBindingsFile,
+                  root ? root->Value() : "", kBindingsRoot);
+        return false;
+    }
     m_InputManager->ReadBindings(root);
     return true;
 }
@@ -102,9 +111,7 @@ bool Game::SaveInputBindings() {
     TiXmlElement* root = new TiXmlElement(kBindingsRoot);
     document.LinkEndChild(root);
     m_InputManager->WriteBindings(root);
-    FILE* file = zuFileIO::Open(kBindingsFile, "w");
-    if (!file) return false;
-    bool written = document.SaveFile(file);
-    written = std::fclose(file) == 0 && written;
-    return written;
+    // The old file stays whole until the new one is complete.
+    zuSafeFile file;
+    return file.Open(kBindingsFile) && document.SaveFile(file.File()) && file.Commit();
 }

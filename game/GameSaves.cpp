@@ -7,6 +7,7 @@
 #include "entities/EntityStructure.h"
 #include "framework/FileIO.h"
 #include "framework/Log.h"
+#include "framework/SafeFile.h"
 #include "game/AppWorld.h"
 #include "game/FinanceManager.h"
 #include "game/GameCamera.h"
@@ -19,9 +20,13 @@
 #include "platform/win32/Win32.h"
 #include "screens/SaveGameWindows.h"
 #include "terrain/DraggableDecalManager.h"
+#include "terrain/Terrain.h"
 #include "world/SpawnPoint.h"
 
 #include <tinyxml.h>
+
+#include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -45,11 +50,39 @@ bool CreateFolderWithParents(const std::string& folder) {
         size_t end = folder.find_first_of("/\\", start);
         if (end == std::string::npos) end = folder.size();
         path += folder.substr(start, end - start);
+        // A folder planted as a link would take the saves outside.
+        if (zuSafeFile::IsBehindLink(path)) return false;
         if (!zuFileIO::FileExists(path) && !CreateDirectoryA(path.c_str(), nullptr)) return false;
         path += '/';
         start = end + 1;
     }
     return zuFileIO::FileExists(folder);
+}
+
+// A saved game is played on its ground: its terrain must build from the
+// heightmap and the sizes it names (an arena world stands on its model).
+bool HasGround(TiXmlElement* root, const std::string& path) {
+    TiXmlElement* element = zuFileIO::FindChildElement(root, "Terrain");
+    if (!element) {
+        std::string arena;
+        if (zuFileIO::ReadStringChild("arena", root, arena) && !arena.empty()) return true;
+        g_Log.Log("The saved game '%s' has no terrain.", path.c_str());
+        return false;
+    }
+    std::string heightmap;
+    float width = 0.0f, height = 0.0f, length = 0.0f;
+    bool vertexLight = false;
+    zuFileIO::ReadStringChild("heightmap", element, heightmap);
+    zuFileIO::ReadFloatChild("width", element, width);
+    zuFileIO::ReadFloatChild("height", element, height);
+    zuFileIO::ReadFloatChild("length", element, length);
+    zuFileIO::ReadBoolChild("vertexLight", element, vertexLight);
+    zuTerrain probe;
+    if (probe.GenerateHeightMapVerts(heightmap, width, height, length, vertexLight) && probe.GetVertexCount() > 0)
+        return true;
+    g_Log.Log("The terrain of the saved game '%s' cannot be built (heightmap '%s', %g x %g).", path.c_str(),
+              heightmap.c_str(), width, length);
+    return false;
 }
 
 }  // namespace
@@ -84,7 +117,6 @@ bool Game::DoSaveGame(bool saveState) {
         window->SetShowPaths(false);
     }
     zuWorld* world = GetWorld();
-    if (world) world->SaveFile("resources/worlds/save.xml", false);
     if (window) window->SetFileName(GetDefaultSaveName());
 
     // Whatever way the flow ends, the game goes on as it was before.
@@ -101,6 +133,9 @@ bool Game::DoSaveGame(bool saveState) {
             gui->MessageBox(kValidNameMessage, "Game", GUI_RESULT_OK, 0);
             g_Log.Log("Failed to save log file due to invalid file name.");
         } else {
+            // The world without its run-time state, beside the sample worlds;
+            // a cancelled save writes nothing at all.
+            if (world) world->SaveFile("resources/worlds/save.xml", false);
             SaveInPlayerFolder(folder, name, saveState);
         }
     }
@@ -134,13 +169,24 @@ void Game::SaveInPlayerFolder(const std::string& folder, const std::string& name
     written = written && world;
     if (written) {
         g_Log.Log("Saving file.");
+        std::vector<uint8_t> picture;
         if (zuGraphicsManager* graphics = zuGraphicsManager::GetInstance()) {
             graphics->Update(0.0f);
-            graphics->SaveScreenshot(GetHWnd(), base, true);
+            graphics->CaptureScreenshot(GetHWnd(), picture);
         }
         Sleep(1000);
         ShowSavingDialog(true);
-        written = world->SaveFile(file, saveState);
+        // The save and its picture go to temporary files first and replace
+        // the old pair only when both are complete: a kill or a full disk
+        // leaves the earlier save as it was.
+        zuSafeFile saved, shot;
+        written = saved.Open(file) && world->WriteFile(saved.File(), saveState) && saved.Finish();
+        if (written && !picture.empty())
+            written = shot.Open(base + ".bmp") &&
+                      std::fwrite(picture.data(), 1, picture.size(), shot.File()) == picture.size() && shot.Finish();
+        written = written && saved.Replace();
+        if (written && !picture.empty() && !shot.Replace())
+            g_Log.Log(0x102, "Could not write screenshot %s", (base + ".bmp").c_str());
         ShowSavingDialog(false);
     }
     if (!written) {
@@ -164,7 +210,7 @@ bool Game::LoadGame(const std::string& path) {
     // that cannot be read leaves the game as it was.
     TiXmlDocument document;
     TiXmlElement* root = zuWorld::ReadFile(path, document);
-    if (!root) {
+    if (!root || !HasGround(root, path)) {
         ShowLoadingDialog(false);
         g_Log.Log("Unable to load saved game '%s'.", path.c_str());
         if (gui) gui->MessageBox(kLoadProblemMessage, "Game", GUI_RESULT_OK, 1);
@@ -183,6 +229,10 @@ bool Game::LoadGame(const std::string& path) {
         CleanupWorld();
         ClearOrderQueues();
     }
+    // The old world took the HUD off the game as it went: the loaded world's
+    // phasers, catalogue records and "GameWindow" state look for it while
+    // they load, as they find it in a fresh game.
+    if (hud) SetHudWindow(hudWindow);
     SetSavedGameFileName(path);
     if (FinanceManager* finance = FinanceManager::GetInstance()) finance->Reset();
 
@@ -233,14 +283,19 @@ bool Game::DoLoadGame(int) {
             "Lose Unsaved Progress?", GUI_RESULT_YES | GUI_RESULT_NO, 1);
         if (answer != GUI_RESULT_YES) {
             g_Log.Log("Player opted not to lose current progress.");
+            SetAppPauseState(wasPaused);
             return false;
         }
     }
     const std::string player = window->GetSelectedPlayer();
-    if (player.empty()) return false;
+    if (player.empty()) {
+        SetAppPauseState(wasPaused);
+        return false;
+    }
     // The player's name names the folder of the saved games.
     if (CheckSaveName(player) != SAVE_NAME_VALID) {
         g_Log.Log("The player name '%s' is not a valid folder name.", player.c_str());
+        SetAppPauseState(wasPaused);
         return false;
     }
     SetGameType(player == kFreePlayPlayer ? GAMETYPE_FREEPLAY : GAMETYPE_CAREER);

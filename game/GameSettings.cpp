@@ -25,6 +25,8 @@ const char* const kBeginGame = "[Begin Game Config]";
 const char* const kEndGame = "[End Game Config]";
 const char* const kTempFile = "temp.cfg";
 const char* const kSeparators = " ,=\n";
+// The quietest volume, as the sound device takes it.
+const int kSilentVolume = -10000;
 // A settings line holds at most 255 characters; a longer one is read in
 // pieces, each piece as a line.
 const size_t kLinePiece = 255;
@@ -115,11 +117,23 @@ void Game::ParseSettingsLine(const char* text) {
     }
     if (!hasValue) return;
 
+    // A number the game cannot use gives the key's default, with a line
+    // naming it; the default is what the next save writes.
+    auto ranged = [&](int& target, int low, int high, int fallback) {
+        if (number >= low && number <= high) {
+            target = number;
+            return;
+        }
+        g_Log.Log("Game setting '%s=%s' in Game.cfg cannot be used; the default %d is taken.", key.c_str(),
+                  value.c_str(), fallback);
+        target = fallback;
+    };
     // The level read here is only stored: the render states follow changes
     // made through SetVisualEffects.
-    if (key == "VisualEffects") m_VisualEffects = number;
-    else if (key == "SoundVolume") m_SoundVolume = number;
-    else if (key == "MusicVolume") m_MusicVolume = number;
+    if (key == "VisualEffects") ranged(m_VisualEffects, VISUAL_EFFECTS_LOW, VISUAL_EFFECTS_HIGH, VISUAL_EFFECTS_HIGH);
+    // Volumes are attenuations in hundredths of a decibel.
+    else if (key == "SoundVolume") ranged(m_SoundVolume, kSilentVolume, 0, 0);
+    else if (key == "MusicVolume") ranged(m_MusicVolume, kSilentVolume, 0, 0);
     else if (key == "MusicMuted") {
         if (SoundWizard* wizard = SoundWizard::GetInstance()) wizard->SetMusicMuted(number != 0);
     } else if (key == "InterfaceMusicMuted") m_InterfaceMusicMuted = number != 0;
@@ -133,7 +147,8 @@ void Game::ParseSettingsLine(const char* text) {
     else if (key == "ShowTooltips") {
         if (GUIManager* gui = GUIManager::GetInstance()) gui->SetShowTooltips(number != 0);
     } else if (key == "ShowHints") SetShowHints(number != 0);
-    else if (key == "DebugLevel") m_DebugLevel = number;
+    // -1 switches the crash handler off; the levels are single digits.
+    else if (key == "DebugLevel") ranged(m_DebugLevel, -1, 9, 0);
 }
 
 bool Game::SaveSettings(const std::string& fileName) {
@@ -167,7 +182,7 @@ bool Game::SaveSettings(const std::string& fileName) {
                 sawSection = true;
                 break;
             }
-            std::fprintf(out, "%s\n", line.c_str());
+            SettingsText::WriteLine(out, line);
         }
     }
 
@@ -197,7 +212,7 @@ bool Game::SaveSettings(const std::string& fileName) {
         if (sawSection)
             while (ReadLine(old, line) && Bare(line) != kEndGame) {
             }
-        while (ReadLine(old, line)) std::fprintf(out, "%s\n", line.c_str());
+        while (ReadLine(old, line)) SettingsText::WriteLine(out, line);
         readError = std::ferror(old) != 0;
         std::fclose(old);
     }

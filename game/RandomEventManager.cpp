@@ -2,6 +2,7 @@
 
 #include "entities/GameEntity.h"
 #include "framework/FileIO.h"
+#include "framework/LexicalCast.h"
 #include "framework/Log.h"
 #include "framework/StringUtil.h"
 #include "game/AppWorld.h"
@@ -69,6 +70,16 @@ void RandomEvent::Load(TiXmlElement* element) {
     }
 }
 
+std::string RandomEvent::DescribeUnusableValue() const {
+    if (m_Class == 0) return "its class is none the game knows";
+    if (m_Frequency < 1) return "frequency " + std::to_string(m_Frequency) + " is below 1";
+    if (m_Quota < UNLIMITED) return "quota " + std::to_string(m_Quota) + " is below -1";
+    if (m_Occurences < 0) return "occurences " + std::to_string(m_Occurences) + " is below 0";
+    if (!(m_Chance >= 0.0f && m_Chance <= 100.0f))
+        return "chance " + zu::lexical_cast<std::string>(m_Chance) + " is not a percentage";
+    return std::string();
+}
+
 void RandomEvent::Save(TiXmlElement* parent) const {
     TiXmlElement* element = zuFileIO::AddElement(parent, "Event");
     if (!element) return;
@@ -117,13 +128,69 @@ bool RandomEventManager::LoadFile(AppWorld* world, const std::string& fileName) 
             g_Log.Log("Unable to read the random events of '%s'.", fileName.c_str());
         return false;
     }
+    if (root->ValueStr() != "Events") {
+        g_Log.Log("Unable to read the random events of '%s': the root element is '%s', not 'Events'.",
+                  fileName.c_str(), root->Value());
+        return false;
+    }
     for (TiXmlElement* element = root->FirstChildElement("Event"); element;
          element = element->NextSiblingElement("Event")) {
         RandomEvent* event = new RandomEvent();
         event->Load(element);
+        // An event the rolls cannot use is left out, with the value that
+        // is wrong.
+        const std::string wrong = event->DescribeUnusableValue();
+        if (!wrong.empty()) {
+            g_Log.Log("The random event '%s' of '%s' is left out: %s.", event->GetName().c_str(), fileName.c_str(),
+                      wrong.c_str());
+            delete event;
+            continue;
+        }
         m_Events.push_back(event);
     }
     return true;
+}
+
+void RandomEventManager::SaveGlobalCounts(TiXmlElement* root) const {
+    TiXmlElement* list = zuFileIO::AddElement(root, "GlobalEvents");
+    if (!list) return;
+    for (const RandomEvent* event : m_Events) {
+        if (!event->GetScenario().empty()) continue;
+        TiXmlElement* element = zuFileIO::AddElement(list, "Event");
+        if (!element) continue;
+        zuFileIO::AddTextElement(element, "name", event->GetName());
+        zuFileIO::WriteIntElement(element, "occurences", event->GetOccurences());
+        zuFileIO::WriteIntElement(element, "quota", event->GetQuota());
+    }
+}
+
+void RandomEventManager::LoadGlobalCounts(const TiXmlElement* root) {
+    const TiXmlElement* list = zuFileIO::FindChildElement(root, "GlobalEvents");
+    if (!list) return;
+    for (const TiXmlElement* element = list->FirstChildElement("Event"); element;
+         element = element->NextSiblingElement("Event")) {
+        std::string name;
+        int occurences = 0, quota = 0;
+        if (!zuFileIO::ReadStringChild("name", element, name) ||
+            !zuFileIO::ReadIntChild("occurences", element, occurences) ||
+            !zuFileIO::ReadIntChild("quota", element, quota))
+            continue;
+        RandomEvent* event = nullptr;
+        for (RandomEvent* listed : m_Events)
+            if (listed->GetScenario().empty() && listed->GetName() == name) {
+                event = listed;
+                break;
+            }
+        // An event no longer in the global list has nothing to restore.
+        if (!event) continue;
+        if (occurences < 0 || quota < RandomEvent::UNLIMITED) {
+            g_Log.Log("The saved counts of the random event '%s' (%d of %d) are out of range; they are ignored.",
+                      name.c_str(), occurences, quota);
+            continue;
+        }
+        event->SetOccurences(occurences);
+        event->SetQuota(quota);
+    }
 }
 
 bool RandomEventManager::RemoveEvent(RandomEvent* event) {

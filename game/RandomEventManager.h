@@ -40,6 +40,8 @@ public:
 
     // Reads the children of an "Event" element; what is missing keeps its value.
     void Load(TiXmlElement* element);
+    // What makes the event unusable ("frequency 0 is below 1"), or empty.
+    std::string DescribeUnusableValue() const;
     // Appends an "Event" element to the parent.
     void Save(TiXmlElement* parent) const;
 
@@ -68,6 +70,7 @@ public:
     void SetQuota(int quota) { m_Quota = quota; }
     int GetPassHits() const { return m_PassHits; }
     int GetOccurences() const { return m_Occurences; }
+    void SetOccurences(int occurences) { m_Occurences = occurences; }
     // Percent per roll.
     float GetChance() const { return m_Chance; }
     bool IsYesNo() const { return m_YesNo; }
@@ -127,6 +130,12 @@ public:
     RandomEvent* GetEvent(int index) const {
         return index >= 0 && index < GetEventCount() ? m_Events[index] : nullptr;
     }
+
+    // A saved game's "GlobalEvents": how often each event of the global list
+    // (those of no scenario) has happened and its quota, by name, so that a
+    // once-only event stays used up across a load.
+    void SaveGlobalCounts(TiXmlElement* root) const;
+    void LoadGlobalCounts(const TiXmlElement* root);
 
     // Lists the entity with its event classes; a mask of 0 takes it off.
     void SetTarget(GameEntity* entity, int mask);

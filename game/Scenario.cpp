@@ -153,7 +153,10 @@ bool Scenario::ParseXML(const std::string& fileName) {
     }
     m_FileName = fileName;
     TiXmlElement* root = document.FirstChildElement("Scenario");
-    if (!root) return false;
+    if (!root) {
+        g_Log.Log("Scenario file '%s' has no root element 'Scenario'.", fileName.c_str());
+        return false;
+    }
     return ParseXML(root, false);
 }
 

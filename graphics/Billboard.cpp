@@ -93,6 +93,19 @@ void zuBillboard::SetScale(float scale) {
     }
 }
 
+void zuBillboard::FitToTexture(bool sizeFromScale) {
+    zuTexture* texture = m_RenderState ? m_RenderState->GetLayerTexture(0) : nullptr;
+    float w = 0, h = 0;
+    if (!TextureSize(texture, w, h)) return;
+    texture->GetTexCoords(m_UMin, m_VMin, m_UMax, m_VMax);
+    if (sizeFromScale) {
+        m_Width = w * m_Scale;
+        m_Height = h * m_Scale;
+        m_Size = std::max(m_Width, m_Height);
+    }
+    UpdateQuad();
+}
+
 void zuBillboard::SetSize(float width, float height) {
     m_Width = width;
     m_Height = height;

@@ -24,6 +24,10 @@ public:
     void SetTexture(const std::string& fileName, bool mipmaps);
     const std::string& GetTextureName() const { return m_TextureName; }
     void SetScale(float scale);
+    // Takes the rectangle of the texture the render state holds (its place on
+    // an atlas page) and, with sizeFromScale, its size times the scale: a
+    // texture that comes through the render state arrives after the quad.
+    void FitToTexture(bool sizeFromScale);
     float GetScale() const { return m_Scale; }
     void SetSize(float width, float height);
     void SetDimensions(float width, float height) { SetSize(width, height); }

@@ -25,6 +25,18 @@ zuBufferAllocator* FindPool(std::map<uint16_t, zuBufferAllocator*>& pools, zuGeo
 zuGeometryHandle zuGraphicsManager::CreateVertices(UINT count, DWORD fvf, D3DPOOL pool) {
     UINT size = zuVertexBuffer::VertexSize(fvf);
     if (count == 0 || size == 0) return 0;
+    // The newest buffer first: it is the one with room while many small
+    // blocks are handed out in a row (thousands of words of a long text).
+    if (!m_VertexPools.empty()) {
+        auto& [id, allocator] = *m_VertexPools.rbegin();
+        auto* buffer = static_cast<zuVertexBuffer*>(allocator->GetBuffer());
+        if (buffer->GetFVF() == fvf && buffer->GetPool() == pool && buffer->GetUsed() + count < buffer->GetCapacity()) {
+            if (uint16_t a = allocator->Allocate(count)) {
+                buffer->SetUsed(buffer->GetUsed() + count);
+                return static_cast<zuGeometryHandle>(id) << 16 | a;
+            }
+        }
+    }
     for (auto& [id, allocator] : m_VertexPools) {
         auto* buffer = static_cast<zuVertexBuffer*>(allocator->GetBuffer());
         if (buffer->GetFVF() != fvf || buffer->GetPool() != pool) continue;
@@ -49,6 +61,16 @@ zuGeometryHandle zuGraphicsManager::CreateVertices(UINT count, DWORD fvf, D3DPOO
 
 zuGeometryHandle zuGraphicsManager::CreateIndices(UINT count, D3DPOOL pool) {
     if (count == 0) return 0;
+    if (!m_IndexPools.empty()) {
+        auto& [id, allocator] = *m_IndexPools.rbegin();
+        zuBuffer* buffer = allocator->GetBuffer();
+        if (buffer->GetPool() == pool && buffer->GetUsed() + count < buffer->GetCapacity()) {
+            if (uint16_t a = allocator->Allocate(count)) {
+                buffer->SetUsed(buffer->GetUsed() + count);
+                return static_cast<zuGeometryHandle>(id) << 16 | a;
+            }
+        }
+    }
     for (auto& [id, allocator] : m_IndexPools) {
         zuBuffer* buffer = allocator->GetBuffer();
         if (buffer->GetPool() != pool || buffer->GetUsed() + count >= buffer->GetCapacity()) continue;

@@ -57,6 +57,10 @@ public:
     void SetMoveSpeeds(float x, float y, float z) { SetPanSpeeds(x, y, z); }
     void SetTurnSpeeds(float x, float y, float z) { m_Turn = D3DXVECTOR3(x, y, z); }
     void SetRotateSpeeds(float x, float y, float z) { SetTurnSpeeds(x, y, z); }
+    const D3DXVECTOR3& GetMoveSpeeds() const { return m_Pan; }
+    const D3DXVECTOR3& GetRotateSpeeds() const { return m_Turn; }
+    bool IsPositionSmoothing() const { return m_PositionSmoothing; }
+    bool IsRotationSmoothing() const { return m_AngleSmoothing; }
     void SetAngleSpring(float stiffness, float damping, float rest);
     void SetPositionSpring(float stiffness, float damping, float rest);
     void SetFovByDistance(bool on) { m_FovByDistance = on; }

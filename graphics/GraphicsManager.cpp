@@ -525,6 +525,19 @@ void zuGraphicsManager::ApplyLights() {
 
 D3DFORMAT zuGraphicsManager::GetFullScreenFormat() const { return s_FullScreenFormat; }
 
+int zuGraphicsManager::GetScreenDepth() const {
+    const int bits = GetFormatBitCount(m_PresentParams.BackBufferFormat);
+    return bits > 0 ? bits : m_BitsPerPixel;
+}
+
+int zuGraphicsManager::GetDesktopWidth() const {
+    return m_AdapterCount > 0 ? int(m_Adapters[m_CurrentAdapter].desktop.Width) : 0;
+}
+
+int zuGraphicsManager::GetDesktopHeight() const {
+    return m_AdapterCount > 0 ? int(m_Adapters[m_CurrentAdapter].desktop.Height) : 0;
+}
+
 int zuGraphicsManager::GetFormatBitCount(D3DFORMAT format) {
     switch (format) {
     case D3DFMT_R8G8B8: return 24;

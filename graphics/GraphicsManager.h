@@ -117,6 +117,11 @@ public:
     bool IsFullScreen() const { return m_FullScreen; }
     int GetScreenWidth() const { return m_FS3DDisplayWidth; }
     int GetScreenHeight() const { return m_FS3DDisplayHeight; }
+    // The bit depth of the current mode: the back buffer's format.
+    int GetScreenDepth() const;
+    // The desktop of the adapter in use, as measured at start-up.
+    int GetDesktopWidth() const;
+    int GetDesktopHeight() const;
     int GetBitsPerPixel() const { return m_BitsPerPixel; }
     int GetCurrentWidth() const { return m_CurrentWidth; }
     int GetCurrentHeight() const { return m_CurrentHeight; }
@@ -205,6 +210,9 @@ public:
 
     // --- screenshots (Screenshot.cpp) ----------------------------------------------
     void SaveScreenshot(HWND window, const std::string& baseName, bool overwrite);
+    // The window's client area as the bytes of a bitmap file; false when it
+    // cannot be copied.
+    bool CaptureScreenshot(HWND window, std::vector<uint8_t>& bytes);
 
     // --- cached state setters ---------------------------------------------------
     static bool SetRenderState(DWORD state, DWORD value);

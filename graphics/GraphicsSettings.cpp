@@ -160,7 +160,7 @@ bool zuGraphicsManager::SaveGraphicsSettings(const char* path) {
     }
     std::string line;
     bool inSection = false, sawSection = false;
-    auto copyLine = [&](const std::string& l) { std::fprintf(out, "%s\n", l.c_str()); };
+    auto copyLine = [&](const std::string& l) { SettingsText::WriteLine(out, l); };
     auto writeSection = [&]() {
         std::fprintf(out, "%s\n", kBeginGraphics);
         std::fprintf(out, "3DHardware=%d\n", m_Hardware3D ? 1 : 0);

@@ -171,6 +171,10 @@ const zuTextureLayer* zuRenderState::GetLayer(int index) const {
     return layers[static_cast<size_t>(index)];
 }
 
+void zuRenderState::SetLayerFilters(int index, int keepFilters) {
+    if (index >= 0 && index < static_cast<int>(layers.size())) layers[static_cast<size_t>(index)]->keepFilters = keepFilters;
+}
+
 void zuRenderState::ComputePasses() {
     zuGraphicsManager* manager = zuGraphicsManager::GetInstance();
     const int stages = manager ? static_cast<int>(manager->GetMaxSimultaneousTextures()) : 1;

@@ -57,6 +57,8 @@ public:
     zuTexture* GetLayerTexture(int index) const;
     zuTexture* GetTexture(int index) const { return GetLayerTexture(index); }
     const zuTextureLayer* GetLayer(int index) const;
+    // The layer's filter mode (its keepFilters); nothing out of range.
+    void SetLayerFilters(int index, int keepFilters);
     int GetTextureCount() const { return static_cast<int>(layers.size()); }
 
     // --- material ----------------------------------------------------------------

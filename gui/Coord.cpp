@@ -1,6 +1,7 @@
 #include "gui/Coord.h"
 
 #include "framework/BinaryStream.h"
+#include "gui/LayoutIO.h"
 
 #include <cmath>
 #include <istream>
@@ -16,6 +17,13 @@ int Truncate(double v) {
     return int(v);
 }
 
+// A coordinate read from a layout: pixels and fractions within what a screen
+// can show, so positions and sizes made from them stay far from overflow.
+guiCoord Bounded(float value, int32_t mode) {
+    const float bound = mode == COORD_PIXELS ? float(guiLayoutIO::MAX_LAYOUT_PIXELS) : guiLayoutIO::MAX_LAYOUT_FRACTION;
+    return guiCoord(guiLayoutIO::ClampFloat(value, bound), mode);
+}
+
 }  // namespace
 
 int guiCoord::Resolve(int extent) const {
@@ -29,7 +37,7 @@ bool ReadCoordText(std::istream& in, guiCoord& c) {
     float value = 0;
     int32_t mode = 0;
     if (!(in >> value >> mode)) return false;
-    c = guiCoord(value, mode);
+    c = Bounded(value, mode);
     return true;
 }
 
@@ -54,7 +62,7 @@ void WriteCoordBinary(zuBinaryStream& stream, const guiCoord& c) {
 bool ReadCoordBinary(zuBinaryStream& stream, guiCoord& c) {
     guiCoord read;
     if (!stream.Read4(&read.value) || !stream.Read4(&read.mode)) return false;
-    c = read;
+    c = Bounded(read.value, read.mode);
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include "gui/ImageGlyph.h"
 #include "gui/LayoutIO.h"
 
+#include <sstream>
+
 namespace io = guiLayoutIO;
 
 guiCursor::guiCursor() { CreateImage(); }
@@ -83,9 +85,12 @@ void guiCursor::WriteText(std::ostream& out) {
 
 bool guiCursor::ReadText(std::istream& in) {
     // A file name with a blank is cut at the blank: the rest of its line goes.
-    std::string rest;
-    if (!io::ReadToken(in, m_FileName) || !io::ReadRestOfLine(in, rest) || !io::ReadPoint(in, m_Offset))
-        return false;
+    // An empty name (a cursor without a picture) is a line with the key alone.
+    std::string line;
+    if (!io::ReadLine(in, line)) return false;
+    m_FileName.clear();
+    std::istringstream(line) >> m_FileName;
+    if (!io::ReadPoint(in, m_Offset)) return false;
     CreateImage();
     return guiWidget::ReadText(in);
 }

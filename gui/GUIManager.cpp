@@ -176,11 +176,25 @@ void GUIManager::ForgetWidget(guiWidget* widget) {
                     m_Effects.end());
 }
 
+void GUIManager::ForgetRemoved(guiGlyph* root) {
+    if (!root) return;
+    if (m_Focus && m_Focus->IsUnder(root)) m_Focus = nullptr;
+    if (m_MouseOver && m_MouseOver->IsUnder(root)) m_MouseOver = nullptr;
+}
+
+void GUIManager::ForgetEffectsOf(const guiGlyph* glyph) {
+    m_Effects.erase(std::remove_if(m_Effects.begin(), m_Effects.end(),
+                                   [&](const std::shared_ptr<guiEffect>& e) { return e->Targets(glyph); }),
+                    m_Effects.end());
+}
+
 void GUIManager::ForgetWindow(guiWindow* window) {
     ForgetWidget(window);
     m_Windows.erase(std::remove(m_Windows.begin(), m_Windows.end(), window), m_Windows.end());
     m_Removals.erase(std::remove(m_Removals.begin(), m_Removals.end(), window), m_Removals.end());
     std::replace(m_Targets.begin(), m_Targets.end(), window, static_cast<guiWindow*>(nullptr));
+    for (std::vector<guiWindow*>* targets : m_OuterTargets)
+        std::replace(targets->begin(), targets->end(), window, static_cast<guiWindow*>(nullptr));
     if (m_ModalWindow == window) m_ModalWindow = nullptr;
     if (m_ForegroundLayer && m_ForegroundLayer->GetWindow() == window) {
         m_ForegroundLayer = nullptr;
@@ -262,11 +276,36 @@ void GUIManager::Update(float frameTime) {
     RouteMouse();
     m_Mouse.Clear();
     UpdateEffects(frameTime);
+    // A frame pumped by a modal loop inside a handler leaves the removals to
+    // the routing that called it.
+    if (m_Routing) return;
     ProcessRemovals();
+    // Each box runs its own modal loop, whose frames come back here.
+    while (!m_QueuedBoxes.empty()) {
+        const auto box = m_QueuedBoxes.front();
+        m_QueuedBoxes.erase(m_QueuedBoxes.begin());
+        MessageBox(box.first, box.second, GUI_RESULT_OK, 1);
+    }
 }
 
 void GUIManager::RouteMouse() {
     if (!m_Mouse.HasMoved() && !m_Mouse.HasButtonChange()) return;
+    // A handler may run a modal loop that routes again: the outer routing
+    // keeps its targets and its flag, so nothing it stands on goes early.
+    struct OuterRouting {
+        GUIManager& manager;
+        std::vector<guiWindow*> targets;
+        bool routing;
+        explicit OuterRouting(GUIManager& m) : manager(m), routing(m.m_Routing) {
+            targets.swap(manager.m_Targets);
+            manager.m_OuterTargets.push_back(&targets);
+        }
+        ~OuterRouting() {
+            manager.m_OuterTargets.pop_back();
+            manager.m_Targets.swap(targets);
+            manager.m_Routing = routing;
+        }
+    } outer(*this);
     m_Targets.clear();
     if (m_ModalWindow) m_Targets.push_back(m_ModalWindow);
     else m_Targets = InputOrder(true);
@@ -308,8 +347,6 @@ void GUIManager::RouteMouse() {
             }
         }
     }
-    m_Routing = false;
-    m_Targets.clear();
 }
 
 // --- modal windows and switches ---------------------------------------------------
@@ -405,6 +442,10 @@ int GUIManager::MessageBox(const std::string& text, const std::string& caption, 
     box->SetText(text);
     box->SetButtons(buttons);
     return DoModal(box, true);
+}
+
+void GUIManager::QueueMessageBox(const std::string& text, const std::string& caption) {
+    m_QueuedBoxes.emplace_back(text, caption);
 }
 
 guiWindow* GUIManager::CreateMessageBoxDefault() {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class guiCursor;
@@ -90,6 +91,9 @@ public:
     void CreateMessageBox(const std::string& layoutFile);
     void CreateTooltipWindow(const std::string& layoutFile);
     guiWindow* CreateMessageBoxDefault();
+    // The manager's next frame shows the message box (buttons Ok) at screen
+    // level, outside any window's update.
+    void QueueMessageBox(const std::string& text, const std::string& caption);
 
     // --- tooltips, sounds and effects ---------------------------------------------
     void ArmTooltip(const std::string& text);
@@ -116,6 +120,10 @@ public:
     // A widget or window that is being destroyed: no pointer to it stays.
     void ForgetWidget(guiWidget* widget);
     void ForgetWindow(guiWindow* window);
+    // A glyph left the tree: focus and hover under it go.
+    void ForgetRemoved(guiGlyph* root);
+    // A glyph is being destroyed: the effects acting on it go.
+    void ForgetEffectsOf(const guiGlyph* glyph);
     // A layer that is being destroyed: the foreground layer, with the cursor
     // and fade overlay its window holds, is no longer there.
     void ForgetLayer(guiLayer* layer);
@@ -149,6 +157,10 @@ private:
     // destroyed meanwhile become null.
     std::vector<guiWindow*> m_Targets;
     bool m_Routing = false;
+    // The target lists of routings further up the stack (modal loops).
+    std::vector<std::vector<guiWindow*>*> m_OuterTargets;
+    // Message boxes queued by windows: (text, caption).
+    std::vector<std::pair<std::string, std::string>> m_QueuedBoxes;
     int m_RegistrationCounter = 0;
     bool m_HavePreviousPosition = false;
     guiPoint m_PreviousPosition;

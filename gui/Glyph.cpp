@@ -3,6 +3,7 @@
 #include "framework/StringUtil.h"
 #include "graphics/GraphicsManager.h"
 #include "gui/DrawState.h"
+#include "gui/GUIManager.h"
 #include "gui/Layout.h"
 #include "gui/LayoutIO.h"
 #include "gui/Properties.h"
@@ -14,7 +15,11 @@ namespace io = guiLayoutIO;
 
 guiGlyph::guiGlyph() = default;
 
-guiGlyph::~guiGlyph() { RemoveAllChildren(); }
+guiGlyph::~guiGlyph() {
+    RemoveAllChildren();
+    // Timed effects only point at their targets: none may outlive this one.
+    if (GUIManager* manager = GUIManager::GetInstance()) manager->ForgetEffectsOf(this);
+}
 
 void guiGlyph::Draw(uint8_t) {}
 
@@ -44,13 +49,35 @@ int guiGlyph::RemoveChild(guiGlyph* child) {
     // finds it here any more.
     m_Children.erase(m_Children.begin() + index);
     const bool ownParent = child->m_Parent == this;
+    // Whoever else holds the child (a handler up the stack, a routing loop)
+    // keeps it alive, but it has left the tree: no window routes to it or to
+    // its descendants from now on.
+    const bool held = child->GetRefCount() > 1;
+    if (held) ForgetLeaving(child);
     const int count = child->Release();
     if (count == 0) {
-        if (m_OwnerWindow) m_OwnerWindow->RemoveReferences(child);
+        if (guiWindow* window = ListingWindow()) window->RemoveReferences(child);
     } else if (ownParent) {
         child->m_Parent = nullptr;
+        child->SetOwnerWindow(nullptr);
     }
     return count;
+}
+
+guiWindow* guiGlyph::ListingWindow() {
+    guiWindow* window = guiCast<guiWindow>(this);
+    return window ? window : m_OwnerWindow;
+}
+
+void guiGlyph::ForgetLeaving(guiGlyph* glyph) {
+    if (guiWindow* window = ListingWindow()) window->RemoveReferencesUnder(glyph);
+    if (GUIManager* manager = GUIManager::GetInstance()) manager->ForgetRemoved(glyph);
+}
+
+bool guiGlyph::IsUnder(const guiGlyph* root) const {
+    for (const guiGlyph* g = this; g; g = g->m_Parent)
+        if (g == root) return true;
+    return false;
 }
 
 void guiGlyph::RemoveAllChildren() {

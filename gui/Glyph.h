@@ -92,6 +92,11 @@ public:
     int IndexOfChild(const guiGlyph* glyph) const;
     int GetChildCount() const { return int(m_Children.size()); }
     void RemoveAllChildren();
+    // The owner window and the GUI manager forget the glyph and everything
+    // under it: run when it leaves the tree, whatever references remain.
+    void ForgetLeaving(guiGlyph* glyph);
+    // Whether root is this glyph or one of its ancestors.
+    bool IsUnder(const guiGlyph* root) const;
 
     const std::string& GetName() const { return m_Name; }
     void SetName(const std::string& name) { m_Name = name; }
@@ -127,6 +132,8 @@ public:
     }
 
 protected:
+    // The window whose lists hold this glyph's children: itself when it is one.
+    guiWindow* ListingWindow();
     void WriteChildren(std::ostream& out);
     void WriteChildren(zuBinaryStream& out);
 
@@ -151,6 +158,23 @@ protected:
     int32_t m_ClipMode = CLIP_NONE;
     std::vector<guiGlyph*> m_Children;
     bool m_Serialised = true;
+};
+
+// Keeps a glyph alive while a handler it runs may remove it from the tree.
+// A glyph nobody holds yet belongs to whoever made it and is left alone.
+class guiGlyphHold {
+public:
+    explicit guiGlyphHold(guiGlyph* glyph) : m_Glyph(glyph && glyph->GetRefCount() > 0 ? glyph : nullptr) {
+        if (m_Glyph) m_Glyph->AddRef();
+    }
+    ~guiGlyphHold() {
+        if (m_Glyph) m_Glyph->Release();
+    }
+    guiGlyphHold(const guiGlyphHold&) = delete;
+    guiGlyphHold& operator=(const guiGlyphHold&) = delete;
+
+private:
+    guiGlyph* m_Glyph;
 };
 
 // A null object stays null; otherwise the object when it is of that kind.

@@ -15,7 +15,8 @@ namespace io = guiLayoutIO;
 namespace {
 
 uint32_t PackColor(const zuColor& c) {
-    auto channel = [](float v) { return uint32_t(int(v * 255.0f)) & 0xFF; };
+    // Colours come from layouts too: anything outside 0 to 1 is held at the ends.
+    auto channel = [](float v) { return uint32_t(v >= 1.0f ? 255 : v > 0.0f ? int(v * 255.0f) : 0); };
     return channel(c.a) << 24 | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
 }
 
@@ -44,6 +45,7 @@ void guiImage::SetStates() {
     m_RenderState.vertexColorAmbient = true;
     m_RenderState.lighting = false;
     m_RenderState.ZTest = false;
+    m_RenderState.SetLayerFilters(0, m_Filtering);
 }
 
 void guiImage::SetAlpha(bool alpha) {
@@ -132,8 +134,8 @@ void guiImage::ApplyParams(const guiImageParams& params) {
         const guiPoint buffer = ToAbsolute(m_BufferWidth);
         SetSize(guiVector(float(size.x + 2 * buffer.x), float(size.y + 2 * buffer.y)));
     }
-    SetStates();
     m_Filtering = params.filtering;
+    SetStates();
 }
 
 guiImageParams guiImage::GetParams() const {
@@ -322,8 +324,10 @@ bool guiImage::SetProperties(const guiPropertyTable& table) {
     }
     if (table.FindText("Alpha", text)) SetAlpha(text == "1");
     if (table.FindText("AlphaHitTesting", text)) m_AlphaHitTesting = text == "1";
-    if (table.FindText("Filtering", text) && m_RenderState.GetTextureCount() > 0)
+    if (table.FindText("Filtering", text) && m_RenderState.GetTextureCount() > 0) {
         std::istringstream(text) >> m_Filtering;
+        m_RenderState.SetLayerFilters(0, m_Filtering);
+    }
     if (table.FindText("Buffer", text)) {
         std::istringstream in(text);
         ReadVectorText(in, m_BufferWidth);

@@ -26,6 +26,44 @@ struct DepthScope {
     ~DepthScope() { --g_Depth; }
 };
 
+// What one load (with the layouts its proxies embed) may make: more than a
+// screen can show is damaged or self-embedding data, and would otherwise
+// take minutes and gigabytes (proxies multiply each other's files).
+constexpr int kMaxGlyphsPerLoad = 20000;
+constexpr int kMaxProxiesPerLoad = 256;
+int g_LoadNesting = 0;
+int g_GlyphsMade = 0;
+int g_ProxiesLoaded = 0;
+bool g_BoundLogged = false;
+
+struct LoadScope {
+    LoadScope() {
+        if (g_LoadNesting++ == 0) {
+            g_GlyphsMade = 0;
+            g_ProxiesLoaded = 0;
+            g_BoundLogged = false;
+        }
+    }
+    ~LoadScope() { --g_LoadNesting; }
+};
+
+void LogBoundOnce(const char* what) {
+    if (g_BoundLogged) return;
+    g_BoundLogged = true;
+    guiLayoutIO::Error(what);
+}
+
+// False once the load has made as many glyphs as it may.
+bool TakeGlyph() {
+    if (g_LoadNesting == 0) return true;
+    if (g_GlyphsMade >= kMaxGlyphsPerLoad) {
+        LogBoundOnce("the layout makes too many glyphs");
+        return false;
+    }
+    ++g_GlyphsMade;
+    return true;
+}
+
 // A layout opened while another is read (a proxy loading its file) must
 // leave the outer file's version as it was for the rest of the outer file.
 struct VersionScope {
@@ -67,6 +105,16 @@ bool ReadHeader(std::istream& in, char& form) {
 
 float* GetLayoutVersion() { return &g_LayoutVersion; }
 
+bool TakeLayoutProxy() {
+    if (g_LoadNesting == 0) return true;
+    if (g_ProxiesLoaded >= kMaxProxiesPerLoad) {
+        LogBoundOnce("the layout embeds too many others");
+        return false;
+    }
+    ++g_ProxiesLoaded;
+    return true;
+}
+
 void RegisterGlyphCreator(guiGlyphCreator* creator) {
     if (!creator || !creator->GetTypeInfo()) return;
     const zuTypeInfo* info = creator->GetTypeInfo();
@@ -101,6 +149,7 @@ guiGlyph* CreateGlyphFromText(std::istream& in) {
         guiLayoutIO::Error("the tree nests too deep");
         return nullptr;
     }
+    if (!TakeGlyph()) return nullptr;
     DepthScope depth;
     return creator->CreateFromText(in);
 }
@@ -117,6 +166,7 @@ guiGlyph* CreateGlyphFromBinary(zuBinaryStream& in) {
         guiLayoutIO::Error("the tree nests too deep");
         return nullptr;
     }
+    if (!TakeGlyph()) return nullptr;
     DepthScope depth;
     try {
         return creator->CreateFromBinary(in);
@@ -127,6 +177,7 @@ guiGlyph* CreateGlyphFromBinary(zuBinaryStream& in) {
 }
 
 guiGlyph* LoadGlyphFromStream(std::istream& in) {
+    LoadScope load;
     VersionScope version;
     char form = 0;
     if (!ReadHeader(in, form)) return nullptr;
@@ -137,6 +188,7 @@ guiGlyph* LoadGlyphFromStream(std::istream& in) {
 
 bool LoadLayoutIntoWindowFromStream(guiWindow* window, std::istream& in) {
     if (!window) return false;
+    LoadScope load;
     VersionScope version;
     char form = 0;
     if (!ReadHeader(in, form)) return false;

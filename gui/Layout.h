@@ -21,6 +21,9 @@ constexpr float LAYOUT_VERSION_CURRENT = 1.11f;
 
 // The version of the layout being read.
 float* GetLayoutVersion();
+// A proxy asks before it loads its file: false (logged once) when the load
+// under way has embedded as many layouts as one load may.
+bool TakeLayoutProxy();
 
 class guiGlyphCreator {
 public:

@@ -111,6 +111,25 @@ bool ReadCount(std::istream& in, int32_t& value) {
     return true;
 }
 
+int32_t ClampPixels(int32_t value) {
+    if (value >= -MAX_LAYOUT_PIXELS && value <= MAX_LAYOUT_PIXELS) return value;
+    Error("a length or position lies beyond any screen; it is clamped");
+    return value < 0 ? -MAX_LAYOUT_PIXELS : MAX_LAYOUT_PIXELS;
+}
+
+float ClampFloat(float value, float bound) {
+    if (value >= -bound && value <= bound) return value;
+    Error("a number lies beyond any screen; it is clamped");
+    if (value != value) return 0.0f;
+    return value < 0 ? -bound : bound;
+}
+
+bool ReadPixels(std::istream& in, int32_t& value) {
+    if (!ReadInt(in, value)) return false;
+    value = ClampPixels(value);
+    return true;
+}
+
 void WriteInt(std::ostream& out, const char* key, int32_t value) { out << key << ' ' << value << '\n'; }
 void WriteFloat(std::ostream& out, const char* key, float value) { out << key << ' ' << value << '\n'; }
 void WriteBool(std::ostream& out, const char* key, bool value) {
@@ -137,6 +156,11 @@ void WriteString(std::ostream& out, const char* key, const std::string& value) {
 
 bool ReadInt(zuBinaryStream& in, int32_t& value) {
     return in.Read4(&value) || Fail("the data ends before a whole number");
+}
+bool ReadPixels(zuBinaryStream& in, int32_t& value) {
+    if (!ReadInt(in, value)) return false;
+    value = ClampPixels(value);
+    return true;
 }
 bool ReadFloat(zuBinaryStream& in, float& value) { return in.Read4(&value) || Fail("the data ends before a number"); }
 bool ReadBool(zuBinaryStream& in, bool& value) { return in.ReadBool(value) || Fail("the data ends before a flag"); }

@@ -35,6 +35,15 @@ bool ReadRestOfLine(std::istream& in, std::string& value);
 bool ReadToken(std::istream& in, std::string& value);
 // A count that must not be negative.
 bool ReadCount(std::istream& in, int32_t& value);
+// Pixel lengths and positions are kept to what a screen can hold, so the
+// sums made from them cannot overflow: larger magnitudes are clamped, logged.
+constexpr int32_t MAX_LAYOUT_PIXELS = 16384;
+// Fractions of a container likewise.
+constexpr float MAX_LAYOUT_FRACTION = 64.0f;
+int32_t ClampPixels(int32_t value);
+// Any float to a finite value within the bound (NaN becomes 0), logged when changed.
+float ClampFloat(float value, float bound);
+bool ReadPixels(std::istream& in, int32_t& value);
 
 void WriteInt(std::ostream& out, const char* key, int32_t value);
 void WriteFloat(std::ostream& out, const char* key, float value);
@@ -55,6 +64,7 @@ bool ReadString(zuBinaryStream& in, std::string& value);
 // A count of items of at least minBytesEach bytes each: refused when
 // negative or when the bytes left cannot hold that many.
 bool ReadCount(zuBinaryStream& in, int32_t& value, int minBytesEach);
+bool ReadPixels(zuBinaryStream& in, int32_t& value);
 
 void WriteInt(zuBinaryStream& out, int32_t value);
 void WriteFloat(zuBinaryStream& out, float value);

@@ -1,6 +1,7 @@
 #include "gui/Point.h"
 
 #include "framework/BinaryStream.h"
+#include "gui/LayoutIO.h"
 
 #include <cmath>
 #include <istream>
@@ -26,7 +27,7 @@ void WritePointText(std::ostream& out, const guiPoint& p) { out << p.x << ' ' <<
 bool ReadPointText(std::istream& in, guiPoint& p) {
     int32_t x = 0, y = 0;
     if (!(in >> x >> y)) return false;
-    p.Set(x, y);
+    p.Set(guiLayoutIO::ClampPixels(x), guiLayoutIO::ClampPixels(y));
     return true;
 }
 
@@ -38,6 +39,6 @@ void WritePointBinary(zuBinaryStream& stream, const guiPoint& p) {
 bool ReadPointBinary(zuBinaryStream& stream, guiPoint& p) {
     int32_t x = 0, y = 0;
     if (!stream.Read4(&x) || !stream.Read4(&y)) return false;
-    p.Set(x, y);
+    p.Set(guiLayoutIO::ClampPixels(x), guiLayoutIO::ClampPixels(y));
     return true;
 }

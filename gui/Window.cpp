@@ -85,13 +85,12 @@ guiWindow::guiWindow(zuBinaryStream& in) : guiWindow() {
 }
 
 guiWindow::~guiWindow() {
-    // The children go while the window's lists still exist, so each glyph
-    // destroyed can be forgotten here.
-    RemoveAllChildren();
+    // The lists go first: nothing routes to the children while they go.
     m_DrawList.clear();
     m_HoverChain.clear();
     m_FocusChain.clear();
     m_FocusedChild = nullptr;
+    RemoveAllChildren();
     if (GUIManager* manager = GUIManager::GetInstance()) manager->ForgetWindow(this);
 }
 
@@ -164,8 +163,9 @@ bool guiWindow::Update(guiUpdateContext& context) {
     m_DrawList.clear();
     if (m_MessageBoxQueued) {
         m_MessageBoxQueued = false;
-        if (GUIManager* manager = GUIManager::GetInstance())
-            manager->MessageBox(m_QueuedText, m_QueuedCaption, 1, 1);
+        // Shown by the manager between frames: inside this traversal the box
+        // would take this window's origin and clip.
+        if (GUIManager* manager = GUIManager::GetInstance()) manager->QueueMessageBox(m_QueuedText, m_QueuedCaption);
     }
     context.window = this;
     return true;
@@ -219,6 +219,20 @@ void guiWindow::RemoveReferences(guiGlyph* glyph) {
     if (m_FocusedChild == glyph) m_FocusedChild = nullptr;
 }
 
+void guiWindow::RemoveReferencesUnder(guiGlyph* root) {
+    auto under = [root](const guiGlyph* g) { return g->IsUnder(root); };
+    m_DrawList.erase(std::remove_if(m_DrawList.begin(), m_DrawList.end(), under), m_DrawList.end());
+    m_HoverChain.erase(std::remove_if(m_HoverChain.begin(), m_HoverChain.end(), under), m_HoverChain.end());
+    m_FocusChain.erase(std::remove_if(m_FocusChain.begin(), m_FocusChain.end(), under), m_FocusChain.end());
+    if (m_FocusedChild && m_FocusedChild->IsUnder(root)) m_FocusedChild = nullptr;
+    // A window inside the glyph that leaves forgets what lies outside it.
+    if (root != this && IsUnder(root)) {
+        m_HoverChain.clear();
+        m_FocusChain.clear();
+        m_FocusedChild = nullptr;
+    }
+}
+
 bool guiWindow::OnMouseMove(const gui::MouseData& data) {
     if (!m_Visible) return false;
     GUIManager* manager = GUIManager::GetInstance();
@@ -232,12 +246,15 @@ bool guiWindow::OnMouseMove(const gui::MouseData& data) {
     }
     HeldWidgets held(Candidates(m_DrawList), this);
     for (guiWidget* w : held.widgets) {
+        // A handler may have taken it out of this window meanwhile.
+        if (w->GetOwnerWindow() != this) continue;
         if (guiCast<guiWindow>(w)) {
             if (w->OnMouseMove(data)) return true;
             continue;
         }
         if (!w->HitTest(data.position, nullptr)) continue;
         SetHoverChild(w, data.position);
+        if (w->GetOwnerWindow() != this) continue;
         if (w->OnMouseMove(data)) return true;
     }
     SetHoverChild(nullptr, data.position);
@@ -252,12 +269,14 @@ bool guiWindow::OnMouseDown(int button, const gui::MouseData& data) {
     if (!m_Visible) return false;
     HeldWidgets held(Candidates(m_DrawList), this);
     for (guiWidget* w : held.widgets) {
+        if (w->GetOwnerWindow() != this) continue;
         if (guiCast<guiWindow>(w)) {
             if (w->OnMouseDown(button, data)) return true;
             continue;
         }
         if (!w->HitTest(data.position, nullptr)) continue;
         SetFocusedChild(w);
+        if (w->GetOwnerWindow() != this) continue;
         if (w->OnMouseDown(button, data)) return true;
     }
     const bool handled = HitTest(data.position, nullptr);
@@ -270,14 +289,18 @@ bool guiWindow::OnMouseDown(int button, const gui::MouseData& data) {
 bool guiWindow::OnMouseUp(int button, const gui::MouseData& data) {
     HeldWidgets held(m_FocusChain, this);
     for (guiWidget* w : held.widgets) {
-        if (w == this) continue;
+        if (w == this || !Contains(m_FocusChain, w)) continue;
         if (w->OnMouseUp(button, data)) return true;
     }
     return false;
 }
 
 bool guiWindow::OnKey(const gui::KeyData& key) {
-    if (m_FocusedChild) m_FocusedChild->OnKey(key);
+    if (guiWidget* focused = m_FocusedChild) {
+        // The key may remove the widget it goes to.
+        guiGlyphHold hold(focused);
+        focused->OnKey(key);
+    }
     return true;
 }
 

@@ -67,6 +67,8 @@ public:
     void AddToDrawList(guiGlyph* glyph) { m_DrawList.push_back(glyph); }
     // Forgets a glyph that is being destroyed.
     void RemoveReferences(guiGlyph* glyph);
+    // Forgets the glyph and every glyph under it (one that leaves the tree).
+    void RemoveReferencesUnder(guiGlyph* root);
     guiLayer* GetGuiLayer() const { return m_Layer; }
     void SetGuiLayer(guiLayer* layer) { m_Layer = layer; }
     bool CloseWithOk();

@@ -7,18 +7,25 @@
 #include "game/AppWorld.h"
 #include "game/GameCamera.h"
 #include "game/GameWindowTable.h"
+#include "game/HintManager.h"
 #include "game/Scenario.h"
 #include "game/ScenarioManager.h"
 #include "game/ScenarioRules.h"
 #include "people/Worker_Foreman.h"
+#include "graphics/Camera.h"
 #include "graphics/GraphicsManager.h"
 #include "gui/GUIManager.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/TextBox.h"
+#include "gui/layout/ListBox.h"
+#include "gui/layout/Group.h"
+#include "gui/ImageGlyph.h"
 #include "game/FinanceManager.h"
 #include "terrain/DraggableDecalManager.h"
 #include "terrain/Terrain.h"
 #include "game/InventoryObject.h"
+#include "terrain/TerrainMarker.h"
+#include "world/SpawnPoint.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -38,6 +45,8 @@ MainWindow::MainWindow(const std::string& layoutFile) : GameLayoutWindow(layoutF
 
 namespace {
 
+// The player of a free game.
+const char* const kFreePlayPlayer = "Free Play Construction Company";
 // The free-play scenario that the main menu's button starts.
 const char* const kFreePlayScenario = "Hollin Ridge Open Ground";
 // The site of a free game when no free-play scenario is listed.
@@ -72,10 +81,17 @@ bool OpenJobSite(HudInPlay hud, const std::string& map, Scenario* scenario, int 
         return false;
     }
     world->SetScenario(scenario);
+    // The map's own spawn point: without it the world would make a second
+    // one at the corner of the map on first demand.
+    auto* spawn = dynamic_cast<zuSpawnPoint*>(world->FindEntityByName("WorkerSpawnPoint"));
+    if (!spawn) g_Log.Log(0x501, "Unable to locate a spawn point in the world!");
+    world->SetWorkerSpawnPoint(spawn);
     game->SetWorld(world);
     game->SetGameType(gameType);
     world->InitializeEntities();
     graphics->AddTopLevelObject(world, true);
+    hud.port->SetWorld(world);
+    if (auto* own = dynamic_cast<HudWindow*>(hud.window)) own->SetupCamera();
     hud.port->ActivateWorld(true, true);
     gui->SwitchWindows(hud.window, closing, 1, false);
     return true;
@@ -118,14 +134,30 @@ bool BeginJob(int scenarioIndex, int gameType, guiWindow* closing) {
 }
 
 bool MainWindow::StartSampleSite() {
-    ScenarioManager* scenarios = ScenarioManager::GetInstance();
-    if (Scenario* freePlay = scenarios ? scenarios->FindByName(kFreePlayScenario) : nullptr)
-        return BeginJob(freePlay->GetSubGameType(), GAMETYPE_FREEPLAY, this);
+    // Stand-in until the profile screen exists: a free game belongs to the
+    // free-play company, whose folder takes its saves.
+    Game::GetInstance()->SetPlayerName(kFreePlayPlayer);
+    // The old world goes first: ending its game lists a fresh copy of the
+    // scenario it played, which may be the free-play one.
     const HudInPlay hud = LeaveCurrentWorld();
-    return OpenJobSite(hud, kSampleSite, nullptr, GAMETYPE_FREEPLAY, this);
+    ScenarioManager* scenarios = ScenarioManager::GetInstance();
+    Scenario* freePlay = scenarios ? scenarios->FindByName(kFreePlayScenario) : nullptr;
+    if (!freePlay) return OpenJobSite(hud, kSampleSite, nullptr, GAMETYPE_FREEPLAY, this);
+    // The free-play job is begun by name: its list number is for the career
+    // screens, and a wrong one must not start another job with its money.
+    const int number = freePlay->GetSubGameType();
+    if (number < 0 || number >= scenarios->CountByGameType(0) || scenarios->FindByType(0, number) != freePlay)
+        g_Log.Log("Scenario '%s' has subgametype %d, which is not its place in the scenario list.",
+                  kFreePlayScenario, number);
+    return OpenJobSite(hud, freePlay->GetMap(), freePlay, GAMETYPE_FREEPLAY, this);
 }
 
-void GameHudWindow::SetupWidgets() {
+void GameHudWindow::BindWidgets() {
+    if (FindChild("MessageList", &m_MessageList)) m_MessageList->SetVisible(false);
+    LoadEquipmentCatalogue();
+    LoadEmployeeCatalogue();
+    LoadItemCatalogue();
+    BindBars();
     guiButton* clock = nullptr;
     if (FindChild("ClockBtn", &clock)) clock->SetOnClick([this](bool) { return OnClockClicked(); });
 }
@@ -154,11 +186,10 @@ void GameHudWindow::UpdateTime(int force) {
     int day = world->GetDayNumber();
     if (!force && day == m_ShownDay) return;
     m_ShownDay = day;
-    guiTextBox* text = nullptr;
-    FindChild("Day", &text);
     Scenario* scenario = world->GetScenario();
     if (!scenario) {
-        if (text) text->SetText("Day " + std::to_string(day), 0);
+        guiTextBox* text = nullptr;
+        if (FindChild("Day", &text)) text->SetText("Day " + std::to_string(day), 0);
         return;
     }
     DayState state;
@@ -200,10 +231,24 @@ void GameHudWindow::UpdateTime(int force) {
         day = m_ShownDay = world->GetDayNumber();
         limit = ScenarioDayLimit(*scenario);
     }
-    if (!text) return;
-    text->SetText("Day " + std::to_string(day) + "/" + std::to_string(static_cast<int>(limit)), 0);
-    const bool late = static_cast<float>(day) > 0.8f * limit;
-    text->SetColor(late ? zuColor(1.0f, 0.0f, 0.0f, 1.0f) : zuColor(0.0f, 1.0f, 0.0f, 1.0f));
+    ShowSchedule(day, limit);
+}
+
+void GameHudWindow::ShowSchedule(int day, float limit) {
+    const int days = static_cast<int>(limit);
+    // A scenario without a time limit is never late.
+    const bool late = days > 0 && static_cast<float>(day) > 0.8f * limit;
+    const zuColor tint = late ? zuColor(1.0f, 0.0f, 0.0f, 1.0f) : zuColor(0.0f, 1.0f, 0.0f, 1.0f);
+    guiImage* bar = nullptr;
+    if (FindChild("bar img", &bar)) bar->SetColor(tint);
+    guiGroup* schedule = nullptr;
+    // Without a limit the bar stays empty.
+    if (FindChild("Schedule Bar", &schedule))
+        schedule->SetSize(guiVector(days > 0 ? std::min(float(day) / float(days), 1.0f) : 0.0f, 0.9f, COORD_FRACTION));
+    guiTextBox* text = nullptr;
+    if (!FindChild("Day", &text)) return;
+    text->SetText("Day " + std::to_string(day) + "/" + std::to_string(days), 0);
+    text->SetColor(tint);
 }
 
 void GameHudWindow::FixFinishedStructureGoals(AppWorld* world, Scenario* scenario) {
@@ -298,7 +343,13 @@ void GameHudWindow::BuildStructureCatalogue(AppWorld* world) {
 }
 
 void GameHudWindow::ActivateWorld(bool activate, bool populate) {
+    zuLogScope scope("GameHudWindow::ActivateWorld");
     Game* game = Game::GetInstance();
+    if (!game->GetWorld() && !m_World) {
+        g_Log.Log("A NULL world was passed in. Aborting.");
+        return;
+    }
+    m_WorldActive = activate;
     if (!activate) {
         m_World = nullptr;
         ForgetWorldStructures();
@@ -310,6 +361,16 @@ void GameHudWindow::ActivateWorld(bool activate, bool populate) {
     }
     m_World = game->GetWorld();
     m_ShownDay = -1;
+    if (FinanceManager* finance = FinanceManager::GetInstance()) {
+        m_LastBalance = finance->GetBalance();
+        RefreshBalance();
+    }
+    if (m_World && m_World->GetTerrain()) {
+        g_Log.Log("Updating the radar camera position.");
+        PlaceRadarCamera(m_World->GetTerrain()->GetWidth());
+    }
+    ResetWasteMeters();
+    ResizeGrids();
     m_ScenarioResult = SCENARIO_PLAYING;
     SetTimeMultiplier(1);
     AppWorld* world = dynamic_cast<AppWorld*>(m_World);
@@ -344,6 +405,7 @@ void GameHudWindow::ActivateWorld(bool activate, bool populate) {
             wizard->StartMusic();
         }
     }
+    return;
 }
 
 DebugWindow::DebugWindow() : guiWindow("debug window", guiVector(0, 0), guiVector(400, 100), 0) {}
@@ -364,17 +426,42 @@ int GameHudWindow::GetOrderListCount(const std::string& name) const {
     return it == m_OrderCounts.end() ? 0 : it->second;
 }
 
+GameCamera* GameHudWindow::GetGameCamera() const {
+    AppWorld* world = dynamic_cast<AppWorld*>(m_World);
+    return world ? world->GetGameCamera() : nullptr;
+}
+
 bool GameHudWindow::OnMouseDown(int button, const gui::MouseData& data) {
     if (!HudWindow::OnMouseDown(button, data)) return false;
     // Taken by the window itself, not by one of its widgets: the site's.
-    if (!m_FocusedChild && PlacingMouseDown(button)) return true;
-    if (button == 0 && !m_FocusedChild)
+    if (m_FocusedChild) return true;
+    if (PlacingMouseDown(button)) return true;
+    if (button == 0)
         m_MarkerTool.MouseInput(Game::GetInstance()->GetWorld(), SiteMarkerTool::MOUSE_PRESS, data.position.x,
                                 data.position.y);
+    else if (button == 2)
+        DiscardUncommittedMarker();
+    return true;
+}
+
+bool GameHudWindow::DiscardUncommittedMarker() {
+    zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance();
+    TerrainMarker* marker = decals ? dynamic_cast<TerrainMarker*>(decals->GetSelected()) : nullptr;
+    if (!m_World || !marker || marker->IsCommited() || marker->GetWorld() != m_World) return false;
+    decals->SetSelected(nullptr);
+    decals->SetMode(zuDraggableDecalManager::MODE_NONE);
+    // Its destructor takes it out of the manager.
+    m_World->DeleteEntity(marker, false);
     return true;
 }
 
 bool GameHudWindow::OnMouseMove(const gui::MouseData& data) {
+    // The pointer steers the camera over the site: the wheel zooms, the
+    // middle button turns.
+    if (IsVisible())
+        if (GameCamera* camera = GetGameCamera())
+            camera->HandleInput(data.motion[0], data.motion[1], data.motion[2], data.IsButtonDown(0),
+                                data.IsButtonDown(1), data.IsButtonDown(2));
     const bool handled = HudWindow::OnMouseMove(data);
     if (IsVisible() && !m_Placer.IsPlacing())
         m_MarkerTool.MouseInput(Game::GetInstance()->GetWorld(), SiteMarkerTool::MOUSE_MOVE, data.position.x,
@@ -390,6 +477,69 @@ bool GameHudWindow::OnMouseUp(int button, const gui::MouseData& data) {
     return true;
 }
 
+bool GameHudWindow::AddMessage(const char* format, ...) {
+    std::string text;
+    va_list args;
+    va_start(args, format);
+    const bool formatted = FormatHudText(text, format, args);
+    va_end(args);
+    if (!formatted) return false;
+    m_Messages.insert(m_Messages.begin(), text);
+    if (m_Messages.size() > kMaxMessages) m_Messages.resize(kMaxMessages);
+    if (m_MessageList) {
+        m_MessageList->SetVisible(true);
+        m_MessageList->InsertItem(text, zu::any());
+        if (m_MessageList->GetItemCount() > int(kMaxMessages)) m_MessageList->RemoveItem(int(kMaxMessages));
+    }
+    m_MessageAge = 0.0f;
+    return true;
+}
+
+void GameHudWindow::AddMessageText(const std::string& text) {
+    // Already formatted: only what the list can show is kept.
+    if (text.empty() || text.size() >= size_t(kHudTextLimit)) return;
+    AddMessage("%s", text.c_str());
+}
+
+void GameHudWindow::DisplayMsgText(const std::string& caption, const std::string& text) {
+    HudWindow::DisplayMsg(caption, "%s", text.c_str());
+}
+
+void GameHudWindow::AgeMessages(float dt) {
+    if (m_MessageAge > kMessageLife) {
+        m_MessageAge = 0.0f;
+        if (m_Messages.empty()) return;
+        m_Messages.pop_back();
+        if (m_MessageList) {
+            m_MessageList->RemoveItem(m_MessageList->GetItemCount() - 1);
+            if (m_Messages.empty()) m_MessageList->SetVisible(false);
+        }
+    } else if (!m_Messages.empty()) {
+        m_MessageAge += dt;
+    }
+}
+
+void GameHudWindow::RefreshBalance() {
+    ++m_BalanceRefreshes;
+    FinanceManager* finance = FinanceManager::GetInstance();
+    guiTextBox* cash = nullptr;
+    if (!finance || !FindChild("Cash", &cash)) return;
+    const float balance = finance->GetBalance();
+    const bool low = balance < finance->EstimateRemainingCost() + 5000.0f;
+    cash->SetColor(low ? zuColor(1.0f, 0.0f, 0.0f, 1.0f) : zuColor(1.0f, 1.0f, 1.0f, 1.0f));
+    cash->SetText(Game::FormatMoney(balance), 0);
+}
+
+bool GameHudWindow::Update(guiUpdateContext& context) {
+    GUIManager* gui = GUIManager::GetInstance();
+    if (gui && m_World && IsVisible() && !gui->HasModalWindow()) {
+        guiWidget* focus = gui->GetFocus();
+        if (focus != this && (!focus || !focus->IsVisible())) gui->SetFocus(this);
+    }
+    AgeMessages(context.frameTime);
+    return HudWindow::Update(context);
+}
+
 void GameHudWindow::AddStructureInfo(const StructureInfo& info) { m_StructureInfos.push_back(info); }
 
 bool GameHudWindow::FindStructureInfo(StructureInfo& info, const std::string& name) const {
@@ -399,4 +549,9 @@ bool GameHudWindow::FindStructureInfo(StructureInfo& info, const std::string& na
         return true;
     }
     return false;
+}
+
+void GameHudWindow::ShowHint(const std::string& group, const std::string& hint) {
+    const AppWorld* world = dynamic_cast<const AppWorld*>(Game::GetInstance()->GetWorld());
+    if (HintManager* hints = world ? world->GetHintManager() : nullptr) hints->ShowHint(group, hint, 1);
 }

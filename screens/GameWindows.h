@@ -5,22 +5,31 @@
 // button and one that quits.
 #pragma once
 
+#include "graphics/Camera.h"
 #include "graphics/Profiler.h"
 #include "gui/Window.h"
 #include "entities/StructureInfo.h"
 #include "game/HudPort.h"
 #include "game/ScenarioRules.h"
 #include "screens/EventWindow.h"
+#include "screens/HudWindow.h"
+#include "screens/InventoryObject.h"
 #include "screens/SaveGameWindows.h"
 #include "screens/SiteMarkerTool.h"
 #include "screens/StructurePlacer.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 class AppWorld;
 class ConstructionPhaser;
+class GameCamera;
+class guiListBox;
+class guiGrid;
+class guiGroup;
+class guiImage;
 class GameEntity;
 class Scenario;
 class zuEntity;
@@ -91,28 +100,58 @@ private:
     std::string m_EquipmentQueueText;
 };
 
-class HudWindow : public GameLayoutWindow {
-public:
-    explicit HudWindow(const std::string& layoutFile) : GameLayoutWindow(layoutFile) {}
-    // Binds the HUD's widgets once its layout is loaded.
-    virtual void SetupWidgets() {}
-};
-
 // The in-game HUD, and what the simulation tells it (HudPort).
 class GameHudWindow : public HudWindow, public HudPort {
 public:
     explicit GameHudWindow(const std::string& layoutFile) : HudWindow(layoutFile) {}
 
     // Binds the game-speed button and the day display.
-    void SetupWidgets() override;
+    void BindWidgets() override;
+    // The four catalogue bars slide up from below the screen's bottom edge;
+    // at most one is in. Showing a bar that is in slides it out; a slide
+    // asked for while another of that bar runs replaces it. False without
+    // the bar.
+    bool ShowEmployeeBar(bool show);
+    bool ShowEquipmentBar(bool show);
+    // The foreman's orders open these two.
+    void ShowStructureBar(bool show) override;
+    void ShowItemBar(bool show) override;
+    bool IsEmployeeBarShown() const { return m_EmployeeBarShown; }
+    bool IsEquipmentBarShown() const { return m_EquipmentBarShown; }
+    bool IsStructureBarShown() const { return m_StructureBarShown; }
+    bool IsItemBarShown() const { return m_ItemBarShown; }
+    // The camera buttons slide up out of sight and back; the new state.
+    bool ToggleCameraButtons();
+    // The waste meter of that index shows the fraction (held to 0..1) as a
+    // column standing on its base; false for an index past the meters.
+    bool SetWasteMeter(unsigned int index, float fraction) override;
+    void ResetWasteMeters();
+    // The catalogue grids' cells scaled from an 800 x 600 screen.
+    void ResizeGrids();
+    static constexpr float kBarIn = 0.08f, kBarOut = 1.0f, kBarSlideTime = 0.5f;
+    // The employees, machines and rest areas on offer, from the init data's
+    // "GameEntities" lists "GameEmployees", "GameEquipment" and "IdleAreas":
+    // one entry per listed id whose "Entity" entry exists, in list order. An
+    // entry whose daily cost is no price is left out with a log line.
+    bool LoadEquipmentCatalogue();
+    bool LoadEmployeeCatalogue();
+    bool LoadItemCatalogue();
+    using Catalogue = std::vector<std::unique_ptr<InventoryObject>>;
+    const Catalogue& GetEquipmentCatalogue() const { return m_EquipmentCatalogue; }
+    const Catalogue& GetEmployeeCatalogue() const { return m_EmployeeCatalogue; }
+    const Catalogue& GetItemCatalogue() const { return m_ItemCatalogue; }
+    // The top-down camera the radar picture is taken with.
+    zuCamera* GetRadarCamera() const { return m_RadarCamera.get(); }
+    // Over a site 1024 wide, or over the smaller sites.
+    void PlaceRadarCamera(float terrainWidth);
     // The game speed steps 1, 3, 5 and back to 1.
     bool OnClockClicked();
     bool SetTimeMultiplier(int speed);
 
     ManagementPanel* GetManagementPanel() { return &m_ManagementPanel; }
-    bool IsWorldActive() const override { return m_World != nullptr; }
-    void SetWorld(zuWorld* world) override { m_World = world; }
-    zuWorld* GetWorld() const { return m_World; }
+    bool IsWorldActive() const override { return HudWindow::IsWorldActive(); }
+    void SetWorld(zuWorld* world) override { HudWindow::SetWorld(world); }
+    using HudWindow::GetWorld;
     // Ties the HUD to the application's world and starts its scenario
     // (placing its starting units when populate is set), or cleans the world
     // up.
@@ -130,19 +169,34 @@ public:
     void CheckHotKeys() override {}
     float GetLastBalance() const override { return m_LastBalance; }
     void SetLastBalance(float balance) override { m_LastBalance = balance; }
-    void RefreshBalance() override { ++m_BalanceRefreshes; }
+    // The balance changed: "Cash" shows it, red while it is short of the
+    // remaining work by 5000 or more.
+    void RefreshBalance() override;
     int GetBalanceRefreshCount() const { return m_BalanceRefreshes; }
     // The count of items of that catalogue name still on order.
     void UpdateOrderList(const std::string& name) override;
     int GetOrderListCount(const std::string& name) const;
-    void SizeGridsToViewport() override {}
-    void AddMessageText(const std::string& text) override { m_Messages.push_back(text); }
-    const std::vector<std::string>& GetMessages() const { return m_Messages; }
+    void SizeGridsToViewport() override { ResizeGrids(); }
+    // Puts a printf-style line at the top of the HUD's message list, which
+    // keeps the five newest; false (nothing added) for a text that formats
+    // to nothing or to 1024 characters or more.
+    bool AddMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void AddMessageText(const std::string& text) override;
+    // A message box from the simulation, through the HUD's own.
+    void DisplayMsgText(const std::string& caption, const std::string& text) override;
+    using HudWindow::DisplayMsg;
     // The management panel's meters and queue texts.
     void SetEmployeeMeter(float fraction) override { m_ManagementPanel.SetEmployeeMeter(fraction); }
     void SetEquipmentMeter(float fraction) override { m_ManagementPanel.SetEquipmentMeter(fraction); }
     void SetEmployeeQueueText(const std::string& text) override { m_ManagementPanel.SetEmployeeQueueText(text); }
     void SetEquipmentQueueText(const std::string& text) override { m_ManagementPanel.SetEquipmentQueueText(text); }
+    // The messages shown, newest first.
+    const std::vector<std::string>& GetMessages() const { return m_Messages; }
+    // Five seconds after the list last changed, and every five seconds
+    // after that, its oldest message goes; the list hides when empty.
+    void AgeMessages(float dt);
+    static constexpr size_t kMaxMessages = 5;
+    static constexpr float kMessageLife = 5.0f;
 
     // The pointer over the site, where no widget takes it, lays out and
     // drags job-site markers.
@@ -156,6 +210,9 @@ public:
     // the won and over-time rules of the scenario and the "Day n/limit"
     // display.
     void UpdateTime(int force) override;
+    // "Day day/limit", and the schedule bar as long as the days gone of the
+    // limit, red past four fifths of it.
+    void ShowSchedule(int day, float limit);
     // Shows the structure of the first finished phaser and deletes the phaser.
     void RemoveFinishedPhaser() override;
     // The construction phasers of placed structures, in placing order (not owned).
@@ -179,6 +236,8 @@ public:
     void AddStructureInfo(const StructureInfo& info);
     bool FindStructureInfo(StructureInfo& info, const std::string& name) const override;
     int GetGameMode() const override { return m_GameMode; }
+    // Asks the world's hint catalogue for the hint, shown at most once.
+    void ShowHint(const std::string& group, const std::string& hint) override;
     void SetGameMode(int mode) { m_GameMode = mode; }
     void RefreshRadarImage() override { ++m_RadarRefreshes; }
     int GetRadarRefreshCount() const { return m_RadarRefreshes; }
@@ -195,7 +254,16 @@ public:
     // built: "t" picks the tool shed, "y" turns it ("Y" back), a left
     // click where it may stand puts it down, a right click or Escape gives
     // it up.
+    // The camera keys: "1" to "6" zoom from near to far, Page Up and Down
+    // zoom in and out, the arrows pan (or turn a structure being placed).
     bool OnKey(const gui::KeyData& key) override;
+    // While the HUD is up and no window is modal, the keyboard comes back to
+    // it from a window that closed or from nothing.
+    bool Update(guiUpdateContext& context) override;
+    // A right click drops the selected job-site marker while no worker has
+    // taken it on yet.
+    bool DiscardUncommittedMarker();
+    GameCamera* GetGameCamera() const;
     bool BeginPlacing(const std::string& initDataID);
     StructurePlacer& GetPlacer() { return m_Placer; }
     // The world is going: its phasers, icons and the structure being placed
@@ -216,11 +284,39 @@ private:
     int m_ScenarioResult = SCENARIO_PLAYING;
     bool m_BalanceShort = false;
     ManagementPanel m_ManagementPanel;
-    zuWorld* m_World = nullptr;
     float m_LastBalance = 0.0f;
     int m_BalanceRefreshes = 0;
     std::map<std::string, int> m_OrderCounts;
     std::vector<std::string> m_Messages;
+    guiListBox* m_MessageList = nullptr;
+    guiGroup* m_EmployeeBar = nullptr;
+    guiGroup* m_EquipmentBar = nullptr;
+    guiGroup* m_StructureBar = nullptr;
+    guiGroup* m_ItemBar = nullptr;
+    guiGrid* m_EmployeeGrid = nullptr;
+    guiGrid* m_EquipmentGrid = nullptr;
+    guiGrid* m_StructureGrid = nullptr;
+    guiGrid* m_ItemGrid = nullptr;
+    guiGroup* m_CameraGroup = nullptr;
+    bool m_StructureBarShown = true;
+    bool m_EmployeeBarShown = true;
+    bool m_EquipmentBarShown = true;
+    bool m_ItemBarShown = true;
+    bool m_CameraButtonsShown = true;
+    std::vector<guiImage*> m_WasteMeters;
+    std::unique_ptr<zuCamera> m_RadarCamera;
+    Catalogue m_EquipmentCatalogue;
+    Catalogue m_EmployeeCatalogue;
+    Catalogue m_ItemCatalogue;
+    int m_StructureOffset = 0;
+    int m_EquipmentOffset = 0;
+    int m_EmployeeOffset = 0;
+    int m_ItemOffset = 0;
+    static bool ReadItemCatalogue(const char* listID, int kind, bool readShortDescription, Catalogue& catalogue);
+    // Binds the bars, grids, meters and their buttons.
+    void BindBars();
+    bool SlideBar(guiGroup* bar, bool& shown, const char* name, bool show, bool clearFocus);
+    float m_MessageAge = 0.0f;
     GameEntity* m_SelectedEntity = nullptr;
     std::vector<StructureInfo> m_StructureInfos;
     int m_GameMode = 0;
@@ -241,15 +337,10 @@ private:
     public:                                                                     \
         explicit Name(const std::string& layoutFile) : GameLayoutWindow(layoutFile) {} \
     }
-GAME_PLACEHOLDER_WINDOW(InspectorWindow);
-GAME_PLACEHOLDER_WINDOW(HintDlg);
-GAME_PLACEHOLDER_WINDOW(InfoWindow);
-GAME_PLACEHOLDER_WINDOW(BusinessReport);
 GAME_PLACEHOLDER_WINDOW(ProjectIntro);
 GAME_PLACEHOLDER_WINDOW(ProjectSummary);
 GAME_PLACEHOLDER_WINDOW(ProjectPlan);
 GAME_PLACEHOLDER_WINDOW(ScenarioSelectWindow);
-GAME_PLACEHOLDER_WINDOW(OptionsWindow);
 GAME_PLACEHOLDER_WINDOW(NewGameWindow);
 GAME_PLACEHOLDER_WINDOW(GameMenu);
 GAME_PLACEHOLDER_WINDOW(CreditsWindow);

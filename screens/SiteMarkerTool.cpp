@@ -37,8 +37,13 @@ void SiteMarkerTool::MouseInput(zuWorld* world, int kind, int x, int y) {
         m_AnchorZ = int(hit.point.z / cell);
         auto* marker = new TerrainMarker();
         if (!world->AddEntity(marker, true, true, false)) {
-            delete marker;
-            return;
+            // False also means it waits to join at the next update: the queue
+            // holds it then, and it is laid out on this world meanwhile.
+            if (!world->IsQueuedForAddition(marker)) {
+                delete marker;
+                return;
+            }
+            marker->SetWorld(world);
         }
         marker->SetTerrainType("Grade");
         marker->SetTexture("resources/worlds/decals/terrainmarkerGrade.tga");

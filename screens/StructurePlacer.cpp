@@ -9,6 +9,7 @@
 #include "framework/InitMgr.h"
 #include "framework/sound/SoundWizard.h"
 #include "game/Game.h"
+#include "game/GameCamera.h"
 #include "gui/Messages.h"
 #include "platform/win32/Win32.h"
 #include "screens/GameWindows.h"
@@ -179,19 +180,49 @@ bool GameHudWindow::BeginPlacing(const std::string& initDataID) {
 }
 
 bool GameHudWindow::OnKey(const gui::KeyData& key) {
-    // Letters come as typed characters, Escape as a key.
-    if (m_World && !m_FocusedChild) {
-        if (key.isVirtualKey && key.key == VK_ESCAPE && m_Placer.IsPlacing()) {
-            m_Placer.Cancel();
-            return true;
-        }
-        if (!key.isVirtualKey && Lower(key.key) == kToolShedKey) {
-            BeginPlacing(kToolShedItem);
-            return true;
-        }
-        if (!key.isVirtualKey && Lower(key.key) == kTurnKey && m_Placer.IsPlacing()) {
-            m_Placer.Rotate(key.key != kTurnKey);
-            return true;
+    // The HUD's keys work whatever widget last took the focus: none of its
+    // widgets reads typed text. Letters and digits come as typed characters,
+    // Escape, the page keys and the arrows as keys.
+    if (m_World) {
+        GameCamera* camera = GetGameCamera();
+        if (key.isVirtualKey) {
+            switch (key.key) {
+            case VK_ESCAPE:
+                if (!m_Placer.IsPlacing()) break;
+                m_Placer.Cancel();
+                return true;
+            case VK_PRIOR:
+            case VK_NEXT:
+                if (camera) camera->HandleInput(0.0f, 0.0f, key.key == VK_PRIOR ? 40.0f : -40.0f, false, false, true);
+                return true;
+            case VK_UP:
+            case VK_DOWN:
+            case VK_LEFT:
+            case VK_RIGHT:
+                if (m_Placer.IsPlacing()) {
+                    m_Placer.Rotate(key.key == VK_DOWN || key.key == VK_LEFT);
+                } else if (camera) {
+                    const float right = key.key == VK_LEFT ? -10.0f : key.key == VK_RIGHT ? 10.0f : 0.0f;
+                    const float forward = key.key == VK_UP ? 10.0f : key.key == VK_DOWN ? -10.0f : 0.0f;
+                    camera->Pan(right, forward);
+                }
+                return HudWindow::OnKey(key);
+            default:
+                break;
+            }
+        } else {
+            if (key.key >= '1' && key.key <= '6') {
+                if (camera) camera->SetZoom(float(key.key - '1') * 0.2f);
+                return HudWindow::OnKey(key);
+            }
+            if (Lower(key.key) == kToolShedKey) {
+                BeginPlacing(kToolShedItem);
+                return true;
+            }
+            if (Lower(key.key) == kTurnKey && m_Placer.IsPlacing()) {
+                m_Placer.Rotate(key.key != kTurnKey);
+                return true;
+            }
         }
     }
     return HudWindow::OnKey(key);
@@ -199,8 +230,9 @@ bool GameHudWindow::OnKey(const gui::KeyData& key) {
 
 bool GameHudWindow::PlacingMouseDown(int button) {
     if (!m_Placer.IsPlacing()) return false;
+    // Buttons count 0 left, 1 middle, 2 right: the right one gives it up.
     if (button == 0) m_Placer.Place(this);
-    else if (button == 1) m_Placer.Cancel();
+    else if (button == 2) m_Placer.Cancel();
     return true;
 }
 

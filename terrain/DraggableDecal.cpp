@@ -2,6 +2,7 @@
 
 #include "framework/FileIO.h"
 #include "framework/LexicalCast.h"
+#include "framework/Log.h"
 #include "framework/TypeInfo.h"
 #include "models/Mesh.h"
 #include "models/MeshSubset.h"
@@ -81,6 +82,7 @@ void zuDraggableDecal::Load(TiXmlElement* element) {
     zuFileIO::ReadStringChild("handleTexture", element, m_HandleTexture);
     ReadCorner(element, "startCorner", m_StartCornerX, m_StartCornerZ);
     ReadCorner(element, "endCorner", m_EndCornerX, m_EndCornerZ);
+    BoundCorners();
     m_WidthScale = 0.0f;
     m_LengthScale = 0.0f;
     zuFileIO::ReadFloatChild("widthScale", element, m_WidthScale);
@@ -100,6 +102,25 @@ void zuDraggableDecal::Load(TiXmlElement* element) {
                 for (zuTerrainDecal* piece : row)
                     if (piece) piece->SetRotationDegrees(rotation);
     }
+}
+
+void zuDraggableDecal::BoundCorners() {
+    // Corners are terrain vertex indices: on the grid of this world's terrain,
+    // or without one on the largest grid a terrain can have.
+    zuTerrain* terrain = GetTerrain();
+    const int sideCells = zuTerrain::kMaxPatchesPerSide * zuTerrain::kPatchCells;
+    const int lastX = terrain ? std::max(terrain->GetVertsX() - 1, 0) : sideCells;
+    const int lastZ = terrain ? std::max(terrain->GetVertsZ() - 1, 0) : sideCells;
+    const int read[4] = {m_StartCornerX, m_StartCornerZ, m_EndCornerX, m_EndCornerZ};
+    m_StartCornerX = std::clamp(m_StartCornerX, 0, lastX);
+    m_EndCornerX = std::clamp(m_EndCornerX, 0, lastX);
+    m_StartCornerZ = std::clamp(m_StartCornerZ, 0, lastZ);
+    m_EndCornerZ = std::clamp(m_EndCornerZ, 0, lastZ);
+    if (read[0] != m_StartCornerX || read[1] != m_StartCornerZ || read[2] != m_EndCornerX || read[3] != m_EndCornerZ)
+        g_Log.Log("[zuDraggableDecal::Load] Error: Corners (%d, %d)-(%d, %d) of '%s' lie off the %d x %d vertex grid; "
+                  "bounded to (%d, %d)-(%d, %d).",
+                  read[0], read[1], read[2], read[3], m_Name.c_str(), lastX + 1, lastZ + 1, m_StartCornerX,
+                  m_StartCornerZ, m_EndCornerX, m_EndCornerZ);
 }
 
 void zuDraggableDecal::Save(TiXmlElement* element) {

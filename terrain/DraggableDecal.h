@@ -92,6 +92,8 @@ protected:
     zuTerrain* GetTerrain() const;
     void RemovePieces();
     void RemoveHandles();
+    // Brings corners read from a file onto the terrain's vertex grid, with a log line.
+    void BoundCorners();
     // Texture repeats that fit one axis; 0 for a scale that stretches one
     // texture over the whole rectangle.
     static int TileCount(float scale) { return scale > 0.0f ? int(1.0f / scale) : 0; }

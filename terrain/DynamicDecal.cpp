@@ -45,9 +45,12 @@ DynamicDecal::DynamicDecal(zuTerrain* terrain, const std::string& texture, int x
 DynamicDecal::~DynamicDecal() { delete m_FadeMesh; }
 
 void DynamicDecal::ResetCells() {
-    const int count = CellCount() > 0 ? CellCount() : 0;
+    // Only a decal with a mesh has cells to show: one off the grid (a damaged
+    // size in a saved state) must not size anything by its rectangle.
+    const int count = m_Mesh && CellCount() > 0 ? CellCount() : 0;
     m_Cells.assign(size_t(count), CellRecord());
-    for (int i = 0; i < count; ++i) m_Cells[size_t(i)].slot = i;
+    m_SlotCells.resize(size_t(count));
+    for (int i = 0; i < count; ++i) m_Cells[size_t(i)].slot = i, m_SlotCells[size_t(i)] = i;
     m_ShownCount = 0;
     m_FirstHiddenCell = 0;
     m_PendingIndices = false;
@@ -137,40 +140,39 @@ void DynamicDecal::ShowQuad(int cell) {
     }
     zuMeshSubset* subset = m_Mesh ? m_Mesh->GetSubset(0) : nullptr;
     zuGraphicsManager* g = Graphics();
-    CellRecord& record = m_Cells[size_t(cell)];
-    if (subset && g && record.slot >= m_ShownCount) {
-        auto* indices = static_cast<uint16_t*>(g->LockIndices(subset->m_SysIndexHandle));
-        if (indices) {
-            const int oldSlot = record.slot;
-            for (int k = 0; k < 6; ++k) std::swap(indices[oldSlot * 6 + k], indices[m_ShownCount * 6 + k]);
+    if (subset && g && m_Cells[size_t(cell)].slot >= m_ShownCount) {
+        if (auto* indices = static_cast<uint16_t*>(g->LockIndices(subset->m_SysIndexHandle))) {
+            ShowQuadIn(indices, cell);
             g->UnlockIndices(subset->m_SysIndexHandle);
-            if (m_FirstHiddenCell >= 0 && m_FirstHiddenCell < int(m_Cells.size()))
-                m_Cells[size_t(m_FirstHiddenCell)].slot = oldSlot;
-            record.slot = m_ShownCount;
-            ++m_ShownCount;
-            m_FirstHiddenCell = -1;
-            for (size_t i = 0; i < m_Cells.size(); ++i)
-                if (m_Cells[i].slot == m_ShownCount) {
-                    m_FirstHiddenCell = int(i);
-                    break;
-                }
-            subset->m_NumTriangles += 2;
-            m_FadeDirty = 1;
-            m_PendingIndices = true;
         }
     }
     FlushIndices();
 }
 
+void DynamicDecal::ShowQuadIn(uint16_t* indices, int cell) {
+    zuMeshSubset* subset = m_Mesh ? m_Mesh->GetSubset(0) : nullptr;
+    CellRecord& record = m_Cells[size_t(cell)];
+    if (!subset || record.slot < m_ShownCount) return;
+    const int oldSlot = record.slot;
+    for (int k = 0; k < 6; ++k) std::swap(indices[oldSlot * 6 + k], indices[m_ShownCount * 6 + k]);
+    // The cell at the first hidden slot takes the shown cell's old slot.
+    if (m_FirstHiddenCell >= 0 && m_FirstHiddenCell < int(m_Cells.size())) {
+        m_Cells[size_t(m_FirstHiddenCell)].slot = oldSlot;
+        m_SlotCells[size_t(oldSlot)] = m_FirstHiddenCell;
+    }
+    record.slot = m_ShownCount;
+    m_SlotCells[size_t(m_ShownCount)] = cell;
+    ++m_ShownCount;
+    m_FirstHiddenCell = m_ShownCount < int(m_SlotCells.size()) ? m_SlotCells[size_t(m_ShownCount)] : -1;
+    subset->m_NumTriangles += 2;
+    m_FadeDirty = 1;
+    m_PendingIndices = true;
+}
+
 void DynamicDecal::HideAll() {
     if (zuMeshSubset* subset = m_Mesh ? m_Mesh->GetSubset(0) : nullptr) subset->m_NumTriangles = 0;
     m_ShownCount = 0;
-    m_FirstHiddenCell = -1;
-    for (size_t i = 0; i < m_Cells.size(); ++i)
-        if (m_Cells[i].slot == 0) {
-            m_FirstHiddenCell = int(i);
-            break;
-        }
+    m_FirstHiddenCell = m_SlotCells.empty() ? -1 : m_SlotCells[0];
     m_QuadsHidden = 1;
 }
 
@@ -183,6 +185,7 @@ void DynamicDecal::FlushIndices() {
     const void* from = g->LockIndices(subset->m_SysIndexHandle);
     void* to = g->LockIndices(subset->m_IndexHandle);
     if (from && to) std::memcpy(to, from, size_t(m_ShownCount) * 6 * sizeof(uint16_t));
+    if (from && to) ++m_IndexUploads;
     if (to) g->UnlockIndices(subset->m_IndexHandle);
     if (from) g->UnlockIndices(subset->m_SysIndexHandle);
 }
@@ -287,11 +290,27 @@ void DynamicDecal::Load(TiXmlElement* element) {
     int total = 0;
     zuFileIO::ReadIntChild("iTotal", element, total);
     // Only the "iQuad" children there are, and only cells of this decal.
+    std::vector<int> cells;
     TiXmlElement* quad = total > 0 ? element->FirstChildElement("iQuad") : nullptr;
     for (int i = 0; i < total && quad; ++i, quad = quad->NextSiblingElement("iQuad")) {
         int cell = -1;
         const char* text = quad->GetText();
-        if (text && zu::TryLexicalCast(text, cell) && cell >= 0 && cell < CellCount()) ShowQuad(cell);
+        if (text && zu::TryLexicalCast(text, cell) && cell >= 0 && cell < int(m_Cells.size())) cells.push_back(cell);
+    }
+    // Shown at once, as ShowQuad would one by one, with the indices locked
+    // and sent to the device once: a large decal loads in linear time.
+    zuMeshSubset* subset = m_Mesh ? m_Mesh->GetSubset(0) : nullptr;
+    zuGraphicsManager* g = Graphics();
+    if (!cells.empty() && m_QuadsHidden) {
+        SetAlpha(1.0f);
+        m_QuadsHidden = 0;
+    }
+    if (!cells.empty() && subset && g) {
+        if (auto* indices = static_cast<uint16_t*>(g->LockIndices(subset->m_SysIndexHandle))) {
+            for (int cell : cells) ShowQuadIn(indices, cell);
+            g->UnlockIndices(subset->m_SysIndexHandle);
+        }
+        FlushIndices();
     }
     bool flag = false;
     if (zuFileIO::ReadBoolChild("quickFade", element, flag)) m_QuickFade = flag;

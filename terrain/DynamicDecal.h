@@ -38,6 +38,9 @@ public:
     int GetFadeCapacity() const { return m_FadeCapacity; }
     bool AreQuadsHidden() const { return m_QuadsHidden != 0; }
     bool IsCellShown(int cell) const;
+    // Times the drawn indices went to the device copy: once per ShowQuad, and
+    // once for all the cells a loaded state shows.
+    int GetIndexUploadCount() const { return m_IndexUploads; }
     zuMesh* GetFadeMesh() const { return m_FadeMesh; }
     const std::vector<int>& GetFadeCells() const { return m_FadeCells; }
     // The alpha of the fading quad's first vertex.
@@ -54,10 +57,15 @@ private:
     };
 
     void ResetCells();
+    // Swaps the cell's quad into the drawn range of the locked indices.
+    void ShowQuadIn(uint16_t* indices, int cell);
     void MakeFadeMesh(int capacity);
     int CellCount() const { return m_Width * m_Length; }
 
     std::vector<CellRecord> m_Cells;
+    // The cell whose quad sits at each slot: the inverse of the cells' slots.
+    std::vector<int> m_SlotCells;
+    int m_IndexUploads = 0;
     int m_ShownCount = 0;
     int m_FirstHiddenCell = 0;
     bool m_PendingIndices = false;

@@ -279,6 +279,10 @@ bool zuQuadTree::QueryOverlapping(zuEntity* entity, std::vector<zuEntity*>* out)
     return QueryArea(entity, zuRect2D(*bounds), out);
 }
 
+void zuQuadTree::ToggleExtraDebugFlags() {
+    for (uint8_t& flag : m_ExtraDebugFlags) flag = !flag;
+}
+
 void zuQuadTree::ToggleDebugDisplay() {
     if (!m_DebugDisplay && !m_DebugDisplaySecond) m_DebugDisplay = 1;
     else if (m_DebugDisplay && !m_DebugDisplaySecond) m_DebugDisplay = 0, m_DebugDisplaySecond = 1;

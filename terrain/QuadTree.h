@@ -51,6 +51,9 @@ public:
     float GetMinY() const { return m_MinY; }
     float GetMaxY() const { return m_MaxY; }
     bool GetDebugFlag(int which) const { return which == 0 ? m_DebugDisplay != 0 : m_DebugDisplaySecond != 0; }
+    // The three further debug flags, for the tree's own drawing to read.
+    void ToggleExtraDebugFlags();
+    bool GetExtraDebugFlag(int which) const { return which >= 0 && which < 3 && m_ExtraDebugFlags[which] != 0; }
 
 private:
     int CountNodes(float width, float length, float minLeafSize) const;
@@ -71,5 +74,6 @@ private:
     float m_MaxY = -10000.0f;
     uint8_t m_DebugDisplay = 0;
     uint8_t m_DebugDisplaySecond = 0;
+    uint8_t m_ExtraDebugFlags[3] = {};
     std::list<zuEntity*> m_LateDraws;
 };

@@ -69,6 +69,15 @@ int zuTerrainDecal::TerrainVertex(int row, int column) const {
     return index < m_Terrain->GetVertexCount() ? index : -1;
 }
 
+bool zuTerrainDecal::FitsOnTerrain() const {
+    if (!m_Terrain || m_Width <= 0 || m_Length <= 0) return false;
+    // In 64 bits: corners near the int limit must not wrap onto the grid.
+    const long long lastColumn = (long long)m_XOffset + m_Width, lastRow = (long long)m_ZOffset + m_Length;
+    if (m_XOffset < 0 || m_ZOffset < 0 || lastColumn >= m_Terrain->GetVertsX() || lastRow >= m_Terrain->GetVertsZ())
+        return false;
+    return lastRow * m_Terrain->GetVertsX() + lastColumn < m_Terrain->GetVertexCount();
+}
+
 void zuTerrainDecal::BuildGeometry() {
     if (m_Width <= 0 || m_Length <= 0 || !m_Terrain) return;
     delete m_Mesh;
@@ -76,6 +85,9 @@ void zuTerrainDecal::BuildGeometry() {
     const D3DXVECTOR3* positions = m_Terrain->GetPositions();
     const D3DXVECTOR3* normals = m_Terrain->GetNormals();
     if (!positions) return;
+    // The whole rectangle must lie on the grid before anything is sized by
+    // it: a damaged corner in a world file would otherwise ask for gigabytes.
+    if (!FitsOnTerrain()) return;
 
     const int columns = m_Width + 1, rows = m_Length + 1;
     std::vector<DecalVertex> vertices(size_t(columns) * size_t(rows));

@@ -71,6 +71,8 @@ public:
 protected:
     // The terrain vertex index of decal vertex (row, column), or -1 outside the grid.
     int TerrainVertex(int row, int column) const;
+    // Every vertex of the rectangle lies on the terrain's grid.
+    bool FitsOnTerrain() const;
     // Writes the system copy of the first subset's vertices into its device copy.
     void CopyVerticesToDevice();
     void FinishMesh();

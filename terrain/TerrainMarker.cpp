@@ -54,9 +54,27 @@ const TypeName kTypeNames[] = {
     {14, "PIPEFINISHED"}, {15, nullptr},
 };
 
+// The game's own types: what every marker knows without the type list.
+std::map<std::string, int> BuiltInTypeCodes() {
+    return {{"rough", TERRAIN_TYPE_ROUGH},
+            {"dump", TERRAIN_TYPE_DUMP},
+            {"smooth", TERRAIN_TYPE_SMOOTH},
+            {"forest", TERRAIN_TYPE_FOREST},
+            {"grade", TERRAIN_TYPE_GRADE},
+            {"graded", TERRAIN_TYPE_GRADED},
+            {"paved", TERRAIN_TYPE_PAVED},
+            {"blocked", TERRAIN_TYPE_BLOCKED},
+            {"landscaped", TERRAIN_TYPE_LANDSCAPED},
+            {"excavated", TERRAIN_TYPE_EXCAVATED},
+            {"pipelaid", TERRAIN_TYPE_PIPELAID},
+            {"dirtdumppile", TERRAIN_TYPE_DIRT_DUMP_PILE},
+            {"dirtpickuppile", TERRAIN_TYPE_DIRT_PICKUP_PILE},
+            {"pipefinished", TERRAIN_TYPE_PIPE_FINISHED}};
+}
+
 // The type list's names (lower case) and codes.
 std::map<std::string, int>& TypeCodes() {
-    static std::map<std::string, int> codes;
+    static std::map<std::string, int> codes = BuiltInTypeCodes();
     return codes;
 }
 bool g_TypesRead = false;
@@ -64,16 +82,19 @@ bool g_TypesRead = false;
 }  // namespace
 
 bool TerrainMarker::LoadTerrainTypes(const std::string& path) {
+    // A list that cannot be read leaves the game's own types.
+    TypeCodes() = BuiltInTypeCodes();
     FILE* file = zuFileIO::Open(path.c_str(), "rb");
     if (!file) return false;
     TiXmlDocument document;
-    const bool read = document.LoadFile(file);
+    const bool read = zuFileIO::LoadXmlDocument(file, path, document);
     fclose(file);
     if (!read) {
         g_Log.Log("[TerrainMarker] Cannot read the terrain types in '%s'.", path.c_str());
         return false;
     }
-    std::map<std::string, int> codes;
+    std::map<std::string, int> codes = BuiltInTypeCodes();
+    bool listed = false;
     for (TiXmlElement* root = document.FirstChildElement(); root; root = root->NextSiblingElement())
         for (TiXmlElement* entry = root->FirstChildElement("initData"); entry;
              entry = entry->NextSiblingElement("initData")) {
@@ -83,8 +104,9 @@ bool TerrainMarker::LoadTerrainTypes(const std::string& path) {
             if (!data || !zuFileIO::ReadStringChild("name", data, name) || !zuFileIO::ReadIntChild("code", data, code))
                 continue;
             codes[ToLower(name)] = code;
+            listed = true;
         }
-    if (codes.empty()) return false;
+    if (!listed) return false;
     TypeCodes() = codes;
     g_TypesRead = true;
     return true;
@@ -94,7 +116,7 @@ int TerrainMarker::LookUpTerrainType(const std::string& name) {
     if (!g_TypesRead) {
         g_TypesRead = true;
         if (!LoadTerrainTypes(kTerrainTypesFile))
-            g_Log.Log("[TerrainMarker] No terrain types in '%s'; every type reads as unknown.", kTerrainTypesFile);
+            g_Log.Log("[TerrainMarker] No terrain types in '%s'; the game's own types stand.", kTerrainTypesFile);
     }
     auto it = TypeCodes().find(ToLower(name));
     return it == TypeCodes().end() ? TERRAIN_TYPE_NONE : it->second;

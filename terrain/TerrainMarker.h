@@ -80,7 +80,9 @@ public:
     // The type code of a name from "InitData/TerrainTypes.xml" (read once),
     // ignoring case; 0 for a name it does not list.
     static int LookUpTerrainType(const std::string& name);
-    // Reads the names and codes of a terrain-type list; false when it has none.
+    // Reads the names and codes of a terrain-type list over the game's own
+    // types; false, with the game's own types alone, when it cannot be read
+    // or lists none.
     static bool LoadTerrainTypes(const std::string& path);
 
     DynamicDecal* linkedDecal = nullptr;

@@ -55,6 +55,7 @@ void zuEntityBillBoard::AddBillboard(const std::string& renderStateID, int boneI
     billboard->SetDimensions(size, size);
     billboard->BuildMesh();
     if (billboard->GetRenderState()) billboard->GetRenderState()->LoadFromInitData(renderStateID);
+    billboard->FitToTexture(false);
     Append(billboard, boneIndex, size);
     if (m_Owner && boneIndex >= 0) billboard->SetPosition(m_Owner->GetBonePosition(boneIndex));
 }
@@ -87,6 +88,7 @@ void zuEntityBillBoard::Load(TiXmlElement* element) {
         billboard->SetTexCoords(0.0f, 0.0f, 1.0f, 1.0f);
         billboard->BuildMesh();
         if (billboard->GetRenderState()) billboard->GetRenderState()->LoadFromInitData(renderStateID);
+        billboard->FitToTexture(true);
         Append(billboard, 0, scale);
         billboard->SetPosition(p);
     }

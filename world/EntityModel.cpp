@@ -269,7 +269,7 @@ void zuEntityModel::LoadModelAt(const std::string& fileName, D3DXVECTOR3 positio
 }
 
 void zuEntityModel::SetMeshTexture(const std::string& textureFile, const std::string& meshName) {
-    if (m_Model) m_Model->AddOverlayTexture(textureFile, meshName);
+    if (m_Model) m_Model->SetMeshTexture(textureFile, meshName);
 }
 
 // ---- placement --------------------------------------------------------------
@@ -351,13 +351,27 @@ void zuEntityModel::SetTransformFromLeader(const D3DXMATRIX* matrix, zuEntity* l
     m_Leader = nullptr;
 }
 
+namespace {
+// The models one move has reached so far, as it spreads through attachers:
+// each is moved once, so a ring of attachers (possible in a world file) ends.
+std::vector<const zuEntityModel*> s_MovedModels;
+}  // namespace
+
 void zuEntityModel::UpdateAttachers() {
+    if (m_Attachers.empty()) return;
+    const bool firstOfMove = s_MovedModels.empty();
+    if (!firstOfMove && std::find(s_MovedModels.begin(), s_MovedModels.end(), this) != s_MovedModels.end()) return;
+    s_MovedModels.push_back(this);
     // A copy: an attacher told of the move may detach itself.
     const std::vector<zuEntityAttacher*> attachers = m_Attachers;
     for (zuEntityAttacher* attacher : attachers) {
         if (std::find(m_Attachers.begin(), m_Attachers.end(), attacher) == m_Attachers.end()) continue;
-        if (attacher->GetOtherModel(this) != m_Leader) attacher->OnModelMoved(this);
+        const zuEntityModel* other = attacher->GetOtherModel(this);
+        if (other == m_Leader) continue;
+        if (std::find(s_MovedModels.begin(), s_MovedModels.end(), other) != s_MovedModels.end()) continue;
+        attacher->OnModelMoved(this);
     }
+    if (firstOfMove) s_MovedModels.clear();
 }
 
 void zuEntityModel::RemoveAttacher(zuEntityAttacher* attacher) {

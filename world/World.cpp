@@ -63,9 +63,6 @@ zuWorld::~zuWorld() {
     delete m_OwnCamera;
     m_OwnCamera = nullptr;
     zuWorld::Clear();
-    // Additions still waiting in the queue never reached the entity list.
-    for (zuEntity* entity : m_AdditionQueue) delete entity;
-    m_AdditionQueue.clear();
     delete m_QuadTree;
     m_QuadTree = nullptr;
     delete m_PathManager;
@@ -75,6 +72,29 @@ zuWorld::~zuWorld() {
 }
 
 void zuWorld::Clear() {
+    // Additions still waiting in the queue never reached the entity list.
+    // They go first, while the terrain, the sorter and the entities they may
+    // hold pieces of still live; one at a time, out of the queue before it
+    // goes, as an entity's destructor may delete others.
+    while (!m_AdditionQueue.empty()) {
+        zuEntity* entity = m_AdditionQueue.front();
+        m_AdditionQueue.erase(m_AdditionQueue.begin());
+        ForgetQueued(entity);
+        delete entity;
+    }
+    // One removed during an update is its remover's again: it leaves the
+    // list without being deleted, as the next update would have let it go.
+    for (zuEntity* entity : m_RemovalQueue)
+        if (!Contains(m_DeletionQueue, entity) && !Contains(m_ReleaseQueue, entity)) {
+            EraseFirst(m_Entities, entity);
+            EraseFirst(m_Updatable, entity);
+            if (m_QuadTree) m_QuadTree->Remove(entity);
+        }
+    // Every other queue names listed entities, which all go below.
+    m_RemovalQueue.clear();
+    m_DeletionQueue.clear();
+    m_UpdateRemovalQueue.clear();
+    m_ReleaseQueue.clear();
     // One at a time, out of the list before it goes: an entity's destructor
     // may delete the entities it made (an emitter manager its emitters), and
     // must find in the list only those still alive.
@@ -112,6 +132,12 @@ bool zuWorld::AddEntity(zuEntity* entity, bool visible, bool assignNewID, bool d
     }
     // Added now, it must not be added again from the queue.
     EraseAll(m_AdditionQueue, entity);
+    if (Contains(m_Entities, entity)) {
+        // Listed twice it would be deleted twice when the world clears.
+        g_Log.Log("zuWorld::AddEntity - Entity %d is already in the world.  Not added again.",
+                  entity->GetEntityID());
+        return false;
+    }
     entity->SetVisible(visible);
     entity->SetWorld(this);
     if (assignNewID) {
@@ -195,6 +221,10 @@ void zuWorld::DeleteEntity(zuEntity* entity, bool defer) {
     if (!onlyQueued) ReleaseEntityID(entity->GetEntityID());
     RemoveEntity(entity);
     delete entity;
+}
+
+bool zuWorld::IsQueuedForAddition(const zuEntity* entity) const {
+    return std::find(m_AdditionQueue.begin(), m_AdditionQueue.end(), entity) != m_AdditionQueue.end();
 }
 
 bool zuWorld::ForgetQueued(zuEntity* entity) {

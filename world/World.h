@@ -6,6 +6,7 @@
 #include "platform/d3dx9/D3DX9Math.h"
 #include "world/3DObject.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ public:
     void RestoreDeviceObjects() override;
 
     virtual void Reserved() {}
+    // False when it only queued the entity (during an update or deferred), and
+    // when the entity is already listed (a log line; nothing changes).
     virtual bool AddEntity(zuEntity* entity, bool visible, bool assignNewID, bool defer);
     virtual bool RemoveEntity(zuEntity* entity);
     virtual int ReleaseEntitiesByName(const std::string& name);
@@ -79,7 +82,11 @@ public:
     // Reads a world file into the document: its root "World", or null (and
     // a log line) when the file cannot be opened or holds no world.
     static TiXmlElement* ReadFile(const std::string& path, TiXmlDocument& document);
+    // Writes through a temporary file that replaces the old one only when
+    // complete; a link named as the file or a folder on its way is refused.
     bool SaveFile(const std::string& path, bool saveStates);
+    // The world document written into an open file.
+    bool WriteFile(FILE* file, bool saveStates);
     void SaveEntities(TiXmlElement* element);
     bool LoadArena(const std::string& arenaID, bool initialize);
     void ApplyInitDataToEntities();
@@ -90,6 +97,8 @@ public:
     void ReleaseEntityID(int id);
     void RemoveFromUpdateList(zuEntity* entity);
     void DeleteEntity(zuEntity* entity, bool defer);
+    // Waiting to join the entity list at the next update (AddEntity returned false).
+    bool IsQueuedForAddition(const zuEntity* entity) const;
     void AddLight(zu3DObject* light);
     void RemoveLight(zu3DObject* light);
     void AddToAlphaSorter(zu3DObject* billboard);

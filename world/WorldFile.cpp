@@ -7,6 +7,7 @@
 #include "framework/InitMgr.h"
 #include "framework/LexicalCast.h"
 #include "framework/Log.h"
+#include "framework/SafeFile.h"
 #include "framework/Timer.h"
 #include "models/BoundingVolume.h"
 #include "models/Mesh.h"
@@ -26,6 +27,9 @@
 #include <tinyxml.h>
 
 namespace {
+
+// The version whose forms Save writes ("startPoint" as attributes and so on).
+const float kWorldFileVersion = 1.1f;
 
 // The arena's model, built for measuring: a model description (".xml") is
 // built as one, any other name as a model file.
@@ -76,16 +80,19 @@ bool zuWorld::LoadFile(const std::string& path, bool loadStates) {
     return root != nullptr;
 }
 
-bool zuWorld::SaveFile(const std::string& path, bool saveStates) {
+bool zuWorld::WriteFile(FILE* file, bool saveStates) {
+    if (!file) return false;
     TiXmlDocument document;
     TiXmlElement* root = new TiXmlElement("World");
     document.LinkEndChild(root);
     Save(root, saveStates);
-    bool written = false;
-    if (FILE* file = zuFileIO::Open(path.c_str(), "w")) {
-        written = document.SaveFile(file);
-        written = fclose(file) == 0 && written;
-    }
+    return document.SaveFile(file);
+}
+
+bool zuWorld::SaveFile(const std::string& path, bool saveStates) {
+    // The old file stays whole until the new one is complete.
+    zuSafeFile file;
+    const bool written = file.Open(path) && WriteFile(file.File(), saveStates) && file.Commit();
     zuTimer(zuTimerCommand::GetElapsedTime);
     return written;
 }
@@ -208,7 +215,9 @@ void zuWorld::SaveFog(TiXmlElement* element) {
 
 void zuWorld::Save(TiXmlElement* element, bool saveStates) {
     if (!element) return;
-    zuFileIO::WriteFloatElement(element, "Version", m_Version);
+    // The writer's own version: the forms below are the current ones,
+    // whatever version the world was read from.
+    zuFileIO::WriteFloatElement(element, "Version", kWorldFileVersion);
     if (!m_ArenaID.empty()) zuFileIO::AddTextElement(element, "arena", m_ArenaID);
     zuFileIO::AddTextElement(element, "name", m_Name);
     zuFileIO::AddTextElement(element, "preview", m_Preview);

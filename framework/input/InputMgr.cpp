@@ -156,7 +156,7 @@ int zuInputMgr::GetButtonControl(int device, int button) {
     return d ? d->GetButtonControl(button) : -1;
 }
 
-bool zuInputMgr::FindChangedControl(ChangedControlInfo& info) {
+bool zuInputMgr::CaptureInput(InputCapture& info) {
     for (int i = 0; i < GetDeviceCount(); ++i) {
         zuDevice* device = m_Devices[i];
         const int control = device->GetChangedControl();
@@ -191,7 +191,15 @@ void zuInputMgr::ReadBindings(const TiXmlElement* element) {
             zuFileIO::ReadIntChild("action", control, action);
             zuFileIO::ReadIntChild("range", control, range);
             zuFileIO::ReadIntChild("player", control, player);
-            if (code < 0 || action < 0) continue;
+            // Each binding the game cannot use is named in the log, with the
+            // number that is out of range.
+            if (action < 0 || action >= kActions || code < 0 || range < 0 || range > 2 || index < 0 ||
+                index >= GetDeviceCount()) {
+                g_Log.Log("zuInputMgr::ReadBindings - Binding dropped: action %d (0 to %d), device %d (0 to %d), "
+                          "control %d, range %d (0 to 2) in data/controls.xml.",
+                          action, kActions - 1, index, GetDeviceCount() - 1, code, range);
+                continue;
+            }
             if (player < 0 || player >= kMaxPlayers) {
                 g_Log.Log("zuInputMgr::ReadBindings - Binding of action %d for player %d dropped: players run "
                           "from 0 to %d.",

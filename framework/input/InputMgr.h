@@ -43,12 +43,13 @@ struct InputPlayerBindings {
     InputBindingList actions[64];
 };
 
-struct ChangedControlInfo {
+// What the first changed control of the last poll was (see CaptureInput).
+struct InputCapture {
     std::string deviceName;
     int deviceIndex = -1;
     std::string controlName;
     int controlIndex = -1;
-    int value = 0;
+    int value = -1;
 };
 
 class zuInputMgr {
@@ -77,7 +78,9 @@ public:
     int FindControl(int device, const std::string& name);
     int FindControlByCode(int device, int code);
     int GetButtonControl(int device, int button);
-    bool FindChangedControl(ChangedControlInfo& info);
+    // The first device with a control whose value changed since the previous
+    // poll, and its first such control; false (record untouched) when none did.
+    bool CaptureInput(InputCapture& info);
 
     int GetDeviceCount() const { return static_cast<int>(m_Devices.size()); }
     zuDevice* GetDevice(int index) const {

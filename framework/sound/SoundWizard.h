@@ -73,7 +73,7 @@ public:
     HRESULT CreateSongPlayers();
     void ReleaseSongPlayers();
     bool LoadMusicFolder(const std::string& folder);
-    bool PlayMusicFolder();
+    bool StartMusicFolder();
     void StopMusicFolder();
     static std::wstring ToWideString(const std::string& text);
     static int GetMusicVolume() { return s_MusicVolume; }

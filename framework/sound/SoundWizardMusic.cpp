@@ -263,7 +263,7 @@ bool SoundWizard::LoadMusicFolder(const std::string& folder) {
     return true;
 }
 
-bool SoundWizard::PlayMusicFolder() {
+bool SoundWizard::StartMusicFolder() {
     if (m_Playlist.empty() || m_MusicMuted) return false;
     m_FolderMusicActive = true;
     if (m_PlaylistPosition >= m_Playlist.size()) m_PlaylistPosition = 0;

@@ -16,9 +16,10 @@ namespace io = guiLayoutIO;
 
 namespace {
 
-// A layout's rows are made empty from their count alone: keep the cells a
-// damaged file can ask for within reason.
-constexpr int64_t MAX_GRID_CELLS = 1 << 20;
+// A layout's rows are made empty from their count alone, and every cell
+// costs memory and time each frame: a layout may ask for no more cells than
+// a screen can show (128 x 128 on the largest screen).
+constexpr int64_t MAX_GRID_CELLS = 16384;
 constexpr float DOUBLE_CLICK_SECONDS = 0.9f;
 
 zu::any& SharedEmptyValue() {
@@ -675,7 +676,7 @@ bool CheckCells(int32_t rows, int32_t columns) {
 bool guiGrid::ReadText(std::istream& in) {
     int32_t highlight = -1, selection = -1, perm = 0;
     if (!io::ReadCount(in, m_RowCount) || !io::ReadCount(in, m_ColumnCount) ||
-        !io::ReadInt(in, m_DefaultRowHeight) || !CheckCells(m_RowCount, m_ColumnCount))
+        !io::ReadPixels(in, m_DefaultRowHeight) || !CheckCells(m_RowCount, m_ColumnCount))
         return false;
     m_Columns.clear();
     if (m_ColumnCount != 0) {
@@ -686,10 +687,11 @@ bool guiGrid::ReadText(std::istream& in) {
                 io::Error("a column width and alignment were expected");
                 return false;
             }
+            column.width = io::ClampPixels(column.width);
             m_Columns.push_back(column);
         }
     }
-    if (!io::ReadColor(in, m_BorderColor) || !io::ReadInt(in, m_BorderWidth) || !io::ReadInt(in, m_BufferWidth) ||
+    if (!io::ReadColor(in, m_BorderColor) || !io::ReadPixels(in, m_BorderWidth) || !io::ReadPixels(in, m_BufferWidth) ||
         !io::ReadBool(in, m_RowSelect))
         return false;
     if (*GetLayoutVersion() >= 1.05f && (!io::ReadInt(in, highlight) || !io::ReadInt(in, selection))) return false;
@@ -720,12 +722,12 @@ bool guiGrid::ReadBinary(zuBinaryStream& in) {
     int32_t highlight = -1, selection = -1;
     // Rows hold nothing in the file; each column holds its width and alignment.
     if (!io::ReadCount(in, m_RowCount, 0) || !io::ReadCount(in, m_ColumnCount, 8) ||
-        !io::ReadInt(in, m_DefaultRowHeight) || !CheckCells(m_RowCount, m_ColumnCount))
+        !io::ReadPixels(in, m_DefaultRowHeight) || !CheckCells(m_RowCount, m_ColumnCount))
         return false;
     m_Columns.assign(size_t(m_ColumnCount), guiGridColumn());
     for (guiGridColumn& c : m_Columns)
-        if (!io::ReadInt(in, c.width) || !io::ReadInt(in, c.alignment)) return false;
-    if (!io::ReadColor(in, m_BorderColor) || !io::ReadInt(in, m_BorderWidth) || !io::ReadInt(in, m_BufferWidth) ||
+        if (!io::ReadPixels(in, c.width) || !io::ReadInt(in, c.alignment)) return false;
+    if (!io::ReadColor(in, m_BorderColor) || !io::ReadPixels(in, m_BorderWidth) || !io::ReadPixels(in, m_BufferWidth) ||
         !io::ReadBool(in, m_RowSelect))
         return false;
     if (*GetLayoutVersion() >= 1.05f && (!io::ReadInt(in, highlight) || !io::ReadInt(in, selection))) return false;

@@ -84,10 +84,20 @@ void guiGroup::WriteText(std::ostream& out) {
     guiWidget::WriteText(out);
 }
 
+namespace {
+
+// The ratio multiplies a pixel length: keep it to what a screen can use.
+bool BoundRatio(float& ratio) {
+    ratio = io::ClampFloat(ratio, 1024.0f);
+    return true;
+}
+
+}  // namespace
+
 bool guiGroup::ReadText(std::istream& in) {
     guiVector reported;
     if (!io::ReadVector(in, reported) || !io::ReadInt(in, m_Alignment) || !io::ReadInt(in, m_AspectSetting) ||
-        !io::ReadFloat(in, m_AspectRatio) || !guiWidget::ReadText(in))
+        !io::ReadFloat(in, m_AspectRatio) || !BoundRatio(m_AspectRatio) || !guiWidget::ReadText(in))
         return false;
     TakeReadPosition();
     return true;
@@ -104,7 +114,7 @@ void guiGroup::WriteBinary(zuBinaryStream& out) {
 bool guiGroup::ReadBinary(zuBinaryStream& in) {
     guiVector reported;
     if (!io::ReadVector(in, reported) || !io::ReadInt(in, m_Alignment) || !io::ReadInt(in, m_AspectSetting) ||
-        !io::ReadFloat(in, m_AspectRatio) || !guiWidget::ReadBinary(in))
+        !io::ReadFloat(in, m_AspectRatio) || !BoundRatio(m_AspectRatio) || !guiWidget::ReadBinary(in))
         return false;
     TakeReadPosition();
     return true;

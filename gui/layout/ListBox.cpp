@@ -56,6 +56,9 @@ int guiListBox::InsertItem(const std::string& text, const zu::any& value) {
 }
 
 bool guiListBox::RemoveItem(int index) {
+    // Nothing there: the count stays, or the next item would take the last
+    // one's place.
+    if (index < 0 || index >= m_ItemCount || index >= GetRowCount()) return true;
     RemoveRow(index);
     --m_ItemCount;
     if (m_ItemCount < 0) m_ItemCount = 0;

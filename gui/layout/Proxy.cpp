@@ -31,6 +31,7 @@ void guiProxy::SetFilename(const std::string& name) {
         io::Error("layouts embed each other too deeply");
         return;
     }
+    if (!TakeLayoutProxy()) return;
     ++g_ProxyDepth;
     guiGlyph* root = LoadGlyphFromLayout(name);
     --g_ProxyDepth;

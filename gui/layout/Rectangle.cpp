@@ -42,6 +42,9 @@ void guiRectangle::BuildBorder() {
         m_BorderLines->AddLine(guiVector(h, H), guiVector(h, 0));
         m_BorderLines->SetColor(m_BorderColor);
         AddChild(m_BorderLines, m_OwnerWindow);
+        // The border draws above the fill, whatever order the rectangle itself
+        // has among its siblings (which decides whether children get one).
+        m_BorderLines->SetChildOrder(m_FillImage ? m_FillImage->GetChildOrder() + 1 : 1);
         if (m_DeviceInitialised) m_BorderLines->InitDeviceObjectsTree();
     }
     if (m_FillImage) m_FillImage->SetVisible(m_Filled);

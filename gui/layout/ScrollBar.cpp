@@ -204,10 +204,14 @@ bool guiScrollBar::SetProperties(const guiPropertyTable& table) {
 
 // --- scroller -----------------------------------------------------------------------------
 
-guiScroller::guiScroller() = default;
+// Unlike other decorators a scroller moves the draw origin to its own place:
+// the content sits at (0, 0) inside it and the bars at its edges.
+guiScroller::guiScroller() { m_MovesOrigin = true; }
 
 guiScroller::guiScroller(guiWidget* decorated, const guiScrollBarParams& params) : guiDecorator(decorated) {
+    m_MovesOrigin = true;
     m_Orientations = params.orientations;
+    if (m_Decorated) m_Decorated->SetPosition(guiVector(0, 0));
     guiWidget::SetPosition(params.position);
     CreateBars();
     FindScrollable();
@@ -215,6 +219,7 @@ guiScroller::guiScroller(guiWidget* decorated, const guiScrollBarParams& params)
 }
 
 guiScroller::guiScroller(const guiVector& position, const guiVector& size) {
+    m_MovesOrigin = true;
     guiWidget::SetPosition(position);
     guiDecorator::SetSize(size);
     CreateBars();

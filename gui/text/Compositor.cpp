@@ -2,6 +2,7 @@
 
 #include "framework/BinaryStream.h"
 #include "gui/LayoutIO.h"
+#include "gui/text/Text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,6 +69,9 @@ void guiCompositor::AddItem(const guiCreateParams& params, int alignment) {
             }
             std::unique_ptr<guiCreateParams> pieceParams(item.master->CreatePieceParams(k, k));
             guiGlyph* glyph = pieceParams ? pieceParams->CreateGlyph() : nullptr;
+            // A word's glyph reserves room for its own letters only: a long
+            // text is thousands of them.
+            if (guiText* word = guiCast<guiText>(glyph)) word->SetMaxChars(std::max(1, int(word->GetText().size())));
             if (glyph) {
                 glyph->SetSerialised(false);
                 AddChild(glyph, nullptr);

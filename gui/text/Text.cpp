@@ -49,6 +49,7 @@ guiText::guiText(const guiTextParams& params) : guiText() {
     SetPosition(params.position);
     SetColor(params.foreColor);
     m_Text = params.text;
+    m_PiecesValid = false;
     m_Font = params.font;
     BindFontTexture();
 }
@@ -81,6 +82,7 @@ void guiText::BindFontTexture() {
 void guiText::SetText(const std::string& text) {
     if (m_MaxChars < int32_t(text.size())) SetMaxChars(int32_t(text.size()) * 2);
     m_Text = text;
+    m_PiecesValid = false;
     SetDirty(true);
 }
 
@@ -372,8 +374,11 @@ const guiText::CaretRecord& guiText::GetCharInfo(int index) const {
 
 // --- pieces ------------------------------------------------------------------
 
-std::vector<std::pair<size_t, size_t>> guiText::Pieces() const {
-    std::vector<std::pair<size_t, size_t>> pieces;
+const std::vector<std::pair<size_t, size_t>>& guiText::Pieces() const {
+    if (m_PiecesValid) return m_Pieces;
+    std::vector<std::pair<size_t, size_t>>& pieces = m_Pieces;
+    pieces.clear();
+    m_PiecesValid = true;
     size_t i = 0;
     while (i < m_Text.size()) {
         const char c = m_Text[i];
@@ -393,23 +398,23 @@ std::vector<std::pair<size_t, size_t>> guiText::Pieces() const {
 int guiText::GetPieceCount() { return int(Pieces().size()); }
 
 Rect guiText::GetPieceRect(int index) {
-    const auto pieces = Pieces();
+    const auto& pieces = Pieces();
     if (index < 0 || size_t(index) >= pieces.size()) return Rect();
     return Measure(m_Text.substr(pieces[size_t(index)].first, pieces[size_t(index)].second));
 }
 
 bool guiText::IsPieceSpace(int index) {
-    const auto pieces = Pieces();
+    const auto& pieces = Pieces();
     return index >= 0 && size_t(index) < pieces.size() && m_Text[pieces[size_t(index)].first] == ' ';
 }
 
 bool guiText::IsPieceBreak(int index) {
-    const auto pieces = Pieces();
+    const auto& pieces = Pieces();
     return index >= 0 && size_t(index) < pieces.size() && m_Text[pieces[size_t(index)].first] == '\n';
 }
 
 guiCreateParams* guiText::CreatePieceParams(int first, int last) {
-    const auto pieces = Pieces();
+    const auto& pieces = Pieces();
     auto* params = new guiTextParams();
     for (int i = first; i <= last; ++i)
         if (i >= 0 && size_t(i) < pieces.size())

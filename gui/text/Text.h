@@ -91,8 +91,9 @@ private:
     void Rebuild();
     void BindFontTexture();
     zuFont* Font() const;
-    // Pieces as (first, length) ranges of the text.
-    std::vector<std::pair<size_t, size_t>> Pieces() const;
+    // Pieces as (first, length) ranges of the text; split once per text, as
+    // the compositor asks for each piece in turn.
+    const std::vector<std::pair<size_t, size_t>>& Pieces() const;
 
     std::string m_Font = "system";
     std::string m_Text;
@@ -108,4 +109,6 @@ private:
     int32_t m_FirstVisible = -1;
     int32_t m_LastVisible = 0;
     std::vector<VERTEX_SCRNPOS_DIFFUSE_UV> m_Written;
+    mutable std::vector<std::pair<size_t, size_t>> m_Pieces;
+    mutable bool m_PiecesValid = false;
 };

@@ -46,6 +46,7 @@ public:
     void SetStateImage(int state, const guiImageParams& params);
     guiImage* GetStateImage(int state) const { return state >= 0 && state < 4 ? m_StateImages[state] : nullptr; }
     void SetOnClick(guiClickCallback callback) { m_ClickCallback = std::move(callback); }
+    const guiClickCallback& GetOnClick() const { return m_ClickCallback; }
     void SetState(int state);
     int GetState() const { return m_State; }
     void Enable(bool enable);

@@ -9,6 +9,8 @@
 
 namespace io = guiLayoutIO;
 
+const char* const kCheckBoxClickSound = "Sounds/button_click.wav";
+
 void guiCheckBox::SetChecked(bool checked, bool notify) {
     const bool changed = checked != m_Pressed;
     m_Pressed = checked;
@@ -22,7 +24,7 @@ bool guiCheckBox::OnMouseDown(int button, const gui::MouseData& data) {
     if (manager) manager->CancelTooltip();
     if (button != 0) return guiWidget::OnMouseDown(button, data);
     SetChecked(!m_Pressed, true);
-    if (m_ClickSound && manager) manager->PlaySound(kButtonClickSound);
+    if (m_ClickSound && manager) manager->PlaySound(kCheckBoxClickSound);
     RunClick(m_Pressed);
     return true;
 }

@@ -28,3 +28,6 @@ public:
     void SetChecked(bool checked, bool notify);
     bool IsChecked() const { return m_Pressed; }
 };
+
+// The tick sound: a path of its own, not the button's.
+extern const char* const kCheckBoxClickSound;

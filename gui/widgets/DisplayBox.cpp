@@ -61,7 +61,7 @@ private:
 
 }  // namespace
 
-guiDisplayBox::guiDisplayBox() { m_ClipMode = CLIP_TO_SELF; }
+guiDisplayBox::guiDisplayBox() { m_ClipMode = CLIP_TO_PARENT; }
 
 guiDisplayBox::guiDisplayBox(const guiVector& position, const guiVector& size) : guiDisplayBox() {
     SetCompositor(new guiCompositor(new guiFlowStrategy()));

@@ -12,6 +12,7 @@
 #include "gui/text/Text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <istream>
 #include <ostream>
@@ -30,6 +31,13 @@ bool FlagFromText(const std::string& text) { return text == "true" || text == "1
 
 int PixelX(const guiGlyph* glyph) { return int(glyph->GetPosition().x.value); }
 int PixelY(const guiGlyph* glyph) { return int(glyph->GetPosition().y.value); }
+
+// The text glyph finds characters from points relative to its own origin
+// (where its position counts from); the mouse gives screen points.
+int CharIndexAt(guiText* text, const guiPoint& screen) {
+    const guiPoint origin = text->GetOrigin();
+    return text->GetCharIndexAt(guiPoint(screen.x - origin.x, screen.y - origin.y));
+}
 
 }  // namespace
 
@@ -267,11 +275,14 @@ void guiTextBox::ShowSelection() {
 bool guiTextBox::Update(guiUpdateContext& context) {
     if (m_Dirty) LayoutText();
     m_BlinkTimer += GUIManager::GetLastFrameTime();
-    // An interval of 0 would never end the loop: the caret then stays as it is.
-    while (m_Editable && m_BlinkInterval > 0.0f && m_BlinkTimer > m_BlinkInterval) {
-        m_CaretShown = !m_CaretShown;
-        m_BlinkTimer -= m_BlinkInterval;
+    // The toggles due are counted, not looped over, so a tiny interval (from
+    // a layout or a huge rate) costs nothing; 0 or less keeps the caret still.
+    if (m_Editable && m_BlinkInterval > 0.0f && m_BlinkTimer > m_BlinkInterval) {
+        const double toggles = std::floor(double(m_BlinkTimer) / double(m_BlinkInterval));
+        if (std::fmod(toggles, 2.0) != 0.0) m_CaretShown = !m_CaretShown;
+        m_BlinkTimer = float(std::fmod(double(m_BlinkTimer), double(m_BlinkInterval)));
     }
+    if (!std::isfinite(m_BlinkTimer)) m_BlinkTimer = 0.0f;
     m_PushedMargin = m_Margin > 0;
     if (m_PushedMargin) {
         std::vector<Rect>& clips = guiDrawState::ClipStack();
@@ -338,7 +349,7 @@ void guiTextBox::OnFocusLost() {
 bool guiTextBox::OnMouseDown(int button, const gui::MouseData& data) {
     if (button == 0 && m_Editable) {
         guiWidget::OnMouseDown(button, data);
-        const int i = m_TextGlyph ? m_TextGlyph->GetCharIndexAt(data.position) : 0;
+        const int i = m_TextGlyph ? CharIndexAt(m_TextGlyph, data.position) : 0;
         SetCaretPos(i);
         Select("");
         m_Selection = {i, i};
@@ -350,7 +361,7 @@ bool guiTextBox::OnMouseDown(int button, const gui::MouseData& data) {
 
 bool guiTextBox::OnMouseMove(const gui::MouseData& data) {
     if (data.IsButtonDown(0) && m_Editable && HasFocus() && m_TextGlyph) {
-        const int i = m_TextGlyph->GetCharIndexAt(data.position);
+        const int i = CharIndexAt(m_TextGlyph, data.position);
         if (m_TextGlyph->GetCharInfo(i).y != m_TextGlyph->GetCharInfo(m_Selection.first).y) m_Selection.first = i;
         m_Selection.second = i;
         ShowSelection();
@@ -524,6 +535,8 @@ void guiTextBox::TypeCharacter(char c) {
 
 bool guiTextBox::OnKey(const gui::KeyData& key) {
     if (!m_Editable) return guiWidget::OnKey(key);
+    // Tab hands the focus on, and a handler of the change may remove the box.
+    guiGlyphHold hold(this);
     const std::string before = m_Content;
     bool handled = true;
     if (key.isVirtualKey) handled = HandleVirtualKey(key);
@@ -578,7 +591,7 @@ bool guiTextBox::ReadText(std::istream& in) {
     const float version = *GetLayoutVersion();
     if (!io::ReadBool(in, m_Scrollable) || !io::ReadBool(in, m_Editable)) return false;
     if (version >= kVersionMultiLine && !io::ReadBool(in, m_MultiLine)) return false;
-    if (version >= kVersionBufferText && !io::ReadInt(in, m_Margin)) return false;
+    if (version >= kVersionBufferText && !io::ReadPixels(in, m_Margin)) return false;
     int32_t maxChars = 0;
     if (!io::ReadFloat(in, m_BlinkInterval) || !io::ReadInt(in, maxChars) || !io::ReadInt(in, m_Alignment))
         return false;
@@ -617,7 +630,7 @@ void guiTextBox::WriteBinary(zuBinaryStream& out) {
 bool guiTextBox::ReadBinary(zuBinaryStream& in) {
     const float version = *GetLayoutVersion();
     if (!io::ReadBool(in, m_Scrollable) || !io::ReadBool(in, m_Editable)) return false;
-    if (version >= kVersionBufferBinary && (!io::ReadBool(in, m_MultiLine) || !io::ReadInt(in, m_Margin))) return false;
+    if (version >= kVersionBufferBinary && (!io::ReadBool(in, m_MultiLine) || !io::ReadPixels(in, m_Margin))) return false;
     int32_t maxChars = 0;
     bool present = false;
     int32_t id = -1;

@@ -97,6 +97,9 @@ struct InputState {
     bool keys[256] = {};
     LONG mouse[3] = {};  // accumulated x, y and wheel
     bool mouseButtons[3] = {};
+    // Pressed since the mouse was last read: a click whose press and release
+    // both fall between two reads still shows down once.
+    bool mousePressed[3] = {};
     std::map<SDL_JoystickID, ControllerState> controllers;
     bool lost = false;
     int watcher = 0;
@@ -133,7 +136,10 @@ void OnEvent(const void* raw) {
     case SDL_MOUSEBUTTONUP: {
         int index = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
                   : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
-        if (index >= 0) s.mouseButtons[index] = e.type == SDL_MOUSEBUTTONDOWN;
+        if (index >= 0) {
+            s.mouseButtons[index] = e.type == SDL_MOUSEBUTTONDOWN;
+            if (e.type == SDL_MOUSEBUTTONDOWN) s.mousePressed[index] = true;
+        }
         break;
     }
     case SDL_CONTROLLERAXISMOTION:
@@ -296,6 +302,7 @@ public:
                 bytes[f.dwOfs] = ButtonDown(index) ? 0x80 : 0;
             }
         }
+        if (m_Info.kind == Kind::Mouse) std::memset(State().mousePressed, 0, sizeof(State().mousePressed));
         return DI_OK;
     }
 
@@ -349,7 +356,7 @@ private:
         const WORD instance = DIDFT_GETINSTANCE(m_Info.objects[index].dwType);
         switch (m_Info.kind) {
         case Kind::Keyboard: return instance < 256 && s.keys[instance];
-        case Kind::Mouse: return instance < 3 && s.mouseButtons[instance];
+        case Kind::Mouse: return instance < 3 && (s.mouseButtons[instance] || s.mousePressed[instance]);
         case Kind::Controller: {
             auto it = s.controllers.find(m_Info.joystick);
             return it != s.controllers.end() && instance < SDL_CONTROLLER_BUTTON_MAX && it->second.buttons[instance];
@@ -425,6 +432,7 @@ void ResetState() {
     std::memset(s.keys, 0, sizeof(s.keys));
     std::memset(s.mouse, 0, sizeof(s.mouse));
     std::memset(s.mouseButtons, 0, sizeof(s.mouseButtons));
+    std::memset(s.mousePressed, 0, sizeof(s.mousePressed));
     s.controllers.clear();
 }
 

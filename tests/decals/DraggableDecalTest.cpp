@@ -3,12 +3,15 @@
 #include "DecalTestSupport.h"
 
 #include "framework/TypeInfo.h"
+#include "tests/framework/FrameworkTestSupport.h"
 #include "terrain/CollideInfo.h"
 #include "terrain/DraggableDecal.h"
 #include "terrain/DraggableDecalManager.h"
 #include "terrain/TerrainDecal.h"
 #include "world/AStarPathManager.h"
 #include "world/World.h"
+
+#include <tinyxml.h>
 
 namespace {
 
@@ -156,6 +159,39 @@ TEST_F(DraggableDecalTest, PathGridTakesTheBlockValueAndGetsItBackOnRelease) {
     patch.reset();
     EXPECT_EQ(PathValue(30, 16), PATH_VALUE_OPEN);
     EXPECT_EQ(PathValue(36, 16), PATH_VALUE_OPEN);
+}
+
+TEST_F(DraggableDecalTest, LoadBoundsDamagedCornersToTheGridWithALogLine) {
+    struct Case {
+        const char* name;
+        int x1, z1, x2, z2;
+        int bx1, bz1, bx2, bz2;
+        bool logged;
+    } cases[] = {
+        {"on the grid", 2, 3, 10, 12, 2, 3, 10, 12, false},
+        {"far corner of 200000", 30, 30, 200000, 200000, 30, 30, 32, 32, true},
+        {"far corner of 40100", 4, 4, 40100, 8, 4, 4, 32, 8, true},
+        {"negative corners", -5, -70000, 6, 6, 0, 0, 6, 6, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string xml = "<Entity><startCorner><x>" + std::to_string(c.x1) + "</x><z>" + std::to_string(c.z1) +
+                                "</z></startCorner><endCorner><x>" + std::to_string(c.x2) + "</x><z>" +
+                                std::to_string(c.z2) + "</z></endCorner><showDecal>1</showDecal></Entity>";
+        TiXmlDocument document;
+        document.Parse(xml.c_str());
+        Patch patch;
+        patch.SetWorld(world.get());
+        LogCapture log;
+        patch.Load(document.RootElement());
+        EXPECT_EQ(patch.GetStartCornerX(), c.bx1);
+        EXPECT_EQ(patch.GetStartCornerZ(), c.bz1);
+        EXPECT_EQ(patch.GetEndCornerX(), c.bx2);
+        EXPECT_EQ(patch.GetEndCornerZ(), c.bz2);
+        EXPECT_EQ(log.Text().find("lie off the 33 x 33 vertex grid") != std::string::npos, c.logged) << log.Text();
+        // What is left on the grid is drawn.
+        EXPECT_NE(patch.GetSubDecal(3, 3), nullptr);
+    }
 }
 
 TEST_F(DraggableDecalTest, GroupOperationsActOnTheKeyAndEveryHigherKey) {

@@ -7,6 +7,10 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 namespace {
 
 class DynamicDecalTest : public DecalFixture {
@@ -130,6 +134,60 @@ TEST_F(DynamicDecalTest, SaveStoresFadingCellsAsShownAndLoadShowsThem) {
     loaded->Load(&saved);
     EXPECT_TRUE(loaded->AreQuadsHidden());
     EXPECT_EQ(Triangles(loaded->GetMesh()), 0);
+}
+
+// A loaded state shows every cell as ShowQuad would one by one, but sends the
+// drawn indices to the device once, however many cells it shows.
+TEST_F(DynamicDecalTest, LoadShowsManyCellsAsOneByOneWithOneIndexUpload) {
+    const int side = 28, count = side * side;
+    std::vector<int> order(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) order[size_t(i)] = i;
+    std::mt19937 random(7);
+    std::shuffle(order.begin(), order.end(), random);
+    order.resize(size_t(count - 50));   // some stay hidden
+    order.push_back(order[3]);           // one is named twice
+
+    auto byHand = Make(side, side);
+    for (int cell : order) byHand->ShowQuad(cell);
+    TiXmlElement state("LinkedMarker");
+    zuFileIO::WriteIntElement(&state, "iTotal", int(order.size()));
+    for (int cell : order) zuFileIO::WriteIntElement(&state, "iQuad", cell);
+    zuFileIO::WriteIntElement(&state, "lastAlpha", 255);
+
+    auto loaded = Make(side, side);
+    const int uploads = loaded->GetIndexUploadCount();
+    loaded->Load(&state);
+    EXPECT_EQ(loaded->GetIndexUploadCount() - uploads, 1);
+    ASSERT_EQ(loaded->GetShownCount(), count - 50);
+    EXPECT_EQ(Triangles(loaded->GetMesh()), 2 * (count - 50));
+    for (int cell = 0; cell < count; ++cell) EXPECT_EQ(loaded->IsCellShown(cell), byHand->IsCellShown(cell)) << cell;
+    auto indices = [this](DynamicDecal& d) {
+        zuMeshSubset* s = d.GetMesh()->GetSubset(0);
+        auto* device = static_cast<const uint16_t*>(graphics->LockIndices(s->m_IndexHandle));
+        std::vector<uint16_t> out(device, device + size_t(d.GetShownCount()) * 6);
+        graphics->UnlockIndices(s->m_IndexHandle);
+        return out;
+    };
+    EXPECT_EQ(indices(*loaded), indices(*byHand));
+    // Cells shown one by one afterwards continue from where the load left off.
+    for (int cell = 0; cell < count; ++cell) loaded->ShowQuad(cell), byHand->ShowQuad(cell);
+    EXPECT_EQ(loaded->GetShownCount(), count);
+    EXPECT_EQ(indices(*loaded), indices(*byHand));
+}
+
+// A damaged saved size leaves a decal without a mesh and sizes nothing by it.
+TEST_F(DynamicDecalTest, ASavedSizeOffTheGridLoadsNoMeshAndNoCells) {
+    TiXmlElement element("LinkedMarker");
+    for (const char* name : {"width", "length"}) zuFileIO::WriteIntElement(&element, name, 40100);
+    zuFileIO::WriteIntElement(&element, "iTotal", 2);
+    for (int cell : {0, 5}) zuFileIO::WriteIntElement(&element, "iQuad", cell);
+    auto decal = Make();
+    decal->Load(&element);
+    EXPECT_EQ(decal->GetMesh(), nullptr);
+    EXPECT_EQ(decal->GetShownCount(), 0);
+    EXPECT_FALSE(decal->IsCellShown(0));
+    decal->AddQuad(5);
+    EXPECT_EQ(decal->GetFadeCount(), 0);
 }
 
 TEST_F(DynamicDecalTest, LoadIgnoresCellsOutsideTheDecalAndMissingEntries) {

@@ -119,6 +119,42 @@ TEST_F(MarkerRoadTest, TerrainTypesGiveCodesNamesAndPathValues) {
     EXPECT_EQ(marker->GetHandleTexture(), "worlds/decals/handle_gray.bmp");
 }
 
+// Without a readable type list a marker still knows the game's own types;
+// a list nested too deep is refused before it is parsed.
+TEST_F(MarkerRoadTest, MissingOrDamagedTypeListsLeaveTheGamesOwnCodes) {
+    std::string deep;
+    for (int i = 0; i < 40000; ++i) deep += "<data>";
+    WriteFileText(dir.File("deep.xml"), "<root><initData>" + deep + "</initData></root>");
+    WriteFileText(dir.File("empty.xml"), "<root/>");
+    WriteFileText(dir.File("extra.xml"),
+                  "<root><initData><data><name>Swamp</name><code>21</code></data></initData></root>");
+    const struct {
+        const char* name;
+        std::string path;
+        bool read;
+    } cases[] = {
+        {"one more type", dir.File("extra.xml"), true},
+        {"missing", dir.File("none.xml"), false},
+        {"one more type again", dir.File("extra.xml"), true},
+        {"40,000 deep", dir.File("deep.xml"), false},
+        {"no entries", dir.File("empty.xml"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TerrainMarker::LoadTerrainTypes(c.path), c.read);
+        const struct {
+            const char* name;
+            int code;
+        } types[] = {{"Rough", 1},  {"dump", 2},       {"Smooth", 3},       {"FOREST", 4},          {"Grade", 5},
+                     {"Graded", 6}, {"Paved", 7},      {"Blocked", 8},      {"Landscaped", 9},      {"Excavated", 10},
+                     {"Pipelaid", 11}, {"DirtDumpPile", 12}, {"DirtPickupPile", 13}, {"PipeFinished", 14},
+                     {"Sandcastle", 0}};
+        for (const auto& t : types) EXPECT_EQ(TerrainMarker::LookUpTerrainType(t.name), t.code) << t.name;
+        EXPECT_EQ(TerrainMarker::LookUpTerrainType("swamp"), c.read ? 21 : 0);
+    }
+    ASSERT_TRUE(TerrainMarker::LoadTerrainTypes(GAME_CONTENT_DIR "/InitData/TerrainTypes.xml"));
+}
+
 TEST_F(MarkerRoadTest, AFadeOfTenSecondsRemovesTheMarker) {
     TerrainMarker* marker = Add<TerrainMarker>(4, 4, 8, 8);
     manager->SetSelected(marker);

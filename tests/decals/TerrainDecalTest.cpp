@@ -49,6 +49,11 @@ TEST_F(TerrainDecalTest, DecalsReachingOffTheGridHaveNoMesh) {
         {"last column beyond the grid (no wrap into the next row)", 31, 3, 2, 1, false},
         {"no width", 3, 3, 0, 2, false},
         {"no length", 3, 3, 2, 0, false},
+        // Damaged corners from a world file: refused before anything is sized by them.
+        {"corner far off the grid", 200000, 200000, 1, 1, false},
+        {"a rectangle of 40100 cells a side", 0, 0, 40100, 40100, false},
+        {"a rectangle of 200000 cells a side", 0, 0, 200000, 200000, false},
+        {"an offset near the int limit", 2147483000, 0, 1000, 1, false},
     };
     for (const Case& c : cases) EXPECT_EQ(Make(c.x, c.z, c.w, c.l)->GetMesh() != nullptr, c.mesh) << c.name;
 }

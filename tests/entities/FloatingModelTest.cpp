@@ -201,6 +201,26 @@ TEST_F(FloatingModelTest, GradedGroundWithoutAMarkerIsInvalid) {
     EXPECT_EQ(Test(false, false, false), 1);
 }
 
+// With the application's skip flag every test is passed over: no marker, a
+// crate in the way and steep ground still give a valid place.
+TEST_F(FloatingModelTest, TheApplicationsSkipFlagPassesEveryPlace) {
+    auto* crate = new Crate(25.0f, 29.0f, 27.0f, 31.0f);
+    ASSERT_TRUE(world->AddEntity(crate, true, true, false));
+    Ground()->script = [](float x, float, D3DXVECTOR3& normal) {
+        normal = D3DXVECTOR3(0, 0.5f, 0);
+        return x;
+    };
+    EXPECT_EQ(Test(true, true, false), 0);
+    const unsigned saved = game->GetAppFlags();
+    game->SetAppFlags(saved | zuApp::APPFLAG_SKIP_PLACEMENT_TESTS);
+    EXPECT_EQ(Test(true, true, false), 1);
+    EXPECT_EQ(Test(true, false, true), 1);
+    // Only that bit skips them.
+    game->SetAppFlags(saved | 1u);
+    EXPECT_EQ(Test(true, true, false), 0);
+    game->SetAppFlags(saved);
+}
+
 TEST_F(FloatingModelTest, WithoutTheHudOrAnEntityNothingIsTold) {
     game->SetHudWindow(nullptr);
     FloatingModel ghost(&slab, true, true, false);

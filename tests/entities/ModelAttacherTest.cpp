@@ -234,6 +234,36 @@ TEST_F(ModelAttacherTest, ClearingTheWorldDeletesACarriedEntityOnceWhicheverGoes
     EXPECT_TRUE(world->GetEntities().empty());
 }
 
+// A load carried without a bone link (a machine's pallet) that goes first must
+// not be touched when its carrier goes after it: deleted directly, through the
+// world, or when the world clears and lists the load first.
+TEST_F(ModelAttacherTest, ALoadCarriedWithoutALinkAndDeletedFirstIsLeftAloneByItsCarrier) {
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE(way);
+        zuEntityModel* load = Add(kBox);
+        Carrier* truck = Add<Carrier>();
+        zuEntityModel* kept = Add(kBox);
+        ASSERT_TRUE(truck->attacher.AddEntity(load, "load", true));
+        ASSERT_TRUE(truck->attacher.AddEntity(kept, "kept", false));
+        if (way == 0) {
+            world->RemoveEntity(load);
+            delete load;
+            world->DeleteEntity(truck, false);
+        } else if (way == 1) {
+            world->DeleteEntity(load, false);
+            world->DeleteEntity(truck, false);
+        } else {
+            world->Clear();
+            EXPECT_TRUE(world->GetEntities().empty());
+            continue;
+        }
+        // The unmanaged load stays, no longer watched by anyone.
+        EXPECT_EQ(world->GetEntities(), std::vector<zuEntity*>({kept}));
+        EXPECT_EQ(kept->GetAttacherCount(), 0u);
+        world->DeleteEntity(kept, false);
+    }
+}
+
 TEST_F(ModelAttacherTest, SavedAttachmentsAreJoinedAgainByEntityID) {
     TiXmlDocument document;
     TiXmlElement* root = new TiXmlElement("World");

@@ -3,6 +3,7 @@
 #include "entities/EntityStructure.h"
 #include "entities/ResourceContainer.h"
 #include "framework/FileIO.h"
+#include "framework/InitMgr.h"
 #include "game/AppWorld.h"
 #include "framework/Random.h"
 #include "graphics/GraphicsManager.h"
@@ -12,10 +13,12 @@
 #include "terrain/DraggableDecalManager.h"
 #include "terrain/Terrain.h"
 #include "tests/entities/SampleSiteWorld.h"
+#include "world/environment/ParticleEmitter.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -197,6 +200,26 @@ TEST_F(StockedSite, StartingConstructionStocksTheSiteBesideTheStructureAndFinish
     EXPECT_TRUE(structure->GetResourceContainers().empty());
     for (int id : ids) EXPECT_EQ(world->FindEntityByID(id), nullptr);
     EXPECT_EQ(world->FindEntityByID(palletID), nullptr);
+}
+
+// Each container raises a little dust; the emitter joins the world once, so
+// the world that ends deletes it once.
+TEST_F(StockedSite, EachContainerHasOneDustEmitterListedOnce) {
+    ASSERT_TRUE(zuInitMgr::GetInstance()->LoadFolder("InitData"));
+    structure->CreateResourceContainers(0);
+    zuInitMgr::GetInstance()->Clear();
+    const std::vector<zuEntity*>& effects = structure->GetSiteEffects();
+    ASSERT_EQ(effects.size(), structure->GetResourceContainers().size());
+    for (size_t i = 0; i < effects.size(); ++i) {
+        auto* dust = dynamic_cast<zuParticleEmitter*>(effects[i]);
+        ASSERT_NE(dust, nullptr) << i;
+        EXPECT_FALSE(dust->IsSaveable()) << i;
+        EXPECT_EQ(std::count(world->GetEntities().begin(), world->GetEntities().end(), effects[i]), 1) << i;
+        const D3DXVECTOR3 at = dust->GetPosition();
+        EXPECT_FLOAT_EQ(at.x, structure->GetResourceContainers()[i]->GetPosition().x) << i;
+    }
+    world->Update(0.1f);
+    world.reset();  // clears the world: each emitter deleted once
 }
 
 TEST_F(StockedSite, ALoadedContainerRejoinsItsStructureOnce) {

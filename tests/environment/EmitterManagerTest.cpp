@@ -10,6 +10,8 @@
 #include "platform/d3d9/D3D9Config.h"
 #include "tests/common/TestSupport.h"
 #include "terrain/Terrain.h"
+#include "terrain/TerrainMarker.h"
+#include "tests/terrain/TerrainTestSupport.h"
 #include "world/AStarPathManager.h"
 #include "world/AlphaSorter.h"
 #include "world/environment/WaterPlane.h"
@@ -23,6 +25,7 @@
 #include <tinyxml.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -260,6 +263,74 @@ TEST_F(Trees, LeavesFallFromAsManyEmittersAsWereSwitchedOn) {
 
     EntityTree bare;
     EXPECT_FALSE(bare.SetLeavesFalling(true));  // no picture
+}
+
+// An entity whose update runs a test's action once.
+class ActingEntity : public zuEntity {
+public:
+    std::function<void()> action;
+    void Update(float) override {
+        std::function<void()> once = action;
+        action = nullptr;
+        if (once) once();
+    }
+};
+
+TEST_F(Trees, LeavesSwitchedOnDuringAnUpdateGoWithTheirTree) {
+    zuWorld world;
+    EntityTree* tree = Tree(world, "<filename>" + dir.File("tree48.tga") +
+                                       "</filename><scale>1</scale><position><x>10</x><z>20</z></position>");
+    auto* actor = new ActingEntity();
+    world.AddEntity(actor, true, true, false);
+    // Made during an update, the emitters wait to join the world.
+    actor->action = [&] {
+        EXPECT_TRUE(tree->SetLeavesFalling(true));
+        EXPECT_TRUE(tree->SetLeavesFalling(true));
+    };
+    world.Update(0.1f);
+    ASSERT_EQ(tree->GetLeafEmitters().size(), 2u);
+    EXPECT_TRUE(world.IsQueuedForAddition(tree->GetLeafEmitters()[0]));
+    EXPECT_TRUE(tree->SetLeavesFalling(false));
+    world.Update(0.1f);
+    EXPECT_EQ(world.GetEntities().size(), 2u);  // the tree and the actor
+
+    // The same when the tree itself goes before the next update.
+    actor->action = [&] { EXPECT_TRUE(tree->SetLeavesFalling(true)); };
+    world.Update(0.1f);
+    world.DeleteEntity(tree, false);
+    world.Update(0.1f);
+    ASSERT_EQ(world.GetEntities().size(), 1u);
+    EXPECT_EQ(world.GetEntities()[0], actor);
+}
+
+// Entities still waiting to join go while what they hold lives: a marker's
+// pieces in the terrain's decal list, a tree's picture in the sorter and the
+// tree's leaf emitter.
+TEST_F(Trees, AWorldDestroyedWithEntitiesStillQueuedDeletesEachOnce) {
+    WriteGreyTga(dir.File("flat.tga"), 33, 33, [](int, int) { return uint8_t(40); });
+    auto world = std::make_unique<zuWorld>();
+    world->CreateTerrain(dir.File("flat.tga"), 64, 10, 64, false);
+    ASSERT_GT(world->GetTerrain()->GetVertexCount(), 0);
+    auto* actor = new ActingEntity();
+    world->AddEntity(actor, true, true, false);
+    TerrainMarker* marker = nullptr;
+    EntityTree* tree = nullptr;
+    actor->action = [&] {
+        marker = new TerrainMarker();
+        marker->SetWorld(world.get());
+        marker->SetCorners(2, 2, 12, 12);
+        EXPECT_FALSE(world->AddEntity(marker, true, true, false));
+        tree = Tree(*world, "<filename>" + dir.File("tree48.tga") +
+                                "</filename><scale>1</scale><position><x>10</x><z>20</z></position>");
+        EXPECT_TRUE(tree->SetLeavesFalling(true));
+    };
+    world->Update(0.1f);
+    ASSERT_TRUE(marker && tree);
+    EXPECT_TRUE(world->IsQueuedForAddition(marker));
+    EXPECT_TRUE(world->IsQueuedForAddition(tree));
+    EXPECT_GT(world->GetTerrain()->GetDecals().size(), 0u);
+    EXPECT_EQ(world->GetAlphaSorter()->GetObjects().size(), 1u);
+    world.reset();
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include "models/MeshSubset.h"
 #include "platform/d3dx9/D3DX9Effect.h"
 #include "tests/environment/EnvironmentFixture.h"
+#include "terrain/Terrain.h"
+#include "tests/terrain/TerrainTestSupport.h"
+#include "world/AStarPathManager.h"
 #include "world/World.h"
 #include "world/environment/WaterPlane.h"
 
@@ -59,6 +62,28 @@ TEST_F(Water, GridCellsOf256UnitsOverTheWorld) {
         EXPECT_EQ(v[1].z, 256.0f);                 // vertex (0, 1): j counts along z
         graphics->UnlockVertices(subset->m_SysVertexHandle);
     }
+}
+
+// A site smaller than one 256-unit water cell has no water mesh, but its low
+// ground is still water to the path grid.
+TEST_F(Water, ASiteUnder256UnitsStillMarksThePathGrid) {
+    // 64 units square: the west half low, the east half high.
+    WriteGreyTga(dir.File("halves.tga"), 33, 33, [](int c, int) { return uint8_t(c < 16 ? 0 : 255); });
+    world.CreateTerrain(dir.File("halves.tga"), 64, 10, 64, false);
+    world.ResetPathManager();
+    zuAStarPathManager* paths = world.GetPathManager();
+    ASSERT_TRUE(paths->HasGrid());
+    const float level = 15.0f;
+    ASSERT_LT(world.GetTerrain()->GetHeight(10, 34), level);
+    ASSERT_GT(world.GetTerrain()->GetHeight(62, 34), level);
+    zuEntityWaterPlane water;
+    water.SetWorld(&world);
+    water.SetLevel(level, false);
+    water.Build(64, 64);
+    EXPECT_EQ(water.GetMesh(), nullptr);
+    EXPECT_EQ(paths->GetLayerValue(paths->CellAt(10, 32), 1), 2);  // under water
+    EXPECT_EQ(paths->GetLayerValue(paths->CellAt(60, 32), 1), 0);  // dry
+    water.SetWorld(nullptr);
 }
 
 TEST_F(Water, ShaderVersionsChooseTheTechnique) {

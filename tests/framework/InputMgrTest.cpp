@@ -278,8 +278,8 @@ TEST_F(Devices, RelativeAxesNeedTwoPollsAndLossClearsEverything) {
     e.button.button = SDL_BUTTON_LEFT;
     Push(e);
     mgr.UpdateDevices();
-    ChangedControlInfo info;
-    ASSERT_TRUE(mgr.FindChangedControl(info));
+    InputCapture info;
+    ASSERT_TRUE(mgr.CaptureInput(info));
     EXPECT_EQ(info.deviceIndex, mgr.FindDeviceByType(zuDevice::TYPE_MOUSE));
     EXPECT_EQ(info.controlIndex, 3);
     EXPECT_EQ(info.value, 32768);

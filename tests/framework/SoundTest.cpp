@@ -441,9 +441,9 @@ TEST_F(SoundFixture, MusicFolderPlaylist) {
     EXPECT_FALSE(wizard->LoadMusicFolder("Resources\\Sounds\\Music\\theme"));
     EXPECT_EQ(wizard->GetPlaylist().size(), 5u);
     wizard->SetMusicMuted(true);
-    EXPECT_FALSE(wizard->PlayMusicFolder());
+    EXPECT_FALSE(wizard->StartMusicFolder());
     wizard->SetMusicMuted(false);
-    EXPECT_TRUE(wizard->PlayMusicFolder());
+    EXPECT_TRUE(wizard->StartMusicFolder());
     wizard->ReleaseAll();
     EXPECT_FALSE(wizard->IsFolderMusicActive());
 }

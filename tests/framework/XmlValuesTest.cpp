@@ -137,12 +137,13 @@ TEST(XmlValues, WritersProduceTheSharedTextForms) {
     printer.SetStreamPrinting();
     parent.Accept(&printer);
     EXPECT_EQ(printer.Str(),
-              "<p><third>0.3333333</third><half>1.5</half><hundred>100</hundred><big>1e+10</big><neg>-5</neg>"
+              "<p><third>0.33333334</third><half>1.5</half><hundred>100</hundred><big>1e+10</big><neg>-5</neg>"
               "<u>4000000000</u><ul>7</ul><byte>255</byte><flag>1</flag><ref>1</ref><text>a&lt;b</text>"
               "<Position X=\"1.5\" Y=\"-2\" Z=\"0.3333333\" /><Rotation X=\"0\" Y=\"0\" Z=\"0\" W=\"1\" /></p>");
     float third = 0;
     ASSERT_TRUE(zuFileIO::ReadFloatChild("third", &parent, third));
-    EXPECT_EQ(third, 0.3333333f);
+    // The digits written are those that read back as the same float.
+    EXPECT_EQ(third, 1.0f / 3.0f);
     EXPECT_EQ(zuFileIO::AddElement(nullptr, "x"), nullptr);
     zuFileIO::WriteVectorElement(nullptr, "x", D3DXVECTOR3());  // writes nothing, no crash
 }

@@ -24,7 +24,9 @@ std::vector<std::string> NamedIds(const std::string& text) {
     std::string padded = text;
     padded.append(4, '\0');
     if (XmlNestingDepth(padded.c_str(), kMaxXmlNesting) > kMaxXmlNesting) return ids;
-    document.Parse(text.c_str());
+    // Terminated as the game's loader terminates it: the parser may step
+    // up to three bytes past the end inside a damaged multi-byte character.
+    document.Parse(padded.c_str());
     const TiXmlElement* root = document.FirstChildElement("root");
     for (const TiXmlElement* entry = root ? root->FirstChildElement("initData") : nullptr; entry;
          entry = entry->NextSiblingElement("initData"))

@@ -25,7 +25,9 @@ std::vector<std::string> ClipNames(const std::string& text) {
     std::string padded = text;
     padded.append(4, '\0');
     if (XmlNestingDepth(padded.c_str(), kMaxXmlNesting) > kMaxXmlNesting) return names;
-    document.Parse(text.c_str());
+    // Terminated as the game's loader terminates it: the parser may step
+    // up to three bytes past the end inside a damaged multi-byte character.
+    document.Parse(padded.c_str());
     for (const TiXmlElement* box = document.FirstChildElement("Box"); box; box = box->NextSiblingElement("Box"))
         if (const TiXmlElement* name = box->FirstChildElement("Name"); name && name->GetText())
             names.push_back(name->GetText());

@@ -2,16 +2,21 @@
 // actions, the player's bindings file over them, and writing the file back.
 #include "framework/input/InputMgrDI.h"
 #include "game/Game.h"
+#include "gui/GUIManager.h"
+#include "terrain/QuadTree.h"
+#include "world/World.h"
 #include "tests/common/SingletonSlot.h"
 #include "tests/common/TestSupport.h"
 #include "tests/framework/FrameworkTestSupport.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -120,10 +125,12 @@ TEST_F(GameBindings, AnUnusableBindingsFileLeavesTheDefaults) {
     const struct {
         const char* name;
         const char* text;
+        const char* logged;
     } cases[] = {
-        {"another root", "<bindings><device><index>1</index></device></bindings>"},
-        {"not XML", "<controls><device>"},
-        {"empty", ""},
+        {"another root", "<bindings><device><index>1</index></device></bindings>",
+         "'data/controls.xml' has the root element 'bindings', not 'controls'; its bindings are not used."},
+        {"not XML", "<controls><device>", "data/controls.xml"},
+        {"empty", "", "data/controls.xml"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,6 +139,32 @@ TEST_F(GameBindings, AnUnusableBindingsFileLeavesTheDefaults) {
         ASSERT_TRUE(game.SetupInputManager());
         EXPECT_NE(log.Text().find("Unable to load saved input settings. Setting defaults instead."),
                   std::string::npos);
+        EXPECT_NE(log.Text().find(c.logged), std::string::npos) << log.Text();
+        ExpectDefaults();
+    }
+}
+
+// Bindings whose numbers are out of range are dropped, each with a line that
+// names the file and the numbers; the defaults they would replace stay.
+TEST_F(GameBindings, OutOfRangeBindingsAreLoggedAndDropped) {
+    const struct {
+        const char* control;
+        const char* logged;
+    } cases[] = {
+        {"<code>1</code><action>64</action>", "action 64 (0 to 63)"},
+        {"<code>1</code><action>-3</action>", "action -3 (0 to 63)"},
+        {"<code>-1</code><action>3</action>", "control -1"},
+        {"<code>1</code><action>3</action><range>7</range>", "range 7 (0 to 2)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        WriteFileText(dir.File("data/controls.xml"),
+                      std::string("<controls><device><index>0</index><control>") + c.control + "</control></device></controls>");
+        LogCapture log;
+        ASSERT_TRUE(game.SetupInputManager());
+        EXPECT_NE(log.Text().find("Binding dropped:"), std::string::npos) << log.Text();
+        EXPECT_NE(log.Text().find(c.logged), std::string::npos) << log.Text();
+        EXPECT_NE(log.Text().find("data/controls.xml"), std::string::npos);
         ExpectDefaults();
     }
 }
@@ -164,6 +197,37 @@ TEST_F(GameBindings, SavedBindingsLoadBackEqual) {
     // Without the data folder there is nowhere to write.
     std::filesystem::remove_all(dir.File("data"));
     EXPECT_FALSE(game.SaveInputBindings());
+}
+
+// Action 12, bound to a key, inverts the world quadtree's three further debug
+// flags on every frame the key is down.
+TEST_F(GameBindings, ActionTwelveTogglesTheQuadtreesThreeDebugFlags) {
+    ASSERT_TRUE(game.SetupInputManager());
+    ASSERT_NE(GUIManager::GetInstance(), nullptr);
+    zuInputMgr* input = game.GetInputManager();
+    const int keyboard = input->FindDeviceByType(zuDevice::TYPE_KEYBOARD);
+    ASSERT_TRUE(input->AddBinding(12, keyboard, input->FindControl(keyboard, "F"), 0, 0));
+    zuWorld world;
+    ASSERT_NE(world.GetQuadTree(), nullptr);
+    game.SetWorld(&world);
+    auto frame = [&](bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.scancode = SDL_SCANCODE_F;
+        SDL_PushEvent(&e);
+        input->UpdateDevices();
+        game.ProcessInput(0.1f);
+        return std::vector<bool>{world.GetQuadTree()->GetExtraDebugFlag(0), world.GetQuadTree()->GetExtraDebugFlag(1),
+                                 world.GetQuadTree()->GetExtraDebugFlag(2)};
+    };
+    const std::vector<bool> off(3, false), on(3, true);
+    EXPECT_EQ(frame(false), off);
+    EXPECT_EQ(frame(true), on);
+    EXPECT_EQ(frame(true), off) << "a held key repeats";
+    EXPECT_EQ(frame(false), off);
+    EXPECT_EQ(frame(true), on);
+    frame(false);
+    game.SetWorld(nullptr);
 }
 
 // The bindings file the game ships is what the defaults write today.

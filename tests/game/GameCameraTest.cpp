@@ -284,6 +284,56 @@ TEST_F(GameCameraTest, FollowsItsTargetUntilItIsGone) {
     EXPECT_EQ(*camera.GetPosition(), flying);
 }
 
+// The world's own camera lets go of an entity the world deletes, now or at the
+// end of an update, and then orbits where it stood.
+TEST_F(GameCameraTest, TheWorldsCameraLetsGoOfADeletedTarget) {
+    GameCamera* own = world->GetGameCamera();
+    ASSERT_NE(own, nullptr);
+    for (bool duringUpdate : {false, true}) {
+        SCOPED_TRACE(duringUpdate ? "deleted during an update" : "deleted at once");
+        zuEntityModel* truck = AddEntity(D3DXVECTOR3(60.0f, 0.0f, 70.0f));
+        own->SetTarget(true, truck);
+        own->Update(0.1f);
+        if (duringUpdate) {
+            world->DeleteEntity(truck, true);
+            world->Update(0.1f);
+        } else {
+            world->DeleteEntity(truck, false);
+        }
+        EXPECT_EQ(own->GetTarget(), nullptr);
+        const D3DXVECTOR3 eye = *own->GetPosition();
+        own->Update(0.1f);
+        EXPECT_EQ(own->GetCameraMode(), GameCamera::CAMERA_ORBIT);
+        EXPECT_EQ(*own->GetPosition(), eye);
+    }
+    // Clearing the world takes every entity, the followed one too.
+    own->SetTarget(true, AddEntity(D3DXVECTOR3(60.0f, 0.0f, 70.0f)));
+    world->Clear();
+    EXPECT_EQ(own->GetTarget(), nullptr);
+}
+
+// A saved game whose camera followed an entity follows it again once loaded.
+TEST_F(GameCameraTest, ALoadedWorldsCameraFollowsTheSavedTarget) {
+    AddEntity(D3DXVECTOR3(10.0f, 0.0f, 10.0f));
+    zuEntityModel* truck = AddEntity(D3DXVECTOR3(60.0f, 0.0f, 70.0f));
+    world->GetGameCamera()->SetTarget(true, truck);
+    world->GetGameCamera()->Update(0.1f);
+    TiXmlDocument document;
+    TiXmlElement* root = document.InsertEndChild(TiXmlElement("World"))->ToElement();
+    world->Save(root, true);
+
+    AppWorld loaded;
+    loaded.Load(root, true);
+    GameCamera* camera = loaded.GetGameCamera();
+    ASSERT_NE(camera->GetTarget(), nullptr);
+    EXPECT_EQ(camera->GetTarget()->GetEntityID(), truck->GetEntityID());
+    EXPECT_EQ(camera->GetTarget(), loaded.FindEntityByID(truck->GetEntityID()));
+    camera->Update(0.1f);
+    EXPECT_EQ(camera->GetCameraMode(), GameCamera::CAMERA_FOLLOW);
+    EXPECT_FLOAT_EQ(camera->GetBasePosition().x, 60.0f);
+    EXPECT_FLOAT_EQ(camera->GetBasePosition().z, 70.0f);
+}
+
 // Saves the camera into a fresh "cameraData" element of the document.
 TiXmlElement* SaveCamera(GameCamera& camera, TiXmlDocument& document) {
     TiXmlElement* element = document.InsertEndChild(TiXmlElement("cameraData"))->ToElement();

@@ -2,6 +2,9 @@
 // scripted minute on the sample site, is saved through the save window and
 // loaded into a fresh game; the two games must agree element by element, and
 // again after both run on for the same frames from the same random numbers.
+#include "entities/ConstructionPhaser.h"
+#include "entities/EntityStructure.h"
+#include "entities/FloatingModel.h"
 #include "framework/FileIO.h"
 #include "framework/InitMgr.h"
 #include "game/AppWorld.h"
@@ -13,9 +16,12 @@
 #include "graphics/GraphicsManager.h"
 #include "gui/GUIManager.h"
 #include "platform/d3d9/D3D9Config.h"
+#include "screens/StructurePlacer.h"
 #include "screens/GameWindows.h"
 #include "tests/common/SingletonSlot.h"
 #include "tests/common/TestSupport.h"
+#include "terrain/Terrain.h"
+#include "terrain/TerrainMarker.h"
 #include "tests/framework/FrameworkTestSupport.h"
 #include "world/Entity.h"
 #include "world/EntityModel.h"
@@ -280,7 +286,7 @@ TEST_F(GameSaveRoundTrip, ALoadedGameIsTheSavedGameAndRunsOnTheSame) {
     const std::string atSave = Snapshot("first at the save");
     const GameView viewAtSave = ViewOf(*game);
     // The saved game's top level: the world, its entities' states and the
-    // HUD's, then the game's own state.
+    // HUD's, then the game's own state and the hint catalogue.
     {
         TiXmlDocument document;
         ASSERT_TRUE(document.LoadFile(kSaved));
@@ -292,7 +298,7 @@ TEST_F(GameSaveRoundTrip, ALoadedGameIsTheSavedGameAndRunsOnTheSame) {
             "Version", "name",       "preview",  "description",    "startPoint",    "startRotation",
             "Terrain", "WaterPlane", "Skybox",   "Sun",            "Fog",           "Entities",
             "EntitiesStates", "GameWindow", "difficulty", "secondsPlayed", "resupplyCount", "cameraData",
-            "FinanceData", "Scenario"};
+            "FinanceData", "Scenario", "hints", "GlobalEvents"};
         EXPECT_EQ(children, layout);
         EXPECT_STREQ(document.RootElement()->Value(), "World");
     }
@@ -326,6 +332,54 @@ TEST_F(GameSaveRoundTrip, ALoadedGameIsTheSavedGameAndRunsOnTheSame) {
         const std::vector<std::string> differences = CompareFiles(afterRun, loadedAfterRun);
         EXPECT_TRUE(differences.empty()) << Lines(differences);
     }
+}
+
+// The HUD's phasers, by the entity ids of their structures and themselves.
+std::vector<std::pair<int, int>> PhasersOf(const GameHudWindow& hud) {
+    std::vector<std::pair<int, int>> ids;
+    for (ConstructionPhaser* phaser : hud.GetConstructionPhasers())
+        ids.push_back({phaser->GetEntityID(), phaser->GetStructure() ? phaser->GetStructure()->GetEntityID() : -1});
+    return ids;
+}
+
+// A save loaded over a game in progress is the same game as that save loaded
+// into a fresh one: its entities, the HUD's phasers and what it saves again.
+TEST_F(GameSaveRoundTrip, ASaveLoadedOverARunningGameIsTheSaveLoadedIntoAFreshOne) {
+    LogCapture log;
+    ASSERT_TRUE(TerrainMarker::LoadTerrainTypes("InitData/TerrainTypes.xml"));
+    SeedRandom(7);
+    NewGame();
+    ASSERT_TRUE(BeginJob(0, GAMETYPE_CAREER, menu));
+    // A shed under construction on the graded pad.
+    ASSERT_TRUE(hud->BeginPlacing("Structure_ToolShed"));
+    EntityStructure* shed = hud->GetPlacer().GetStructure();
+    zuTerrain* terrain = game->GetWorld()->GetTerrain();
+    const D3DXVECTOR3 pad(276.0f, terrain->GetHeight(276.0f, 132.0f) + 0.1f, 132.0f);
+    shed->SetPosition(&pad);
+    ASSERT_EQ(hud->GetPlacer().GetGhost()->TestPlacement(), FloatingModel::PLACEMENT_VALID);
+    ConstructionPhaser* phaser = hud->GetPlacer().Place(hud);
+    ASSERT_NE(phaser, nullptr) << log.Text();
+    shed->SetPhase(1, 0.4f, false);
+    Run(30);
+    const std::string saved = Snapshot("the save");
+
+    // Over the running game...
+    Run(30);
+    ASSERT_TRUE(game->LoadGame(saved));
+    const GameView overRunning = ViewOf(*game);
+    const std::vector<std::pair<int, int>> phasersOverRunning = PhasersOf(*hud);
+    const std::string againOverRunning = Snapshot("loaded over a running game");
+    EndGame();
+    // ...and into a fresh game.
+    NewGame();
+    ASSERT_TRUE(game->LoadGame(saved));
+    const std::string againFresh = Snapshot("loaded into a fresh game");
+
+    ExpectSameView(overRunning, ViewOf(*game));
+    ASSERT_EQ(PhasersOf(*hud).size(), 1u);
+    EXPECT_EQ(phasersOverRunning, PhasersOf(*hud));
+    const std::vector<std::string> differences = CompareFiles(againOverRunning, againFresh);
+    EXPECT_TRUE(differences.empty()) << Lines(differences);
 }
 
 }  // namespace

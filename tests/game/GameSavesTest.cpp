@@ -5,22 +5,29 @@
 #include "game/AppWorld.h"
 #include "game/FinanceManager.h"
 #include "game/Game.h"
+#include "game/RandomEventManager.h"
 #include "game/Scenario.h"
 #include "graphics/GraphicsManager.h"
 #include "gui/GUIManager.h"
 #include "gui/widgets/DisplayBox.h"
 #include "gui/widgets/MessageBox.h"
 #include "gui/widgets/TextBox.h"
+#include "terrain/Terrain.h"
 #include "platform/d3d9/D3D9Config.h"
+#include "platform/gdi/Gdi.h"
 #include "screens/GameWindows.h"
 #include "tests/common/SingletonSlot.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/TestWindow.h"
 #include "tests/framework/FrameworkTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <csignal>
+#include <algorithm>
 #include <deque>
+#include <sys/resource.h>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -34,6 +41,12 @@ const char* const kCharactersMessage =
     "<text font bar16m color 1 1 1 1>A file cannot contain any of the following characters:\n"
     " / \\ ? * \" < > | : </text>";
 const char* const kValidNameMessage = "<text font bar16m color 1 1 1 1>You must enter a valid name.</text>";
+
+// A world document on the sample site's heightmap with the given width.
+std::string GroundWorld(const std::string& width) {
+    return "<World><Terrain><heightmap>" GAME_CONTENT_DIR "/resources/worlds/heightmap/samplesite.tga</heightmap>"
+           "<width>" + width + "</width><length>512</length><height>40</height></Terrain></World>";
+}
 
 class GameSaves : public ::testing::Test {
 protected:
@@ -93,9 +106,12 @@ protected:
         return false;
     }
 
-    // A world on screen as a game shows it.
+    // A world on screen as a game shows it, on the sample site's ground.
     AppWorld* StartWorld(const std::string& name = "Quarry Flats") {
         AppWorld* world = new AppWorld();
+        TiXmlDocument document;
+        document.Parse(GroundWorld("512").c_str());
+        world->Load(document.RootElement(), false);
         world->SetName(name);
         game.SetWorld(world);
         hud->SetWorld(world);
@@ -239,23 +255,152 @@ TEST_F(GameSaves, AnExistingPlayersFolderIsUsedWhateverItsSpelling) {
     EXPECT_FALSE(game.IsAppPaused());
 }
 
-// The world without run-time state is written each time the save window
-// opens, a cancelled save included; cancelling writes nothing else.
-TEST_F(GameSaves, OpeningTheSaveWindowRewritesTheStatelessWorldFile) {
+// The world without run-time state is written beside the sample worlds when
+// the player saves; cancelling the save window writes nothing at all.
+TEST_F(GameSaves, OnlyASaveRewritesTheStatelessWorldFile) {
     StartWorld();
-    for (int round = 0; round < 2; ++round) {
-        WriteFileText("resources/worlds/save.xml", "stale");
-        Save("Evening", GUI_RESULT_CANCEL);
-        const std::string written = ReadFileText("resources/worlds/save.xml");
-        EXPECT_NE(written.find("<World>"), std::string::npos);
-        EXPECT_EQ(written.find("secondsPlayed"), std::string::npos);
-        EXPECT_FALSE(fs::exists("Data"));
-        EXPECT_FALSE(game.IsAppPaused());
-    }
+    WriteFileText("resources/worlds/save.xml", "stale");
+    Save("Evening", GUI_RESULT_CANCEL);
+    EXPECT_EQ(ReadFileText("resources/worlds/save.xml"), "stale");
+    EXPECT_FALSE(fs::exists("Data"));
+    EXPECT_FALSE(game.IsAppPaused());
     // A game paused before the save stays paused after it.
     game.SetAppPauseState(true);
     Save("Evening", GUI_RESULT_CANCEL);
     EXPECT_TRUE(game.IsAppPaused());
+    game.SetAppPauseState(false);
+
+    Save("Evening");
+    const std::string written = ReadFileText("resources/worlds/save.xml");
+    EXPECT_NE(written.find("<World>"), std::string::npos);
+    EXPECT_EQ(written.find("secondsPlayed"), std::string::npos);
+    EXPECT_TRUE(fs::exists("Data/Players/Bob/Evening.xml"));
+}
+
+// A window of the game's whose screen the saves' pictures copy.
+struct GameScreen {
+    explicit GameScreen(Game& game) : game(game), window(CreateTestWindow(64, 48)) {
+        game.SetHWnd(window);
+        gdi::SetScreenSource([](int& w, int& h, std::vector<uint32_t>& argb) {
+            w = 64;
+            h = 48;
+            argb.assign(static_cast<size_t>(w) * h, 0xFF336699u);
+            return true;
+        });
+    }
+    ~GameScreen() {
+        gdi::SetScreenSource(nullptr);
+        game.SetHWnd(nullptr);
+        if (window) DestroyWindow(window);
+    }
+    Game& game;
+    HWND window;
+};
+
+// The names in a folder, sorted.
+std::vector<std::string> Listing(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Under a file-size limit too small for the new save, neither an older save
+// of that name (smaller or larger than the new one) nor its picture is
+// touched, nothing new or temporary is left, and the player is told.
+TEST_F(GameSaves, ASaveCutShortByAFileSizeLimitKeepsTheOldPair) {
+    GameScreen screen(game);
+    AppWorld* world = StartWorld();
+    world->SetSecondsPlayed(100.0f);
+    // The new save's size, measured by a save the limit does not touch.
+    Save("Probe");
+    const auto probeSize = fs::file_size("Data/Players/Bob/Probe.xml");
+    ASSERT_TRUE(fs::exists("Data/Players/Bob/Probe.bmp"));
+    ASSERT_GT(fs::file_size("Data/Players/Bob/Probe.bmp"), 1000u);
+    fs::remove("Data/Players/Bob/Probe.xml");
+    fs::remove("Data/Players/Bob/Probe.bmp");
+    const rlim_t limit = 600;
+    ASSERT_GT(probeSize, limit);
+
+    const struct {
+        const char* name;
+        size_t oldSize;  // 0: no older save
+    } cases[] = {{"smaller", 100}, {"larger", static_cast<size_t>(probeSize) + 5000}, {"absent", 0}};
+    std::signal(SIGXFSZ, SIG_IGN);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = std::string("Data/Players/Bob/") + c.name + ".xml";
+        const std::string picture = std::string("Data/Players/Bob/") + c.name + ".bmp";
+        const std::string oldSave = "<World>" + std::string(c.oldSize, 'x') + "</World>";
+        const std::string oldPicture(c.oldSize, 'p');
+        if (c.oldSize) {
+            WriteFileText(file, oldSave);
+            WriteFileText(picture, oldPicture);
+        }
+        const std::vector<std::string> before = Listing("Data/Players/Bob");
+        boxTexts.clear();
+        boxAnswers = {GUI_RESULT_YES};
+        LogCapture log;
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit limited = old;
+        limited.rlim_cur = limit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        Save(c.name);
+        setrlimit(RLIMIT_FSIZE, &old);
+        EXPECT_EQ(Listing("Data/Players/Bob"), before);
+        if (c.oldSize) {
+            EXPECT_EQ(ReadFileText(file), oldSave);
+            EXPECT_EQ(ReadFileText(picture), oldPicture);
+        }
+        ASSERT_FALSE(boxTexts.empty());
+        EXPECT_EQ(boxTexts.back(), "<text font bar16m color 1 1 1 1>There was a problem writing to the file.</text>");
+        EXPECT_NE(log.Text().find("Unable to save file."), std::string::npos);
+        EXPECT_FALSE(game.IsAppPaused());
+    }
+    std::signal(SIGXFSZ, SIG_DFL);
+}
+
+// Links planted in the player's folder, or as the folder itself, never take
+// a write outside: the file they point at stays as it was and the save is
+// refused; the world file beside the sample worlds is not written through a
+// link either.
+TEST_F(GameSaves, LinksPlantedInThePlayersFolderAreNotWrittenThrough) {
+    GameScreen screen(game);
+    StartWorld();
+    fs::create_directories("outside");
+    WriteFileText("outside/victim.txt", "untouched");
+    fs::create_directories("Data/Players/Bob");
+    const struct {
+        const char* name;
+        const char* link;
+        const char* target;
+    } cases[] = {
+        {"save", "Data/Players/Bob/Evening.xml", "../../../outside/victim.txt"},
+        {"screenshot", "Data/Players/Bob/Evening.bmp", "../../../outside/victim.txt"},
+        {"player folder", "Data/Players/Alice", "../../outside"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_symlink(c.target, c.link);
+        game.SetPlayerName(std::string(c.name) == "player folder" ? "Alice" : "Bob");
+        boxTexts.clear();
+        boxAnswers = {GUI_RESULT_YES};
+        Save("Evening");
+        EXPECT_EQ(ReadFileText("outside/victim.txt"), "untouched");
+        EXPECT_EQ(Listing("outside"), std::vector<std::string>{"victim.txt"});
+        ASSERT_FALSE(boxTexts.empty());
+        EXPECT_EQ(boxTexts.back(), "<text font bar16m color 1 1 1 1>There was a problem writing to the file.</text>");
+        fs::remove(c.link);
+        fs::remove("Data/Players/Bob/Evening.xml");
+        fs::remove("Data/Players/Bob/Evening.bmp");
+    }
+    fs::remove("resources/worlds/save.xml");
+    fs::create_symlink("../../outside/victim.txt", "resources/worlds/save.xml");
+    game.SetPlayerName("Bob");
+    Save("Evening");
+    EXPECT_EQ(ReadFileText("outside/victim.txt"), "untouched");
+    EXPECT_TRUE(fs::is_symlink("resources/worlds/save.xml"));
 }
 
 // A player name that cannot be a folder name has nowhere to save.
@@ -322,14 +467,22 @@ TEST_F(GameSaves, ChoosingAPlayerSetsTheGameTypeAndShowsThePlayersStatus) {
     EXPECT_NE(log.Text().find("Player opted not to lose current progress."), std::string::npos);
     EXPECT_EQ(game.GetGameType(), GAMETYPE_CAREER);
     EXPECT_EQ(statusWindow->GetPlayerName(), "Bob");
-    EXPECT_TRUE(game.IsAppPaused());
-    game.SetAppPauseState(false);
+    EXPECT_FALSE(game.IsAppPaused());
 
-    // A listed name that is no folder name is not taken.
-    loadPlayer = "..";
-    boxAnswers = {GUI_RESULT_YES};
-    EXPECT_FALSE(game.DoLoadGame(0));
-    EXPECT_EQ(statusWindow->GetPlayerName(), "Bob");
+    // No player, or a listed name that is no folder name, is not taken; the
+    // game goes on as it was, running or paused.
+    for (bool paused : {false, true}) {
+        for (const char* player : {"", ".."}) {
+            SCOPED_TRACE(std::string(player) + (paused ? " paused" : " running"));
+            game.SetAppPauseState(paused);
+            loadPlayer = player;
+            boxAnswers = {GUI_RESULT_YES};
+            EXPECT_FALSE(game.DoLoadGame(0));
+            EXPECT_EQ(statusWindow->GetPlayerName(), "Bob");
+            EXPECT_EQ(game.IsAppPaused(), paused);
+        }
+    }
+    game.SetAppPauseState(false);
 }
 
 // A saved game comes back in place of the world on screen, with its clock,
@@ -387,6 +540,80 @@ TEST_F(GameSaves, AFailedLoadIsReportedAndKeepsTheWorld) {
         EXPECT_FLOAT_EQ(FinanceManager::GetInstance()->GetBalance(), 500.0f);
         EXPECT_FALSE(game.IsAppPaused());
     }
+}
+
+// A saved game without usable ground is refused before anything of the game
+// in progress goes: the box, false, and the old world, money and HUD kept.
+TEST_F(GameSaves, ASaveWithoutUsableGroundIsRefused) {
+    AppWorld* world = StartWorld();
+    world->SetSecondsPlayed(77.0f);
+    FinanceManager::GetInstance()->AddToBalance(500.0f);
+    fs::create_directories("Data/Players/Bob");
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"no terrain", "<World><name>Bare</name></World>"},
+        {"width 0", GroundWorld("0")},
+        {"width -512", GroundWorld("-512")},
+        {"width 2147483647", GroundWorld("2147483647")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = std::string("Data/Players/Bob/") + c.name + ".xml";
+        WriteFileText(file, c.text);
+        LogCapture log;
+        boxTexts.clear();
+        EXPECT_FALSE(game.LoadGame(file));
+        ASSERT_EQ(boxTexts.size(), 1u);
+        EXPECT_EQ(boxTexts[0], "<text font bar16m color 1 1 1 1>The saved game could not be loaded.</text>");
+        EXPECT_NE(log.Text().find("Unable to load saved game '" + file + "'."), std::string::npos);
+        EXPECT_EQ(game.GetWorld(), world);
+        EXPECT_EQ(hud->GetWorld(), world);
+        EXPECT_EQ(game.GetHudWindow(), hud);
+        EXPECT_FLOAT_EQ(world->GetSecondsPlayed(), 77.0f);
+        EXPECT_FLOAT_EQ(FinanceManager::GetInstance()->GetBalance(), 500.0f);
+        EXPECT_FALSE(game.IsAppPaused());
+    }
+    // The same ground at its own width loads.
+    WriteFileText("Data/Players/Bob/ground.xml", GroundWorld("512"));
+    EXPECT_TRUE(game.LoadGame("Data/Players/Bob/ground.xml"));
+    ASSERT_NE(game.GetWorld(), nullptr);
+    ASSERT_NE(game.GetWorld()->GetTerrain(), nullptr);
+    EXPECT_GT(game.GetWorld()->GetTerrain()->GetVertexCount(), 0);
+}
+
+// Money and the use of once-only events survive a save and a load exactly:
+// the balance to the cent, and a global event whose quota is spent stays
+// spent.
+TEST_F(GameSaves, MoneyAndSpentGlobalEventsReadBackExactly) {
+    fs::create_directories("data");
+    WriteFileText("data/events.xml",
+                  "<Events><Event><class>world</class><name>Windfall</name><quota>1</quota><chance>5</chance>"
+                  "</Event><Event><class>world</class><name>Rain</name><quota>-1</quota></Event></Events>");
+    AppWorld* world = StartWorld();
+    FinanceManager* finance = FinanceManager::GetInstance();
+    finance->Reset();
+    finance->AddToBalance(143456.78f);
+    RandomEvent* windfall = world->GetRandomEventManager()->FindEvent("Windfall");
+    ASSERT_NE(windfall, nullptr);
+    windfall->CountHit();
+    ASSERT_TRUE(windfall->IsSpent());
+    Save("Payday");
+
+    finance->Reset();
+    ASSERT_TRUE(game.LoadGame("Data/Players/Bob/Payday.xml"));
+    AppWorld* loaded = dynamic_cast<AppWorld*>(game.GetWorld());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(finance->GetBalance(), 143456.78f);
+    RandomEvent* again = loaded->GetRandomEventManager()->FindEvent("Windfall");
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, windfall);
+    EXPECT_EQ(again->GetOccurences(), 1);
+    EXPECT_EQ(again->GetQuota(), 1);
+    EXPECT_TRUE(again->IsSpent());
+    ASSERT_NE(loaded->GetRandomEventManager()->FindEvent("Rain"), nullptr);
+    EXPECT_EQ(loaded->GetRandomEventManager()->FindEvent("Rain")->GetOccurences(), 0);
 }
 
 }  // namespace

@@ -139,6 +139,31 @@ TEST_F(GameSettings, RewriteKeepsTheOtherSectionsWritesTheKeysInOrderAndReadsBac
     EXPECT_EQ(other.GetDebugLevel(), -1);
 }
 
+// Lines of the other sections are copied byte for byte, NUL bytes and all;
+// game keys the game cannot use are written back as their defaults.
+TEST_F(GameSettings, ARewriteKeepsOtherLinesByteForByteAndWritesDefaultsForRefusedKeys) {
+    const std::string before = std::string("[Begin Graphics Config]\nFullScreen=0\0junk\nGfx\0\0Detail=1\n", 56) +
+                               "[End Graphics Config]\n";
+    const std::string after = std::string("tail\0line\n\0\n", 12);
+    WriteFileText(dir.File("Game.cfg"),
+                  before + "[Begin Game Config]\nVisualEffects=9\nSoundVolume=77\nDebugLevel=2147483647\n"
+                           "[End Game Config]\n" + after);
+    {
+        LogCapture log;
+        ASSERT_TRUE(game.LoadSettings("Game.cfg"));
+        EXPECT_NE(log.Text().find("Game setting 'VisualEffects=9' in Game.cfg cannot be used; the default 2 is taken."),
+                  std::string::npos)
+            << log.Text();
+        EXPECT_NE(log.Text().find("Game setting 'SoundVolume=77' in Game.cfg"), std::string::npos);
+        EXPECT_NE(log.Text().find("Game setting 'DebugLevel=2147483647' in Game.cfg"), std::string::npos);
+    }
+    EXPECT_EQ(game.GetVisualEffects(), 2);
+    EXPECT_EQ(game.GetSoundVolume(), 0);
+    EXPECT_EQ(game.GetDebugLevel(), 0);
+    ASSERT_TRUE(game.SaveSettings("Game.cfg"));
+    EXPECT_EQ(File("Game.cfg"), before + Section(kDefaultKeys) + after);
+}
+
 TEST_F(GameSettings, AFileWithoutTheSectionGainsItAtItsEndAndANewFileHoldsOnlyIt) {
     ASSERT_TRUE(game.SaveSettings("Game.cfg"));
     EXPECT_EQ(File("Game.cfg"), Section(kDefaultKeys));
@@ -154,12 +179,15 @@ TEST_F(GameSettings, KeyLinesAsTheyAreRead) {
         const char* line;
         std::function<std::string(Game&)> read;
         std::string expected;
+        bool refused = false;  // logged as a number the game cannot use
     };
     auto effects = [](Game& g) { return std::to_string(g.GetVisualEffects()); };
     auto sound = [](Game& g) { return std::to_string(g.GetSoundVolume()); };
     auto heightmap = [](Game& g) { return g.GetHeightmapDir(); };
     auto cam = [](Game& g) { return std::string(1, g.GetDefaultCam()); };
     auto ratio = [](Game& g) { return std::to_string(g.GetAnimalRatio()); };
+    auto music = [](Game& g) { return std::to_string(g.GetMusicVolume()); };
+    auto debug = [](Game& g) { return std::to_string(g.GetDebugLevel()); };
     const Case cases[] = {
         {"VisualEffects , 1", effects, "1"},
         {"VisualEffects = 1", effects, "1"},
@@ -169,7 +197,18 @@ TEST_F(GameSettings, KeyLinesAsTheyAreRead) {
         {"VisualEffects=", effects, "2"},   // no value changes nothing
         {"SoundVolume=loud", sound, "0"},   // not a number reads as 0
         {"SoundVolume=-300dB", sound, "-300"},
-        {"SoundVolume=99999999999", sound, "2147483647"},
+        // Numbers the game cannot use give the default (with a log line).
+        {"SoundVolume=99999999999", sound, "0", true},
+        {"SoundVolume=5", sound, "0", true},
+        {"SoundVolume=-10001", sound, "0", true},
+        {"SoundVolume=-10000", sound, "-10000"},
+        {"MusicVolume=-20000", music, "0", true},
+        {"VisualEffects=3", effects, "2", true},
+        {"VisualEffects=-1", effects, "2", true},
+        {"VisualEffects=0", effects, "0"},
+        {"DebugLevel=2147483647", debug, "0", true},
+        {"DebugLevel=-1", debug, "-1"},
+        {"DebugLevel=3", debug, "3"},
         {"HeightmapDir=My Maps", heightmap, "My"},
         {"DefaultCam=free", cam, "f"},
         {"AnimalRatio=12", ratio, "12"},
@@ -178,8 +217,13 @@ TEST_F(GameSettings, KeyLinesAsTheyAreRead) {
     for (const Case& c : cases) {
         SingletonSlotGuard<zuApp> keep;
         Game fresh;
+        LogCapture log;
         fresh.ParseSettingsLine(c.line);
         EXPECT_EQ(c.read(fresh), c.expected) << "line '" << c.line << "'";
+        // Exactly the refused numbers are logged, with the file and the value.
+        const bool logged =
+            log.Text().find("Game setting '" + std::string(c.line) + "' in Game.cfg cannot be used") != std::string::npos;
+        EXPECT_EQ(logged, c.refused) << "line '" << c.line << "': " << log.Text();
     }
 }
 

@@ -185,4 +185,25 @@ TEST(GameStartup, APlayerSeesTheSplashThenTheMainMenuAndQuitsWithItsButton) {
     EXPECT_TRUE(fs::exists(content / "data" / "controls.xml"));
 }
 
+// A main menu whose layout cannot be read is reported in the log (and in a
+// message box), and the game ends by itself, cleanly, instead of leaving the
+// player an empty screen.
+TEST(GameStartup, AnUnreadableMainMenuIsReportedAndTheGameEnds) {
+    TempDir dir;
+    const fs::path content = fs::path(dir.Path()) / "content";
+    CopyContentForScript(GAME_CONTENT_DIR, content);
+    WriteFileText((content / "ui" / "qor_main.zub").string(), "not a layout");
+    GameProcess game(GAME_BINARY_DIR "/game", content.string());
+    const int exitCode = game.WaitForExit(std::chrono::seconds(90));
+    if (exitCode == -1) {
+        game.Signal(SIGINT);
+        game.WaitForExit(std::chrono::seconds(10));
+    }
+    EXPECT_EQ(exitCode, 0);
+    const std::string log = game.Log();
+    EXPECT_NE(log.find("Unable to read the main menu layout 'ui/qor_main.zub'. Shutting down."), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Quit Requested. Shutting Down."), std::string::npos) << log;
+}
+
 }  // namespace

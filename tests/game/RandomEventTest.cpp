@@ -148,7 +148,8 @@ TEST(RandomEventRecord, SavedAndReadBackWithNothingLostImageIncluded) {
 TEST_F(RandomEvents, AFileAddsItsEventsInOrderAndABadOneAddsNone) {
     TempDir dir;
     WriteFileText(dir.File("events.xml"),
-                  "<anything><Event><name>First</name></Event><Other/><Event><name>Second</name></Event></anything>");
+                  "<Events><Event><class>world</class><name>First</name></Event><Other/>"
+                  "<Event><class>worker</class><name>Second</name></Event></Events>");
     WriteFileText(dir.File("broken.xml"), "<Events><Event><name>Lost</name></Event>");
     RandomEventManager manager;
     EXPECT_FALSE(manager.LoadFile(nullptr, dir.File("events.xml")));
@@ -166,6 +167,46 @@ TEST_F(RandomEvents, AFileAddsItsEventsInOrderAndABadOneAddsNone) {
     EXPECT_EQ(manager.GetEvent(0)->GetName(), "First");
     EXPECT_EQ(manager.FindEvent("Second"), manager.GetEvent(1));
     EXPECT_EQ(manager.FindEvent("second"), nullptr);
+}
+
+// A file of another kind, and events whose numbers the rolls cannot use, are
+// named in the log with the file and the value; such events are left out.
+TEST_F(RandomEvents, DamagedFilesAndValuesAreLoggedWithTheFileAndTheValue) {
+    TempDir dir;
+    WriteFileText(dir.File("other.xml"), "<Controls><Event><class>world</class><name>Stray</name></Event></Controls>");
+    RandomEventManager manager;
+    {
+        LogCapture log;
+        EXPECT_FALSE(manager.LoadFile(&world, dir.File("other.xml")));
+        EXPECT_NE(log.Text().find("other.xml': the root element is 'Controls', not 'Events'."), std::string::npos)
+            << log.Text();
+        EXPECT_EQ(manager.GetEventCount(), 0);
+    }
+    const struct {
+        const char* children;
+        const char* logged;
+    } cases[] = {
+        {"<class>weather</class>", "its class is none the game knows"},
+        {"<class>world</class><frequency>0</frequency>", "frequency 0 is below 1"},
+        {"<class>world</class><quota>-2</quota>", "quota -2 is below -1"},
+        {"<class>world</class><occurences>-1</occurences>", "occurences -1 is below 0"},
+        {"<class>world</class><chance>250</chance>", "chance 250 is not a percentage"},
+        {"<class>world</class><chance>-1</chance>", "chance -1 is not a percentage"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.children);
+        WriteFileText(dir.File("events.xml"), std::string("<Events><Event><name>Bad</name>") + c.children +
+                                                  "</Event><Event><class>world</class><name>Good</name></Event></Events>");
+        RandomEventManager read;
+        LogCapture log;
+        ASSERT_TRUE(read.LoadFile(&world, dir.File("events.xml")));
+        ASSERT_EQ(read.GetEventCount(), 1);
+        EXPECT_EQ(read.GetEvent(0)->GetName(), "Good");
+        EXPECT_NE(log.Text().find("The random event 'Bad' of '" + dir.File("events.xml") + "' is left out: " +
+                                  c.logged + "."),
+                  std::string::npos)
+            << log.Text();
+    }
 }
 
 TEST_F(RandomEvents, TheShippedListHasEventsOfEveryClassAndTheAnswersFollowUps) {

@@ -26,7 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <filesystem>
 #include <memory>
@@ -286,6 +288,39 @@ TEST(SampleSite, AMarkerIsLaidOutAndItsHandleDraggedWithTheMouse) {
         EXPECT_NEAR(marker->GetEndCornerX(), 140, 1);
         EXPECT_NEAR(marker->GetEndCornerZ(), 122, 1);
         EXPECT_EQ(marker->GetStartCornerX(), 130);
+
+        // A press that comes while the world walks its entities: the new
+        // marker waits to join, and is laid out meanwhile.
+        struct Presser : zuEntity {
+            std::function<void()> action;
+            void Update(float) override {
+                std::function<void()> once = action;
+                action = nullptr;
+                if (once) once();
+            }
+        };
+        auto* presser = new Presser();
+        world->AddEntity(presser, true, true, false);
+        const auto open = ScreenPointOfCell(terrain, 118, 124);
+        const auto across = ScreenPointOfCell(terrain, 121, 126);
+        presser->action = [&] { tool.MouseInput(world, SiteMarkerTool::MOUSE_PRESS, open.first, open.second); };
+        world->Update(0.01f);
+        auto* queued = dynamic_cast<TerrainMarker*>(manager->GetSelected());
+        ASSERT_NE(queued, nullptr);
+        ASSERT_NE(queued, marker);
+        EXPECT_TRUE(world->IsQueuedForAddition(queued));
+        tool.MouseInput(world, SiteMarkerTool::MOUSE_MOVE, across.first, across.second);
+        tool.MouseInput(world, SiteMarkerTool::MOUSE_RELEASE, across.first, across.second);
+        world->Update(0.01f);
+        EXPECT_FALSE(world->IsQueuedForAddition(queued));
+        markers.clear();
+        world->FindEntitiesByClassName("TerrainMarker", markers);
+        EXPECT_EQ(markers.size(), 4u);
+        EXPECT_NE(std::find(markers.begin(), markers.end(), queued), markers.end());
+        // A pixel of this small window covers more than a cell over there.
+        EXPECT_NEAR(queued->GetStartCornerX(), 118, 1);
+        EXPECT_NEAR(queued->GetEndCornerX(), 122, 1);
+        world->DeleteEntity(presser, false);
         world->SetCamera(swaying);
     }
     EXPECT_EQ(zuDraggableDecalManager::GetInstance()->GetSelected(), nullptr);

@@ -361,7 +361,11 @@ TEST(ScenarioSave, AFileThatCannotBeReadFails) {
     WriteFileText(folder.File("no_root.xml"), "<Job/>");
     Scenario scenario;
     EXPECT_FALSE(scenario.ParseXML(folder.File("missing.xml")));
+    LogCapture log;
     EXPECT_FALSE(scenario.ParseXML(folder.File("no_root.xml")));
+    EXPECT_NE(log.Text().find("Scenario file '" + folder.File("no_root.xml") + "' has no root element 'Scenario'."),
+              std::string::npos)
+        << log.Text();
     EXPECT_FALSE(scenario.ParseXML(nullptr, false));
 }
 
@@ -748,6 +752,17 @@ TEST_F(ScenarioJobs, ABeginningJobPlaysTheListedScenarioOnItsSite) {
     EXPECT_EQ(world->GetWasteItemCount(), last->GetWasteItemCount());
     EXPECT_EQ(hud.GetStructureIDs(), std::vector<std::string>{"Structure_ToolShed"});
 
+    // The map's worker spawn point is the world's, and the only one: hires
+    // stand beside it, not at the map's corner.
+    std::vector<zuSpawnPoint*> spawns;
+    for (zuEntity* entity : world->GetEntities())
+        if (auto* spawn = dynamic_cast<zuSpawnPoint*>(entity); spawn && spawn->HasName("WorkerSpawnPoint"))
+            spawns.push_back(spawn);
+    ASSERT_EQ(spawns.size(), 1u);
+    EXPECT_EQ(world->GetWorkerSpawnPoint(), spawns[0]);
+    EXPECT_FLOAT_EQ(spawns[0]->GetPosition().x, 284.0f);
+    EXPECT_FLOAT_EQ(spawns[0]->GetPosition().z, 236.0f);
+
     // The next job: the game played before goes, and its scenario is listed
     // fresh from its file.
     last->SetOverTime(true);
@@ -759,6 +774,46 @@ TEST_F(ScenarioJobs, ABeginningJobPlaysTheListedScenarioOnItsSite) {
     EXPECT_FALSE(scenarios->FindByType(0, 3)->IsOverTimeEnabled());
     EXPECT_FLOAT_EQ(FinanceManager::GetInstance()->GetBalance(),
                     static_cast<float>(scenarios->FindByType(0, 0)->GetStartingMoney()));
+}
+
+// The main menu's free game always plays the free-play job, with its money,
+// under the free-play company, whatever list number its file gives it; a
+// wrong number is logged.
+TEST_F(ScenarioJobs, FreePlayBeginsTheFreePlayJobWhateverItsListNumber) {
+    const std::string previousPlayer = game->GetPlayerName();
+    const std::string text = ReadFileText("data/scenarios/hollin_ridge_open.xml");
+    const struct {
+        const char* name;
+        const char* subgametype;
+        bool logged;
+    } cases[] = {{"its own", "3", false}, {"a career job's", "0", true}, {"none", "-1", true}, {"past the list", "99", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string changed = text;
+        const std::string own = "<subgametype>3</subgametype>";
+        changed.replace(changed.find(own), own.size(), std::string("<subgametype>") + c.subgametype + "</subgametype>");
+        TiXmlDocument document;
+        document.Parse(changed.c_str());
+        auto* freePlay = new Scenario();
+        ASSERT_TRUE(freePlay->ParseXML(document.RootElement(), false));
+        scenarios->ReplaceScenario(freePlay);
+        game->SetPlayerName("");
+        MainWindow menu("");
+        LogCapture log;
+        ASSERT_TRUE(menu.StartSampleSite()) << log.Text();
+        ASSERT_NE(World(), nullptr);
+        Scenario* played = World()->GetScenario();
+        ASSERT_NE(played, nullptr);
+        EXPECT_EQ(played->GetName(), "Hollin Ridge Open Ground");
+        EXPECT_EQ(game->GetGameType(), GAMETYPE_FREEPLAY);
+        EXPECT_EQ(game->GetPlayerName(), "Free Play Construction Company");
+        EXPECT_FLOAT_EQ(FinanceManager::GetInstance()->GetBalance(), static_cast<float>(played->GetStartingMoney()));
+        EXPECT_EQ(log.Text().find("which is not its place in the scenario list") != std::string::npos, c.logged)
+            << log.Text();
+        hud.ActivateWorld(false, false);
+        game->SetHudWindow(&hud);
+    }
+    game->SetPlayerName(previousPlayer);
 }
 
 }  // namespace

@@ -207,4 +207,43 @@ TEST_F(TextBoxes, LayoutFormsKeepTheBoxAndItsText) {
     made.release()->Release();
 }
 
+// A press puts the caret at the character under the mouse wherever the box
+// and its window sit on the screen.
+TEST_F(TextBoxes, APressPlacesTheCaretAtTheCharacterUnderIt) {
+    struct Case {
+        int windowX, windowY, boxX, boxY;
+        int pressed;  // the character whose left half is pressed
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 3}, {0, 0, 10, 10, 0}, {0, 0, 200, 150, 5}, {100, 100, 30, 40, 7}, {300, 50, 20, 300, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "window (" << c.windowX << ", " << c.windowY << "), box (" << c.boxX
+                                          << ", " << c.boxY << "), character " << c.pressed);
+        gui = std::make_unique<GUIManager>();
+        auto* host = new guiWindow("w", guiVector(float(c.windowX), float(c.windowY)), guiVector(400, 400),
+                                   ALIGN_LEFT | ALIGN_TOP);
+        auto* box = new guiTextBox(guiVector(float(c.boxX), float(c.boxY)), guiVector(200, 20));
+        box->SetFont("sans12");
+        host->AddChild(box, nullptr);
+        gui->AddWindow(host);
+        box->SetText("abcdefgh", 8);
+        Frame();
+        const guiText::CaretRecord& at = box->GetTextGlyph()->GetCharInfo(c.pressed);
+        const guiText::CaretRecord& next = box->GetTextGlyph()->GetCharInfo(c.pressed + 1);
+        ASSERT_GT(next.x, at.x);
+        const int x = c.windowX + c.boxX + at.x + (next.x - at.x) / 4;
+        const int y = c.windowY + c.boxY + 10;
+        const guiPoint mouse = gui->GetMousePosition();
+        MoveMouse(float(x - mouse.x), float(y - mouse.y));
+        Frame();
+        Button(0, true);
+        Frame();
+        EXPECT_EQ(box->GetCaretPos(), c.pressed);
+        Button(0, false);
+        Frame();
+    }
+}
+
 }  // namespace
+

@@ -8,6 +8,7 @@
 #include "models/Model.h"
 #include "models/Primitive.h"
 #include "tests/models/RuntimeTestSupport.h"
+#include "world/EntityModel.h"
 
 #include <fstream>
 
@@ -133,6 +134,26 @@ TEST_F(ModelTexture, SetMeshTextureGivesTheNamedPartItsTexture) {
 
     zuModel empty(nullptr);
     EXPECT_FALSE(empty.SetMeshTexture("paint.tga", "body"));
+}
+
+// The machines' call: one layer on the named part, swapped by the next texture.
+TEST_F(ModelTexture, AModelEntityGivesItsNamedPartOneLayerAndSwapsIt) {
+    TestModelFile file;
+    file.Material();
+    file.Geo("body", Triangles(1), 0);
+    ASSERT_TRUE(file.Write("machine.qmf"));
+    zuEntityModel machine;
+    machine.SetMeshTexture("paint.tga", "body");  // no model yet: nothing
+    machine.LoadModel("machine.qmf");
+    ASSERT_NE(machine.GetModel(), nullptr);
+    zuMeshSubset* body = machine.GetModel()->FindSubset("body");
+    ASSERT_NE(body, nullptr);
+    for (const char* texture : {"paint.tga", "dirt.tga", "mud.tga"}) {
+        SCOPED_TRACE(texture);
+        machine.SetMeshTexture(texture, "body");
+        ASSERT_EQ(body->m_RenderState->GetTextureCount(), 1);
+        EXPECT_EQ(LayerFile(body->m_RenderState, 0), texture);
+    }
 }
 
 TEST_F(ModelTexture, SetMeshTextureSwapsTheDirtOfAVertexBox) {

@@ -111,6 +111,42 @@ TEST_F(InputFixture, MouseHasThreeRelativeAxesThenThreeButtons) {
     mouse->Release();
 }
 
+// A quick click between two reads (a slow frame) is seen once, then up; a
+// button held across reads stays down.
+TEST_F(InputFixture, AClickBetweenTwoReadsShowsTheButtonDownOnce) {
+    std::vector<DIDEVICEOBJECTINSTANCEA> objects;
+    std::vector<DIOBJECTDATAFORMAT> format;
+    IDirectInputDevice8A* mouse = Open(DI8DEVTYPE_MOUSE, objects, format);
+    ASSERT_NE(mouse, nullptr);
+    ASSERT_EQ(mouse->Acquire(), DI_OK);
+    auto button = [](Uint32 type, Uint8 which) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = which;
+        Push(e);
+    };
+    auto read = [&]() {
+        uint8_t state[16] = {};
+        mouse->Poll();
+        EXPECT_EQ(mouse->GetDeviceState(sizeof(state), state), DI_OK);
+        return std::vector<uint8_t>(state + 12, state + 15);
+    };
+    const std::vector<uint8_t> up{0, 0, 0}, left{0x80, 0, 0}, both{0x80, 0x80, 0};
+    EXPECT_EQ(read(), up);
+    button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+    EXPECT_EQ(read(), left);
+    EXPECT_EQ(read(), up);
+    button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
+    button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+    EXPECT_EQ(read(), both);
+    EXPECT_EQ(read(), (std::vector<uint8_t>{0, 0x80, 0}));
+    button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT);
+    EXPECT_EQ(read(), up);
+    mouse->Release();
+}
+
 TEST_F(InputFixture, KeyboardKeysFollowTheEventsAndLossFailsReads) {
     std::vector<DIDEVICEOBJECTINSTANCEA> objects;
     std::vector<DIOBJECTDATAFORMAT> format;

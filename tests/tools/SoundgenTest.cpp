@@ -22,6 +22,7 @@ TEST(Soundgen, CommittedFilesMatchTheToolsOutput) {
 
     const int compared = ExpectFilesEqualContent(dir.Path() + "/resources", dir.Path(), GAME_CONTENT_DIR);
     EXPECT_GT(compared, 0);
+    EXPECT_EQ(ExpectFilesEqualContent(dir.Path() + "/Sounds", dir.Path(), GAME_CONTENT_DIR), 4);
     EXPECT_EQ(ReadFileText(dir.File("tone.mp3")), ReadFileText(GAME_SOURCE_DIR "/tests/data/media/tone.mp3"));
 }
 
@@ -39,6 +40,14 @@ TEST(Soundgen, TheVoiceoversFillTheGroupsTheGameCalls) {
             SoundGroup* found = voiceovers.FindGroup(group);
             ASSERT_NE(found, nullptr) << group;
             EXPECT_GE(found->m_Members.size(), 1u) << group;
+        }
+    }
+    {
+        // The music folders, as the options window names them.
+        ScopedWorkingDir content(GAME_CONTENT_DIR);
+        for (const char* folder : {"Sounds\\Music\\Interface", "Sounds\\Music\\Game"}) {
+            EXPECT_TRUE(wizard->LoadMusicFolder(folder)) << folder;
+            EXPECT_TRUE(wizard->StartMusicFolder()) << folder;
         }
     }
     wizard->ReleaseAll();

@@ -335,6 +335,33 @@ TEST_F(ModelEntity, AReloadedAttacherRejoinsTheSameEntities) {
     EXPECT_TRUE(Near(follower->GetBonePositionByName("Bip01"), leader->GetBonePositionByName("Bip01 R Hand")));
 }
 
+// A ring of attachers, as a world file can join them: one move reaches each
+// model once and ends, leaving every link but the one closing the ring exact.
+TEST_F(ModelEntity, AMoveThroughARingOfAttachersVisitsEachModelOnce) {
+    zuWorld world;
+    JoinedFigures ab(world), c(world);
+    zuEntityModel* a = ab.figures[0];
+    zuEntityModel* b = ab.figures[1];
+    zuEntityModel* third = c.figures[0];
+    ab.attacher->AttachByBoneName(a, "Bip01 R Hand", b, "Bip01");
+    c.attacher->AttachByBoneName(b, "Bip01 R Hand", third, "Bip01");
+    auto* closing = new zuEntityAttacher();
+    world.AddEntity(closing, true, true, false);
+    closing->AttachByBoneName(third, "Bip01 R Hand", a, "Bip01");
+    ASSERT_EQ(a->GetAttacherCount(), 2u);
+    const D3DXVECTOR3 to(10.0f, 0.0f, 20.0f);
+    a->SetPosition(&to);
+    EXPECT_TRUE(Near(a->GetPosition(), to));
+    EXPECT_TRUE(Near(b->GetBonePositionByName("Bip01"), a->GetBonePositionByName("Bip01 R Hand")));
+    EXPECT_TRUE(Near(third->GetBonePositionByName("Bip01"), b->GetBonePositionByName("Bip01 R Hand"), 1e-3f));
+    // Any model of the ring may lead the next move.
+    const D3DXVECTOR3 back(-4.0f, 0.0f, 6.0f);
+    third->SetPosition(&back);
+    EXPECT_TRUE(Near(third->GetPosition(), back));
+    EXPECT_TRUE(Near(b->GetBonePositionByName("Bip01 R Hand"), third->GetBonePositionByName("Bip01"), 1e-3f));
+    EXPECT_TRUE(Near(a->GetBonePositionByName("Bip01 R Hand"), b->GetBonePositionByName("Bip01"), 1e-3f));
+}
+
 TEST_F(ModelEntity, DestroyedOrReplacedModelsLeaveNoDanglingAttachers) {
     zuWorld world;
     JoinedFigures joined(world);

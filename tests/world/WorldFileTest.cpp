@@ -83,6 +83,13 @@ TEST_F(WorldFile, OldVersionsReadTheirOwnStartForms) {
     std::string text = SaveText(world, false);
     EXPECT_NE(text.find("<startPoint X=\"12\" Y=\"34\" />"), std::string::npos) << text;
     EXPECT_EQ(text.find("startpoint"), std::string::npos);
+    // ... stamped with the version of those forms, so the file reads back.
+    EXPECT_NE(text.find("<Version>1.1</Version>"), std::string::npos) << text;
+    zuWorld reloaded;
+    LoadText(reloaded, text, false);
+    EXPECT_FLOAT_EQ(reloaded.GetStartPoint().x, 12.0f);
+    EXPECT_FLOAT_EQ(reloaded.GetStartPoint().y, 34.0f);
+    EXPECT_EQ(reloaded.GetStartRotation(), D3DXQUATERNION(0.5f, 0.5f, 0.5f, 0.5f));
 }
 
 TEST_F(WorldFile, ADuplicateEntityIdIsRefused) {

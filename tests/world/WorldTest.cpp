@@ -58,6 +58,22 @@ TEST(WorldIds, NegativeAndTakenIdsAreRefused) {
     EXPECT_EQ(world.GetEntityIDs(), std::vector<int>({3}));
 }
 
+// Listed twice, an entity would be deleted twice when the world clears.
+TEST(WorldIds, AnEntityAlreadyListedIsNotAddedAgain) {
+    zuWorld world;
+    zuEntity* entity = new zuEntity();
+    ASSERT_TRUE(world.AddEntity(entity, true, true, false));
+    const int id = entity->GetEntityID();
+    EXPECT_FALSE(world.AddEntity(entity, true, true, false));
+    EXPECT_FALSE(world.AddEntity(entity, true, false, false));
+    // Queued and then applied, it still joins only once.
+    EXPECT_FALSE(world.AddEntity(entity, true, true, true));
+    world.Update(0.1f);
+    EXPECT_EQ(world.GetEntities(), std::vector<zuEntity*>({entity}));
+    EXPECT_EQ(entity->GetEntityID(), id);
+    EXPECT_EQ(world.GetEntityIDs(), std::vector<int>({id}));
+}
+
 TEST(WorldIds, DeletingFreesTheIdButTheQueueDoesNot) {
     zuWorld world;
     zuEntity* first = new zuEntity();

@@ -1,5 +1,6 @@
 // soundgen: writes the game's sample sound effects (WAV), the theme music
-// (short OGG pieces and their sequence file) and a small MP3 test fixture.
+// (short OGG pieces and their sequence file), the two music folders and a
+// small MP3 test fixture.
 // Everything is synthesised here from sine tones and a fixed-seed noise, so the
 // output is the same on every run.
 //
@@ -348,6 +349,14 @@ int main(int argc, char** argv) {
     AddTone(outro, 0.0, 1.0, NoteHz(-5), 0.3, 3.0);
     ok &= WriteOgg(theme / "outro.ogg", outro, 2);
     ok &= WriteFile(theme / "theme.xml", kThemeXml);
+
+    // The music folders the options window starts when sound effects come
+    // back on: two short pieces each, in the menus and in a game.
+    const std::filesystem::path folders = content / "Sounds" / "Music";
+    ok &= WriteOgg(folders / "Interface" / "menu1.ogg", MusicPiece(1, 2.0), 21);
+    ok &= WriteOgg(folders / "Interface" / "menu2.ogg", MusicPiece(2, 2.0), 22);
+    ok &= WriteOgg(folders / "Game" / "site1.ogg", MusicPiece(2, 2.0), 31);
+    ok &= WriteOgg(folders / "Game" / "site2.ogg", MusicPiece(3, 2.0), 32);
 
     if (argc >= 3) {
 #ifdef SOUNDGEN_HAVE_LAME

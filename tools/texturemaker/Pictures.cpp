@@ -404,3 +404,73 @@ bool WriteEventPictures(const std::filesystem::path& content) {
         if (!WriteTga(EventPicture(p.words, p.skyTop, p.skyBottom, p.sun), events / p.file)) return false;
     return true;
 }
+
+namespace {
+
+// A 16-pixel slab like the push buttons' (light rim top-left, dark rim
+// bottom-right; pressed: the other way round) in the state's tone.
+void Slab(Canvas& c, int tone, bool pressed) {
+    const Rgb face = Hex(uint32_t((tone << 16) | (tone << 8) | std::min(255, tone + 0x20)));
+    c.Rect(0, 0, float(c.Width()), float(c.Height()), face);
+    const Rgb light = Mix(face, Hex(0xffffff), 0.45f), dark = Mix(face, Hex(0x000000), 0.5f);
+    const Rgb& topLeft = pressed ? dark : light;
+    const Rgb& bottomRight = pressed ? light : dark;
+    const float w = float(c.Width()), h = float(c.Height());
+    c.Rect(0, 0, w - 1, 0.5f, topLeft);
+    c.Rect(0, 0, 0.5f, h - 1, topLeft);
+    c.Rect(0, h - 1.5f, w - 1, h - 1, bottomRight);
+    c.Rect(w - 1.5f, 0, w - 1, h - 1, bottomRight);
+}
+
+// A solid triangle pointing one way (0 up, 1 down, 2 left, 3 right), drawn
+// as steps one pixel apart.
+void Arrow(Canvas& c, int direction, const Rgb& color) {
+    for (int i = 0; i < 5; ++i) {
+        const float a = 5.5f + float(i), half = float(i) + 0.5f;
+        const float centre = 8.0f;
+        switch (direction) {
+        case 0: c.Rect(centre - half, a, centre + half - 1, a, color); break;
+        case 1: c.Rect(centre - half, 15 - a, centre + half - 1, 15 - a, color); break;
+        case 2: c.Rect(a, centre - half, a, centre + half - 1, color); break;
+        default: c.Rect(15 - a, centre - half, 15 - a, centre + half - 1, color); break;
+        }
+    }
+}
+
+}  // namespace
+
+bool WriteScrollPictures(const std::filesystem::path& content) {
+    const std::filesystem::path common = content / "ui" / "common";
+    const struct {
+        const char* stem;
+        int direction;
+    } arrows[] = {{"UI_ScrollUpArrow", 0}, {"UI_ScrollDownArrow", 1}, {"UI_ScrollLeftArrow", 2}, {"UI_ScrollRightArrow", 3}};
+    const struct {
+        const char* ending;
+        int tone;
+        bool pressed;
+    } states[] = {{"_N.bmp", 0x70, false}, {"_R.bmp", 0x90, false}, {"_C.bmp", 0x58, true}};
+    for (const auto& arrow : arrows)
+        for (const auto& state : states) {
+            Canvas c(16, 16);
+            Slab(c, state.tone, state.pressed);
+            Arrow(c, arrow.direction, Hex(0xf0f0e8));
+            if (!WriteBmp(c, common / (std::string(arrow.stem) + state.ending))) return false;
+        }
+    // The thumbs: a raised slab with three grip lines across the way it slides.
+    Canvas thumb(16, 24), hthumb(24, 16);
+    Slab(thumb, 0x80, false);
+    Slab(hthumb, 0x80, false);
+    for (int i = 0; i < 3; ++i) {
+        thumb.Rect(4, 9.0f + 3 * i, 11, 9.0f + 3 * i, Hex(0x3a4048));
+        hthumb.Rect(9.0f + 3 * i, 4, 9.0f + 3 * i, 11, Hex(0x3a4048));
+    }
+    // The tracks: a dark groove, tiled along the bar.
+    Canvas back(16, 16), hback(16, 16);
+    back.Rect(0, 0, 16, 16, Hex(0x2c3038));
+    hback.Rect(0, 0, 16, 16, Hex(0x2c3038));
+    back.Rect(7, 0, 8, 16, Hex(0x20242a));
+    hback.Rect(0, 7, 16, 8, Hex(0x20242a));
+    return WriteBmp(thumb, common / "UI_ScrollSlider_N.bmp") && WriteBmp(hthumb, common / "UI_ScrollHSlider_N.bmp") &&
+           WriteBmp(back, common / "UI_ScrollBack.bmp") && WriteBmp(hback, common / "UI_ScrollHBack.bmp");
+}

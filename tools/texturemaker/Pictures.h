@@ -15,3 +15,9 @@ bool WriteWaitPictures(const std::filesystem::path& content);
 // The events window's pictures under "ui/qor_event/" (128 x 96): weather,
 // visitors, donation, herd, money and materials.
 bool WriteEventPictures(const std::filesystem::path& content);
+
+// The scroll bars' and drop-downs' pictures under "ui/common/": the four
+// arrows "UI_Scroll<Up|Down|Left|Right>Arrow" in the states "_N", "_R" and
+// "_C" (16 x 16), the thumbs "UI_ScrollSlider_N" and "UI_ScrollHSlider_N"
+// and the track tiles "UI_ScrollBack" and "UI_ScrollHBack".
+bool WriteScrollPictures(const std::filesystem::path& content);

@@ -4,7 +4,7 @@
 // with a black rim pointing at its top-left pixel, and the four state pictures
 // of the interface's push buttons "ui/common/button_<state>.tga"; then the
 // start-up splash pictures, the wait-screen pictures and the events window's
-// pictures (Pictures.cpp).
+// pictures and the scroll bars' pictures (Pictures.cpp).
 #include "graphics/BitmapCodec.h"
 #include "graphics/TargaCodec.h"
 #include "tools/texturemaker/Pictures.h"
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     if (!out) return 1;
     return WriteCursor(argv[1]) && WriteButtons(argv[1]) && WriteSplashPictures(argv[1]) && WriteWaitPictures(argv[1]) &&
-                   WriteEventPictures(argv[1])
+                   WriteEventPictures(argv[1]) && WriteScrollPictures(argv[1])
                ? 0
                : 1;
 }

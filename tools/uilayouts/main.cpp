@@ -13,6 +13,12 @@
 #include "gui/widgets/Button.h"
 #include "gui/widgets/DisplayBox.h"
 #include "gui/widgets/TextBox.h"
+#include "gui/layout/Grid.h"
+#include "gui/layout/Group.h"
+#include "gui/layout/ListBox.h"
+#include "gui/Properties.h"
+#include "tools/uilayouts/Dialogs.h"
+#include "tools/uilayouts/Kit.h"
 
 #include <cctype>
 #include <cstdio>
@@ -21,44 +27,6 @@
 #include <fstream>
 
 namespace {
-
-guiImage* Background(const zuColor& color) {
-    guiImageParams params;
-    params.size = guiVector(1, 1, COORD_FRACTION);
-    params.foreColor = color;
-    return new guiImage(params);
-}
-
-guiButton* LabelledButton(const char* name, const char* label, float x, float y, float width = 64,
-                          float height = 24, const char* labelName = nullptr) {
-    const char* files[4] = {"ui/common/button_normal.tga", "ui/common/button_rollover.tga",
-                            "ui/common/button_clicked.tga", "ui/common/button_disabled.tga"};
-    guiImageParams image;
-    image.filename = files[0];
-    image.size = guiVector(width, height);
-    image.foreColor = zuColor(1, 1, 1, 1);
-    guiButton* button = new guiButton(name, guiVector(x, y), image);
-    for (int s = 1; s < 4; ++s) {
-        image.filename = files[s];
-        button->SetStateImage(s, image);
-    }
-    guiTextParams text;
-    text.text = label;
-    text.font = "sans12";
-    text.foreColor = zuColor(1, 1, 1, 1);
-    // The pen on the baseline, roughly centred on the slab.
-    text.position = guiVector(width / 2 - 4 * float(std::string(label).size()), height / 2 + 4);
-    guiText* words = new guiText(text);
-    if (labelName) words->SetName(labelName);
-    button->AddChild(words, nullptr);
-    return button;
-}
-
-bool Write(guiWindow& window, const std::filesystem::path& file) {
-    std::ofstream out(file, std::ios::trunc);
-    WriteLayoutText(out, window);
-    return bool(out);
-}
 
 bool MessageBoxLayout(const std::filesystem::path& file) {
     guiWindow window("message box", guiVector(0.5f, 0.5f, COORD_FRACTION), guiVector(300, 140),
@@ -114,27 +82,6 @@ bool TooltipLayout(const std::filesystem::path& file) {
     return Write(window, file);
 }
 
-const zuColor kSlate(0.08f, 0.1f, 0.14f, 0.92f);
-const zuColor kBand(0.2f, 0.3f, 0.45f, 1);
-const zuColor kCream(0.96f, 0.93f, 0.82f, 1);
-const zuColor kBronze(0.75f, 0.54f, 0.29f, 1);
-
-// A line of text centred in a strip across the whole width.
-guiGlyph* CentredText(const char* name, const char* text, const char* font, float y, float height,
-                      const zuColor& color) {
-    guiTextBoxParams params;
-    params.name = name;
-    params.text = text;
-    params.font = font;
-    params.position = guiVector(0, y);
-    params.size = guiVector(guiCoord(1, COORD_FRACTION), guiCoord(height, COORD_PIXELS));
-    params.align = ALIGN_HCENTER | ALIGN_VCENTER;
-    params.edit = false;
-    params.scroll = false;
-    params.foreColor = color;
-    return params.CreateGlyph();
-}
-
 // The main menu (stand-in until the game's own is built): a full-screen backdrop, the title, a button that
 // starts a free game on the sample site and a quit button of 120 x 40
 // centred on (400, 400) of an 800 x 600 screen.
@@ -170,12 +117,122 @@ bool PanelLayout(const std::filesystem::path& file, const char* name, const char
     return Write(window, file);
 }
 
+guiGroup* Group(const char* name, const guiVector& position, const guiVector& size) {
+    guiGroup* group = new guiGroup(position, size);
+    group->SetName(name);
+    return group;
+}
+
+guiImage* Picture(const char* name, const char* file, const guiVector& position, const guiVector& size,
+                  const zuColor& color = zuColor(1, 1, 1, 1)) {
+    guiImageParams params;
+    params.filename = file ? file : "";
+    params.position = position;
+    params.size = size;
+    params.foreColor = color;
+    guiImage* image = new guiImage(params);
+    if (name) image->SetName(name);
+    return image;
+}
+
+// The HUD's meters, schedule, radar, worker and camera buttons, the window
+// buttons and the four catalogue bars with their grids.
+void HudPanels(guiWindow& window) {
+    // The schedule: a frame under the day whose bar grows with the days.
+    guiGroup* schedule = Group("schedule frame", guiVector(600, 34), guiVector(110, 10));
+    schedule->AddChild(Picture(nullptr, nullptr, guiVector(0, 0), guiVector(1, 1, COORD_FRACTION), kSlate), nullptr);
+    guiGroup* bar = Group("Schedule Bar", guiVector(0, 0), guiVector(0, 0.9f, COORD_FRACTION));
+    bar->AddChild(Picture("bar img", nullptr, guiVector(0, 0), guiVector(1, 1, COORD_FRACTION), zuColor(0, 1, 0, 1)),
+                  nullptr);
+    schedule->AddChild(bar, nullptr);
+    window.AddChild(schedule, nullptr);
+
+    // Five waste meters, each a column in its own frame.
+    for (int i = 0; i < 5; ++i) {
+        guiGroup* frame = Group(("meter frame " + std::to_string(i)).c_str(), guiVector(8 + 26.0f * float(i), 150),
+                                guiVector(24, 80));
+        frame->AddChild(Picture(nullptr, nullptr, guiVector(0, 0), guiVector(1, 1, COORD_FRACTION), kSlate), nullptr);
+        frame->AddChild(Picture(("meter" + std::to_string(i)).c_str(), nullptr,
+                                guiVector(0.4f, 0.06f, COORD_FRACTION), guiVector(0.15f, 0.48f, COORD_FRACTION),
+                                kBronze),
+                        nullptr);
+        window.AddChild(frame, nullptr);
+    }
+
+    // Everything the player may hide at once.
+    guiGroup* all = Group("Hide All Group", guiVector(0, 0), guiVector(1, 1, COORD_FRACTION));
+    all->AddChild(LabelledButton("NextEmployee", "Emp", 8, 240, 48, 24), nullptr);
+    all->AddChild(LabelledButton("NextIdleEmployee", "Idle", 60, 240, 48, 24), nullptr);
+    all->AddChild(LabelledButton("NextEngineer", "Frm", 112, 240, 48, 24), nullptr);
+    all->AddChild(LabelledButton("game button", "Menu", 8, 272, 48, 24), nullptr);
+    all->AddChild(LabelledButton("business report", "Report", 60, 272, 48, 24), nullptr);
+    all->AddChild(LabelledButton("project plan", "Plan", 112, 272, 48, 24), nullptr);
+    all->AddChild(LabelledButton("employee btn", "Hire", 8, 304, 72, 24), nullptr);
+    all->AddChild(LabelledButton("equipment btn", "Lease", 88, 304, 72, 24), nullptr);
+    all->AddChild(Group("Selection Group", guiVector(600, 420), guiVector(192, 172)), nullptr);
+
+    // The camera buttons slide up out of sight in a narrow frame.
+    guiGroup* cameraFrame = Group("camera frame", guiVector(740, 60), guiVector(0, 200));
+    guiGroup* camera = Group("Camera Group", guiVector(1.0f, 0.085f, COORD_FRACTION), guiVector(52, 60));
+    camera->AddChild(LabelledButton("CameraMode", "Eye", 0, 0, 52, 24), nullptr);
+    cameraFrame->AddChild(camera, nullptr);
+    all->AddChild(cameraFrame, nullptr);
+    all->AddChild(LabelledButton("cam btns hide btn", "Cam", 740, 40, 52, 18), nullptr);
+
+    // The radar picture in the top left corner of the lower half.
+    guiGroup* radar = Group("radar group", guiVector(600, 64), guiVector(192, 192));
+    guiGroup* radarImages = Group("radar img group", guiVector(0, 0), guiVector(1, 1, COORD_FRACTION));
+    radarImages->AddChild(Picture("radar img", nullptr, guiVector(0, 0), guiVector(1, 1, COORD_FRACTION)), nullptr);
+    radar->AddChild(radarImages, nullptr);
+    radar->AddChild(LabelledButton("radarBtn Down", "v", 168, 0, 24, 18), nullptr);
+    all->AddChild(radar, nullptr);
+    all->AddChild(LabelledButton("radarBtn Up", "^", 768, 258, 24, 18), nullptr);
+
+    // The catalogue bars slide up from below the frame's bottom edge.
+    guiGroup* bars = Group("catalogue bars", guiVector(guiCoord(170, COORD_PIXELS), guiCoord(0.4f, COORD_FRACTION)),
+                           guiVector(guiCoord(96, COORD_PIXELS), guiCoord(0.6f, COORD_FRACTION)));
+    const struct {
+        const char* bar;
+        const char* grid;
+        const char* hide;
+        const char* info;
+        const char* left;
+        const char* right;
+    } catalogue[] = {
+        {"Employee Bar", "Employee Grid", "employee hide", "employee info btn", "scroll employee grid left",
+         "scroll employee grid right"},
+        {"Equipment Bar", "Equipment Grid", "equipment hide", "equipment info btn", "scroll equip grid left",
+         "scroll equip grid right"},
+        {"Structure Bar", "Structure Grid", "structure hide", "structure info btn", "scroll Structure grid left",
+         "scroll Structure grid right"},
+        {"Item Bar", "Item Grid", "item hide", "item info btn", nullptr, nullptr},
+    };
+    for (const auto& c : catalogue) {
+        guiGroup* group = Group(c.bar, guiVector(0.0f, 1.0f, COORD_FRACTION),
+                                guiVector(guiCoord(1, COORD_FRACTION), guiCoord(0.92f, COORD_FRACTION)));
+        group->AddChild(Picture(nullptr, nullptr, guiVector(0, 0), guiVector(1, 1, COORD_FRACTION), kSlate), nullptr);
+        group->AddChild(LabelledButton(c.hide, "x", 72, 0, 24, 18), nullptr);
+        group->AddChild(LabelledButton(c.info, "?", 0, 0, 24, 18), nullptr);
+        if (c.left) group->AddChild(LabelledButton(c.left, "<", 26, 0, 20, 18), nullptr);
+        if (c.right) group->AddChild(LabelledButton(c.right, ">", 48, 0, 20, 18), nullptr);
+        guiGrid* grid = new guiGrid(guiTreeViewParams(5, 59, 1, {64}));
+        grid->SetName(c.grid);
+        grid->SetPosition(guiVector(16, 22));
+        grid->SetSize(guiVector(68, 300));
+        group->AddChild(grid, nullptr);
+        group->SetVisible(false);
+        bars->AddChild(group, nullptr);
+    }
+    all->AddChild(bars, nullptr);
+    window.AddChild(all, nullptr);
+}
+
 // The HUD until it is built: a window over the whole screen with the day
 // and the game-speed button in its top right corner.
 bool HudLayout(const std::filesystem::path& file) {
-    guiWindow window("hud", guiVector(0, 0), guiVector(1, 1, COORD_FRACTION), ALIGN_LEFT | ALIGN_TOP);
+    guiWindow window("gamehud window", guiVector(0, 0), guiVector(1, 1, COORD_FRACTION), ALIGN_LEFT | ALIGN_TOP);
     window.AddRef();
-    window.SetNotes("The HUD until it is built: the day and the game-speed button.");
+    window.SetNotes("The HUD until it is built: the cash, the day and the game-speed button.");
     guiTextBoxParams day;
     day.name = "Day";
     day.font = "bar16m";
@@ -198,7 +255,116 @@ bool HudLayout(const std::filesystem::path& file) {
     clock.scroll = false;
     clock.foreColor = kCream;
     window.AddChild(clock.CreateGlyph(), nullptr);
+    guiTextBoxParams cash;
+    cash.name = "Cash";
+    cash.font = "bar16m";
+    cash.position = guiVector(460, 8);
+    cash.size = guiVector(130, 24);
+    cash.align = ALIGN_RIGHT | ALIGN_VCENTER;
+    cash.edit = false;
+    cash.scroll = false;
+    cash.foreColor = zuColor(1, 1, 1, 1);
+    window.AddChild(cash.CreateGlyph(), nullptr);
+    // The newest five messages, newest on top, under the top left corner.
+    guiListBox* messages = new guiListBox(guiVector(8, 40), guiVector(380, 96));
+    messages->SetName("MessageList");
+    guiPropertyTable font;
+    font.AddProperty("Font", "sans12");
+    messages->SetProperties(font);
+    messages->SetItemColor(kCream);
+    window.AddChild(messages, nullptr);
+    HudPanels(window);
     return Write(window, file);
+}
+
+// A plain left-aligned line of text.
+guiGlyph* LineText(const char* name, const char* font, float x, float y, float width, float height,
+                   const zuColor& color) {
+    guiTextBoxParams params;
+    params.name = name;
+    params.font = font;
+    params.position = guiVector(x, y);
+    params.size = guiVector(width, height);
+    params.align = ALIGN_LEFT | ALIGN_VCENTER;
+    params.edit = false;
+    params.scroll = false;
+    params.foreColor = color;
+    return params.CreateGlyph();
+}
+
+// A titled panel as the game windows share it.
+void TitledPanel(guiWindow& window, const char* title) {
+    window.AddChild(Background(kSlate), nullptr);
+    guiImageParams band;
+    band.size = guiVector(guiCoord(1, COORD_FRACTION), guiCoord(28, COORD_PIXELS));
+    band.foreColor = kBand;
+    window.AddChild(new guiImage(band), nullptr);
+    window.AddChild(CentredText("caption", title, "bar16m", 0, 28, zuColor(1, 0.9f, 0.5f, 1)), nullptr);
+}
+
+// The info window: one catalogue item's title, cost, picture and two
+// descriptions, and "ok button" to go back to the game.
+bool InfoLayout(const std::filesystem::path& file) {
+    guiWindow window("info window", guiVector(0.5f, 0.5f, COORD_FRACTION), guiVector(360, 260),
+                     ALIGN_HCENTER | ALIGN_VCENTER);
+    window.AddRef();
+    window.SetNotes("The info window: a catalogue item's title, cost, picture and descriptions.");
+    TitledPanel(window, "Information");
+    window.AddChild(LineText("title", "bar16m", 148, 36, 200, 22, kCream), nullptr);
+    window.AddChild(LineText("cost", "sans12", 148, 60, 200, 18, kBronze), nullptr);
+    window.AddChild(LineText("description_short", "sans12", 148, 80, 200, 36, kCream), nullptr);
+    guiImageParams picture;
+    picture.position = guiVector(12, 36);
+    picture.size = guiVector(128, 96);
+    picture.foreColor = zuColor(1, 1, 1, 1);
+    guiGlyph* image = picture.CreateGlyph();
+    image->SetName("image");
+    window.AddChild(image, nullptr);
+    guiDisplayBox* description = new guiDisplayBox(guiVector(12, 140), guiVector(336, 76));
+    description->SetName("description_long");
+    window.AddChild(description, nullptr);
+    window.AddChild(LabelledButton("ok button", "Ok", 148, 226), nullptr);
+    return Write(window, file);
+}
+
+// The inspector: two lines and an icon over a grid of label and value rows
+// and a grid of history lines, and "ok" to close it.
+bool InspectorLayout(const std::filesystem::path& file) {
+    guiWindow window("inspector window", guiVector(0.5f, 0.5f, COORD_FRACTION), guiVector(300, 380),
+                     ALIGN_HCENTER | ALIGN_VCENTER);
+    window.AddRef();
+    window.SetNotes("The inspector: the selected entity's lines, icon, facts and history.");
+    TitledPanel(window, "Inspector");
+    guiImageParams icon;
+    icon.position = guiVector(12, 36);
+    icon.size = guiVector(48, 48);
+    icon.foreColor = zuColor(1, 1, 1, 1);
+    guiGlyph* picture = icon.CreateGlyph();
+    picture->SetName("Icon");
+    window.AddChild(picture, nullptr);
+    window.AddChild(LineText("Desc1", "bar16m", 68, 36, 220, 22, kCream), nullptr);
+    window.AddChild(LineText("Desc2", "sans12", 68, 60, 220, 20, kCream), nullptr);
+    guiGrid* info = new guiGrid(guiTreeViewParams(0, 18, 2, {130, 130}));
+    info->SetName("Info Grid");
+    info->SetPosition(guiVector(12, 92));
+    info->SetSize(guiVector(276, 150));
+    window.AddChild(info, nullptr);
+    guiGrid* history = new guiGrid(guiTreeViewParams(0, 18, 1, {260}));
+    history->SetName("History Grid");
+    history->SetPosition(guiVector(12, 250));
+    history->SetSize(guiVector(276, 90));
+    window.AddChild(history, nullptr);
+    window.AddChild(LabelledButton("ok", "Ok", 118, 348), nullptr);
+    return Write(window, file);
+}
+
+// One row cell of the inspector's grids: a group holding the text box "text".
+bool InspectorTextCellLayout(const std::filesystem::path& file) {
+    guiGroup cell(guiVector(0, 0), guiVector(1, 1, COORD_FRACTION));
+    cell.AddRef();
+    cell.SetName("inspector text cell");
+    cell.AddChild(LineText("text", "sans12", 2, 0, 126, 18, kCream), nullptr);
+    return Write(cell, file);
 }
 
 // The wait, loading and saving dialog: one picture the game swaps.
@@ -257,14 +423,24 @@ std::string ContentFileName(const std::string& layoutFile) {
     return name;
 }
 
+// The options window writes its four pages beside it.
+bool OptionsWindowLayouts(const std::filesystem::path& file) { return OptionsLayouts(file.parent_path()); }
+
 // The main menu, then every window of the game's window table: the layout
 // drawn here for the windows that have their own, a titled panel for the rest.
 bool GameLayouts(const std::filesystem::path& ui) {
     const struct {
         const char* file;
         bool (*write)(const std::filesystem::path&);
-    } own[] = {{"qor_hud.zub", HudLayout}, {"qor_loading.zub", LoadingLayout}, {"qor_event.zub", EventLayout}};
-    bool ok = MainMenuLayout(ui / "qor_main.zub");
+    } own[] = {{"qor_hud.zub", HudLayout},
+               {"qor_loading.zub", LoadingLayout},
+               {"qor_event.zub", EventLayout},
+               {"qor_info.zub", InfoLayout},
+               {"qor_inspector.zub", InspectorLayout},
+               {"qor_hint.zub", HintLayout},
+               {"qor_business_report.zub", BusinessReportLayout},
+               {"qor_options.zub", OptionsWindowLayouts}};
+    bool ok = MainMenuLayout(ui / "qor_main.zub") && InspectorTextCellLayout(ui / "qor_inspector_text_cell.zub");
     for (const GameWindowRow& row : GetGameWindowTable()) {
         const std::string file = ContentFileName(row.layoutFile);
         if (row.panelTitle) {

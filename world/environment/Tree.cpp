@@ -184,9 +184,11 @@ void EntityTree::DeleteLeafEmitters() {
     for (zuParticleEmitter* emitter : emitters) {
         if (m_World) {
             // One the world has deleted already (a world clearing itself
-            // deletes its entities in turn) is no longer in its list.
+            // deletes its entities in turn) is no longer in its list; one
+            // made during an update may still wait to join it.
             const std::vector<zuEntity*>& entities = m_World->GetEntities();
-            if (std::find(entities.begin(), entities.end(), emitter) != entities.end())
+            if (std::find(entities.begin(), entities.end(), emitter) != entities.end() ||
+                m_World->IsQueuedForAddition(emitter))
                 m_World->DeleteEntity(emitter, false);
         } else {
             delete emitter;

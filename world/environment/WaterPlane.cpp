@@ -93,11 +93,18 @@ const char* zuEntityWaterPlane::GetTechniqueName(int shaderLevel) {
 void zuEntityWaterPlane::Build(float width, float length) {
     m_Width = width;
     m_Length = length;
+    BuildMesh();
+    // The ground under the water is water whether or not a mesh shows it.
+    SetLevel(m_Level, true);
+}
+
+bool zuEntityWaterPlane::BuildMesh() {
+    const float width = m_Width, length = m_Length;
     DeleteMesh();
     ReleaseEffect();
     zuGraphicsManager* graphics = zuGraphicsManager::GetInstance();
     IDirect3DDevice9* device = zuGraphicsManager::GetDevice();
-    if (!graphics || !device) return;
+    if (!graphics || !device) return false;
 
     if (m_VertexDeclaration) m_VertexDeclaration->Release();
     m_VertexDeclaration = nullptr;
@@ -108,7 +115,7 @@ void zuEntityWaterPlane::Build(float width, float length) {
     };
     if (FAILED(device->CreateVertexDeclaration(elements, &m_VertexDeclaration)) || !m_VertexDeclaration) {
         m_VertexDeclaration = nullptr;
-        return;
+        return false;
     }
     D3DCAPS9 caps{};
     device->GetDeviceCaps(&caps);
@@ -119,7 +126,7 @@ void zuEntityWaterPlane::Build(float width, float length) {
     const int vertexCount = (columns + 1) * (rows + 1);
     const int triangleCount = 2 * columns * rows;
     // The grid's indices are 16 bits: a water wider than that draws nothing.
-    if (triangleCount <= 0 || vertexCount > 65536) return;
+    if (triangleCount <= 0 || vertexCount > 65536) return false;
 
     std::vector<uint16_t> indices;
     indices.reserve(size_t(triangleCount) * 3);
@@ -185,7 +192,7 @@ void zuEntityWaterPlane::Build(float width, float length) {
             }
         }
     }
-    SetLevel(m_Level, true);
+    return true;
 }
 
 void zuEntityWaterPlane::SetLevel(float level, bool updatePathGrid) {

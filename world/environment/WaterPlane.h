@@ -31,7 +31,8 @@ public:
     void RestoreDeviceObjects() override;
     void InvalidateDeviceObjects() override;
 
-    // Builds the surface for a world of that size.
+    // Builds the surface for a world of that size and marks the path grid
+    // under it, also when the world is too small or too large for a mesh.
     void Build(float width, float length);
     void SetLevel(float level, bool updatePathGrid);
 
@@ -65,6 +66,8 @@ protected:
     static float s_WaterTime;
 
 private:
+    // The mesh and material alone; false when the water gets no mesh.
+    bool BuildMesh();
     void DeleteMesh();
     void ReleaseEffect();
 };

@@ -1,0 +1,80 @@
+// The catalogue of hints: every XML file of a folder holds a list of hints,
+// filed by category, each with a count of how often it was shown. The game
+// asks for a hint by category and name when the player first meets a
+// situation; the hint window shows it once (or as often as the caller
+// allows), unless hints are off or the player is busy placing something.
+#pragma once
+
+#include "framework/Singleton.h"
+
+#include <list>
+#include <map>
+#include <string>
+
+class TiXmlElement;
+
+class Hint {
+public:
+    // Fills the fields whose child elements are present.
+    void Read(const TiXmlElement* element);
+    // Appends a "hint" element with "name", "text", "category" and
+    // "displayCount" to the parent.
+    void Write(TiXmlElement* parent) const;
+
+    std::string GetName() const { return m_Name; }
+    std::string GetText() const { return m_Text; }
+    std::string GetCategory() const { return m_Category; }
+    int GetDisplayCount() const { return m_DisplayCount; }
+    void SetCategory(const std::string& category) { m_Category = category; }
+    void SetDisplayCount(int count) { m_DisplayCount = count; }
+
+private:
+    std::string m_Name;
+    std::string m_Text;
+    std::string m_Category;
+    int m_DisplayCount = 0;
+};
+
+// The hint window as the catalogue fills it (found by its name, "hint
+// window").
+class HintView {
+public:
+    virtual ~HintView() = default;
+    virtual void SetTitle(const std::string& text) = 0;
+    virtual void SetText(const std::string& text) = 0;
+};
+
+class HintManager : public zuSingleton<HintManager> {
+public:
+    // Reads the folder's hint files unless the folder name is empty.
+    explicit HintManager(const std::string& folder);
+    ~HintManager();
+    HintManager(const HintManager&) = delete;
+    HintManager& operator=(const HintManager&) = delete;
+
+    void Clear();
+    // Reads every "*.xml" of the folder; returns the number of files read.
+    int LoadFolder(const std::string& folder);
+    // Appends a record for each "hint" child of the element. A hint without
+    // a category is filed under its file's base name.
+    void ReadHints(const TiXmlElement* element);
+    // Appends a "hints" element holding every hint shown at least once.
+    void Save(TiXmlElement* parent) const;
+    // Reads a saved game's "hints" child of the world element: each saved
+    // count replaces the count of the record of the same category and name;
+    // a saved hint the folder lacks is appended.
+    void LoadSaved(const TiXmlElement* worldElement);
+
+    // The category is matched exactly, the name without regard to case;
+    // the first record read answers.
+    Hint* FindHint(const std::string& category, const std::string& name) const;
+    // True when the hint window was filled (and shown, unless another
+    // window was modal already). maxCount below 0 means no limit.
+    bool ShowHint(const std::string& category, const std::string& name, int maxCount);
+    bool ShowHintRecord(Hint* hint, int maxCount);
+
+    int GetCategoryCount() const { return int(m_Categories.size()); }
+
+private:
+    std::map<std::string, std::list<Hint*>> m_Categories;
+};

@@ -1,0 +1,125 @@
+#include "tools/uilayouts/Kit.h"
+
+#include "gui/ImageGlyph.h"
+#include "gui/Layout.h"
+#include "gui/Window.h"
+#include "gui/text/Text.h"
+#include "gui/widgets/Button.h"
+#include "gui/widgets/CheckBox.h"
+#include "gui/widgets/Slider.h"
+#include "gui/widgets/TextBox.h"
+
+#include <fstream>
+#include <string>
+
+const zuColor kSlate(0.08f, 0.1f, 0.14f, 0.92f);
+const zuColor kBand(0.2f, 0.3f, 0.45f, 1);
+const zuColor kCream(0.96f, 0.93f, 0.82f, 1);
+const zuColor kBronze(0.75f, 0.54f, 0.29f, 1);
+
+// A line of text centred in a strip across the whole width.
+guiGlyph* CentredText(const char* name, const char* text, const char* font, float y, float height,
+                      const zuColor& color) {
+    guiTextBoxParams params;
+    params.name = name;
+    params.text = text;
+    params.font = font;
+    params.position = guiVector(0, y);
+    params.size = guiVector(guiCoord(1, COORD_FRACTION), guiCoord(height, COORD_PIXELS));
+    params.align = ALIGN_HCENTER | ALIGN_VCENTER;
+    params.edit = false;
+    params.scroll = false;
+    params.foreColor = color;
+    return params.CreateGlyph();
+}
+
+
+guiImage* Background(const zuColor& color) {
+    guiImageParams params;
+    params.size = guiVector(1, 1, COORD_FRACTION);
+    params.foreColor = color;
+    return new guiImage(params);
+}
+
+guiButton* LabelledButton(const char* name, const char* label, float x, float y, float width,
+                          float height, const char* labelName) {
+    const char* files[4] = {"ui/common/button_normal.tga", "ui/common/button_rollover.tga",
+                            "ui/common/button_clicked.tga", "ui/common/button_disabled.tga"};
+    guiImageParams image;
+    image.filename = files[0];
+    image.size = guiVector(width, height);
+    image.foreColor = zuColor(1, 1, 1, 1);
+    guiButton* button = new guiButton(name, guiVector(x, y), image);
+    for (int s = 1; s < 4; ++s) {
+        image.filename = files[s];
+        button->SetStateImage(s, image);
+    }
+    guiTextParams text;
+    text.text = label;
+    text.font = "sans12";
+    text.foreColor = zuColor(1, 1, 1, 1);
+    // The pen on the baseline, roughly centred on the slab.
+    text.position = guiVector(width / 2 - 4 * float(std::string(label).size()), height / 2 + 4);
+    guiText* words = new guiText(text);
+    if (labelName) words->SetName(labelName);
+    button->AddChild(words, nullptr);
+    return button;
+}
+
+bool Write(guiGlyph& window, const std::filesystem::path& file) {
+    std::ofstream out(file, std::ios::trunc);
+    WriteLayoutText(out, window);
+    return bool(out);
+}
+
+
+guiGlyph* TextLine(const char* name, const char* text, float x, float y, float width, float height, const char* font,
+                   const zuColor& color) {
+    guiTextBoxParams params;
+    params.name = name;
+    params.text = text;
+    params.font = font;
+    params.position = guiVector(x, y);
+    params.size = guiVector(width, height);
+    params.align = ALIGN_LEFT | ALIGN_VCENTER;
+    params.edit = false;
+    params.scroll = false;
+    params.foreColor = color;
+    return params.CreateGlyph();
+}
+
+guiCheckBox* TickBox(const char* name, float x, float y) {
+    const char* files[4] = {"ui/common/button_normal.tga", "ui/common/button_rollover.tga",
+                            "ui/common/button_clicked.tga", "ui/common/button_disabled.tga"};
+    guiCheckBox* box = new guiCheckBox(guiVector(x, y), guiVector(16, 16));
+    box->SetName(name);
+    guiImageParams image;
+    image.size = guiVector(16, 16);
+    image.foreColor = zuColor(1, 1, 1, 1);
+    for (int s = 0; s < 4; ++s) {
+        image.filename = files[s];
+        box->SetStateImage(s, image);
+    }
+    return box;
+}
+
+guiSlider* Slider(const char* name, float x, float y, float width) {
+    guiImageParams thumb;
+    thumb.filename = "ui/common/button_normal.tga";
+    thumb.size = guiVector(12, 20);
+    thumb.foreColor = zuColor(1, 1, 1, 1);
+    guiSlider* slider = new guiSlider(thumb, true);
+    slider->SetName(name);
+    slider->SetPosition(guiVector(x, y));
+    slider->SetSize(guiVector(width, 20));
+    slider->SetEndPoints(guiVector(6, 10), guiVector(width - 6, 10));
+    return slider;
+}
+
+void CaptionBand(guiWindow& window, const char* name, const char* title) {
+    guiImageParams band;
+    band.size = guiVector(guiCoord(1, COORD_FRACTION), guiCoord(28, COORD_PIXELS));
+    band.foreColor = kBand;
+    window.AddChild(new guiImage(band), nullptr);
+    window.AddChild(CentredText(name, title, "bar16m", 0, 28, zuColor(1, 0.9f, 0.5f, 1)), nullptr);
+}

@@ -1,0 +1,36 @@
+// The pieces the layouts are built from: backgrounds, labelled buttons, text
+// lines, check boxes and sliders in the game's colours, and the writer.
+#pragma once
+
+#include "framework/Color.h"
+
+#include <filesystem>
+
+class guiButton;
+class guiCheckBox;
+class guiGlyph;
+class guiImage;
+class guiSlider;
+class guiWindow;
+
+extern const zuColor kSlate;
+extern const zuColor kBand;
+extern const zuColor kCream;
+extern const zuColor kBronze;
+
+guiImage* Background(const zuColor& color);
+guiButton* LabelledButton(const char* name, const char* label, float x, float y, float width = 64,
+                          float height = 24, const char* labelName = nullptr);
+bool Write(guiGlyph& window, const std::filesystem::path& file);
+// A line of text centred in a strip across the whole width.
+guiGlyph* CentredText(const char* name, const char* text, const char* font, float y, float height,
+                      const zuColor& color);
+// A line of read-only text in a box, left-aligned and vertically centred.
+guiGlyph* TextLine(const char* name, const char* text, float x, float y, float width, float height = 20,
+                   const char* font = "sans12", const zuColor& color = zuColor(0.96f, 0.93f, 0.82f, 1));
+// A 16 x 16 tick box drawn with the button pictures.
+guiCheckBox* TickBox(const char* name, float x, float y);
+// A horizontal slider of the given width with a 12 x 20 thumb.
+guiSlider* Slider(const char* name, float x, float y, float width);
+// The caption band across the top of a panel, with the title in it.
+void CaptionBand(guiWindow& window, const char* name, const char* title);
