@@ -40,7 +40,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr float kFrameSeconds = 1.0f / 30.0f;
-const char* const kSaved = "data/Players/Ridgeway Builders/People.xml";
+const char* const kSaved = "data/Players/Free Play Construction Company/People.xml";
 
 bool Wants(zuModel* model, const std::string& clip) {
     zuActiveAnim* anim = model ? model->GetChannel(0)->FindAnimation(clip) : nullptr;
@@ -144,7 +144,6 @@ protected:
     void NewGame() {
         game = std::make_unique<Game>();
         game->SetHudWindow(hud);
-        game->SetPlayerName("Ridgeway Builders");
     }
     void EndGame() {
         hud->ActivateWorld(false, false);
@@ -236,7 +235,7 @@ TEST_F(PeopleRoundTrip, ThreePeopleWalkAcrossTheSiteThroughASaveAndALoad) {
     EndGame();
 
     NewGame();
-    ASSERT_TRUE(game->LoadGame("Data/Players/Ridgeway Builders/People.xml"));
+    ASSERT_TRUE(game->LoadGame("Data/Players/Free Play Construction Company/People.xml"));
     ASSERT_EQ(People().size(), 3u);
     const std::string loaded = Snapshot("second at the load");
     EXPECT_EQ(Differences(atSave, loaded), "");
