@@ -1,32 +1,328 @@
 #include "people/Worker.h"
 
 #include "world/EntityFactory.h"
+#include "entities/GameEntity.h"
+#include "entities/GameTask.h"
+#include "framework/FileIO.h"
 #include "framework/TypeInfo.h"
 #include "game/AppWorld.h"
+#include "game/FinanceManager.h"
 #include "game/Game.h"
+#include "game/HudPort.h"
+#include "game/Random.h"
 #include "game/RandomEventManager.h"
+#include "game/Scenario.h"
+#include "people/PersonHud.h"
+#include "people/Worker_Foreman.h"
+
+#include <tinyxml.h>
 
 #include <algorithm>
+#include <cmath>
 
 zuTypeInfo Worker::s_TypeInfo("Worker", 0, nullptr);
 static EntityRegistrar<Worker> s_WorkerRegistrar(Worker::s_TypeInfo);
 
-Worker::Worker() { AddKind(KIND_WORKER); }
+namespace {
+
+// Whatever his trade, a worker takes part in the operators', workers' and
+// foremen's events.
+constexpr int kWorkerEventMask = RANDOM_EVENT_OPERATOR | RANDOM_EVENT_WORKER | RANDOM_EVENT_FOREMAN;
+// How often, in game seconds, a worker looks round for a foreman (plus up to
+// as much again at random, so the checks of a crew spread out).
+constexpr float kSupervisorCheckPeriod = 5.0f;
+constexpr float kSupervisionRange = 20.0f;
+// An idle area this close cheers a worker up every morning.
+constexpr float kIdleAreaCheerRange = 20.0f;
+
+float Clamp01(float value) { return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value); }
+
+}  // namespace
+
+Worker::Worker() {
+    AddKind(KIND_WORKER);
+    SetName("Worker");
+    SetCostPerDay(100.0f);
+}
 
 Worker::~Worker() {
+    if (AppWorld* world = dynamic_cast<AppWorld*>(GetWorld()))
+        if (RandomEventManager* events = world->GetRandomEventManager()) events->SetTarget(this, 0);
     if (Game* game = Game::GetInstance()) game->UnregisterWorker(this);
+}
+
+// ---- definition and saved state ------------------------------------------------------
+
+void Worker::Load(TiXmlElement* element) {
+    Person::Load(element);
+    zuFileIO::ReadFloatChild("timeToSpawn", element, m_TimeToSpawn);
+    float cost = GetCostPerDay();
+    if (zuFileIO::ReadFloatChild("costPerDay", element, cost)) SetCostPerDay(cost);
+    zuFileIO::ReadIntChild("skillLevel", element, m_SkillLevel);
+    zuFileIO::ReadFloatChild("idleThreshold", element, m_IdleThreshold);
+    zuFileIO::ReadFloatChild("constructionRate", element, m_ConstructionRate);
+    zuFileIO::ReadFloatChild("yOffset", element, m_YOffset);
+    // A definition without its own starting rate starts from the rate it has.
+    if (!zuFileIO::ReadFloatChild("origConstructionRate", element, m_OrigConstructionRate))
+        m_OrigConstructionRate = m_ConstructionRate;
+}
+
+void Worker::Save(TiXmlElement* element) {
+    GameEntity::Save(element);
+    zuFileIO::WriteFloatElement(element, "timeToSpawn", m_TimeToSpawn);
+    zuFileIO::WriteFloatElement(element, "costPerDay", GetCostPerDay());
+    zuFileIO::WriteIntElement(element, "skillLevel", m_SkillLevel);
+    zuFileIO::WriteFloatElement(element, "idleThreshold", m_IdleThreshold);
+    zuFileIO::WriteFloatElement(element, "constructionRate", m_ConstructionRate);
+    zuFileIO::WriteFloatElement(element, "yOffset", m_YOffset);
+    zuFileIO::WriteFloatElement(element, "origConstructionRate", m_OrigConstructionRate);
+}
+
+void Worker::SaveState(TiXmlElement* element) {
+    Person::SaveState(element);
+    if (m_Target) zuFileIO::WriteIntElement(element, "target", m_Target->GetEntityID());
+    zuFileIO::WriteFloatElement(element, "timeBored", m_TimeBored);
+    zuFileIO::WriteFloatElement(element, "timeIdle", m_TimeIdle);
+    zuFileIO::WriteFloatElement(element, "timeOnBreak", m_TimeOnBreak);
+    zuFileIO::WriteFloatElement(element, "timeWorking", m_TimeWorking);
+    zuFileIO::WriteFloatElement(element, "timeOnJob", m_TimeOnJob);
+    zuFileIO::WriteFloatElement(element, "timeSupervised", m_TimeSupervised);
+    zuFileIO::WriteFloatElement(element, "timeSinceLastBreak", m_TimeSinceLastBreak);
+    zuFileIO::WriteFloatElement(element, "timeWorkedSinceLastBreak", m_TimeWorkedSinceLastBreak);
+    zuFileIO::WriteFloatElement(element, "timeOfLastSupervisorCheck", m_TimeOfLastSupervisorCheck);
+    zuFileIO::WriteBoolElement(element, "isForemanNearby", m_IsForemanNearby);
+    zuFileIO::WriteFloatElement(element, "moraleMarker", m_MoraleMarker);
+}
+
+void Worker::LoadState(TiXmlElement* element) {
+    Person::LoadState(element);
+    zuFileIO::ReadIntChild("target", element, m_TargetID);
+    zuFileIO::ReadFloatChild("timeBored", element, m_TimeBored);
+    zuFileIO::ReadFloatChild("timeIdle", element, m_TimeIdle);
+    zuFileIO::ReadFloatChild("timeOnBreak", element, m_TimeOnBreak);
+    zuFileIO::ReadFloatChild("timeWorking", element, m_TimeWorking);
+    zuFileIO::ReadFloatChild("timeOnJob", element, m_TimeOnJob);
+    zuFileIO::ReadFloatChild("timeSupervised", element, m_TimeSupervised);
+    zuFileIO::ReadFloatChild("timeSinceLastBreak", element, m_TimeSinceLastBreak);
+    zuFileIO::ReadFloatChild("timeWorkedSinceLastBreak", element, m_TimeWorkedSinceLastBreak);
+    zuFileIO::ReadFloatChild("timeOfLastSupervisorCheck", element, m_TimeOfLastSupervisorCheck);
+    zuFileIO::ReadBoolChild("isForemanNearby", element, m_IsForemanNearby);
+    zuFileIO::ReadFloatChild("moraleMarker", element, m_MoraleMarker);
 }
 
 void Worker::Initialize() {
     Person::Initialize();
-    // Whatever his trade, a worker takes part in the operators', workers' and
-    // foremen's events.
     if (AppWorld* world = dynamic_cast<AppWorld*>(GetWorld()))
-        if (RandomEventManager* events = world->GetRandomEventManager())
-            events->SetTarget(this, RANDOM_EVENT_OPERATOR | RANDOM_EVENT_WORKER | RANDOM_EVENT_FOREMAN);
+        if (RandomEventManager* events = world->GetRandomEventManager()) events->SetTarget(this, kWorkerEventMask);
+    if (m_TargetID >= 0) SetTarget(m_TargetID);
+    FillTaskMenu();
     Game* game = Game::GetInstance();
     if (!game) return;
     // Initialised again (after a load), he is still listed once.
     std::vector<Worker*>& workers = game->GetWorkers();
     if (std::find(workers.begin(), workers.end(), this) == workers.end()) game->RegisterWorker(this);
+}
+
+void Worker::SetTarget(int entityID) {
+    zuWorld* world = GetWorld();
+    if (entityID < 0 || !world) {
+        m_Target = nullptr;
+        m_TargetID = -1;
+        return;
+    }
+    m_Target = dynamic_cast<GameEntity*>(world->FindEntityByID(entityID));
+    if (m_Target) m_TargetID = entityID;
+}
+
+// ---- the day -------------------------------------------------------------------------
+
+float Worker::DailyMorale(float ceiling, float working, float idle) {
+    if (working > idle) return ceiling * (1.0f - idle / working);
+    // Neither worked nor idled yet: nothing has spoiled the day.
+    if (idle <= 0.0f) return ceiling;
+    return ceiling * (1.0f - working / (idle * 1.25f));
+}
+
+float Worker::MoraleCeiling(bool hasSchedule, float estimated, float daysLeft, bool idleAreaNear) {
+    float m = 0.5f;
+    if (hasSchedule) {
+        if (estimated - daysLeft > 0.0f)
+            m += 0.5f;
+        else if (estimated < -100.0f)
+            m -= 0.5f;
+        else if (estimated < -50.0f)
+            m -= 0.25f;
+    }
+    if (m < 1.0f && idleAreaNear) m += 0.15f;
+    return Clamp01(m);
+}
+
+float Worker::ComputeMoraleMarker() {
+    AppWorld* world = dynamic_cast<AppWorld*>(GetWorld());
+    Scenario* scenario = world ? world->GetScenario() : nullptr;
+    float estimated = 0.0f, daysLeft = 0.0f;
+    if (scenario) {
+        daysLeft = scenario->GetTimeLimitDays() - static_cast<float>(world->GetDayOfYear());
+        if (FinanceManager* finance = FinanceManager::GetInstance()) estimated = finance->GetEstimatedTime();
+    }
+    bool areaNear = false;
+    if (world) {
+        float distance = 0.0f;
+        if (world->FindNearestIdleArea(GetPosition(), false, &distance)) areaNear = distance <= kIdleAreaCheerRange;
+    }
+    return MoraleCeiling(scenario != nullptr, estimated, daysLeft, areaNear);
+}
+
+Worker_Foreman* Worker::IsForemanNearby(float range) {
+    Game* game = Game::GetInstance();
+    if (!game) return nullptr;
+    const D3DXVECTOR3 here = GetPosition();
+    for (Worker* worker : game->GetWorkers()) {
+        if (!worker || !worker->HasKind(KIND_FOREMAN)) continue;
+        const D3DXVECTOR3 there = worker->GetPosition();
+        const float dx = there.x - here.x, dy = there.y - here.y, dz = there.z - here.z;
+        if (std::sqrt(dx * dx + dy * dy + dz * dz) < range)
+            if (auto* foreman = dynamic_cast<Worker_Foreman*>(worker)) return foreman;
+    }
+    return nullptr;
+}
+
+bool Worker::AccountTime(float seconds) {
+    AppWorld* world = dynamic_cast<AppWorld*>(GetWorld());
+    const float now = world ? world->GetSecondsPlayed() : 0.0f;
+    if (now - m_TimeOfLastSupervisorCheck >= kSupervisorCheckPeriod) {
+        m_IsForemanNearby = IsForemanNearby(kSupervisionRange) != nullptr;
+        m_TimeOfLastSupervisorCheck = now + RandomFloat(kSupervisorCheckPeriod);
+    }
+    if (m_IsForemanNearby)
+        m_TimeSupervised += seconds;
+    else
+        m_TimeSupervised = 0.0f;
+
+    bool dayChanged = false;
+    if (world && world->GetDayOfYear() != m_LastDay) {
+        dayChanged = true;
+        m_IdleTimeToday = 0.0f;
+        m_MoraleMarker = ComputeMoraleMarker();
+    }
+
+    const int taskID = GetCurrentTask() ? GetCurrentTask()->GetTaskID() : -1;
+    if (!GetCurrentTask()) {
+        m_TimeBored += seconds;
+        m_TimeIdle += seconds;
+        m_IdleTimeToday += seconds;
+        m_TimeOnJob = 0.0f;
+    } else if (taskID == GameTask::TASK_GOTOPOSITION) {
+        m_TimeSinceLastBreak += seconds;
+        m_TimeBored = 0.0f;
+        m_TimeOnBreak = 0.0f;
+        m_TimeOnJob = 0.0f;
+    } else if (taskID == GameTask::TASK_PLACEITEM) {
+        m_TimeBored = 0.0f;
+    } else if (taskID == GameTask::TASK_IDLE || taskID == GameTask::TASK_BREAK) {
+        m_TimeIdle += seconds;
+        m_IdleTimeToday += seconds;
+        m_TimeOnBreak += seconds;
+        m_TimeSinceLastBreak = 0.0f;
+        m_TimeWorkedSinceLastBreak = 0.0f;
+        m_TimeOnJob = 0.0f;
+        m_TimeBored = 0.0f;
+    } else {
+        m_TimeOnJob += seconds;
+        m_TimeWorking += seconds;
+        m_TimeWorkedSinceLastBreak += seconds;
+        m_TimeSinceLastBreak += seconds;
+        m_TimeBored = 0.0f;
+        m_TimeOnBreak = 0.0f;
+    }
+    return dayChanged;
+}
+
+float Worker::GetIdleHoursToday() const {
+    if (!GetWorld()) return 0.0f;
+    return AppWorld::SecondsToHours(m_IdleTimeToday);
+}
+
+void Worker::Update(float seconds) {
+    const bool dayChanged = AccountTime(seconds);
+    Person::Update(seconds);
+    if (dayChanged) SetMorale(DailyMorale(m_MoraleMarker, m_TimeWorking, m_TimeIdle));
+
+    if ((1.0f - m_MoraleMarker) * m_IdleThreshold > 0.0f && m_TimeBored >= m_IdleThreshold && RandomInt(1000) < 10) {
+        HudPort* hud = GetHudPort();
+        if (!hud || hud->GetSelectedWorker() != this) DoMenuTask(GameTask::TASK_IDLE);
+    } else {
+        UpdateSkill(seconds);
+    }
+
+    if (GetCurrentTask() && GetCurrentTask()->GetTaskID() == GameTask::TASK_IDLE)
+        m_Morale = (1.0f - m_Morale) * seconds;
+    SetMorale(m_Morale);
+}
+
+// ---- skill ---------------------------------------------------------------------------
+
+void Worker::Promote(int fromKind, int toKind, const char* name, float costPerDay) {
+    RemoveKind(fromKind);
+    SetName(name);
+    AddKind(toKind);
+    SetCostPerDay(costPerDay);
+    if (FinanceManager* finance = FinanceManager::GetInstance()) finance->SetExpenseAmount(GetEntityID(), costPerDay);
+    RefreshPanelAfterPromotion();
+}
+
+void Worker::RefreshPanelAfterPromotion() {
+    HudPort* hud = GetHudPort();
+    if (!hud) return;
+    Worker* shown = hud->GetPanelWorker();
+    if (!shown) return;
+    shown->SetMorale(1.0f);
+    if (shown == this) hud->ShowWorkerPanel();
+}
+
+void Worker::UpdateSkill(float seconds) {
+    if (m_TimeOnBreak <= 0.0f) m_ConstructionRate += 0.0001f * seconds;
+    if (HasKind(KIND_CONSTRUCTION) && m_ConstructionRate >= 1.0f)
+        Promote(KIND_CONSTRUCTION, KIND_JOURNEYMAN, "Journeyman", 175.0f);
+    if (HasKind(KIND_JOURNEYMAN) && m_ConstructionRate >= 1.333f)
+        Promote(KIND_JOURNEYMAN, KIND_MASTER, "Master Tradesman", 225.0f);
+}
+
+// ---- orders --------------------------------------------------------------------------
+
+bool Worker::CanDoTask(int taskID) {
+    return taskID == GameTask::TASK_DEFOREST || taskID == GameTask::TASK_LANDSCAPE;
+}
+
+bool Worker::DoMenuTask(int taskID) {
+    switch (taskID) {
+    case GameTask::TASK_DEMOLISHSTRUCTURE:
+        if (HudPort* hud = GetHudPort()) hud->SetMode(2);
+        return true;
+    case GameTask::TASK_IDLE:
+    case GameTask::TASK_BREAK:
+        break;
+    default:
+        return false;
+    }
+    if (IsInVehicle()) return false;
+    if (taskID == GameTask::TASK_IDLE && GetCurrentTask()) return false;
+    Worker_Foreman* foreman = IsForemanNearby(kSupervisionRange);
+    if (taskID == GameTask::TASK_IDLE && foreman) {
+        foreman->doSay("personnel", 1.0f);
+        if (RandomInt(100) < 95) {
+            PersonHud::ShowHint("workers", "Idle Workers and Foreman");
+            m_TimeBored *= 0.25f;
+            return false;
+        }
+    }
+    return TakeBreak(true, taskID);
+}
+
+void Worker::OnRandomEvent(RandomEvent* event) {
+    if (event && event->GetName() == "Idle Worker") {
+        DoMenuTask(GameTask::TASK_IDLE);
+        return;
+    }
+    GameEntity::OnRandomEvent(event);
 }

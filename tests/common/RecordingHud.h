@@ -39,6 +39,9 @@ public:
 
     GameEntity* GetSelectedEntity() const override { return selected; }
     void SelectEntity(GameEntity* entity, bool) override { selected = entity; }
+    Worker* GetSelectedWorker() const override { return selectedWorker; }
+    Worker* GetPanelWorker() const override { return panelWorker; }
+    void ShowWorkerPanel() override { ++workerPanelShows; }
 
     void SetPlacementValid(bool valid) override { placementValid = valid; }
     int GetGameMode() const override { return gameMode; }
@@ -105,8 +108,11 @@ public:
     std::vector<std::string> hints;  // "group/hint"
     std::vector<int> modes;
     std::vector<bool> doTaskButton;
+    int workerPanelShows = 0;
     // What it answers.
     int gameMode = 0;
+    Worker* selectedWorker = nullptr;
+    Worker* panelWorker = nullptr;
     std::vector<StructureInfo> catalogue;
 };
 
