@@ -9,7 +9,7 @@
 #include "game/FinanceManager.h"
 #include "game/Game.h"
 #include "game/HudPort.h"
-#include "game/Random.h"
+#include "framework/Random.h"
 #include "game/RandomEventManager.h"
 #include "game/Scenario.h"
 #include "people/PersonHud.h"
