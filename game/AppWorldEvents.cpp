@@ -2,6 +2,7 @@
 // scenario, materials for its meters, cash for the company; and the events
 // window that tells the player and, for a question, takes the answer.
 #include "game/AppWorld.h"
+#include "game/EventView.h"
 
 #include "framework/LexicalCast.h"
 #include "framework/StringUtil.h"
@@ -12,7 +13,6 @@
 #include "game/RandomEventManager.h"
 #include "game/Scenario.h"
 #include "gui/GUIManager.h"
-#include "screens/EventWindow.h"
 
 #include <memory>
 
@@ -80,12 +80,13 @@ void AppWorld::ReceiveRandomEvent(RandomEvent* event) {
     if (!event) return;
     GUIManager* gui = GUIManager::GetInstance();
     if (!ApplyEventEffects(event) || !gui || gui->HasModalWindow()) return;
-    EventWindow* window = FindGameWindow<EventWindow>();
-    if (!window) return;
-    window->SetText(event->GetDescription());
-    window->SetTitle(event->GetName());
-    window->SetImage(event->GetImage());
-    window->SetQuestionMode(event->IsYesNo());
+    EventView* view = FindGameWindow<EventView>();
+    guiWindow* window = dynamic_cast<guiWindow*>(view);
+    if (!view || !window) return;
+    view->SetText(event->GetDescription());
+    view->SetTitle(event->GetName());
+    view->SetImage(event->GetImage());
+    view->SetQuestionMode(event->IsYesNo());
 
     Game* game = Game::GetInstance();
     if (game) game->SetAppPauseState(true);

@@ -5,6 +5,7 @@
 // game.
 #pragma once
 
+#include "game/EventView.h"
 #include "gui/Window.h"
 
 #include <string>
@@ -15,18 +16,18 @@ class guiImage;
 class guiText;
 class guiTextBox;
 
-class EventWindow : public guiWindow {
+class EventWindow : public guiWindow, public EventView {
 public:
     // Binds "image", "description", "title", "ok" and "cancel" from the layout.
     explicit EventWindow(const std::string& layoutFile);
 
-    void SetTitle(const std::string& text);
+    void SetTitle(const std::string& text) override;
     // Plain text is wrapped in a text element; markup is shown as it is.
-    void SetText(const std::string& text);
-    void SetImage(const std::string& fileName);
+    void SetText(const std::string& text) override;
+    void SetImage(const std::string& fileName) override;
     // With a question "ok" answers yes and "cancel" no; without one only
     // "ok" shows and returns to the game.
-    void SetQuestionMode(bool question);
+    void SetQuestionMode(bool question) override;
 
     guiImage* GetImage() const { return m_Image; }
     guiDisplayBox* GetDescriptionBox() const { return m_DescriptionBox; }
