@@ -15,7 +15,11 @@
 #include "terrain/Terrain.h"
 #include "platform/d3d9/D3D9Config.h"
 #include "platform/gdi/Gdi.h"
+#include "gui/layout/ListBox.h"
+#include "screens/FrontEndWindows.h"
 #include "screens/GameWindows.h"
+#include "screens/PlayerWindows.h"
+#include "screens/ProjectWindows.h"
 #include "tests/common/SingletonSlot.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/TestWindow.h"
@@ -99,8 +103,14 @@ protected:
             return true;
         }
         if (loadWindow->IsVisible()) {
-            loadWindow->SetSelectedPlayer(loadPlayer);
-            gui->CloseWindow(loadWindow, loadResult);
+            guiListBox* list = loadWindow->GetPlayerList();
+            list->Clear();
+            if (!loadPlayer.empty()) list->AddItem(loadPlayer, zu::any());
+            list->SelectByText(loadPlayer);
+            if (loadResult == GUI_RESULT_OK)
+                loadWindow->OnSelectPlayer();
+            else
+                gui->CloseWindow(loadWindow, loadResult);
             return true;
         }
         return false;
@@ -428,6 +438,8 @@ TEST_F(GameSaves, ChoosingAPlayerSetsTheGameTypeAndShowsThePlayersStatus) {
     } cases[] = {{"Free Play Construction Company", GAMETYPE_FREEPLAY}, {"Bob", GAMETYPE_CAREER}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.player);
+        // The status window shows the player's profile.
+        ASSERT_TRUE(WritePlayerProfile(Game::GetPlayerProfile(c.player)));
         LogCapture log;
         game.SetGameType(GAMETYPE_MENUS);
         loadPlayer = c.player;

@@ -18,7 +18,10 @@
 #include "people/NameGenerator.h"
 #include "people/Person.h"
 #include "platform/d3d9/D3D9Config.h"
+#include "screens/FrontEndWindows.h"
 #include "screens/GameWindows.h"
+#include "screens/PlayerWindows.h"
+#include "screens/ProjectWindows.h"
 #include "tests/common/SingletonSlot.h"
 #include "tests/common/TestSupport.h"
 #include "world/Entity.h"
@@ -184,7 +187,8 @@ protected:
 TEST_F(PeopleRoundTrip, ThreePeopleWalkAcrossTheSiteThroughASaveAndALoad) {
     SeedRandom(7);
     NewGame();
-    ASSERT_TRUE(menu->StartSampleSite());
+    game->SetPlayerName(kFreePlayPlayer);
+    ASSERT_TRUE(BeginJob(3, GAMETYPE_FREEPLAY, menu));
     auto* world = dynamic_cast<AppWorld*>(game->GetWorld());
     ASSERT_NE(world, nullptr);
     PersonSpawnPoint* spawn = world->GetPersonSpawnPoint();
