@@ -100,7 +100,8 @@ bool MainWindow::OnQuit() {
 NewGameWindow::NewGameWindow(const std::string& layoutFile) : guiWindow(layoutFile) {
     Bind(this, "cancel button", [this] { return ReturnToMainMenu(this); }, "Return to Main Menu");
     Bind(this, "ok button", [this] { return OnBeginGame(); }, "Begin Game");
-    if (FindChild("company name", &m_CompanyNameBox)) m_CompanyNameBox->SetMaxCharacters(kMaxNameLength);
+    // The box types one character fewer than its limit holds: 35 typed.
+    if (FindChild("company name", &m_CompanyNameBox)) m_CompanyNameBox->SetMaxCharacters(kMaxNameLength + 1);
 }
 
 void NewGameWindow::Activate() {

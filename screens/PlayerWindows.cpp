@@ -110,7 +110,7 @@ bool RecordLevelResult(const std::string& path, const std::string& scenarioName,
     TiXmlElement* root = LoadDocument(path, document) ? document.RootElement() : nullptr;
     TiXmlElement* levels = root ? zuFileIO::FindChildElement(root, "levels") : nullptr;
     if (!levels) {
-        g_Log.Log(0x501, "Unable to record the result of '%s' in the player profile '%s'.", scenarioName.c_str(),
+        g_Log.Log("Unable to record the result of '%s' in the player profile '%s'.", scenarioName.c_str(),
                   path.c_str());
         return false;
     }
@@ -633,10 +633,11 @@ void SaveGameWindow::Activate() {
 }
 
 void SaveGameWindow::SetFileName(const std::string& name) {
+    m_FileName = name;
     if (m_FileNameBox) m_FileNameBox->SetText(name, 0);
 }
 
-std::string SaveGameWindow::GetFileName() const { return m_FileNameBox ? m_FileNameBox->GetText() : std::string(); }
+std::string SaveGameWindow::GetFileName() const { return m_FileNameBox ? m_FileNameBox->GetText() : m_FileName; }
 
 bool SaveGameWindow::OnFileSelected() {
     const std::string entry = m_FileList ? m_FileList->GetSelectedText() : std::string();

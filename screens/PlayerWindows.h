@@ -140,6 +140,8 @@ public:
 private:
     guiListBox* m_FileList = nullptr;
     guiTextBox* m_FileNameBox = nullptr;
+    // The name when the layout has no "filename" box.
+    std::string m_FileName;
     std::string m_Folder;
     bool m_ShowPaths = true;
 };
