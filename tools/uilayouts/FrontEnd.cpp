@@ -137,7 +137,8 @@ bool PlayerStatusLayout(const std::filesystem::path& file) {
     window.AddChild(LabelledButton("restart button", "Restart", 120, 380, 90, 28), nullptr);
     window.AddChild(LabelledButton("replay button", "Replay", 220, 380, 90, 28), nullptr);
     window.AddChild(LabelledButton("load button", "Load", 320, 380, 90, 28), nullptr);
-    window.AddChild(LabelledButton("main menu button", "Main Menu", 440, 380, 100, 28), nullptr);
+    // Not under the summary's continue button, which has the same place.
+    window.AddChild(LabelledButton("main menu button", "Main Menu", 476, 240, 64, 28), nullptr);
     return Write(window, file);
 }
 
