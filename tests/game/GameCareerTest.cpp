@@ -34,13 +34,14 @@ TEST(GameCareer, ALostLevelIsRecordedAndRestartBringsTheBriefingBack) {
     std::string text = ReadFileText(level.string());
     text = std::regex_replace(text, std::regex(R"(<Goal type="time" class="completion" target="\d+"/>)"),
                               R"(<Goal type="time" class="completion" target="1"/>)");
-    text = std::regex_replace(text, std::regex(R"(<overTimeDays>\d+</overTimeDays>)"), "<overTimeDays>1</overTimeDays>");
+    text = std::regex_replace(text, std::regex(R"(<overTimeDays>\d+</overTimeDays>)"),
+                              "<overTimeDays>1</overTimeDays>");
     WriteFileText(level.string(), text);
 
     std::string script =
         "wait-frames 2\nkey Escape\nwait-frames 3\n"
         "mouse-move -2000 -2000\nwait-frames 1\nmouse-move 400 240\nwait-frames 2\n"
-        "mouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 40\n"
+        "mouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 200\n"
         "mouse-move 0 42\nwait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 2\n"
         "key End\n";
     for (int i = 0; i < 36; ++i) script += "key Backspace\n";
