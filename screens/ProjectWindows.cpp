@@ -115,7 +115,7 @@ bool BeginJob(int scenarioIndex, int gameType, guiWindow* closing) {
         return false;
     }
     if (scenarioIndex >= count) {
-        g_Log.Log(0x501, "Tried to Load Scenario out of range, resetting to last scenario.");
+        g_Log.Log("Tried to Load Scenario out of range, resetting to last scenario.");
         scenarioIndex = count - 1;
     }
     Scenario* scenario = FindLevel(std::max(scenarioIndex, 0));

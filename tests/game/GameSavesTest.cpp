@@ -61,9 +61,10 @@ protected:
         graphics->Initialize(nullptr, nullptr, nullptr, false);
         gui = std::make_unique<GUIManager>();
         fs::create_directories("resources/worlds");
-        saveWindow = Add(new SaveGameWindow("UI/qor_savegame.zub"));
-        loadWindow = Add(new LoadGameWindow("UI/qor_loadgame.zub"));
-        statusWindow = Add(new PlayerStatusWindow("UI/qor_player_status.zub"));
+        // The game's own windows, with their lists and name box.
+        saveWindow = Add(new SaveGameWindow(GAME_CONTENT_DIR "/ui/qor_savegame.zub"));
+        loadWindow = Add(new LoadGameWindow(GAME_CONTENT_DIR "/ui/qor_loadgame.zub"));
+        statusWindow = Add(new PlayerStatusWindow(GAME_CONTENT_DIR "/ui/qor_player_status.zub"));
         hud = Add(new GameHudWindow("UI/qor_hud.zub"));
         game.SetHudWindow(hud);
         game.SetPlayerName("Bob");
@@ -104,6 +105,7 @@ protected:
         }
         if (loadWindow->IsVisible()) {
             guiListBox* list = loadWindow->GetPlayerList();
+            if (!list) return false;
             list->Clear();
             if (!loadPlayer.empty()) list->AddItem(loadPlayer, zu::any());
             list->SelectByText(loadPlayer);
