@@ -460,6 +460,8 @@ bool EntityVehicle::FreeSpotNear(const D3DXVECTOR3& point, D3DXVECTOR3& out) {
     m_MoverBlocksArea = false;
     const D3DXVECTOR2 spot = FindFreeSpot(point.x, point.z, nullptr);
     m_MoverBlocksArea = blocks;
+    // (-1, -1) is the search's "nothing free": no point to walk to.
+    if (spot.x == -1.0f && spot.y == -1.0f) return false;
     out.x = spot.x;
     out.z = spot.y;
     zuTerrain* terrain = m_World ? m_World->GetTerrain() : nullptr;
@@ -666,10 +668,17 @@ void EntityVehicle::LoadState(TiXmlElement* element) {
     std::string soundPath;
     if (zuFileIO::ReadStringChild("soundPath", own, soundPath)) SetSoundPath(soundPath);
     if (TiXmlElement* rotation = own->FirstChildElement("adjustedRotation")) {
-        zuFileIO::ReadFloatChild("x", rotation, m_AdjustedRotation.x);
-        zuFileIO::ReadFloatChild("y", rotation, m_AdjustedRotation.y);
-        zuFileIO::ReadFloatChild("z", rotation, m_AdjustedRotation.z);
-        zuFileIO::ReadFloatChild("w", rotation, m_AdjustedRotation.w);
+        // One-letter names: the child readers take none that short.
+        auto read = [rotation](const char* key, float& value) {
+            if (const TiXmlElement* child = rotation->FirstChildElement(key)) {
+                const float read = zuFileIO::GetFloatValue(child);
+                if (std::isfinite(read)) value = read;
+            }
+        };
+        read("x", m_AdjustedRotation.x);
+        read("y", m_AdjustedRotation.y);
+        read("z", m_AdjustedRotation.z);
+        read("w", m_AdjustedRotation.w);
     }
     int goodsCount = 0;
     zuFileIO::ReadIntChild("goodsCount", own, goodsCount);

@@ -13,6 +13,7 @@
 #include "world/EntityFactory.h"
 #include "world/World.h"
 
+#include <algorithm>
 #include <cmath>
 #include <tinyxml.h>
 
@@ -46,10 +47,15 @@ VehicleAttachment::~VehicleAttachment() {
     }
     if (m_Vehicle && m_World) m_Vehicle->DetachImplement();
     if (m_World && m_Attacher) {
+        // While the world clears, the attacher may have gone before the
+        // implement: only one still listed is deleted.
         zuEntityAttacher* attacher = m_Attacher;
         m_Attacher = nullptr;
-        attacher->Detach();
-        m_World->DeleteEntity(attacher, false);
+        const auto& listed = m_World->GetEntities();
+        if (std::find(listed.begin(), listed.end(), attacher) != listed.end()) {
+            attacher->Detach();
+            m_World->DeleteEntity(attacher, false);
+        }
     }
     PersonHud::RemoveRadarIcon(this);
 }
@@ -153,7 +159,7 @@ void VehicleAttachment::ResolveReferences() {
             zuEntityAttacher* made = m_Attacher;
             m_Attacher = nullptr;
             made->Detach();
-            world->DeleteEntity(made, false);
+            world->DeleteEntity(made, true);
         }
         m_Attacher = attacher;
     }
@@ -216,7 +222,9 @@ void DragAttacher::UpdateDrag(zuEntityModel* leader, int leaderBone, zuEntityMod
     }
     m_LastLeaderPosition = at;
     m_HasLastPosition = true;
-    const float angles[3] = {VehicleRules::DragHeading(r, b, moved), 0.0f, 0.0f};
+    // The heading is a turn about the vertical: the attacher's offset takes
+    // its angles as turns about X, Y and Z.
+    const float angles[3] = {0.0f, VehicleRules::DragHeading(r, b, moved), 0.0f};
     SetOffsetRotation(leader, angles);
     zuEntityAttacher::UpdateAttachment(leader, leaderBone, follower, followerBone);
 }
