@@ -609,6 +609,8 @@ bool EntityVehicle::DetachImplement() {
     return true;
 }
 
+zuEntityModel* EntityVehicle::GetAttachmentEntity() const { return m_Implement; }
+
 void EntityVehicle::AddGoods(zuModel* model, const std::string& boneName) {
     if (!model || GetFreeGoodsSlots() <= 0 || !m_Model) return;
     const int index = int(m_GoodsModels.size());

@@ -95,6 +95,8 @@ public:
     // panel refreshed.
     void SetCurrentPerson(Person* person);
     VehicleAttachment* GetAttachment() const { return m_Implement; }
+    // The implement as a model entity, for those who need only its place.
+    zuEntityModel* GetAttachmentEntity() const;
     void SetWorking(bool working) { m_Working = working; }
     bool IsWorking() const { return m_Working; }
     void HoldPosition() { m_HoldPosition = true; }
@@ -186,6 +188,9 @@ private:
 // order delivery calls.
 class EntityVehicle_Construction : public EntityVehicle {
 public:
+    // The engine comes on when a driver gets in and goes off when he leaves.
+    virtual void PowerUp() {}
+    virtual void PowerDown() {}
     // Seconds until a leased machine arrives.
     float GetTimeToSpawn() const { return m_TimeToSpawn; }
     void SetTimeToSpawn(float seconds) { m_TimeToSpawn = seconds; }
