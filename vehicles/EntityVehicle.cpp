@@ -253,6 +253,9 @@ void EntityVehicle::Update(float seconds) {
             m_IgnoreAreas.push_back(implementArea);
         }
     }
+    // The front body's half turn of the articulation is shown, not driven:
+    // taken back before moving, it does not add up frame after frame.
+    if (m_UseAdjustedRotation && m_Body && m_Body->attachment) SetRotation(&m_AdjustedRotation);
     UpdateAttachers();
     if (m_HoldPosition) GameEntity::Update(seconds);
     else EntityPathMover::Update(seconds);

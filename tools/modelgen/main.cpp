@@ -91,6 +91,20 @@ public:
         m_Model.GetObjects()->Add(primitive);
     }
 
+    // A vertex box standing on its base centre: its frame is turned a quarter
+    // about X, so its length runs up and its height along z.
+    void VertexBox(const char* name, Vec3 base, Vec3 size) {
+        auto* primitive = new QM_Primitive;
+        primitive->SetName(name);
+        primitive->m_PrimType = QM_Primitive::TYPE_BOX;
+        primitive->m_Width = size.x;
+        primitive->m_Length = size.y;
+        primitive->m_Height = size.z;
+        primitive->m_Rotation = {0, 0, 0, 1};
+        primitive->m_Offset = {base.x, base.y, base.z};
+        m_Model.GetObjects()->Add(primitive);
+    }
+
     void Add(QM_Object* record) { m_Model.GetObjects()->Add(record); }
 
     void Write() {
@@ -124,10 +138,12 @@ void Wheels(ShapeBuilder& shape, float halfTrack, float radius, float width, std
 
 // Three boxes low on the body's sides and back: the triangles inside them
 // show the dirt scrapes.
-void DirtBoxes(ModelFile& f, float width, float height, float length) {
-    f.BoxPrimitive("PRIM_VERTBOX_dirt0", {-width / 2, height * 0.5f, 0}, {0.4f, height, length * 0.6f});
-    f.BoxPrimitive("PRIM_VERTBOX_dirt1", {width / 2, height * 0.5f, 0}, {0.4f, height, length * 0.6f});
-    f.BoxPrimitive("PRIM_VERTBOX_dirt2", {0, height * 0.5f, length / 2}, {width, height, 0.4f});
+// The boxes take in the body's corners: a vertex box keeps the triangles
+// that have a corner inside it.
+void DirtBoxes(ModelFile& f, float width, float height, float length, float zCentre = 0.0f) {
+    f.VertexBox("PRIM_VERTBOX_dirt0", {-width / 2, 0, zCentre}, {0.8f, height * 2.0f, length * 1.3f});
+    f.VertexBox("PRIM_VERTBOX_dirt1", {width / 2, 0, zCentre}, {0.8f, height * 2.0f, length * 1.3f});
+    f.VertexBox("PRIM_VERTBOX_dirt2", {0, 0, zCentre + length / 2}, {width * 1.2f, height * 2.0f, 0.8f});
 }
 
 void Cab(ModelFile& file, int32_t body, int32_t glass, Vec3 centre, Vec3 size) {
@@ -158,7 +174,7 @@ void Dozer(ModelFile& f) {
     f.Part("blade", blade, steel);
     Cab(f, yellow, glass, {0, 2.6f, 0.8f}, {1.8f, 1.4f, 1.6f});
     f.Attachment("att-point1", {0, 2.1f, 0.8f}, "type=S\r\n");
-    DirtBoxes(f, 2.2f, 1.2f, 3.6f);
+    DirtBoxes(f, 2.2f, 1.2f, 3.6f, 0.2f);
     f.BoxPrimitive("collision", {0, 1.4f, 0}, {3.4f, 2.8f, 5.4f});
 }
 
@@ -178,7 +194,7 @@ void Excavator(ModelFile& f) {
     f.Part("bucket", bucket, steel);
     Cab(f, yellow, glass, {-0.7f, 2.8f, -0.3f}, {1.1f, 1.4f, 1.4f});
     f.Attachment("att-point1", {-0.7f, 2.3f, -0.3f}, "type=S\r\n");
-    DirtBoxes(f, 2.6f, 1.2f, 3.0f);
+    DirtBoxes(f, 2.6f, 1.2f, 3.0f, 0.5f);
     f.BoxPrimitive("collision", {0, 1.5f, -0.5f}, {3.2f, 3.0f, 6.0f});
 }
 
@@ -195,7 +211,7 @@ void Grader(ModelFile& f) {
     f.Part("wheels", wheels, rubber);
     Cab(f, yellow, glass, {0, 2.6f, 0.4f}, {1.5f, 1.4f, 1.4f});
     f.Attachment("att-point1", {0, 2.1f, 0.4f}, "type=S\r\n");
-    DirtBoxes(f, 1.6f, 1.0f, 3.0f);
+    DirtBoxes(f, 1.6f, 1.0f, 3.0f, 0.6f);
     f.BoxPrimitive("collision", {0, 1.4f, -0.7f}, {3.0f, 2.8f, 7.0f});
 }
 
@@ -215,7 +231,7 @@ void Loader(ModelFile& f) {
     f.Part("wheels", wheels, rubber);
     Cab(f, yellow, glass, {0, 2.7f, 0.9f}, {1.6f, 1.4f, 1.4f});
     f.Attachment("att-point1", {0, 2.2f, 0.9f}, "type=S\r\n");
-    DirtBoxes(f, 2.0f, 1.2f, 3.2f);
+    DirtBoxes(f, 2.0f, 1.2f, 3.2f, 0.6f);
     f.BoxPrimitive("collision", {0, 1.5f, -0.3f}, {2.8f, 3.0f, 5.6f});
 }
 
@@ -237,7 +253,7 @@ void Paver(ModelFile& f) {
     f.Part("screed", screed, steel);
     f.Part("canopy", roof, canopy);
     f.Attachment("att-point1", {0, 1.9f, 0.6f}, "type=S\r\n");
-    DirtBoxes(f, 2.4f, 1.0f, 2.6f);
+    DirtBoxes(f, 2.4f, 1.0f, 2.6f, 0.2f);
     f.BoxPrimitive("collision", {0, 1.4f, 0}, {3.0f, 2.8f, 4.6f});
 }
 
@@ -252,7 +268,7 @@ void ArticulatedTruck(ModelFile& f) {
     Cab(f, yellow, glass, {0, 2.6f, -2.8f}, {1.6f, 1.4f, 1.4f});
     f.Attachment("dirtpile0", {0, 2.6f, 1.2f});
     f.Attachment("att-point1", {0, 2.1f, -2.8f}, "type=S\r\n");
-    DirtBoxes(f, 2.2f, 1.0f, 2.0f);
+    DirtBoxes(f, 2.2f, 1.0f, 2.0f, -2.6f);
     f.BoxPrimitive("collision", {0, 1.6f, 0}, {2.8f, 3.2f, 7.6f});
 }
 
