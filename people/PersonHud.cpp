@@ -27,4 +27,19 @@ void ShowHint(const std::string& group, const std::string& hint) {
     if (HudPort* hud = GetHudPort()) hud->ShowHint(group, hint);
 }
 
+void ClearSelection() {
+    if (HudPort* hud = GetHudPort()) hud->ClearSelection();
+}
+
+void ShowVehiclePanel(EntityVehicle* vehicle) {
+    if (HudPort* hud = GetHudPort()) hud->ShowVehiclePanel(vehicle);
+}
+
+void RefreshSelection(GameEntity* entity) {
+    HudPort* hud = GetHudPort();
+    if (!hud || !entity || hud->GetSelectedEntity() != entity) return;
+    hud->SelectEntity(nullptr, false);
+    hud->SelectEntity(entity, false);
+}
+
 }  // namespace PersonHud

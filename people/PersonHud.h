@@ -5,6 +5,8 @@
 
 #include <string>
 
+class EntityVehicle;
+class GameEntity;
 class zuEntity;
 
 namespace PersonHud {
@@ -16,5 +18,12 @@ void RemoveRadarIcon(zuEntity* entity);
 void ReturnToPlainMode();
 // The named hint of the group, when it may still be shown.
 void ShowHint(const std::string& group, const std::string& hint);
+
+// The machines' calls (vehicles/ sits below the game's HUD interface too).
+void ClearSelection();
+void ShowVehiclePanel(EntityVehicle* vehicle);
+// When the HUD has the entity selected, selects it afresh so its panel shows
+// what changed.
+void RefreshSelection(GameEntity* entity);
 
 }  // namespace PersonHud

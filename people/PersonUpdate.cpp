@@ -307,8 +307,6 @@ void Person::UpdateAutoTask(float) {
 
 bool Person::DoSubTask_PlanRoute(GameTask*, float) { return true; }
 bool Person::DoSubTask_Wait(GameTask*, float) { return false; }
-bool Person::DoSubTask_EnterVehicle(GameTask*, float) { return false; }
-bool Person::DoSubTask_ExitVehicle(GameTask*, float) { return false; }
 bool Person::DoSubTask_RepairingStructure(GameTask*, float) { return false; }
 bool Person::DoSubTask_DemolishingStructure(GameTask*, float) { return false; }
 bool Person::DoSubTask_ClearTrees(GameTask*, float) { return false; }
