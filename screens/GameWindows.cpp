@@ -154,7 +154,7 @@ bool MainWindow::StartSampleSite() {
 
 GameHudWindow::GameHudWindow(const std::string& layoutFile) : HudWindow(layoutFile) {
     // Until a level makes the panels of its own, the queues are kept here.
-    m_ManagementPanel = new ManagementPanel();
+    m_ManagementPanel = new ManagementPanel(false);
     m_ManagementPanel->AddRef();
 }
 

@@ -229,22 +229,29 @@ bool GameHudWindow::ScrollStructures(bool next) {
 
 void GameHudWindow::MakePanels() {
     g_Log.Log("Initializing the machine panel.");
+    g_Log.Log("Initialzing the management panel.");
+    // Without a "Selection Group" there is nowhere to show them: the HUD
+    // keeps its plain panel for the queues.
+    if (!m_SelectionGroup) {
+        m_ManagementPanel->SetEquipmentMeter(0.0f);
+        m_ManagementPanel->SetEmployeeMeter(0.0f);
+        m_ManagementPanel->SetEquipmentQueueText("");
+        m_ManagementPanel->SetEmployeeQueueText("");
+        return;
+    }
     auto* vehicles = new VehiclePanel();
     vehicles->AddRef();
-    g_Log.Log("Initialzing the management panel.");
     auto* management = new ManagementPanel();
     management->AddRef();
     management->SetEquipmentMeter(0.0f);
     management->SetEmployeeMeter(0.0f);
     management->SetEquipmentQueueText("");
     management->SetEmployeeQueueText("");
-    if (m_SelectionGroup) {
-        m_SelectionGroup->RemoveAllChildren();
-        m_SelectionGroup->AddChild(management, this);
-        m_SelectionGroup->AddChild(vehicles, this);
-        vehicles->SetVisible(false);
-        management->SetVisible(true);
-    }
+    m_SelectionGroup->RemoveAllChildren();
+    m_SelectionGroup->AddChild(management, this);
+    m_SelectionGroup->AddChild(vehicles, this);
+    vehicles->SetVisible(false);
+    management->SetVisible(true);
     if (m_ManagementPanel) m_ManagementPanel->Release();
     if (m_VehiclePanel) m_VehiclePanel->Release();
     m_ManagementPanel = management;

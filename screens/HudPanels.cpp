@@ -14,6 +14,7 @@ const char* const EmployeeGridCell::kLayout = "ui/qor_employee_cell.zub";
 const char* const StructureGridCell::kLayout = "ui/qor_Structure_cell.zub";
 
 HudLayoutWidget::HudLayoutWidget(const char* layoutFile, bool takeSize) {
+    if (!layoutFile) return;
     m_Root = LoadGlyphFromLayout(layoutFile);
     if (!m_Root) return;
     AddChild(m_Root, nullptr);
@@ -59,7 +60,7 @@ bool VehiclePanel::OnRelease() {
 
 // ---- management panel ------------------------------------------------------
 
-ManagementPanel::ManagementPanel() : HudLayoutWidget(kLayout, true) {
+ManagementPanel::ManagementPanel(bool withLayout) : HudLayoutWidget(withLayout ? kLayout : nullptr, true) {
     m_EquipmentMeter = Part<guiImage>("Equipment Meter");
     m_EmployeeMeter = Part<guiImage>("Employee Meter");
     m_EquipmentQueue = Part<guiTextBox>("Equipment Queue Text");

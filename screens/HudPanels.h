@@ -17,7 +17,8 @@ public:
     guiGlyph* GetRoot() const { return m_Root; }
 
 protected:
-    // takeSize: the widget is as large as its layout's root.
+    // takeSize: the widget is as large as its layout's root. No file: a
+    // widget without children.
     HudLayoutWidget(const char* layoutFile, bool takeSize);
     template <class T>
     T* Part(const char* name) const {
@@ -59,7 +60,9 @@ private:
 class ManagementPanel : public HudLayoutWidget {
 public:
     static const char* const kLayout;
-    ManagementPanel();
+    // Without its layout the panel only keeps the values: the HUD's panel
+    // while it has no "Selection Group" to show one in.
+    explicit ManagementPanel(bool withLayout = true);
 
     // The meter's width shows the fraction, at its container's full height.
     void SetEquipmentMeter(float fraction);
