@@ -588,6 +588,11 @@ bool GameHudWindow::Update(guiUpdateContext& context) {
         guiWidget* focus = gui->GetFocus();
         if (focus != this && (!focus || !focus->IsVisible())) gui->SetFocus(this);
     }
+    if (m_RadarRefreshPending) {
+        m_RadarRefreshPending = false;
+        RefreshRadarImage();
+        if (zuGraphicsManager* graphics = zuGraphicsManager::GetInstance()) graphics->SetFrameChangedFlag(true);
+    }
     AgeMessages(context.frameTime);
     return HudWindow::Update(context);
 }

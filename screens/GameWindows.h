@@ -270,8 +270,13 @@ public:
     // Asks the world's hint catalogue for the hint, shown at most once.
     void ShowHint(const std::string& group, const std::string& hint) override;
     void SetGameMode(int mode) { m_GameMode = mode; }
-    void RefreshRadarImage() override { ++m_RadarRefreshes; }
+    // The radar picture taken anew from above: asked for at a level's start
+    // and whenever the landscape changes, never per frame. Nothing without a
+    // world or while a window is modal.
+    void RefreshRadarImage() override;
+    // The refreshes asked for, and the pictures taken.
     int GetRadarRefreshCount() const { return m_RadarRefreshes; }
+    int GetRadarRenderCount() const { return m_RadarRenders; }
     // The radar's icons: one image per entity, a later one replacing it.
     struct RadarIcon {
         std::string image;
@@ -366,6 +371,7 @@ private:
     std::vector<StructureInfo> m_StructureInfos;
     int m_GameMode = 0;
     int m_RadarRefreshes = 0;
+    int m_RadarRenders = 0;
     std::vector<ConstructionPhaser*> m_Phasers;
     bool m_PlacementValid = false;
     std::vector<RadarIcon> m_RadarIcons;

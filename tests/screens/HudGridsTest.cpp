@@ -239,4 +239,29 @@ TEST_F(HudGrids, ActivationLogsItsStepsInOrderAndFillsTheGrids) {
     world = nullptr;
 }
 
+TEST_F(HudGrids, TheRadarPictureIsTakenOncePerActivationAndLandscapeChange) {
+    hud->ActivateWorld(true, false);
+    EXPECT_EQ(hud->GetRadarRenderCount(), 0);
+    for (int frame = 0; frame < 5; ++frame) graphics->Update(0.02f);
+    EXPECT_EQ(hud->GetRadarRenderCount(), 1);
+    // The view rectangle stays on the picture, which now shows the texture.
+    guiImage* picture = nullptr;
+    ASSERT_TRUE(hud->FindChild("radar img", &picture));
+    EXPECT_EQ(picture->GetChildCount(), 1);
+    EXPECT_TRUE(hud->IsVisible());
+    // A landscape change takes one more; a modal window holds it back.
+    hud->RefreshRadarImage();
+    EXPECT_EQ(hud->GetRadarRenderCount(), 2);
+    guiWindow* modal = new guiWindow("modal", guiVector(0, 0), guiVector(10, 10), 0);
+    gui->AddWindow(modal);
+    gui->SetModalCallback([] { return false; });
+    gui->DoModal(modal, false);
+    ASSERT_TRUE(gui->HasModalWindow());
+    hud->RefreshRadarImage();
+    EXPECT_EQ(hud->GetRadarRenderCount(), 2);
+    gui->CloseWindow(modal, GUI_RESULT_OK);
+    for (int frame = 0; frame < 5; ++frame) graphics->Update(0.02f);
+    EXPECT_EQ(hud->GetRadarRenderCount(), 2);
+}
+
 }  // namespace
