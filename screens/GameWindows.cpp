@@ -593,6 +593,8 @@ bool GameHudWindow::Update(guiUpdateContext& context) {
         RefreshRadarImage();
         if (zuGraphicsManager* graphics = zuGraphicsManager::GetInstance()) graphics->SetFrameChangedFlag(true);
     }
+    if (zuGraphicsManager* graphics = zuGraphicsManager::GetInstance(); graphics && graphics->IsFrameChanged())
+        UpdateRadarViewRect();
     AgeMessages(context.frameTime);
     return HudWindow::Update(context);
 }

@@ -277,6 +277,13 @@ public:
     // The refreshes asked for, and the pictures taken.
     int GetRadarRefreshCount() const { return m_RadarRefreshes; }
     int GetRadarRenderCount() const { return m_RadarRenders; }
+    // The view rectangle over the radar picture follows what the game camera
+    // sees; done on frames the graphics manager marks as changed.
+    void UpdateRadarViewRect();
+    guiImage* GetRadarRectangle() const { return m_RadarRectangle; }
+    // A press on the radar at that screen point moves the game camera over
+    // that place of the site. Always taken.
+    bool OnRadarClick(const guiPoint& mouse);
     // The radar's icons: one image per entity, a later one replacing it.
     struct RadarIcon {
         std::string image;

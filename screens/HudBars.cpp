@@ -144,6 +144,11 @@ void GameHudWindow::BindBars() {
     m_RadarCamera->SetClipPlanes(1200.0f, 1270.0f);
     m_RadarCamera->SetAspect(1.0f);
 
+    if (guiGroup* images = Bind<guiGroup>(this, "radar img group"))
+        images->AddHandler(11, [this](guiMsgWidget) {
+            GUIManager* gui = GUIManager::GetInstance();
+            return OnRadarClick(gui ? gui->GetMousePosition() : guiPoint());
+        });
     m_RadarImage = Bind<guiImage>(this, "radar img");
     if (m_RadarImage) {
         guiImageParams rectangle;

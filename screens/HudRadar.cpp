@@ -2,12 +2,18 @@
 // into a texture only when asked.
 #include "screens/GameWindows.h"
 
+#include "game/AppWorld.h"
+#include "game/GameCamera.h"
 #include "graphics/Camera.h"
 #include "graphics/GraphicsManager.h"
 #include "graphics/Texture.h"
 #include "gui/GUIManager.h"
 #include "gui/ImageGlyph.h"
+#include "gui/layout/Group.h"
+#include "terrain/Terrain.h"
 #include "world/World.h"
+
+#include <cmath>
 
 namespace {
 
@@ -47,4 +53,38 @@ void GameHudWindow::RefreshRadarImage() {
     m_World->SetCamera(kept);
     if (gui) gui->ShowCursor(true);
     SetVisible(shown);
+}
+
+void GameHudWindow::UpdateRadarViewRect() {
+    AppWorld* world = dynamic_cast<AppWorld*>(m_World);
+    zuTerrain* terrain = world ? world->GetTerrain() : nullptr;
+    GameCamera* camera = world ? world->GetGameCamera() : nullptr;
+    if (!terrain || !camera || !m_RadarRectangle) return;
+    const float width = terrain->GetWidth();
+    if (width <= 0.0f) return;
+    const float distance = camera->GetDistance();
+    const float pitch = camera->GetAngles().x;
+    const D3DXVECTOR3* eye = camera->GetPosition();
+    const float a = std::tan(camera->GetFieldOfView() * 0.5f) * distance * 3.0f;
+    const float b = std::tan(pitch) * distance + a;
+    m_RadarRectangle->SetSize(guiVector(a / width, b / width, COORD_FRACTION));
+    m_RadarRectangle->SetPosition(guiVector(eye->x / width - (a / width) * 0.5f,
+                                            1.0f - (eye->z + std::tan(pitch) * distance) / width - (b / width) * 0.5f,
+                                            COORD_FRACTION));
+}
+
+bool GameHudWindow::OnRadarClick(const guiPoint& mouse) {
+    AppWorld* world = dynamic_cast<AppWorld*>(m_World);
+    zuTerrain* terrain = world ? world->GetTerrain() : nullptr;
+    GameCamera* camera = world ? world->GetGameCamera() : nullptr;
+    guiGroup* images = nullptr;
+    if (!terrain || !camera || !FindChild("radar img group", &images)) return true;
+    const guiPoint origin = images->GetAbsolutePosition();
+    const Rect area = images->GetLocalRect();
+    const float w = float(area.right - area.left), h = float(area.bottom - area.top);
+    if (w <= 0.0f || h <= 0.0f) return true;
+    const float u = float(mouse.x - origin.x) / w;
+    const float v = (h - float(mouse.y - origin.y)) / h;
+    camera->SetPosition(D3DXVECTOR3(terrain->GetWidth() * u, 0.0f, terrain->GetLength() * v));
+    return true;
 }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -262,6 +263,32 @@ TEST_F(HudGrids, TheRadarPictureIsTakenOncePerActivationAndLandscapeChange) {
     gui->CloseWindow(modal, GUI_RESULT_OK);
     for (int frame = 0; frame < 5; ++frame) graphics->Update(0.02f);
     EXPECT_EQ(hud->GetRadarRenderCount(), 2);
+}
+
+TEST_F(HudGrids, ARadarClickMovesTheCameraThereAndTheRectangleFollowsIt) {
+    guiGroup* images = nullptr;
+    ASSERT_TRUE(hud->FindChild("radar img group", &images));
+    const guiPoint origin = images->GetAbsolutePosition();
+    const Rect area = images->GetLocalRect();
+    const int w = area.right - area.left, h = area.bottom - area.top;
+    ASSERT_GT(w, 0);
+    // The upper left corner is the site's far left corner, the lower right
+    // its near right one.
+    EXPECT_TRUE(hud->OnRadarClick(origin));
+    EXPECT_NEAR(camera->GetBasePosition().x, 0.0f, 0.5f);
+    EXPECT_NEAR(camera->GetBasePosition().z, 256.0f, 0.5f);
+    EXPECT_TRUE(hud->OnRadarClick(guiPoint(origin.x + w, origin.y + h)));
+    EXPECT_NEAR(camera->GetBasePosition().x, 256.0f, 0.5f);
+    EXPECT_NEAR(camera->GetBasePosition().z, 0.0f, 0.5f);
+
+    // The rectangle is as wide as the camera sees, a fraction of the site.
+    hud->UpdateRadarViewRect();
+    guiImage* rectangle = hud->GetRadarRectangle();
+    ASSERT_NE(rectangle, nullptr);
+    const float a = std::tan(camera->GetFieldOfView() * 0.5f) * camera->GetDistance() * 3.0f;
+    EXPECT_NEAR(rectangle->GetSize().x.value, a / 256.0f, 1e-4f);
+    EXPECT_EQ(rectangle->GetSize().x.mode, COORD_FRACTION);
+    EXPECT_NEAR(rectangle->GetPosition().x.value, camera->GetPosition()->x / 256.0f - a / 512.0f, 1e-4f);
 }
 
 }  // namespace
