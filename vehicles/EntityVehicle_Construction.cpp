@@ -148,10 +148,14 @@ void EntityVehicle_Construction::AttachDirtModels() {
                     if (zuRenderState* state = subset->GetRenderState()) state->sortAlpha = true;
             const D3DXVECTOR3 at = GetPosition();
             dirt->SetPosition(at);
-            m_Model->AttachModel(dirt, "childbone", bone);
-            dirt->SetVisible(false);
-            m_DirtModels.push_back(dirt);
-            ++n;
+            if (m_Model->AttachModel(dirt, "childbone", bone)) {
+                dirt->SetVisible(false);
+                m_DirtModels.push_back(dirt);
+                ++n;
+            } else {
+                // Nobody would ever hold a model that hangs nowhere.
+                models->ReleaseModel(dirt);
+            }
         }
         ++n;
         bone = "dirtpile" + std::to_string(n);

@@ -12,7 +12,7 @@
 #include "terrain/TerrainMarker.h"
 #include "vehicles/MachineScenario.h"
 #include "world/AStarIgnoreArea.h"
-#include "world/BoundingVolume.h"
+#include "models/BoundingVolume.h"
 #include "world/EntityFactory.h"
 #include "world/EntityPath.h"
 #include "world/World.h"

@@ -15,7 +15,7 @@
 #include "vehicles/MachineScenario.h"
 #include "vehicles/VehicleRandom.h"
 #include "world/AStarIgnoreArea.h"
-#include "world/BoundingVolume.h"
+#include "models/BoundingVolume.h"
 #include "world/EntityFactory.h"
 #include "world/EntityPath.h"
 #include "world/World.h"
@@ -126,10 +126,6 @@ void EntityVehicle_Excavator::SetCurrentTask(GameTask* task) {
     auto* clearing = dynamic_cast<ClearTerrainTask*>(task);
     TerrainMarker* marker = clearing ? clearing->GetMarker() : nullptr;
     m_MarkerID = marker ? int(marker->GetEntityID()) : -1;
-}
-
-zuEntityModel* EntityVehicle_Excavator::GetLastPipe() const {
-    return m_World && m_LastPipeID >= 0 ? dynamic_cast<zuEntityModel*>(m_World->FindEntityByID(m_LastPipeID)) : nullptr;
 }
 
 TerrainMarker* EntityVehicle_Excavator::Marker() const {
@@ -249,7 +245,7 @@ bool EntityVehicle_Excavator::DigStep(GameTask* task, float seconds) {
         m_Stage = 1;
         m_ElapsedTime = 0.0f;
         SubStage = 0;
-        m_LastPipeID = -1;
+        m_LastPipe = nullptr;
         HoldPosition();
         ComputeBaseHeight(task);
     }
@@ -343,8 +339,8 @@ void EntityVehicle_Excavator::HitDirt() {
     // no such place and no segment.
     D3DXVECTOR3 at;
     if (!BucketPosition(at)) return;
-    zuEntityModel* last = m_LastPipeID >= 0 ? dynamic_cast<zuEntityModel*>(m_World->FindEntityByID(m_LastPipeID)) : nullptr;
-    at.y = terrain->GetHeight(at.x, at.z) - (m_LastPipeID < 0 ? 0.65f : 0.0f);
+    zuEntityModel* last = m_LastPipe;
+    at.y = terrain->GetHeight(at.x, at.z) - (last ? 0.0f : 0.65f);
     auto* pipe = new zuEntityModel();
     pipe->SetWorld(m_World);
     pipe->LoadModelAt(kPipeModel, at, D3DXQUATERNION(0.0f, 0.0f, 0.0f, 1.0f));
@@ -359,7 +355,7 @@ void EntityVehicle_Excavator::HitDirt() {
             last->SetPosition(&lastAt);
         }
     }
-    m_LastPipeID = int(pipe->GetEntityID());
+    m_LastPipe = pipe;
     const D3DXVECTOR3 turn(0.0f, m_bXAxis ? 1.5708f : 0.0f, 0.0f);
     pipe->Rotate(&turn);
 }

@@ -41,7 +41,7 @@ public:
 
     zuParticleEmitter* GetBucketEmitter() const { return m_BucketEmitter; }
     zuModel* GetBucketDirt() const { return m_BucketDirt; }
-    zuEntityModel* GetLastPipe() const;
+    zuEntityModel* GetLastPipe() const { return m_LastPipe; }
     void SetCurrentTask(GameTask* task);
 
     int SubStage = 0;
@@ -66,7 +66,8 @@ private:
 
     zuParticleEmitter* m_BucketEmitter = nullptr;
     zuModel* m_BucketDirt = nullptr;
-    // Kept by id: the world owns both, and the order may end first.
-    int m_LastPipeID = -1;
+    // Owned by the world; pipes stay where they are laid.
+    zuEntityModel* m_LastPipe = nullptr;
+    // Kept by id: the order, and with it its task, may end first.
     int m_MarkerID = -1;
 };

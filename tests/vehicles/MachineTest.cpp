@@ -11,6 +11,7 @@
 #include "people/Person.h"
 #include "platform/d3d9/D3D9Config.h"
 #include "terrain/DraggableDecalManager.h"
+#include "terrain/DynamicDecal.h"
 #include "terrain/Terrain.h"
 #include "terrain/TerrainMarker.h"
 #include "tests/common/RecordingHud.h"
@@ -57,6 +58,12 @@ protected:
         decals->SetWorld(world.get());
     }
     void TearDown() override {
+        // The riders first: ending their orders touches the markers.
+        for (auto& [person, machine] : riders) {
+            if (world->FindEntityByID(int(person->GetEntityID())) != person) continue;
+            machine->SetCurrentPerson(nullptr);
+            world->DeleteEntity(person, false);
+        }
         world.reset();
         decals->Clear();
         skeletons.clear();
@@ -89,6 +96,7 @@ protected:
         world->AddEntity(person, true, true, false);
         machine->SetCurrentPerson(person);
         person->ClearTerrain(marker, false);
+        riders.emplace_back(person, machine);
         return person;
     }
     void Rig(zuEntityModel* entity, const std::vector<std::string>& bones) {
@@ -132,6 +140,7 @@ protected:
     std::unique_ptr<zuWorld> world;
     zuDraggableDecalManager* decals = nullptr;
     std::vector<std::unique_ptr<zuSkeleton>> skeletons;
+    std::vector<std::pair<Person*, EntityVehicle*>> riders;
 };
 
 // ---- the machine base ----------------------------------------------------------------------
@@ -176,11 +185,13 @@ TEST_F(MachineTest, PowerGoesUpAndDownThroughItsClips) {
 TEST_F(MachineTest, DirtModelsHangOnEverySecondDirtPileBone) {
     auto* machine = Machine<EntityVehicle_Construction>(kDozerModel, 10, 10);
     Rig(machine, {"root", "dirtpile0", "dirtpile1", "dirtpile2", "dirtpile3"});
-    machine->SetDirtPileModel(kSmallModel);
+    machine->SetDirtPileModel("resources/models/vehicles/dozer/bladedirt.xml");
     machine->AttachDirtModels();
     const std::vector<zuModel*>& dirt = machine->GetDirtModels();
     ASSERT_EQ(dirt.size(), 2u);
     zuSkeleton* skeleton = machine->GetModel()->GetSkeleton();
+    ASSERT_NE(machine->GetModel()->GetAttachment(dirt[0]), nullptr);
+    ASSERT_NE(machine->GetModel()->GetAttachment(dirt[1]), nullptr);
     EXPECT_EQ(machine->GetModel()->GetAttachment(dirt[0])->parentBone, skeleton->GetBoneIndex("dirtpile0"));
     EXPECT_EQ(machine->GetModel()->GetAttachment(dirt[1])->parentBone, skeleton->GetBoneIndex("dirtpile2"));
     EXPECT_FALSE(dirt[0]->IsVisible());
@@ -221,9 +232,10 @@ TEST_F(MachineTest, DustRunsExactlyWhileTheJobStageIsAboveZero) {
 
 TEST_F(MachineTest, StateAndHireDescriptionRoundTrip) {
     TiXmlDocument description;
-    ASSERT_TRUE(description.Parse("<Entity><shortDesc>A dozer</shortDesc><timeToSpawn>12</timeToSpawn>"
+    description.Parse(("<Entity><shortDesc>A dozer</shortDesc><timeToSpawn>12</timeToSpawn>"
                                   "<costPerDay>500</costPerDay><gamePreviewIcon>ui/icons/d.bmp</gamePreviewIcon>"
                                   "<PowerUpAnim>start</PowerUpAnim><PowerDownAnim>stop</PowerDownAnim></Entity>"));
+    ASSERT_FALSE(description.Error());
     EntityVehicle_Construction machine;
     machine.Load(description.RootElement());
     EXPECT_EQ(machine.GetShortDescription(), "A dozer");
@@ -498,10 +510,8 @@ TEST_F(MachineTest, TheBucketDigsTheTrenchLaysPipeAndDropsDirt) {
     EXPECT_FLOAT_EQ(Height(2.0f * column, 2.0f * row), base - 4.0f);
     EXPECT_FLOAT_EQ(Height(2.0f * (column + 1), 2.0f * (row + 1)), base - 4.0f);
     zuEntityModel* pipe = excavator->GetLastPipe();
-    EXPECT_EQ(pipe, nullptr);  // deferred: in the world from its next update
-    world->Update(0.0f);
-    pipe = excavator->GetLastPipe();
     ASSERT_NE(pipe, nullptr);
+    world->Update(0.0f);  // it joins the world in its next update
     const D3DXVECTOR3 at = pipe->GetPosition();
     EXPECT_NEAR(at.y, Height(at.x, at.z) - 0.65f, 1e-4f);
 
@@ -531,6 +541,9 @@ TEST_F(MachineTest, TheBucketDigsTheTrenchLaysPipeAndDropsDirt) {
     ASSERT_NE(next, pipe);
     const D3DXVECTOR3 nextAt = next->GetPosition();
     EXPECT_NEAR(nextAt.y, Height(nextAt.x, nextAt.z), 1e-4f);
+    // Joined to the previous segment by their attach bones.
+    ASSERT_NE(pipe->GetModel(), nullptr);
+    EXPECT_NE(pipe->GetModel()->GetAttachment(next->GetModel()), nullptr);
 }
 
 TEST_F(MachineTest, AnExcavatorWithoutTheBucketBoneDigsButLaysNoPipe) {
