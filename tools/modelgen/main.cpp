@@ -553,10 +553,15 @@ void RigClip(const char* path, const char* name, const std::vector<RigBone>& bon
 }
 
 // A machine's skeleton and its "start" and "stop" clips beside its model.
-void RigMachine(const std::string& folder, const std::string& name, const std::vector<RigBone>& bones) {
+// Work clips (the blade or arm going down and up, the bucket's dig) rock the
+// body a little as well.
+void RigMachine(const std::string& folder, const std::string& name, const std::vector<RigBone>& bones,
+                const std::vector<const char*>& workClips = {}) {
     Rig((folder + "/" + name + "_skeleton.qmf").c_str(), (name + "_skeleton").c_str(), bones);
     RigClip((folder + "/anims/start.qmf").c_str(), "start", bones, 0.03f);
     RigClip((folder + "/anims/stop.qmf").c_str(), "stop", bones, -0.02f);
+    for (const char* clip : workClips)
+        RigClip((folder + "/anims/" + clip + ".qmf").c_str(), clip, bones, 0.015f);
 }
 
 // A wheel lying along X about its own centre, on one bone.
@@ -601,7 +606,8 @@ void MachineRigs() {
                 {"dirtpile1", {-1.0f, 0.5f, 2.5f}},
                 {"dirtpile2", {1.0f, 0.5f, 2.5f}},
                 {"dirt_bone", {0, 0.3f, 2.7f}},
-                {"Boom End BONE", {0, 0.6f, 2.5f}}});
+                {"Boom End BONE", {0, 0.6f, 2.5f}}},
+               {"lowering", "raise"});
     RigMachine(std::string(v) + "/excavator", "excavator",
                {{"excavator_root", {0, 0, 0}},
                 {"door0", {-1.9f, 0, -0.3f}},
@@ -613,7 +619,8 @@ void MachineRigs() {
                 {"dirtpile1", {-1.0f, 0.5f, -2.0f}},
                 {"dirtpile2", {1.0f, 0.5f, -2.0f}},
                 {"dirt_bone", {0, 0.5f, 4.5f}},
-                {"bucket_end", {0, 0.4f, 5.0f}}});
+                {"bucket_end", {0, 0.4f, 5.0f}}},
+               {"lower", "dig", "raise"});
     RigMachine(std::string(v) + "/grader", "grader",
                {{"grader_root", {0, 0, 0}},
                 {"door0", {-1.5f, 0, 0.4f}},
@@ -625,7 +632,8 @@ void MachineRigs() {
                 {"dirtpile0", {0, 0.3f, 0.6f}},
                 {"dirtpile1", {-1.0f, 0.3f, 0.6f}},
                 {"dirtpile2", {1.0f, 0.3f, 0.6f}},
-                {"dirt_bone", {0, 0.3f, 0.6f}}});
+                {"dirt_bone", {0, 0.3f, 0.6f}}},
+               {"lowering", "raise"});
 
     // The heaps of dirt a blade pushes and a bucket carries: one small mound
     // with the bones every machine hangs it by.
