@@ -189,6 +189,11 @@ void EntityVehicle_Grader::AttachBladeDirt(zuEntityModel* dirt) {
         m_World->DeleteEntity(dirt, false);
 }
 
+void EntityVehicle_Dozer::EndClearTerrain() {
+    if (m_BladeEmitter) m_BladeEmitter->SetEmitRate(0.0f);
+    GetModelAttacher().RemoveAttachment(kBladeDirtName, true);
+}
+
 void EntityVehicle_Dozer::EndBladeJob(TerrainMarker* marker, bool completed) {
     PlayClip("raise", false);
     if (marker && marker->linkedDecal) marker->linkedDecal->Update(2.0f);

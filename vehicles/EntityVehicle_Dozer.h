@@ -23,6 +23,8 @@ public:
     bool IsPathFinished() override;
     bool RunJob(GameTask* task, float seconds) override;
     void GetStartFlags(bool& left, bool& lower) const override { left = StartLeft, lower = StartLower; }
+    // The rider's order ended: the blade stops throwing dirt and sheds its heap.
+    void EndClearTerrain() override;
 
     // One frame of the work on the task's marker; true when the job ended.
     bool BladeStep(GameTask* task, float seconds);

@@ -29,6 +29,8 @@ public:
     bool IsPathFinished() override;
     bool RunJob(GameTask* task, float seconds) override;
     void EndJob() override;
+    // The rider's order ended: the boom goes up.
+    void EndClearTerrain() override { PlayClip("lift_boom", false); }
     void GetStartFlags(bool& left, bool& lower) const override { left = m_bStartLeft, lower = m_bStartLower; }
 
     bool DigStep(GameTask* task, float seconds);

@@ -1,7 +1,10 @@
 // The construction machines on a small sloped site: power, dirt models, dust
 // and saved state of the base; the blade machines' passes, flattening and
 // ends; the excavator's pass layouts, trench, pipe, dirt piles and ditch goal.
+#include "entities/EntityStructure.h"
 #include "entities/GameTask.h"
+#include "game/AppWorld.h"
+#include "game/Scenario.h"
 #include "framework/FileIO.h"
 #include "graphics/GraphicsManager.h"
 #include "models/Model.h"
@@ -50,7 +53,7 @@ protected:
         ASSERT_TRUE(graphics->Initialize(nullptr, nullptr, nullptr, false));
         ASSERT_TRUE(TerrainMarker::LoadTerrainTypes("InitData/TerrainTypes.xml"));
         WriteGreyTga(map, 65, 65, Slope);
-        world = std::make_unique<zuWorld>();
+        world = std::make_unique<AppWorld>();
         world->CreateTerrain(map, 128, 40, 128, true);
         world->GetPathManager()->Initialize(0);
         decals = zuDraggableDecalManager::GetInstance();
@@ -581,6 +584,42 @@ TEST_F(MachineTest, TheMarkerIsNearAStructureWithinFourUnitsAndASlackOfOne) {
     EXPECT_TRUE(EntityVehicle_Excavator::IsMarkerNearStructure(marker, tower, 2.0f));
     place(32.0f + 7.5f);  // starts at 35.5 -> 35: out of reach
     EXPECT_FALSE(EntityVehicle_Excavator::IsMarkerNearStructure(marker, tower, 2.0f));
+}
+
+TEST_F(MachineTest, TheDitchGoalNeedsAClassAndTheWaterTowerBesideTheMarker) {
+    Scenario scenario;
+    auto* unnamed = new ScenarioGoal("ditch", "", "1", true);
+    auto* named = new ScenarioGoal("ditch", "Pipe_To_Tower", "1", true);
+    scenario.AddGoal(unnamed);
+    scenario.AddGoal(named);
+    static_cast<AppWorld*>(world.get())->SetScenario(&scenario);
+    TerrainMarker* marker = Marker(10, 10, 16, 13, "Rough");  // x 20..32
+    auto* excavator = Machine<EntityVehicle_Excavator>(kExcavatorModel, 0.0f, 0.0f);
+    Ride(excavator, marker);
+    GameTask* task = excavator->GetCurrentPerson()->GetCurrentTask();
+    auto dig = [&] {
+        ASSERT_TRUE(excavator->RunJob(task, 0.0f));
+        MoveTo(excavator, excavator->GetPath()->GetNodeCount());
+        EXPECT_TRUE(excavator->DigStep(task, 0.1f));
+        EXPECT_EQ(excavator->GetJobStage(), 0);
+    };
+    dig();  // no tower
+    EXPECT_FLOAT_EQ(named->GetCompletion(), 0.0f);
+
+    auto* tower = new EntityStructure();
+    tower->SetWorld(world.get());
+    tower->LoadModel(kSmallModel);
+    tower->SetName("Water Tower");
+    world->AddEntity(tower, true, true, false);
+    ASSERT_TRUE(tower->HasKind(EntityStructure::KIND_STRUCTURE));
+    ASSERT_NE(tower->GetBounds(), nullptr);
+    const zuBoundingVolume* box = tower->GetBounds();
+    const D3DXVECTOR3 at(37.0f + (tower->GetPosition().x - box->min[0]), 0.0f, 23.0f);
+    tower->SetPosition(&at);
+    dig();
+    EXPECT_FLOAT_EQ(named->GetCompletion(), 1.0f);
+    EXPECT_FLOAT_EQ(unnamed->GetCompletion(), 0.0f);
+    static_cast<AppWorld*>(world.get())->SetScenario(nullptr);
 }
 
 }  // namespace

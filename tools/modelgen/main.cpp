@@ -620,7 +620,7 @@ void MachineRigs() {
                 {"dirtpile2", {1.0f, 0.5f, -2.0f}},
                 {"dirt_bone", {0, 0.5f, 4.5f}},
                 {"bucket_end", {0, 0.4f, 5.0f}}},
-               {"lower", "dig", "raise"});
+               {"lower", "dig", "raise", "lift_boom"});
     RigMachine(std::string(v) + "/grader", "grader",
                {{"grader_root", {0, 0, 0}},
                 {"door0", {-1.5f, 0, 0.4f}},
