@@ -224,7 +224,9 @@ TEST_F(SoundFixture, VolumeRampSendsAtHalfAndEnd) {
 struct BankFixture : SoundFixture {
     void SetUp() override {
         SoundFixture::SetUp();
-        const std::string wav = Wav(16, 2205);
+        // Ten seconds: the one-voice rule is checked while a member still
+        // plays, however slowly a loaded machine gets there.
+        const std::string wav = Wav(16, 220500);
         for (const char* name : {"drill_Start.wav", "Drill_Stop.wav", "drill.wav", "_x.wav", "saw_cut.wav", "a_b"})
             WriteFileText(Path(name), wav);
     }
