@@ -313,7 +313,16 @@ bool Person::DoSubTask_PlanRoute(GameTask* task, float seconds) {
     D3DXVECTOR3 point = GetPosition();
     int answer = 0;
     switch (task->GetTaskID()) {
-    case GameTask::TASK_REPAIRSTRUCTURE: answer = PlanStructureRoute(task, seconds, point); break;
+    case GameTask::TASK_REPAIRSTRUCTURE:
+        if (m_Vehicle && m_Vehicle->CanDoTask(GameTask::TASK_REPAIRSTRUCTURE)) {
+            // No machine takes structure work on yet: the order ends (and
+            // with it this step, so no step of another task is moved on).
+            ClearPath();
+            EndCurrentTask();
+            return false;
+        }
+        answer = PlanStructureRoute(task, seconds, point);
+        break;
     case GameTask::TASK_IDLE:
     case GameTask::TASK_BREAK: answer = PlanIdleRoute(task, point); break;
     default: return false;

@@ -9,7 +9,6 @@
 #include "framework/Random.h"
 #include "models/BoundingVolume.h"
 #include "people/SubTask.h"
-#include "vehicles/EntityVehicle.h"
 #include "world/AStarIgnoreArea.h"
 #include "world/World.h"
 #include "world/environment/ParticleEmitterMgr.h"
@@ -113,13 +112,7 @@ int Person::PlanStructureRoute(GameTask* task, float seconds, D3DXVECTOR3& point
     float completion = 0.0f;
     structure->GetPhase(&phase, &completion);
 
-    if (m_Vehicle && m_Vehicle->CanDoTask(GameTask::TASK_REPAIRSTRUCTURE)) {
-        // No machine takes structure work on yet: the order ends.
-        (void)seconds;
-        ClearPath();
-        EndCurrentTask();
-        return 1;
-    }
+    (void)seconds;  // a machine that takes the job is asked before
 
     // The route may cross the structure's own footprint to reach its bones.
     AStarIgnoreArea* area = nullptr;
