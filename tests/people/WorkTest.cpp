@@ -10,6 +10,7 @@
 #include "framework/FileIO.h"
 #include "framework/InitMgr.h"
 #include "framework/Random.h"
+#include "framework/sound/SoundManager.h"
 #include "framework/sound/SoundWizard.h"
 #include "game/Game.h"
 #include "game/Scenario.h"
@@ -401,13 +402,27 @@ TEST_F(WorkOnSite, WasteBySkillLowMaterialsResupplyAndTheCareerLimit) {
 }
 
 TEST_F(WorkOnSite, TheLoopingWorkSoundStopsWithTheTaskAndTheWorkerAndIsNeverDoubled) {
+    zuSoundManager* manager = zuSoundManager::GetInstance();
+    ASSERT_TRUE(manager->Initialize(nullptr));
     SoundWizard* sound = SoundWizard::GetInstance();
     ASSERT_NE(sound, nullptr);
+    sound->SetSoundManager(manager, true);
+    sound->SetSoundMuted(false);
+    sound->SetEffectsMuted(false);
+    struct Down {
+        SoundWizard* sound;
+        zuSoundManager* manager;
+        ~Down() {
+            sound->ReleaseAll();
+            manager->Shutdown();
+            zuSoundManager::DestroyInstance();
+        }
+    } down{sound, manager};
     Worker* worker = Place(240.0f, 240.0f);
     WorkTask(worker, SUBTASK_WAIT);
     worker->SetWorkAnimation(WELDING, 0);
     const SoundHandle first = worker->GetWorkSound();
-    if (!first.IsValid()) GTEST_SKIP() << "no welding sound in the content";
+    ASSERT_TRUE(first.IsValid());
     EXPECT_TRUE(sound->IsPlaying(first));
     ASSERT_NE(worker->GetEmitterManager(), nullptr);
     EXPECT_EQ(worker->GetEmitterManager()->GetEmitters().size(), 2u);
