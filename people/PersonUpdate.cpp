@@ -325,6 +325,12 @@ bool Person::DoSubTask_PlanRoute(GameTask* task, float seconds) {
         break;
     case GameTask::TASK_IDLE:
     case GameTask::TASK_BREAK: answer = PlanIdleRoute(task, point); break;
+    case GameTask::TASK_ENTERVEHICLE:
+    case GameTask::TASK_DEFOREST:
+    case GameTask::TASK_CLEAR:
+        // Stand-in until boarding, tree clearing and the machines' jobs plan
+        // their own routes: their travel step finds the way.
+        return true;
     default: return false;
     }
     if (answer == 0) return false;

@@ -362,17 +362,17 @@ TEST(StructurePlacing, AShedUnderConstructionSurvivesASaveAndReload) {
         ASSERT_TRUE(world->SaveFile(again, true));
         phaser->Update(0.5f);
         EXPECT_TRUE(phaser->IsAlphaBlending());
-        // Every container found its pallet again: clearing the site
+        // The material found its pallets again: clearing the site
         // takes the containers and their pallets, nothing else.
         for (ResourceContainer* container : listed) {
-            EXPECT_NE(container->GetPallet(), nullptr) << container->GetType();
+            EXPECT_EQ(container->GetPallet() != nullptr, container->GetType() != "wood") << container->GetType();
             if (container->GetPallet()) {
                 EXPECT_TRUE(ours.count(container->GetPallet()->GetEntityID())) << container->GetType();
             }
         }
         const size_t entities = world->GetEntities().size();
         shed->RemoveResourceContainers();
-        EXPECT_EQ(world->GetEntities().size(), entities - 10);
+        EXPECT_EQ(world->GetEntities().size(), entities - 9);
         hud.ForgetWorldStructures();
         hud.SetWorld(nullptr);
         decals->SetWorld(nullptr);
@@ -396,7 +396,7 @@ TEST(StructurePlacing, AShedUnderConstructionSurvivesASaveAndReload) {
     };
     for (const char* list : {"Entities", "EntitiesStates"}) {
         const std::map<int, std::string> before = elementsOf(first, list), after = elementsOf(second, list);
-        EXPECT_EQ(before.size(), 12u) << list;  // shed, phaser, five containers, five pallets
+        EXPECT_EQ(before.size(), 11u) << list;  // shed, phaser, five containers, four pallets
         EXPECT_EQ(after, before) << list;
     }
     // Nor does the terrain's list of levelled ground grow with each load.

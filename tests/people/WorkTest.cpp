@@ -399,6 +399,28 @@ TEST_F(WorkOnSite, WasteBySkillLowMaterialsResupplyAndTheCareerLimit) {
     EXPECT_FALSE(worker->ProduceWasteMaterials(task, 1.0f));
     EXPECT_EQ(world->GetResupplyCount(), 1);  // once per emptying
     EXPECT_TRUE(hud.summaries.empty());
+
+    // A career job allowing two resupplies: the third emptying loses it.
+    Scenario scenario;
+    TiXmlDocument job;
+    job.Parse("<Scenario><name>Shed Job</name><maxResupplies>2</maxResupplies></Scenario>");
+    ASSERT_TRUE(scenario.ParseXML(job.RootElement(), false));
+    ASSERT_EQ(scenario.GetMaxResupplies(), 2);
+    world->SetScenario(&scenario);
+    world->SetResupplyCount(0);
+    Game* game = Game::GetInstance();
+    const int savedType = game->GetGameType();
+    game->SetGameType(3);
+    std::vector<bool> lost;
+    for (int emptying = 0; emptying < 3; ++emptying) {
+        lumber->currentAmount = 0.5f;
+        lost.push_back(worker->ProduceWasteMaterials(task, 1.0f));
+    }
+    game->SetGameType(savedType);
+    world->SetScenario(nullptr);
+    EXPECT_EQ(lost, (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(hud.summaries, std::vector<int>{3});
+    EXPECT_EQ(world->GetResupplyCount(), 3);
 }
 
 TEST_F(WorkOnSite, TheLoopingWorkSoundStopsWithTheTaskAndTheWorkerAndIsNeverDoubled) {
