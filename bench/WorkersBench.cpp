@@ -16,6 +16,7 @@
 #include "game/GameCamera.h"
 #include "framework/Random.h"
 #include "graphics/GraphicsManager.h"
+#include "people/SubTask.h"
 #include "people/Worker.h"
 #include "platform/d3d9/D3D9Config.h"
 #include "terrain/DraggableDecalManager.h"
@@ -147,6 +148,28 @@ public:
         return given;
     }
 
+    // How many of the crew stand at their work (the build step), and the
+    // sheds' phases summed with their completion.
+    int Working() const {
+        int working = 0;
+        for (Worker* worker : m_Workers) {
+            GameTask* task = worker->GetCurrentTask();
+            SubTask* step = task ? task->GetCurrentSubTask() : nullptr;
+            working += step && step->GetKind() == SUBTASK_REPAIRINGSTRUCTURE;
+        }
+        return working;
+    }
+    float Progress() const {
+        float total = 0.0f;
+        for (EntityStructure* shed : m_Sheds) {
+            int phase = 0;
+            float completion = 0.0f;
+            shed->GetPhase(&phase, &completion);
+            total += static_cast<float>(phase) + completion;
+        }
+        return total;
+    }
+
     const char* GetError() const { return m_Error; }
     zuGraphicsManager& GetGraphics() { return m_Device.GetGraphics(); }
 
@@ -200,6 +223,8 @@ void BM_WorkersUpdate(benchmark::State& state) {
     }
     state.counters["update_ms"] = frames ? Milliseconds(total) / frames : 0.0;
     state.counters["slowest_update_ms"] = slowestMs;
+    state.counters["at_work"] = site.Working();
+    state.counters["shed_phases"] = site.Progress();
 }
 BENCHMARK(BM_WorkersUpdate)->Arg(30)->Arg(100)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 
