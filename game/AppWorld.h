@@ -106,6 +106,10 @@ public:
     // show and no other window is modal, the events window with the game
     // paused; a yes/no event takes its answer from there.
     void ReceiveRandomEvent(RandomEvent* event);
+    // Tells the player something in the events window (no question): the
+    // game pauses until the window is closed. False when there is no events
+    // window or another modal window is up.
+    bool ShowNotice(const std::string& title, const std::string& text, const std::string& image);
     // The effects that do not wait for an answer; true when the events window
     // is to be shown.
     bool ApplyEventEffects(RandomEvent* event);

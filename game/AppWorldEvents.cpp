@@ -105,6 +105,23 @@ void AppWorld::ReceiveRandomEvent(RandomEvent* event) {
     if (game) game->SetAppPauseState(false);
 }
 
+bool AppWorld::ShowNotice(const std::string& title, const std::string& text, const std::string& image) {
+    GUIManager* gui = GUIManager::GetInstance();
+    if (!gui || gui->HasModalWindow()) return false;
+    EventView* view = FindGameWindow<EventView>();
+    guiWindow* window = dynamic_cast<guiWindow*>(view);
+    if (!view || !window) return false;
+    view->SetText(text);
+    view->SetTitle(title);
+    view->SetImage(image);
+    view->SetQuestionMode(false);
+    Game* game = Game::GetInstance();
+    if (game) game->SetAppPauseState(true);
+    gui->DoModal(window, true);
+    if (game) game->SetAppPauseState(false);
+    return true;
+}
+
 bool AppWorld::ApplyEventEffects(RandomEvent* event) {
     if (!event) return false;
     // Its effects wait for the player's answer.

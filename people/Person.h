@@ -15,6 +15,7 @@
 
 class AStarIgnoreArea;
 class EntityStructure;
+class RepairStructureTask;
 class EntityVehicle;
 class GameTask;
 class TerrainMarker;
@@ -174,6 +175,26 @@ public:
     bool DoSubTask_Idle(GameTask* task, float seconds);
     bool DoSubTask_ClearTrees(GameTask* task, float seconds);
 
+    // ---- structure work (PersonWork.cpp, PersonUpdate.cpp) ---------------------------
+    // The work look of a work state and sub-state; a plain person has none.
+    virtual void SetWorkAnimation(int state, int subState) { (void)state; (void)subState; }
+    // Takes off whatever the work look put on (props, emitters, looping sound).
+    virtual void StopWorkLook();
+    // Uses up the scenario's materials while working; true only when the
+    // scenario has just been lost. A plain person wastes nothing.
+    virtual bool ProduceWasteMaterials(GameTask* task, float seconds) { (void)task; (void)seconds; return false; }
+    // The work state for a new construction phase.
+    void ChooseNewConstructionState(int phase, RepairStructureTask* task);
+    // Where to work on the task's structure: 0 not yet, 1 nothing to do,
+    // 2 the point is set (it holds the person's position on entry).
+    int PlanStructureRoute(GameTask* task, float seconds, D3DXVECTOR3& point);
+    // A random or the nearest of the entity's bones prefix0 .. prefix99 not
+    // nearer than the minimum distance: its index (the position set), or -1.
+    int FindRandomBone(zuEntityModel* entity, const std::string& prefix, D3DXVECTOR3* position, float minDistance);
+    int FindNearestBone(zuEntityModel* entity, const std::string& prefix, D3DXVECTOR3* position, float minDistance);
+    // The pallet material a work state fetches ("" for none).
+    static std::string GetMaterialForState(int state);
+
     // ---- animation (PersonAnimation.cpp) ----------------------------------------
     // The walk clip, or the carrying or chainsaw variant the task calls for.
     std::string GetWalkAnim();
@@ -216,6 +237,15 @@ protected:
     bool TravelTwoLegs(GameTask* task);
     bool TravelTrees(GameTask* task);
     void EscapeStep();
+    // Sends the person (or the ridden machine) to the work point, through the
+    // nearest free spot when the point itself is taken.
+    void GoToWorkPoint(GameTask* task, const D3DXVECTOR3& point);
+    // A corner of the nearest idle area that attracts employees: 0 none yet,
+    // 2 the point is set; a break that cannot reach one ends.
+    int PlanIdleRoute(GameTask* task, D3DXVECTOR3& point);
+    // The ending shared by building and tearing down: the work look off,
+    // "Job Done!" and the task gone. Answers the structure it was aimed at.
+    EntityStructure* EndStructureWork(RepairStructureTask* task);
 
     std::string m_StopAnim = "idle";
     std::string m_WalkAnim = "walk";

@@ -23,6 +23,10 @@ void ReturnToPlainMode() {
     }
 }
 
+void RefreshRadarImage() {
+    if (HudPort* hud = GetHudPort()) hud->RefreshRadarImage();
+}
+
 void ShowHint(const std::string& group, const std::string& hint) {
     if (HudPort* hud = GetHudPort()) hud->ShowHint(group, hint);
 }

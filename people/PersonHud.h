@@ -17,6 +17,8 @@ void RemoveRadarIcon(zuEntity* entity);
 // Back to the plain click mode, the employee panel's Do Task button hidden.
 void ReturnToPlainMode();
 // The named hint of the group, when it may still be shown.
+// Renders the radar image again (after a structure went).
+void RefreshRadarImage();
 void ShowHint(const std::string& group, const std::string& hint);
 
 // The machines' calls (vehicles/ sits below the game's HUD interface too).

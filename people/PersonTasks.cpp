@@ -272,7 +272,10 @@ bool Person::ClearTerrain(TerrainMarker* marker, bool announce) {
 }
 
 bool Person::TakeBreak(bool announce, int taskID) {
-    (void)announce;  // what a break announces comes with the breaks
+    if (announce) {
+        doSay("breaktime", 0.8f);
+        if (GetWorld()) PersonHud::ShowHint("gameplay", "Idle Workers");
+    }
     auto* task = new goIdleTask();
     task->SetTaskID(static_cast<GameTask::TASKID>(taskID));
     task->SetName("On Break!");
@@ -348,22 +351,25 @@ bool Person::WorkOnTerrainMarker(TerrainMarker* marker) {
 
 // ---- end rules ------------------------------------------------------------------------
 
-bool Person::EndRepairStructureTask() {
-    auto* task = dynamic_cast<RepairStructureTask*>(m_CurrentTask);
-    if (!GetWorld() || !m_CurrentTask || m_CurrentTask->GetTaskID() != GameTask::TASK_REPAIRSTRUCTURE || !task)
-        return true;
+EntityStructure* Person::EndStructureWork(RepairStructureTask* task) {
     ClearPath();
     EntityStructure* structure = task->GetStructure();
     m_StopAnim = ChooseIdleAnimation();
     UpdateIgnoreAreas();
     if (structure) structure->SetWorkerAssigned(false);
-    GetModelAttacher().RemoveAll(true);
-    delete m_EmitterManager;
-    m_EmitterManager = nullptr;
+    StopWorkLook();
     AddTaskHistory(task, "Job Done!", true);
     RemoveTask(task);
     m_CurrentTask = nullptr;
     m_TravelToSubPointFirst = false;
+    return structure;
+}
+
+bool Person::EndRepairStructureTask() {
+    auto* task = dynamic_cast<RepairStructureTask*>(m_CurrentTask);
+    if (!GetWorld() || !m_CurrentTask || m_CurrentTask->GetTaskID() != GameTask::TASK_REPAIRSTRUCTURE || !task)
+        return true;
+    EntityStructure* structure = EndStructureWork(task);
     if (m_Vehicle)
         if (auto* mover = dynamic_cast<EntityPathMover*>(static_cast<zuEntity*>(m_Vehicle))) mover->ClearPath();
     // The next racetrack piece, unless the person is leaving or an order waits.
@@ -397,18 +403,7 @@ bool Person::EndDemolishStructureTask() {
     auto* task = dynamic_cast<RepairStructureTask*>(m_CurrentTask);
     if (!GetWorld() || !m_CurrentTask || m_CurrentTask->GetTaskID() != GameTask::TASK_DEMOLISHSTRUCTURE || !task)
         return true;
-    ClearPath();
-    EntityStructure* structure = task->GetStructure();
-    m_StopAnim = ChooseIdleAnimation();
-    UpdateIgnoreAreas();
-    if (structure) structure->SetWorkerAssigned(false);
-    GetModelAttacher().RemoveAll(true);
-    delete m_EmitterManager;
-    m_EmitterManager = nullptr;
-    AddTaskHistory(task, "Job Done!", true);
-    RemoveTask(task);
-    m_CurrentTask = nullptr;
-    m_TravelToSubPointFirst = false;
+    EndStructureWork(task);
     PlayClip(ChooseIdleAnimation(), true, 0.0f);
     return true;
 }
@@ -438,8 +433,18 @@ bool Person::EndClearTerrainTask() {
     return true;
 }
 
-// Stand-ins until getting out of machines, breaks and tree clearing are
-// built: their tasks end without further ado.
+bool Person::EndBreakTask() {
+    if (!m_CurrentTask || !GetWorld()) return true;
+    const int id = m_CurrentTask->GetTaskID();
+    if (id != GameTask::TASK_IDLE && id != GameTask::TASK_BREAK) return true;
+    RemoveTask(m_CurrentTask);
+    m_CurrentTask = nullptr;
+    m_TravelToSubPointFirst = false;
+    doSay("breakover", 1.3f);
+    return true;
+}
+
+// Stand-ins until getting out of machines and tree clearing are built: their
+// tasks end without further ado.
 bool Person::EndExitVehicleTask() { return true; }
-bool Person::EndBreakTask() { return true; }
 bool Person::EndDeforestTask() { return true; }

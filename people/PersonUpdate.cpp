@@ -7,18 +7,23 @@
 #include "entities/EntityStructure.h"
 #include "entities/GameTask.h"
 #include "entities/IdleArea.h"
+#include "entities/ResourceContainer.h"
 #include "framework/MathHelpers.h"
+#include "framework/sound/SoundWizard.h"
 #include "game/AppWorld.h"
 #include "game/Game.h"
 #include "framework/Random.h"
 #include "graphics/Billboard.h"
 #include "models/BoundingVolume.h"
 #include "models/Model.h"
+#include "people/PersonHud.h"
 #include "people/SubTask.h"
+#include "people/Worker.h"
 #include "terrain/TerrainMarker.h"
 #include "vehicles/EntityVehicle.h"
 #include "world/AStarIgnoreArea.h"
 #include "world/EntityPath.h"
+#include "world/environment/ParticleEmitterMgr.h"
 #include "world/environment/Tree.h"
 
 #include <algorithm>
@@ -301,15 +306,270 @@ void Person::UpdateAutoTask(float) {
     if (AutoTaskManager* autos = AutoTaskManager::GetInstance()) autos->ChooseTask(this, chosen);
 }
 
-// ---- steps built with the route planning, the work and the machines ------------------------------
-// Stand-ins until those are built: the route is planned by the travel step
-// itself, and the other steps do not finish.
+// ---- route planning ---------------------------------------------------------------------
 
-bool Person::DoSubTask_PlanRoute(GameTask*, float) { return true; }
-bool Person::DoSubTask_Wait(GameTask*, float) { return false; }
-bool Person::DoSubTask_RepairingStructure(GameTask*, float) { return false; }
-bool Person::DoSubTask_DemolishingStructure(GameTask*, float) { return false; }
+bool Person::DoSubTask_PlanRoute(GameTask* task, float seconds) {
+    if (!task) return false;
+    D3DXVECTOR3 point = GetPosition();
+    int answer = 0;
+    switch (task->GetTaskID()) {
+    case GameTask::TASK_REPAIRSTRUCTURE:
+        if (m_Vehicle && m_Vehicle->CanDoTask(GameTask::TASK_REPAIRSTRUCTURE)) {
+            // No machine takes structure work on yet: the order ends (and
+            // with it this step, so no step of another task is moved on).
+            ClearPath();
+            EndCurrentTask();
+            return false;
+        }
+        answer = PlanStructureRoute(task, seconds, point);
+        break;
+    case GameTask::TASK_IDLE:
+    case GameTask::TASK_BREAK: answer = PlanIdleRoute(task, point); break;
+    case GameTask::TASK_ENTERVEHICLE:
+    case GameTask::TASK_DEFOREST:
+    case GameTask::TASK_CLEAR:
+        // Stand-in until boarding, tree clearing and the machines' jobs plan
+        // their own routes: their travel step finds the way.
+        return true;
+    default: return false;
+    }
+    if (answer == 0) return false;
+    if (answer == 1) return true;
+    GoToWorkPoint(task, point);
+    return true;
+}
+
+int Person::PlanIdleRoute(GameTask* task, D3DXVECTOR3& point) {
+    (void)task;
+    if (m_Vehicle) {
+        // A break does not happen in a machine.
+        EndCurrentTask();
+        return 0;
+    }
+    AppWorld* world = dynamic_cast<AppWorld*>(GetWorld());
+    IdleArea* idle = world ? world->FindNearestIdleArea(GetPosition(), true, nullptr) : nullptr;
+    zuBoundingVolume* bounds = idle ? idle->GetBounds() : nullptr;
+    if (!bounds) return 0;
+    const D3DXVECTOR3 here = GetPosition();
+    const D3DXVECTOR3 corners[2] = {D3DXVECTOR3(bounds->min[0], bounds->min[1], bounds->min[2]),
+                                    D3DXVECTOR3(bounds->min[0], bounds->min[1], bounds->max[2])};
+    std::unique_ptr<EntityPath> best;
+    for (const D3DXVECTOR3& corner : corners) {
+        std::unique_ptr<EntityPath> path(FindPath(here, corner, &m_IgnoreAreas, m_BigEntity));
+        // Only a strictly shorter path displaces the one found first.
+        if (path && (!best || path->GetNodes().size() < best->GetNodes().size())) best = std::move(path);
+    }
+    if (!best) {
+        ClearPath();
+        EndCurrentTask();
+        return 0;
+    }
+    point = best->GetGoal();
+    return 2;
+}
+
+void Person::GoToWorkPoint(GameTask* task, const D3DXVECTOR3& point) {
+    EntityPathMover* mover = m_Vehicle ? VehicleMover(m_Vehicle) : this;
+    if (!mover) return;
+    if (mover->IsPositionFree(point.x, point.z, &m_IgnoreAreas)) {
+        task->SetPathGoal(point.x, point.z);
+        if (mover == this) MoveTo(point.x, point.z);
+        else mover->MoveTo(point.x, point.z);
+        m_TravelToSubPointFirst = false;
+        return;
+    }
+    const D3DXVECTOR2 spot = mover->FindFreeSpot(point.x, point.z, nullptr);
+    if (spot.x < 0.0f || spot.y < 0.0f) return;
+    m_TravelToSubPointFirst = true;
+    m_ExitPoint = spot;
+    m_FinalPoint = D3DXVECTOR2(point.x, point.z);
+    task->SetPathGoal(spot.x, spot.y);
+    if (mover == this) MoveTo(spot.x, spot.y);
+    else mover->MoveTo(spot.x, spot.y);
+    SetStoredIgnoreArea(0, nullptr);
+}
+
+bool Person::DoSubTask_Wait(GameTask* task, float) {
+    (void)task;
+    return false;
+}
+
+// Stand-in until tree clearing is built: the step does not finish.
 bool Person::DoSubTask_ClearTrees(GameTask*, float) { return false; }
+
+// ---- building and tearing down ----------------------------------------------------------------
+
+namespace {
+
+// The work rate after the mood: a quarter when miserable, half when unhappy.
+float MoodRate(const Person& person, float rate) {
+    if (person.IsMiserable()) return rate * 0.25f;
+    if (person.IsUnhappy()) return rate * 0.5f;
+    return rate;
+}
+
+void PlayEffect(const char* file, const D3DXVECTOR3& at) {
+    SoundWizard* sound = SoundWizard::GetInstance();
+    if (!sound || sound->IsEffectsMuted()) return;
+    sound->PlaySoundFile(file, SoundWizard::GetEffectVolume(), true, D3DVECTOR{at.x, at.y, at.z}, true);
+}
+
+const char* const kJackhammer = "resources/sounds/jackhammer.wav";
+
+}  // namespace
+
+bool Person::DoSubTask_RepairingStructure(GameTask* task, float seconds) {
+    auto* work = dynamic_cast<RepairStructureTask*>(task);
+    EntityStructure* structure = work ? work->GetStructure() : nullptr;
+    bool finished = !structure || !structure->IsUnderConstruction();
+    if (m_Vehicle) return m_Vehicle->DoTaskStep(task, seconds, static_cast<float>(m_LastSubTask));
+    if (structure && !finished) {
+        if (!work->IsHistoryUpdated()) {
+            work->SetHistoryUpdated(true);
+            AddHistoryText("Starting to work on %s.", structure->GetDescription().c_str());
+            structure->AddHistoryText("%s has starting constructing this building.", GetFullName().c_str());
+        }
+        work->stateTime += seconds;
+        if (m_LastSubTask != SUBTASK_REPAIRINGSTRUCTURE) {
+            if (work->subState == WORK_SUBSTATE_WORKING) {
+                const int state = RandomInt(8);
+                work->state = state;
+                work->stateTime = 0.0f;
+                work->subState = WORK_SUBSTATE_WORKING;
+                SetWorkAnimation(state, WORK_SUBSTATE_WORKING);
+                m_Elapsed = 0.0f;
+            } else if (work->subState == WORK_SUBSTATE_FETCHING) {
+                const std::string material = GetMaterialForState(work->state);
+                if (!material.empty())
+                    if (ResourceContainer* pallet = structure->FindNearestResourceContainer(material, GetPosition(), 0))
+                        pallet->SetAmount(pallet->GetAmount() - pallet->GetBaseReduction());
+                work->subState = WORK_SUBSTATE_RETURNING;
+                SetWorkAnimation(work->state, WORK_SUBSTATE_RETURNING);
+                work->SetSubTask(0);
+                return false;
+            } else {
+                work->subState = WORK_SUBSTATE_WORKING;
+                SetWorkAnimation(work->state, WORK_SUBSTATE_WORKING);
+            }
+            if (work->repairPoint != -1 && structure->GetBone(work->repairPoint)) {
+                const D3DXQUATERNION turn = structure->GetBoneRotation(work->repairPoint);
+                TurnTo(turn);
+            }
+        }
+        if (work->subState != WORK_SUBSTATE_WORKING) return false;
+        m_Elapsed += seconds;
+        int phase = 0;
+        float completion = 0.0f;
+        structure->GetPhase(&phase, &completion);
+        const int phases = structure->GetPhaseCount();
+        const float rate = MoodRate(*this, m_ConstructionRate);
+        const float phaseDays = phases > 0 ? structure->GetTimeToBuild() / static_cast<float>(phases) : 0.0f;
+        // A structure without a build time is done at once.
+        completion += phaseDays > 0.0f
+                          ? (seconds / static_cast<float>(AppWorld::GetSecondsPerDay()) * rate) / phaseDays
+                          : 1.0f;
+        if (completion >= 1.0f) {
+            ++phase;
+            completion = 0.0f;
+            if (phase > phases - 1) {
+                phase = std::max(phases - 1, 0);
+                completion = 1.0f;
+                finished = true;
+            }
+            structure->SetPhase(phase, completion, false);
+            ChooseNewConstructionState(phase, work);
+        } else {
+            const int whole = static_cast<int>(m_Elapsed);
+            if (whole > 0 && whole % (RandomInt(25) + 100) == 0) {
+                work->subState = WORK_SUBSTATE_FETCHING;
+                SetWorkAnimation(work->state, WORK_SUBSTATE_FETCHING);
+                work->SetSubTask(0);
+                m_Elapsed = 0.0f;
+                return false;
+            }
+            if (phase > phases - 1) phase = std::max(phases - 1, 0);
+            structure->SetPhase(phase, completion, false);
+            if (ProduceWasteMaterials(task, seconds)) return true;
+        }
+    }
+    if (structure && finished) structure->RemoveResourceContainers();
+    return finished;
+}
+
+bool Person::DoSubTask_DemolishingStructure(GameTask* task, float seconds) {
+    if (m_Vehicle) return m_Vehicle->DoTaskStep(task, seconds, static_cast<float>(m_LastSubTask));
+    auto* work = dynamic_cast<RepairStructureTask*>(task);
+    EntityStructure* structure = work ? work->GetStructure() : nullptr;
+    if (!structure) return true;
+    work->stateTime += seconds;
+    if (!work->IsHistoryUpdated()) {
+        work->SetHistoryUpdated(true);
+        AddHistoryText("Tearing Down %s.", structure->GetDescription().c_str());
+        structure->AddHistoryText("%s has started tearing down this building.", GetFullName().c_str());
+    }
+    int phase = 0;
+    float completion = 0.0f;
+    structure->GetPhase(&phase, &completion);
+    if (m_LastSubTask != SUBTASK_DEMOLISHINGSTRUCTURE) {
+        if (!structure->GetEmitterManager()) {
+            PlayEffect(kJackhammer, structure->GetPosition());
+            auto* dust = new zuParticleEmitterMgr();
+            dust->SetOwner(structure);
+            dust->SetWorld(GetWorld());
+            structure->SetEmitterManager(dust);
+            for (int i = 0; i <= 9; ++i) {
+                const int bone = structure->GetBoneIndex("dust" + std::to_string(i));
+                if (bone >= 0) dust->CreateEmitter("DustyArea_Emitter", bone);
+            }
+        } else if (RandomInt(4) == 0) {
+            PlayEffect(kJackhammer, GetPosition());
+        }
+        if (work->subState == WORK_SUBSTATE_WORKING) {
+            const int state = RandomInt(5) < 2 ? WELDING : HAMMERING;
+            work->state = state;
+            work->stateTime = 0.0f;
+            SetWorkAnimation(state, WORK_SUBSTATE_WORKING);
+            m_Elapsed = 0.0f;
+        } else if (work->subState == WORK_SUBSTATE_RETURNING) {
+            work->subState = WORK_SUBSTATE_WORKING;
+            SetWorkAnimation(work->state, WORK_SUBSTATE_WORKING);
+        }
+        if (work->repairPoint != -1 && structure->GetBone(work->repairPoint)) {
+            const D3DXQUATERNION turn = structure->GetBoneRotation(work->repairPoint);
+            TurnTo(turn);
+        }
+    }
+    m_Elapsed += seconds;
+    const float rate = MoodRate(*this, m_ConstructionRate * 0.5f);
+    completion -= (seconds / static_cast<float>(AppWorld::GetSecondsPerDay()) * rate) *
+                  static_cast<float>(std::max(1, structure->GetPhaseCount()));
+    if (completion <= 0.0f) {
+        PersonHud::RefreshRadarImage();
+        structure->SetEmitterManager(nullptr);
+        // Nobody keeps working on, or pointing at, a structure that goes.
+        if (Game* game = Game::GetInstance())
+            for (Worker* other : game->GetWorkers()) {
+                auto* theirs = other ? dynamic_cast<RepairStructureTask*>(other->GetCurrentTask()) : nullptr;
+                if (theirs && theirs->GetStructure() == structure) theirs->SetStructure(nullptr);
+            }
+        work->SetStructure(nullptr);
+        structure->Demolish();
+        return true;
+    }
+    const int whole = static_cast<int>(m_Elapsed);
+    if (whole > 0 && whole % (RandomInt(25) + 15) == 0) {
+        work->subState = WORK_SUBSTATE_FETCHING;
+        SetWorkAnimation(work->state, WORK_SUBSTATE_FETCHING);
+        work->SetSubTask(0);
+        m_Elapsed = 0.0f;
+        return false;
+    }
+    // Forced: a structure out of construction stores nothing otherwise, and
+    // the tear-down would never get anywhere.
+    structure->SetPhase(phase, completion, true);
+    if (zuModel* model = structure->GetModel()) model->SetAlpha(std::min(completion, 1.0f));
+    return false;
+}
 
 // ---- travel ---------------------------------------------------------------------------------
 

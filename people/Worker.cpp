@@ -2,8 +2,11 @@
 
 #include "world/EntityFactory.h"
 #include "entities/GameEntity.h"
+#include "entities/EntityStructure.h"
 #include "entities/GameTask.h"
 #include "framework/FileIO.h"
+#include "framework/Log.h"
+#include "framework/sound/SoundWizard.h"
 #include "framework/TypeInfo.h"
 #include "game/AppWorld.h"
 #include "game/FinanceManager.h"
@@ -12,12 +15,18 @@
 #include "framework/Random.h"
 #include "game/RandomEventManager.h"
 #include "game/Scenario.h"
+#include "gui/GUIManager.h"
+#include "models/Model.h"
+#include "models/ModelManager.h"
 #include "people/PersonHud.h"
+#include "people/SubTask.h"
 #include "people/Worker_Foreman.h"
+#include "world/environment/ParticleEmitterMgr.h"
 
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 zuTypeInfo Worker::s_TypeInfo("Worker", 0, nullptr);
@@ -46,6 +55,9 @@ Worker::Worker() {
 }
 
 Worker::~Worker() {
+    // The looping work sound would outlive the worker otherwise; his props
+    // go with his model attacher.
+    StopWorkSound();
     if (AppWorld* world = dynamic_cast<AppWorld*>(GetWorld()))
         if (RandomEventManager* events = world->GetRandomEventManager()) events->SetTarget(this, 0);
     if (Game* game = Game::GetInstance()) game->UnregisterWorker(this);
@@ -325,4 +337,188 @@ void Worker::OnRandomEvent(RandomEvent* event) {
         return;
     }
     GameEntity::OnRandomEvent(event);
+}
+
+// ---- the work look ---------------------------------------------------------------------
+
+namespace {
+
+const char* const kRightHand = "Bip01 R Hand";
+const char* const kLeftHand = "Bip01 L Hand";
+const char* const kHead = "Bip01 Head";
+
+const WorkProp kHammer{"Hammer", "resources/models/props/hammer.xml", kRightHand};
+const WorkProp kTrowel{"Trowel", "resources/models/props/trowel.xml", kLeftHand};
+
+// At the spot, by work state.
+const WorkLook kWorking[8] = {
+    {{kHammer}, "hammering", {}, false, "resources/sounds/electrical.wav", false},
+    {{kHammer}, "hammering", {}, false, "resources/sounds/rivet.wav", false},
+    {{{"welderHandle", "resources/models/props/welderHandle.xml", kRightHand}},
+     "welding1",
+     {"Welder_Flame_Emitter", "Welder_Spark_Emitter"},
+     true,
+     "resources/sounds/welding.wav",
+     true},
+    {{{"pileBricks", "resources/models/props/pileobricks.qmf", nullptr}, kTrowel},
+     "layingbricks", {}, false, "resources/sounds/drillRev.wav", false},
+    {{{"pileBlocks", "resources/models/props/pileoblocks.qmf", nullptr}, kTrowel},
+     "layingblocks", {}, false, "resources/sounds/drillRev.wav", false},
+    {{{"paintMask", "resources/models/props/paintmask.xml", kHead},
+      {"paintGun", "resources/models/props/paintgun.xml", kRightHand}},
+     "painting1",
+     {"Paint_Emitter"},
+     true,
+     "resources/sounds/sprayPaint.wav",
+     true},
+    {{kHammer}, "hammering", {}, false, nullptr, false},
+    {{{"Shovel", "resources/models/props/shovel.xml", kLeftHand}}, "digging", {}, true, nullptr, false},
+};
+
+// Coming back with the material, by work state.
+const WorkLook kReturning[8] = {
+    {{{"Cable", "resources/models/props/cable.xml", kRightHand}}, "walkcable", {}, false, nullptr, false},
+    {{{"2x4", "resources/models/props/2x4.xml", kRightHand}}, "walk2x4", {}, false, nullptr, false},
+    {{}, "walk", {}, false, nullptr, false},
+    {{}, "walk", {}, false, nullptr, false},
+    {{}, "walk", {}, false, nullptr, false},
+    {{}, "walk", {}, false, nullptr, false},
+    {{{"drywall", "resources/models/props/drywall.xml", kRightHand}}, "walkdwall", {}, false, nullptr, false},
+    {{}, "walk", {}, false, nullptr, false},
+};
+
+// A racetrack piece is built without carrying boards about.
+const WorkLook kEmptyHanded{{}, "", {}, false, nullptr, false};
+
+}  // namespace
+
+const WorkLook* Worker::GetWorkLook(int state, int subState, bool racetrack) {
+    if (subState == WORK_SUBSTATE_FETCHING || state < 0 || state > DIGGING) return nullptr;
+    if (subState == WORK_SUBSTATE_WORKING) return &kWorking[state];
+    if (state == HAMMERING && racetrack) return &kEmptyHanded;
+    return &kReturning[state];
+}
+
+void Worker::StopWorkLook() {
+    Person::StopWorkLook();
+    StopWorkSound();
+}
+
+void Worker::StopWorkSound() {
+    if (m_WorkSound.IsValid()) {
+        if (SoundWizard* sound = SoundWizard::GetInstance()) {
+            sound->Stop(m_WorkSound);
+            sound->ReleaseSound(m_WorkSound);
+        }
+        m_WorkSound = SoundHandle();
+    }
+}
+
+void Worker::SetWorkAnimation(int state, int subState) {
+    StopWorkLook();
+    ClearPath();
+    bool racetrack = false;
+    if (auto* work = dynamic_cast<RepairStructureTask*>(GetCurrentTask()))
+        racetrack = work->GetStructure() && work->GetStructure()->HasKind(KIND_RACETRACK);
+    const WorkLook* look = GetWorkLook(state, subState, racetrack);
+    if (!look) return;
+
+    zuWorld* world = GetWorld();
+    zuModelManager* models = zuModelManager::GetInstance();
+    for (const WorkProp& prop : look->props) {
+        auto* entity = new zuEntityModel();
+        const bool pile = prop.bone == nullptr;
+        zuModel* model = !models ? nullptr : (pile ? models->GetModel(prop.file) : models->LoadModelDefinition(prop.file));
+        if (model) entity->SetModel(model);
+        if (!world) {
+            delete entity;
+            continue;
+        }
+        world->AddEntity(entity, true, true, false);
+        if (pile) {
+            const D3DXVECTOR3 at = GetPosition();
+            const D3DXQUATERNION turn = GetRotation();
+            entity->SetPositionRotation(&at, &turn);
+            GetModelAttacher().AddEntity(entity, prop.name, true);
+        } else if (!GetModelAttacher().AddAttachment(entity, prop.name, prop.bone, prop.bone, true)) {
+            // A prop that cannot hang on the figure does not stay behind.
+            world->DeleteEntity(entity, true);
+        }
+    }
+    if (!look->clip.empty()) PlayClip(look->clip == "walk" ? GetWalkAnim() : look->clip, true, 0.15f);
+    if (look->emitterManager || !look->emitters.empty()) {
+        if (!m_EmitterManager) {
+            m_EmitterManager = new zuParticleEmitterMgr();
+            m_EmitterManager->SetOwner(this);
+            m_EmitterManager->SetWorld(world);
+        }
+        const int hand = GetBoneIndex(kRightHand);
+        for (const char* emitter : look->emitters) m_EmitterManager->CreateEmitter(emitter, hand);
+    }
+    SoundWizard* sound = SoundWizard::GetInstance();
+    if (look->sound && sound && !sound->IsEffectsMuted()) {
+        const D3DXVECTOR3 at = GetPosition();
+        const D3DVECTOR where{at.x, at.y, at.z};
+        if (look->looping)
+            m_WorkSound = sound->PlayLoopingSoundFile(look->sound, SoundWizard::GetEffectVolume(), true, where);
+        else
+            sound->PlaySoundFile(look->sound, SoundWizard::GetEffectVolume(), true, where, true);
+    }
+}
+
+// ---- waste -------------------------------------------------------------------------------
+
+bool Worker::ProduceWasteMaterials(GameTask* task, float seconds) {
+    (void)task;
+    // Past the top skill level nothing is wasted (and nothing is drawn from
+    // an empty range).
+    const int factor = std::max(4 - m_SkillLevel, 0);
+    if (RandomInt(std::max(factor, 1)) % 2 == 1) return false;
+    AppWorld* world = dynamic_cast<AppWorld*>(GetWorld());
+    const int count = world ? world->GetWasteItemCount() : 0;
+    if (count <= 0) return false;
+    float rate = static_cast<float>(factor);
+    const int index = RandomInt(count);
+    WasteItem* item = world->GetWasteItem(index);
+    if (!item) return false;
+    if (IsMiserable())
+        rate *= 3.0f;
+    else if (IsUnhappy())
+        rate *= 1.5f;
+    if (IsForemanNearby(10.0f)) {
+        PersonHud::ShowHint("workers", "Resource Management");
+        rate *= 0.5f;
+    }
+    item->currentAmount = std::max(0.0f, item->currentAmount - rate * seconds);
+    if (HudPort* hud = GetHudPort())
+        hud->SetWasteMeter(static_cast<unsigned>(index),
+                           item->startingAmount > 0.0f ? item->currentAmount / item->startingAmount : 0.0f);
+    if (item->currentAmount < 30.0f) doSay("lowmaterials", 1.35f);
+    if (item->currentAmount > 0.0f) return false;
+
+    g_Log.Log(0x102, "The player has run out of supplies due to waste production.");
+    const int resupplies = world->GetResupplyCount() + 1;
+    world->SetResupplyCount(resupplies);
+    Game* game = Game::GetInstance();
+    if (game) {
+        const D3DXVECTOR3 at = GetPosition();
+        D3DVECTOR where{at.x, at.y, at.z};
+        game->GetVoiceovers().PlayNamed("task", "letswatchthatwaste", where);
+    }
+    GUIManager* gui = GUIManager::GetInstance();
+    if (gui && gui->HasModalWindow()) return false;
+    Scenario* scenario = world->GetScenario();
+    const int allowed = scenario ? scenario->GetMaxResupplies() : INT_MAX;
+    if (resupplies > allowed && game && game->GetGameType() == 3) {
+        g_Log.Log(0x102, "(CAREER) The player has lost the scenario because they have run out of supplies.");
+        if (HudPort* hud = GetHudPort()) hud->ShowProjectSummary(3);
+        return true;
+    }
+    g_Log.Log(0x102, "(FREEPLAY) The player has been resupplied.");
+    for (int i = 0; i < count; ++i)
+        if (WasteItem* each = world->GetWasteItem(i)) each->currentAmount = each->startingAmount;
+    world->ShowNotice("Supplies ran out!",
+                      "You have run out of resources and have been resupplied... Don't let this happen again!",
+                      "ui/qor_event/negative/steelshipmentdelayed.tga");
+    return false;
 }

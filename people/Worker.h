@@ -5,11 +5,31 @@
 // journeyman to master tradesman.
 #pragma once
 
+#include "framework/sound/SoundHandle.h"
 #include "people/Person.h"
+
+#include <vector>
 
 class GameEntity;
 class RandomEvent;
 class Worker_Foreman;
+
+// What a worker looks like at one work state and sub-state: the props he
+// puts on in this order, the clip, the emitters on his right hand and the
+// sound (looping or once).
+struct WorkProp {
+    const char* name;
+    const char* file;
+    const char* bone;  // null for a pile set down where he stands
+};
+struct WorkLook {
+    std::vector<WorkProp> props;
+    std::string clip;  // "" keeps the idle clip; "walk" stands for his walk clip
+    std::vector<const char*> emitters;
+    bool emitterManager = false;  // made even without emitters
+    const char* sound = nullptr;
+    bool looping = false;
+};
 
 class Worker : public Person {
 public:
@@ -38,6 +58,16 @@ public:
     // An order chosen in the employee panel, by an event or by the break
     // urge; true when it was taken up.
     virtual bool DoMenuTask(int taskID);
+
+    // Dresses the worker for the work state and sub-state (sub-state 1, or a
+    // state beyond the table, only takes the previous look off).
+    void SetWorkAnimation(int state, int subState) override;
+    void StopWorkLook() override;
+    bool ProduceWasteMaterials(GameTask* task, float seconds) override;
+    // The look of a state and sub-state; racetrack is whether the structure
+    // worked on is a racetrack piece. Null for a bare worker.
+    static const WorkLook* GetWorkLook(int state, int subState, bool racetrack);
+    const SoundHandle& GetWorkSound() const { return m_WorkSound; }
 
     // The time accounting of one frame; true when a new game day began.
     bool AccountTime(float seconds);
@@ -93,6 +123,7 @@ public:
 private:
     // Morale set to full for the panel's worker, whose panel is refilled.
     void RefreshPanelAfterPromotion();
+    void StopWorkSound();
     void Promote(int fromKind, int toKind, const char* name, float costPerDay);
 
     float m_YOffset = 0.0f;
@@ -113,4 +144,6 @@ private:
     int m_TargetID = -1;
     GameEntity* m_Target = nullptr;
     float m_IdleThreshold = 90.0f;
+    // The looping work sound; invalid while none plays.
+    SoundHandle m_WorkSound;
 };

@@ -169,6 +169,12 @@ void zuEntityModel::Load(TiXmlElement* element) {
     LoadEmitters(element);
 }
 
+void zuEntityModel::SetEmitterManager(zuParticleEmitterMgr* manager) {
+    if (manager == m_EmitterManager) return;
+    delete m_EmitterManager;
+    m_EmitterManager = manager;
+}
+
 // Each "emitter" names an init-data record and the bones to hang it on. A
 // description with emitters replaces those of an earlier load (the init data
 // is applied over the world file's description), and the manager makes them

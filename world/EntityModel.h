@@ -94,6 +94,8 @@ public:
     const std::vector<zuLight*>& GetLights() const { return m_Lights; }
     zuEntityBillBoard* GetBillboardEntity() const { return m_BillboardEntity; }
     zuParticleEmitterMgr* GetEmitterManager() const { return m_EmitterManager; }
+    // Takes the manager over (null for none); the one held before is deleted.
+    void SetEmitterManager(zuParticleEmitterMgr* manager);
 
     static zuTypeInfo s_TypeInfo;
     static const char* const s_DefaultModelFile;

@@ -9,6 +9,7 @@
 #include "gui/Window.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class RecordingHud : public guiWindow, public HudPort {
@@ -70,6 +71,10 @@ public:
 
     void ShowHint(const std::string& group, const std::string& hint) override { hints.push_back(group + "/" + hint); }
     void SetMode(int mode) override { modes.push_back(mode); }
+    bool SetWasteMeter(unsigned int index, float fraction) override {
+        wasteMeters.push_back({index, fraction});
+        return true;
+    }
     void ShowDoTaskButton(bool show) override { doTaskButton.push_back(show); }
 
     void SetEmployeeMeter(float fraction) override { employeeMeter = fraction; }
@@ -107,6 +112,7 @@ public:
     std::vector<std::string> orderListUpdates;
     std::vector<std::string> hints;  // "group/hint"
     std::vector<int> modes;
+    std::vector<std::pair<unsigned int, float>> wasteMeters;  // (meter, fraction)
     std::vector<bool> doTaskButton;
     int workerPanelShows = 0;
     // What it answers.

@@ -165,10 +165,9 @@ TEST_F(StockedSite, StartingConstructionStocksTheSiteBesideTheStructureAndFinish
     SeedRandom(7);
     structure->CreateResourceContainers(0);
     std::vector<ResourceContainer*> containers = structure->GetResourceContainers();
-    ASSERT_EQ(containers.size(), 3u);
-    EXPECT_EQ(containers[0]->GetType(), "brick");
-    EXPECT_EQ(containers[1]->GetType(), "block");
-    EXPECT_EQ(containers[2]->GetType(), "pallet");
+    ASSERT_EQ(containers.size(), 5u);
+    const char* const types[5] = {"wire", "wood", "bricks", "blocks", "drywall"};
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(containers[i]->GetType(), types[i]);
     const zuBoundingVolume box = *structure->GetBounds();
     std::vector<int> ids;
     for (ResourceContainer* container : containers) {
@@ -182,10 +181,10 @@ TEST_F(StockedSite, StartingConstructionStocksTheSiteBesideTheStructureAndFinish
         EXPECT_FLOAT_EQ(container->GetModelPos().z, at.z);
         ids.push_back(container->GetEntityID());
     }
-    // Bricks and blocks stand on pallets; the spare pallets need none.
+    // The material stands on pallets; the stacked boards need none.
     ASSERT_NE(containers[0]->GetPallet(), nullptr);
-    ASSERT_NE(containers[1]->GetPallet(), nullptr);
-    EXPECT_EQ(containers[2]->GetPallet(), nullptr);
+    EXPECT_EQ(containers[1]->GetPallet(), nullptr);
+    for (size_t i = 2; i < 5; ++i) EXPECT_NE(containers[i]->GetPallet(), nullptr) << types[i];
     const int palletID = containers[0]->GetPallet()->GetEntityID();
     EXPECT_EQ(world->FindEntityByID(palletID), containers[0]->GetPallet());
 

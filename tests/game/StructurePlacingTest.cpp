@@ -60,7 +60,7 @@ TEST(StructurePlacing, CatalogueItemsAreReadIntoRecords) {
     EXPECT_EQ(shed.className, "EntityStructure");
     EXPECT_EQ(shed.name, "Tool Shed");
     EXPECT_EQ(shed.initDataID, "Structure_ToolShed");
-    EXPECT_EQ(shed.modelFile, "resources/buildings/toolshed/toolshed.qmf");
+    EXPECT_EQ(shed.modelFile, "resources/buildings/toolshed/toolshed.xml");
     EXPECT_EQ(shed.cost, 4500);
     EXPECT_FLOAT_EQ(shed.constructionTime, 6.0f);
     EXPECT_EQ(shed.repairSkill, 2);
@@ -296,9 +296,9 @@ TEST(StructurePlacing, AShedUnderConstructionSurvivesASaveAndReload) {
         ASSERT_NE(phaser, nullptr);
         shed->SetPhase(1, 0.4f, false);
         phaser->Update(0.5f);
-        ASSERT_EQ(shed->GetResourceContainers().size(), 3u);
+        ASSERT_EQ(shed->GetResourceContainers().size(), 5u);
         // A worker's fetch of bricks.
-        ResourceContainer* bricks = shed->FindNearestResourceContainer("brick", pad, 0);
+        ResourceContainer* bricks = shed->FindNearestResourceContainer("bricks", pad, 0);
         ASSERT_NE(bricks, nullptr);
         bricks->SetAmount(bricks->GetAmount() - bricks->GetBaseReduction());
         shedID = shed->GetEntityID();
@@ -348,31 +348,31 @@ TEST(StructurePlacing, AShedUnderConstructionSurvivesASaveAndReload) {
         // The containers are back with the shed, once each, the first one
         // fetched from; the phaser's restart stocked nothing more.
         const std::vector<ResourceContainer*> containers = containersOf(world.get());
-        ASSERT_EQ(containers.size(), 3u);
+        ASSERT_EQ(containers.size(), 5u);
         std::vector<ResourceContainer*> listed = shed->GetResourceContainers();
-        ASSERT_EQ(listed.size(), 3u);
+        ASSERT_EQ(listed.size(), 5u);
         std::vector<std::string> types;
         for (ResourceContainer* container : listed) {
             EXPECT_EQ(container->GetParentStructure(), shed);
-            EXPECT_FLOAT_EQ(container->GetAmount(), container->GetType() == "brick" ? 0.9f : 1.0f);
+            EXPECT_FLOAT_EQ(container->GetAmount(), container->GetType() == "bricks" ? 0.9f : 1.0f);
             types.push_back(container->GetType());
         }
         std::sort(types.begin(), types.end());
-        EXPECT_EQ(types, (std::vector<std::string>{"block", "brick", "pallet"}));
+        EXPECT_EQ(types, (std::vector<std::string>{"blocks", "bricks", "drywall", "wire", "wood"}));
         ASSERT_TRUE(world->SaveFile(again, true));
         phaser->Update(0.5f);
         EXPECT_TRUE(phaser->IsAlphaBlending());
-        // Bricks and blocks found their pallets again: clearing the site
+        // The material found its pallets again: clearing the site
         // takes the containers and their pallets, nothing else.
         for (ResourceContainer* container : listed) {
-            EXPECT_EQ(container->GetPallet() != nullptr, container->GetType() != "pallet") << container->GetType();
+            EXPECT_EQ(container->GetPallet() != nullptr, container->GetType() != "wood") << container->GetType();
             if (container->GetPallet()) {
                 EXPECT_TRUE(ours.count(container->GetPallet()->GetEntityID())) << container->GetType();
             }
         }
         const size_t entities = world->GetEntities().size();
         shed->RemoveResourceContainers();
-        EXPECT_EQ(world->GetEntities().size(), entities - 5);
+        EXPECT_EQ(world->GetEntities().size(), entities - 9);
         hud.ForgetWorldStructures();
         hud.SetWorld(nullptr);
         decals->SetWorld(nullptr);
@@ -396,7 +396,7 @@ TEST(StructurePlacing, AShedUnderConstructionSurvivesASaveAndReload) {
     };
     for (const char* list : {"Entities", "EntitiesStates"}) {
         const std::map<int, std::string> before = elementsOf(first, list), after = elementsOf(second, list);
-        EXPECT_EQ(before.size(), 7u) << list;  // shed, phaser, three containers, two pallets
+        EXPECT_EQ(before.size(), 11u) << list;  // shed, phaser, five containers, four pallets
         EXPECT_EQ(after, before) << list;
     }
     // Nor does the terrain's list of levelled ground grow with each load.

@@ -291,6 +291,42 @@ void Pickup(ModelFile& f) {
     f.BoxPrimitive("collision", {0, 1.0f, 0}, {2.0f, 2.0f, 5.2f});
 }
 
+// The finished shed's bones: the spots the crew works from, one off each
+// side ("repair0" to "repair3"), and where the dust rises when it is torn
+// down ("dust0" to "dust2"). The whole shed hangs on the root.
+struct ShedBone {
+    const char* name;
+    float x, y, z;
+};
+const ShedBone kShedBones[] = {
+    {"shed_root", 0, 0, 0},      {"repair0", 0, 0, -2.6f},  {"repair1", 3.1f, 0, 0},
+    {"repair2", 0, 0, 2.6f},     {"repair3", -3.1f, 0, 0},  {"dust0", -1.2f, 1.5f, 0},
+    {"dust1", 0, 2.5f, 0},       {"dust2", 1.2f, 1.5f, 0},
+};
+
+void ShedSkeleton(int32_t vertices) {
+    auto* skeleton = new QM_Skeleton;
+    skeleton->SetName("toolshed_skeleton");
+    const int count = int(sizeof(kShedBones) / sizeof(kShedBones[0]));
+    skeleton->m_BoneCount = count;
+    for (int i = 0; i < count; ++i) {
+        QM_Bone bone;
+        bone.boneName = kShedBones[i].name;
+        bone.parentName = i == 0 ? "" : kShedBones[0].name;
+        bone.orientation[0] = bone.orientation[5] = bone.orientation[10] = bone.orientation[15] = 1.0f;
+        bone.orientation[12] = -kShedBones[i].x;
+        bone.orientation[13] = -kShedBones[i].y;
+        bone.orientation[14] = -kShedBones[i].z;
+        if (i == 0)
+            for (int32_t v = 0; v < vertices; ++v) bone.weights.push_back({v, 1.0f});
+        bone.vertexCount = int32_t(bone.weights.size());
+        skeleton->m_Bones[i] = bone;
+    }
+    ModelFile skeletonFile("resources/buildings/toolshed/toolshed_skeleton.qmf");
+    skeletonFile.Add(skeleton);
+    skeletonFile.Write();
+}
+
 // A tool shed raised in three phases: footing, walls, roof.
 void Shed(int phases) {
     static const char* const names[4] = {"resources/buildings/toolshed/toolshed_phase1.qmf",
@@ -321,6 +357,8 @@ void Shed(int phases) {
     }
     f.BoxPrimitive("collision", {0, 1.5f, 0}, {4.4f, 3.0f, 3.4f});
     f.Write();
+    if (phases == 3) ShedSkeleton(footing.VertexCount() + walls.VertexCount() + roof.VertexCount() +
+                                  doorShape.VertexCount());
 }
 
 void SimpleProp(const char* path, const char* material, uint32_t color, void (*shape)(ShapeBuilder&)) {

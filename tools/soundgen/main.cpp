@@ -298,6 +298,7 @@ int main(int argc, char** argv) {
         {"newhire_1.wav", {-2, 3}, 0.12},             {"newhire_2.wav", {0, 5}, 0.12},
         {"done_1.wav", {10, 7, 3}, 0.1},              {"done_2.wav", {12, 8, 5}, 0.1},
         {"timeshort_1.wav", {14, 14, 14, 14}, 0.07},  {"timeshort_2.wav", {14, 9, 14, 9}, 0.07},
+        {"task_letswatchthatwaste.wav", {9, 5, 0, -3}, 0.1},
     };
     for (const Call& call : calls) {
         Samples clip;
@@ -314,7 +315,8 @@ int main(int argc, char** argv) {
         const char* group;
         std::vector<int> notes;
     };
-    const Voice voices[] = {{"busy", {7, 2}}, {"done", {0, 4, 7}}, {"movement", {2, 7}}};
+    const Voice voices[] = {{"busy", {7, 2}},         {"done", {0, 4, 7}},      {"movement", {2, 7}},
+                            {"lowmaterials", {5, 1, -2}}, {"breaktime", {0, 7, 12}}, {"breakover", {12, 7}}};
     for (const Voice& voice : voices) {
         for (int grumble = 0; grumble < 2; ++grumble) {
             for (int take = 1; take <= 2; ++take) {
@@ -367,6 +369,33 @@ int main(int argc, char** argv) {
     AddTone(horn, 0.0, 0.6, 330.0, 0.5, 0.3);
     AddTone(horn, 0.0, 0.6, 415.0, 0.4, 0.3);
     ok &= WriteWav(sounds / "vehicles" / "Generic" / "airHorn.wav", horn);
+
+    // The work sounds: a jackhammer's rattle, a cable's buzz, a rivet gun, a
+    // drill's rise, and the welder's and the spray gun's hiss, which loop.
+    Samples jackhammer;
+    for (int i = 0; i < 12; ++i) {
+        AddNoise(jackhammer, i * 0.05, 0.04, 0.5, 60.0);
+        AddTone(jackhammer, i * 0.05, 0.04, 90.0, 0.4, 60.0);
+    }
+    ok &= WriteWav(sounds / "jackhammer.wav", jackhammer);
+    Samples electrical;
+    AddTone(electrical, 0.0, 0.3, 120.0, 0.3, 4.0);
+    AddTone(electrical, 0.0, 0.3, 240.0, 0.2, 4.0);
+    AddNoise(electrical, 0.0, 0.05, 0.3, 60.0);
+    ok &= WriteWav(sounds / "electrical.wav", electrical);
+    Samples rivet;
+    for (int i = 0; i < 4; ++i) AddTone(rivet, i * 0.08, 0.06, 400.0, 0.5, 50.0);
+    ok &= WriteWav(sounds / "rivet.wav", rivet);
+    Samples drill;
+    for (int i = 0; i < 8; ++i) AddTone(drill, i * 0.05, 0.06, 300.0 + i * 40.0, 0.3, 5.0);
+    ok &= WriteWav(sounds / "drillRev.wav", drill);
+    Samples welding;
+    AddNoise(welding, 0.0, 0.5, 0.3, 0.0);
+    AddTone(welding, 0.0, 0.5, 60.0, 0.2, 0.0);
+    ok &= WriteWav(sounds / "welding.wav", welding);
+    Samples spray;
+    AddNoise(spray, 0.0, 0.5, 0.25, 0.0);
+    ok &= WriteWav(sounds / "sprayPaint.wav", spray);
 
     // The theme: an intro, loops at groove levels 1 to 3 and an outro.
     const std::filesystem::path theme = sounds / "Music" / "theme";

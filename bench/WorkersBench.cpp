@@ -1,0 +1,278 @@
+// Workers building on the sample site in a free-play world: ten tool sheds
+// under construction, the crew spread over them, each worker walking to a
+// repair bone or a pallet and building phase by phase; a finished shed is
+// started over and its crew sent back to it. Measured: the world's update per
+// frame with 30 and with 100 workers ("update_ms", goal under 1 ms with 30),
+// the frame with 100 of them drawn on the OpenGL backend at 800 x 600
+// ("frame_ms", "fps", beside the renderer's own limit for the same triangles,
+// "x_limit"), and the peak resident memory.
+#include "bench/GameContentDevice.h"
+#include "entities/EntityStructure.h"
+#include "entities/GameTask.h"
+#include "framework/FileIO.h"
+#include "framework/InitMgr.h"
+#include "game/AppWorld.h"
+#include "game/Game.h"
+#include "game/GameCamera.h"
+#include "framework/Random.h"
+#include "graphics/GraphicsManager.h"
+#include "people/SubTask.h"
+#include "people/Worker.h"
+#include "platform/d3d9/D3D9Config.h"
+#include "terrain/DraggableDecalManager.h"
+#include "terrain/Terrain.h"
+#include "world/AStarPathManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float kFrameSeconds = 1.0f / 30.0f;
+constexpr int kSheds = 10;
+const char* const kSite = "resources/worlds/samplesite.xml";
+const char* const kFigure = "resources/models/people/worker/worker.xml";
+const char* const kShed = "resources/buildings/toolshed/toolshed.xml";
+
+double PeakResidentMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    return -1.0;
+}
+
+// The sample site as free play starts it, with the sheds and the crew on it.
+class BuildingSite {
+public:
+    explicit BuildingSite(int workers) : m_Device("WorkersBenchWindow"), m_Random(1403u) {
+        if (!m_Device.IsReady()) {
+            m_Error = "no OpenGL device";
+            return;
+        }
+        zuInitMgr::GetInstance()->LoadFolder("InitData");
+        Game* game = Game::GetInstance();
+        AppWorld* world = new AppWorld();
+        if (zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance()) decals->SetWorld(world);
+        world->ResetPathManager();
+        world->LoadFile(kSite, false);
+        if (!world->GetTerrain() || world->GetTerrain()->GetVertexCount() == 0) {
+            delete world;
+            m_Error = "the sample site does not load";
+            return;
+        }
+        game->SetWorld(world);
+        game->SetGameType(GAMETYPE_FREEPLAY);
+        game->SetGameSpeed(1);
+        world->InitializeEntities();
+        m_Device.GetGraphics().AddTopLevelObject(world, true);
+        m_World = world;
+        const D3DXVECTOR2 start = world->GetStartPoint();
+        if (GameCamera* camera = world->GetGameCamera()) {
+            camera->SetPosition(D3DXVECTOR3(start.x, 0.0f, start.y));
+            camera->SetZoom(0.5f);
+        }
+        SeedRandom(6);
+        const D3DXQUATERNION facing(0, 0, 0, 1);
+        for (int i = 0; i < kSheds; ++i) {
+            auto* shed = new EntityStructure();
+            shed->LoadModel(kShed);
+            D3DXVECTOR3 at(180.0f + 24.0f * static_cast<float>(i % 5), 0.0f, 200.0f + 30.0f * static_cast<float>(i / 5));
+            at.y = world->GetTerrain()->GetHeight(at.x, at.z);
+            shed->SetPositionRotation(&at, &facing);
+            world->AddEntity(shed, true, true);
+            shed->SetPhaseCount(3);
+            shed->SetTimeToBuild(3.0f);
+            Restart(shed);
+            m_Sheds.push_back(shed);
+        }
+        const zuAStarPathManager* grid = world->GetPathManager();
+        for (int i = 0; i < workers; ++i) {
+            auto* worker = new Worker();
+            worker->LoadModel(kFigure);
+            worker->SetConstructionRate(1.0f);
+            D3DXVECTOR3 spot = NextSpot();
+            while (grid->GetSearchValue(grid->CellAt(spot.x, spot.z), nullptr) == PATH_VALUE_BLOCKED) spot = NextSpot();
+            spot.y = world->GetTerrain()->GetHeight(spot.x, spot.z);
+            worker->SetPositionRotation(&spot, &facing);
+            world->AddEntity(worker, true, true);
+            worker->Initialize();
+            m_Workers.push_back(worker);
+        }
+    }
+    ~BuildingSite() {
+        Game* game = Game::GetInstance();
+        zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance();
+        if (decals && m_World && decals->GetWorld() == m_World) decals->SetWorld(nullptr);
+        if (m_World && game->GetWorld() == m_World) game->SetWorld(nullptr);
+        game->SetGameType(GAMETYPE_MENUS);
+        zuInitMgr::GetInstance()->Clear();
+    }
+    BuildingSite(const BuildingSite&) = delete;
+    BuildingSite& operator=(const BuildingSite&) = delete;
+
+    D3DXVECTOR3 NextSpot() {
+        std::uniform_real_distribution<float> across(160.0f, 320.0f);
+        const float x = across(m_Random), z = across(m_Random);
+        return D3DXVECTOR3(x, 0.0f, z);
+    }
+    static void Restart(EntityStructure* shed) {
+        shed->SetUnderConstruction(true);
+        shed->SetPhase(0, 0.0f, true);
+        shed->CreateResourceContainers(0);
+    }
+    // Sends whoever has nothing to do to his shed, starting a finished shed
+    // over; the number of orders given.
+    int GiveOrders() {
+        int given = 0;
+        for (size_t i = 0; i < m_Workers.size(); ++i) {
+            Worker* worker = m_Workers[i];
+            if (worker->GetCurrentTask()) continue;
+            EntityStructure* shed = m_Sheds[i % m_Sheds.size()];
+            int phase = 0;
+            float completion = 0.0f;
+            shed->GetPhase(&phase, &completion);
+            if (phase >= shed->GetPhaseCount() - 1 && completion >= 1.0f) Restart(shed);
+            worker->RepairStructure(shed, true);
+            ++given;
+        }
+        return given;
+    }
+
+    // How many of the crew stand at their work (the build step), and the
+    // sheds' phases summed with their completion.
+    int Working() const {
+        int working = 0;
+        for (Worker* worker : m_Workers) {
+            GameTask* task = worker->GetCurrentTask();
+            SubTask* step = task ? task->GetCurrentSubTask() : nullptr;
+            working += step && step->GetKind() == SUBTASK_REPAIRINGSTRUCTURE;
+        }
+        return working;
+    }
+    float Progress() const {
+        float total = 0.0f;
+        for (EntityStructure* shed : m_Sheds) {
+            int phase = 0;
+            float completion = 0.0f;
+            shed->GetPhase(&phase, &completion);
+            total += static_cast<float>(phase) + completion;
+        }
+        return total;
+    }
+
+    const char* GetError() const { return m_Error; }
+    zuGraphicsManager& GetGraphics() { return m_Device.GetGraphics(); }
+
+private:
+    GameContentDevice m_Device;
+    AppWorld* m_World = nullptr;
+    const char* m_Error = nullptr;
+    std::mt19937 m_Random;
+    std::vector<EntityStructure*> m_Sheds;
+    std::vector<Worker*> m_Workers;
+};
+
+std::unique_ptr<BuildingSite> g_Site;
+int g_SiteWorkers = 0;
+
+BuildingSite& Site(int workers) {
+    if (!g_Site || g_SiteWorkers != workers) {
+        g_Site.reset();
+        g_Site = std::make_unique<BuildingSite>(workers);
+        g_SiteWorkers = workers;
+    }
+    return *g_Site;
+}
+
+double Milliseconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+void BM_WorkersUpdate(benchmark::State& state) {
+    BuildingSite& site = Site(static_cast<int>(state.range(0)));
+    if (site.GetError()) {
+        state.SkipWithError(site.GetError());
+        return;
+    }
+    zuGraphicsManager& graphics = site.GetGraphics();
+    for (int i = 0; i < 30; ++i) {
+        site.GiveOrders();
+        graphics.Update(kFrameSeconds);
+    }
+    int frames = 0;
+    double slowestMs = 0.0;
+    std::chrono::steady_clock::duration total{};
+    for (auto _ : state) {
+        site.GiveOrders();
+        const auto t0 = std::chrono::steady_clock::now();
+        graphics.Update(kFrameSeconds);
+        const auto spent = std::chrono::steady_clock::now() - t0;
+        total += spent;
+        slowestMs = std::max(slowestMs, Milliseconds(spent));
+        ++frames;
+    }
+    state.counters["update_ms"] = frames ? Milliseconds(total) / frames : 0.0;
+    state.counters["slowest_update_ms"] = slowestMs;
+    state.counters["at_work"] = site.Working();
+    state.counters["shed_phases"] = site.Progress();
+}
+BENCHMARK(BM_WorkersUpdate)->Arg(30)->Arg(100)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WorkersFrameDrawn(benchmark::State& state) {
+    BuildingSite& site = Site(100);
+    if (site.GetError()) {
+        state.SkipWithError(site.GetError());
+        return;
+    }
+    zuGraphicsManager& graphics = site.GetGraphics();
+    IDirect3DDevice9* device = zuGraphicsManager::GetDevice();
+    for (int i = 0; i < 5; ++i) {
+        site.GiveOrders();
+        graphics.Update(kFrameSeconds);
+        graphics.Render(true, false);
+    }
+    std::chrono::steady_clock::duration total{};
+    int frames = 0;
+    for (auto _ : state) {
+        site.GiveOrders();
+        const auto t0 = std::chrono::steady_clock::now();
+        graphics.Update(kFrameSeconds);
+        graphics.Render(true, false);
+        total += std::chrono::steady_clock::now() - t0;
+        ++frames;
+    }
+    const double frameMs = frames ? Milliseconds(total) / frames : 0.0;
+    device->CaptureTriangles(true);
+    graphics.Render(true, false);
+    device->CaptureTriangles(false);
+    const double limitMs = device->TimeCapturedTriangles(30);
+    state.counters["frame_ms"] = frameMs;
+    state.counters["fps"] = frameMs > 0 ? 1000.0 / frameMs : 0.0;
+    state.counters["limit_ms"] = limitMs;
+    state.counters["x_limit"] = limitMs > 0 ? frameMs / limitMs : 0.0;
+    state.counters["peak_MB"] = PeakResidentMb();
+}
+BENCHMARK(BM_WorkersFrameDrawn)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // The frame goal is meant for the software rasterizer with two threads.
+    setenv("LP_NUM_THREADS", "2", 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_Site.reset();
+    return 0;
+}
