@@ -13,9 +13,8 @@
 // (some 30 MB) until the process ends: measured between the views, that
 // memory counted in the next view's peak. A table follows the run on
 // standard error.
-#include "bench/GameContentDevice.h"
+#include "bench/FreePlaySite.h"
 #include "framework/FileIO.h"
-#include "framework/InitMgr.h"
 #include "game/AppWorld.h"
 #include "game/Game.h"
 #include "game/GameCamera.h"
@@ -23,7 +22,6 @@
 #include "graphics/GraphicsManager.h"
 #include "platform/d3d9/D3D9Config.h"
 #include "platform/win32/Win32.h"
-#include "terrain/DraggableDecalManager.h"
 #include "terrain/Terrain.h"
 
 #include <benchmark/benchmark.h>
@@ -33,7 +31,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -45,95 +42,24 @@ constexpr double kFrameBudgetMs = 1000.0 / 60.0;
 constexpr int kWarmUpFrames = 5;
 constexpr int kMeasuredFrames = 60;
 constexpr int kLimitFrames = 30;
-const char* const kSite = "resources/worlds/samplesite.xml";
-
-// The game's window, graphics manager and free-play world for one benchmark;
-// everything is taken down again, in the game's order, when it goes.
-class FreePlaySite {
-public:
-    FreePlaySite() : m_Device("GameWorldFrameBenchWindow") {
-        if (!m_Device.IsReady()) {
-            m_Error = "no OpenGL device";
-            return;
-        }
-        zuGraphicsManager::SetClearColor(D3DCOLOR_ARGB(255, 0, 0, 0));
-
-        // As the free-play button starts the sample site.
-        Game* game = Game::GetInstance();
-        AppWorld* world = new AppWorld();
-        zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance();
-        if (decals) decals->SetWorld(world);
-        world->ResetPathManager();
-        world->LoadFile(kSite, false);
-        if (!world->GetTerrain() || world->GetTerrain()->GetVertexCount() == 0) {
-            if (decals && decals->GetWorld() == world) decals->SetWorld(nullptr);
-            delete world;
-            m_Error = "the sample site does not load";
-            return;
-        }
-        game->SetWorld(world);
-        game->SetGameType(GAMETYPE_FREEPLAY);
-        game->SetGameSpeed(1);
-        world->InitializeEntities();
-        m_Device.GetGraphics().AddTopLevelObject(world, true);
-        m_World = world;
-        // The HUD's view of a newly activated world.
-        if (GameCamera* camera = world->GetGameCamera()) {
-            const D3DXVECTOR2 start = world->GetStartPoint();
-            camera->SetPosition(D3DXVECTOR3(start.x, 0.0f, start.y));
-            camera->SetZoom(0.5f);
-        }
-    }
-
-    ~FreePlaySite() {
-        Game* game = Game::GetInstance();
-        zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance();
-        if (decals && m_World && decals->GetWorld() == m_World) decals->SetWorld(nullptr);
-        if (m_World && game->GetWorld() == m_World) game->SetWorld(nullptr);
-        game->SetGameType(GAMETYPE_MENUS);
-        // The graphics manager owns the world and lets it go with the device.
-    }
-
-    FreePlaySite(const FreePlaySite&) = delete;
-    FreePlaySite& operator=(const FreePlaySite&) = delete;
-
-    const char* GetError() const { return m_Error; }
-    zuGraphicsManager& GetGraphics() { return m_Device.GetGraphics(); }
-    AppWorld* GetWorld() const { return m_World; }
-
-private:
-    GameContentDevice m_Device;
-    AppWorld* m_World = nullptr;
-    const char* m_Error = nullptr;
-};
 
 // One site for all views: loading it is not what is measured.
 std::unique_ptr<FreePlaySite> g_Site;
 
 FreePlaySite& Site() {
-    if (!g_Site) g_Site = std::make_unique<FreePlaySite>();
+    if (!g_Site) {
+        g_Site = std::make_unique<FreePlaySite>("GameWorldFrameBenchWindow");
+        zuGraphicsManager::SetClearColor(D3DCOLOR_ARGB(255, 0, 0, 0));
+    }
     return *g_Site;
 }
 
-// The resident peak of the process in megabytes, and its reset (so that
-// each view reports its own peak).
-double PeakResidentMb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    return -1.0;
-}
-
+// The resident peak's reset, so that each view reports its own peak.
 void ResetPeakResident() {
     // What the last view freed goes back to the system first.
     malloc_trim(0);
     std::ofstream clear("/proc/self/clear_refs");
     clear << "5";
-}
-
-double Milliseconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
 }
 
 uint64_t StateChanges(const IDirect3DDevice9::Stats& s) {

@@ -6,17 +6,12 @@
 // most in one frame and the slowest update), and the frame with the figures drawn on the OpenGL backend at
 // 800 x 600 ("frame_ms", "fps") beside the renderer's own limit for the same
 // triangles ("x_limit"), and the peak resident memory.
-#include "bench/GameContentDevice.h"
+#include "bench/FreePlaySite.h"
 #include "entities/GameTask.h"
-#include "framework/FileIO.h"
 #include "game/AppWorld.h"
-#include "game/Game.h"
-#include "game/GameCamera.h"
 #include "framework/Random.h"
 #include "graphics/GraphicsManager.h"
 #include "people/Person.h"
-#include "platform/d3d9/D3D9Config.h"
-#include "terrain/DraggableDecalManager.h"
 #include "terrain/Terrain.h"
 #include "world/AStarPathManager.h"
 
@@ -25,7 +20,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -35,46 +29,14 @@ namespace {
 
 constexpr float kFrameSeconds = 1.0f / 30.0f;
 constexpr int kPeople = 100;
-const char* const kSite = "resources/worlds/samplesite.xml";
 const char* const kFigure = "resources/models/people/worker/worker.xml";
-
-double PeakResidentMb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    return -1.0;
-}
 
 // The sample site as free play starts it, with the people on it.
 class PeopleSite {
 public:
-    PeopleSite() : m_Device("PeopleBenchWindow"), m_Random(1402u) {
-        if (!m_Device.IsReady()) {
-            m_Error = "no OpenGL device";
-            return;
-        }
-        Game* game = Game::GetInstance();
-        AppWorld* world = new AppWorld();
-        if (zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance()) decals->SetWorld(world);
-        world->ResetPathManager();
-        world->LoadFile(kSite, false);
-        if (!world->GetTerrain() || world->GetTerrain()->GetVertexCount() == 0) {
-            delete world;
-            m_Error = "the sample site does not load";
-            return;
-        }
-        game->SetWorld(world);
-        game->SetGameType(GAMETYPE_FREEPLAY);
-        game->SetGameSpeed(1);
-        world->InitializeEntities();
-        m_Device.GetGraphics().AddTopLevelObject(world, true);
-        m_World = world;
-        if (GameCamera* camera = world->GetGameCamera()) {
-            const D3DXVECTOR2 start = world->GetStartPoint();
-            camera->SetPosition(D3DXVECTOR3(start.x, 0.0f, start.y));
-            camera->SetZoom(0.5f);
-        }
+    PeopleSite() : m_Site("PeopleBenchWindow"), m_Random(1402u) {
+        AppWorld* world = m_Site.GetWorld();
+        if (m_Site.GetError()) return;
         SeedRandom(5);
         const zuAStarPathManager* grid = world->GetPathManager();
         for (int i = 0; i < kPeople; ++i) {
@@ -90,13 +52,6 @@ public:
             person->Initialize();
             m_People.push_back(person);
         }
-    }
-    ~PeopleSite() {
-        Game* game = Game::GetInstance();
-        zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance();
-        if (decals && m_World && decals->GetWorld() == m_World) decals->SetWorld(nullptr);
-        if (m_World && game->GetWorld() == m_World) game->SetWorld(nullptr);
-        game->SetGameType(GAMETYPE_MENUS);
     }
     PeopleSite(const PeopleSite&) = delete;
     PeopleSite& operator=(const PeopleSite&) = delete;
@@ -126,14 +81,12 @@ public:
         return given;
     }
 
-    const char* GetError() const { return m_Error; }
-    zuGraphicsManager& GetGraphics() { return m_Device.GetGraphics(); }
+    const char* GetError() const { return m_Site.GetError(); }
+    zuGraphicsManager& GetGraphics() { return m_Site.GetGraphics(); }
     const std::vector<Person*>& GetPeople() const { return m_People; }
 
 private:
-    GameContentDevice m_Device;
-    AppWorld* m_World = nullptr;
-    const char* m_Error = nullptr;
+    FreePlaySite m_Site;
     std::mt19937 m_Random;
     std::vector<Person*> m_People;
     bool m_Walked[kPeople] = {};
@@ -144,10 +97,6 @@ std::unique_ptr<PeopleSite> g_Site;
 PeopleSite& Site() {
     if (!g_Site) g_Site = std::make_unique<PeopleSite>();
     return *g_Site;
-}
-
-double Milliseconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
 }
 
 void BM_PeopleUpdate(benchmark::State& state) {

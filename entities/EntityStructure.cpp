@@ -12,6 +12,7 @@
 #include "game/Game.h"
 #include "game/HudPort.h"
 #include "framework/Random.h"
+#include "framework/StateArchive.h"
 #include "game/Scenario.h"
 #include "models/BoundingVolume.h"
 #include "models/Model.h"
@@ -244,25 +245,25 @@ void EntityStructure::Save(TiXmlElement* element) {
 void EntityStructure::LoadState(TiXmlElement* element) {
     GameEntity::LoadState(element);
     if (!element) return;
-    zuFileIO::ReadIntChild("repairedatleastonce", element, m_RepairedAtLeastOnce);
-    zuFileIO::ReadFloatChild("currentCost", element, m_CurrentCost);
-    zuFileIO::ReadIntChild("lastCheckedYear", element, m_LastCheckedYear);
-    zuFileIO::ReadBoolChild("underConstruction", element, m_UnderConstruction);
-    zuFileIO::ReadBoolChild("underDestruction", element, m_UnderDestruction);
-    zuFileIO::ReadIntChild("currentConstructionPhase", element, m_CurrentPhase);
-    zuFileIO::ReadFloatChild("constructionPhaseCompletion", element, m_PhaseCompletion);
+    zuStateArchive archive = zuStateArchive::Reader(element);
+    StateFields(archive);
 }
 
 void EntityStructure::SaveState(TiXmlElement* element) {
     GameEntity::SaveState(element);
     if (!element) return;
-    zuFileIO::WriteIntElement(element, "repairedatleastonce", m_RepairedAtLeastOnce);
-    zuFileIO::WriteFloatElement(element, "currentCost", m_CurrentCost);
-    zuFileIO::WriteIntElement(element, "lastCheckedYear", m_LastCheckedYear);
-    zuFileIO::WriteBoolElement(element, "underConstruction", m_UnderConstruction);
-    zuFileIO::WriteBoolElement(element, "underDestruction", m_UnderDestruction);
-    zuFileIO::WriteIntElement(element, "currentConstructionPhase", m_CurrentPhase);
-    zuFileIO::WriteFloatElement(element, "constructionPhaseCompletion", m_PhaseCompletion);
+    zuStateArchive archive = zuStateArchive::Writer(element);
+    StateFields(archive);
+}
+
+void EntityStructure::StateFields(zuStateArchive& archive) {
+    archive.Field("repairedatleastonce", m_RepairedAtLeastOnce);
+    archive.Field("currentCost", m_CurrentCost);
+    archive.Field("lastCheckedYear", m_LastCheckedYear);
+    archive.Field("underConstruction", m_UnderConstruction);
+    archive.Field("underDestruction", m_UnderDestruction);
+    archive.Field("currentConstructionPhase", m_CurrentPhase);
+    archive.Field("constructionPhaseCompletion", m_PhaseCompletion);
 }
 
 // ---- life in the world -----------------------------------------------------------

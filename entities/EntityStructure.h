@@ -13,6 +13,7 @@
 
 class ResourceContainer;
 class StructureAttachment;
+class zuStateArchive;
 class zuTerrainDecal;
 struct StructureInfo;
 
@@ -153,6 +154,8 @@ protected:
 private:
     void ClearAttachables();
     void MarkPathGrid(unsigned char under, unsigned char around);
+    // The run-time state a saved game keeps, read or written in one list.
+    void StateFields(zuStateArchive& archive);
 
     int m_PhaseCount = 0;
     bool m_UnderConstruction = false;

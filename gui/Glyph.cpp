@@ -10,6 +10,7 @@
 #include "gui/Window.h"
 
 #include <sstream>
+#include <unordered_set>
 
 namespace io = guiLayoutIO;
 
@@ -48,16 +49,33 @@ int guiGlyph::RemoveChild(guiGlyph* child) {
     // Out of the list first, so nothing reached from the child's destructor
     // finds it here any more.
     m_Children.erase(m_Children.begin() + index);
+    return Detach(child);
+}
+
+void guiGlyph::RemoveChildren(const std::vector<guiGlyph*>& leaving) {
+    if (leaving.empty()) return;
+    // One pass over the children however many leave: a long text drops tens
+    // of thousands of words at once.
+    const std::unordered_set<const guiGlyph*> wanted(leaving.begin(), leaving.end());
+    std::vector<guiGlyph*> kept;
+    std::vector<guiGlyph*> removed;
+    kept.reserve(m_Children.size());
+    for (guiGlyph* child : m_Children) (wanted.count(child) ? removed : kept).push_back(child);
+    m_Children.swap(kept);
+    for (guiGlyph* child : removed) Detach(child);
+}
+
+int guiGlyph::Detach(guiGlyph* child) {
     const bool ownParent = child->m_Parent == this;
     // Whoever else holds the child (a handler up the stack, a routing loop)
     // keeps it alive, but it has left the tree: no window routes to it or to
-    // its descendants from now on.
+    // its descendants from now on. One nobody else holds leaves the window's
+    // lists while it can still be read.
     const bool held = child->GetRefCount() > 1;
     if (held) ForgetLeaving(child);
+    else if (guiWindow* window = ListingWindow()) window->RemoveReferences(child);
     const int count = child->Release();
-    if (count == 0) {
-        if (guiWindow* window = ListingWindow()) window->RemoveReferences(child);
-    } else if (ownParent) {
+    if (count != 0 && ownParent) {
         child->m_Parent = nullptr;
         child->SetOwnerWindow(nullptr);
     }
@@ -81,7 +99,12 @@ bool guiGlyph::IsUnder(const guiGlyph* root) const {
 }
 
 void guiGlyph::RemoveAllChildren() {
-    while (!m_Children.empty()) RemoveChild(m_Children.back());
+    // The last first, as before; the loop catches children added meanwhile.
+    while (!m_Children.empty()) {
+        std::vector<guiGlyph*> leaving;
+        leaving.swap(m_Children);
+        for (auto child = leaving.rbegin(); child != leaving.rend(); ++child) Detach(*child);
+    }
 }
 
 guiGlyph* guiGlyph::FindChild(const std::string& name) {

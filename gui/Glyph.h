@@ -44,6 +44,9 @@ public:
     // The child's reference count after the release, 0 when it is gone; -1
     // when it is not a child.
     virtual int RemoveChild(guiGlyph* child);
+    // Removes every listed child in one pass over the children, each as
+    // RemoveChild would; entries that are not children are ignored.
+    void RemoveChildren(const std::vector<guiGlyph*>& leaving);
     virtual void SetContainer(guiGlyph* container) { m_Container = container; }
     // Depth-first, this glyph first; names compare without regard to case.
     virtual guiGlyph* FindChild(const std::string& name);
@@ -132,6 +135,8 @@ public:
     }
 
 protected:
+    // Releases a child already taken out of the children.
+    int Detach(guiGlyph* child);
     // The window whose lists hold this glyph's children: itself when it is one.
     guiWindow* ListingWindow();
     void WriteChildren(std::ostream& out);
@@ -158,6 +163,14 @@ protected:
     int32_t m_ClipMode = CLIP_NONE;
     std::vector<guiGlyph*> m_Children;
     bool m_Serialised = true;
+
+private:
+    friend class guiWindow;
+    // Where the glyph stands in a window's draw list this frame, so leaving
+    // it costs no search (null window: in no list).
+    const guiWindow* m_DrawWindow = nullptr;
+    uint64_t m_DrawFrame = 0;
+    size_t m_DrawSlot = 0;
 };
 
 // Keeps a glyph alive while a handler it runs may remove it from the tree.

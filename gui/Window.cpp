@@ -86,7 +86,7 @@ guiWindow::guiWindow(zuBinaryStream& in) : guiWindow() {
 
 guiWindow::~guiWindow() {
     // The lists go first: nothing routes to the children while they go.
-    m_DrawList.clear();
+    ClearDrawList();
     m_HoverChain.clear();
     m_FocusChain.clear();
     m_FocusedChild = nullptr;
@@ -135,7 +135,7 @@ void guiWindow::SetSize(const guiVector& v) {
 
 void guiWindow::Draw(uint8_t flag) {
     if (!m_Visible) return;
-    std::vector<guiGlyph*> list = m_DrawList;
+    std::vector<guiGlyph*> list = GetDrawList();
     std::stable_sort(list.begin(), list.end(), [](const guiGlyph* a, const guiGlyph* b) {
         if (a->GetLayer() != b->GetLayer()) return a->GetLayer() < b->GetLayer();
         return a->GetChildOrder() < b->GetChildOrder();
@@ -160,7 +160,7 @@ void guiWindow::BeginUpdate(guiWindow* window) {
 }
 
 bool guiWindow::Update(guiUpdateContext& context) {
-    m_DrawList.clear();
+    ClearDrawList();
     if (m_MessageBoxQueued) {
         m_MessageBoxQueued = false;
         // Shown by the manager between frames: inside this traversal the box
@@ -212,8 +212,51 @@ void guiWindow::SetHoverChild(guiWidget* widget, const guiPoint& point) {
         if (!Contains(now, w)) w->OnMouseLeave();
 }
 
+void guiWindow::ClearDrawList() {
+    // Entries of earlier frames are told apart without touching them.
+    static uint64_t frames = 0;
+    m_DrawFrame = ++frames;
+    m_DrawList.clear();
+    m_DrawHoles = 0;
+    m_DrawListShared = false;
+}
+
+void guiWindow::AddToDrawList(guiGlyph* glyph) {
+    if (!glyph) return;
+    if (glyph->m_DrawWindow == this && glyph->m_DrawFrame == m_DrawFrame) {
+        // Listed twice this frame: the slot names one entry only.
+        m_DrawListShared = true;
+    } else {
+        glyph->m_DrawWindow = this;
+        glyph->m_DrawFrame = m_DrawFrame;
+        glyph->m_DrawSlot = m_DrawList.size();
+    }
+    m_DrawList.push_back(glyph);
+}
+
+const std::vector<guiGlyph*>& guiWindow::GetDrawList() const {
+    if (m_DrawHoles == 0) return m_DrawList;
+    size_t out = 0;
+    for (size_t i = 0; i < m_DrawList.size(); ++i) {
+        guiGlyph* g = m_DrawList[i];
+        if (!g) continue;
+        if (g->m_DrawWindow == this && g->m_DrawFrame == m_DrawFrame && g->m_DrawSlot == i) g->m_DrawSlot = out;
+        m_DrawList[out++] = g;
+    }
+    m_DrawList.resize(out);
+    m_DrawHoles = 0;
+    return m_DrawList;
+}
+
 void guiWindow::RemoveReferences(guiGlyph* glyph) {
-    m_DrawList.erase(std::remove(m_DrawList.begin(), m_DrawList.end(), glyph), m_DrawList.end());
+    if (m_DrawListShared) {
+        m_DrawList.erase(std::remove(m_DrawList.begin(), m_DrawList.end(), glyph), m_DrawList.end());
+    } else if (glyph && glyph->m_DrawWindow == this && glyph->m_DrawFrame == m_DrawFrame &&
+               glyph->m_DrawSlot < m_DrawList.size() && m_DrawList[glyph->m_DrawSlot] == glyph) {
+        m_DrawList[glyph->m_DrawSlot] = nullptr;
+        ++m_DrawHoles;
+    }
+    if (glyph && glyph->m_DrawWindow == this) glyph->m_DrawWindow = nullptr;
     m_HoverChain.erase(std::remove(m_HoverChain.begin(), m_HoverChain.end(), glyph), m_HoverChain.end());
     m_FocusChain.erase(std::remove(m_FocusChain.begin(), m_FocusChain.end(), glyph), m_FocusChain.end());
     if (m_FocusedChild == glyph) m_FocusedChild = nullptr;
@@ -221,7 +264,11 @@ void guiWindow::RemoveReferences(guiGlyph* glyph) {
 
 void guiWindow::RemoveReferencesUnder(guiGlyph* root) {
     auto under = [root](const guiGlyph* g) { return g->IsUnder(root); };
+    GetDrawList();
     m_DrawList.erase(std::remove_if(m_DrawList.begin(), m_DrawList.end(), under), m_DrawList.end());
+    // Slots behind the first removed entry moved: removal searches until the
+    // next frame.
+    m_DrawListShared = true;
     m_HoverChain.erase(std::remove_if(m_HoverChain.begin(), m_HoverChain.end(), under), m_HoverChain.end());
     m_FocusChain.erase(std::remove_if(m_FocusChain.begin(), m_FocusChain.end(), under), m_FocusChain.end());
     if (m_FocusedChild && m_FocusedChild->IsUnder(root)) m_FocusedChild = nullptr;
@@ -244,7 +291,7 @@ bool guiWindow::OnMouseMove(const gui::MouseData& data) {
             return true;
         }
     }
-    HeldWidgets held(Candidates(m_DrawList), this);
+    HeldWidgets held(Candidates(GetDrawList()), this);
     for (guiWidget* w : held.widgets) {
         // A handler may have taken it out of this window meanwhile.
         if (w->GetOwnerWindow() != this) continue;
@@ -267,7 +314,7 @@ bool guiWindow::OnMouseMove(const gui::MouseData& data) {
 
 bool guiWindow::OnMouseDown(int button, const gui::MouseData& data) {
     if (!m_Visible) return false;
-    HeldWidgets held(Candidates(m_DrawList), this);
+    HeldWidgets held(Candidates(GetDrawList()), this);
     for (guiWidget* w : held.widgets) {
         if (w->GetOwnerWindow() != this) continue;
         if (guiCast<guiWindow>(w)) {

@@ -64,7 +64,7 @@ public:
     void ApplyAlignment(int32_t flags);
     void SetFocusedChild(guiWidget* widget);
     void SetHoverChild(guiWidget* widget, const guiPoint& point);
-    void AddToDrawList(guiGlyph* glyph) { m_DrawList.push_back(glyph); }
+    void AddToDrawList(guiGlyph* glyph);
     // Forgets a glyph that is being destroyed.
     void RemoveReferences(guiGlyph* glyph);
     // Forgets the glyph and every glyph under it (one that leaves the tree).
@@ -83,7 +83,7 @@ public:
     bool GetAlphaHitTesting() const { return m_AlphaHitTesting; }
     void SetAlphaHitTesting(bool on) { m_AlphaHitTesting = on; }
     guiWidget* GetFocusedChild() const { return m_FocusedChild; }
-    const std::vector<guiGlyph*>& GetDrawList() const { return m_DrawList; }
+    const std::vector<guiGlyph*>& GetDrawList() const;
     const std::vector<guiWidget*>& GetHoverChain() const { return m_HoverChain; }
     const std::vector<guiWidget*>& GetFocusChain() const { return m_FocusChain; }
 
@@ -92,6 +92,7 @@ public:
     static Rect ClipTop();
 
 protected:
+    void ClearDrawList();
     // Requested and aligned position from the glyph position just read.
     void TakeReadPosition();
 
@@ -101,7 +102,14 @@ protected:
     guiVector m_RequestedPosition;
     guiVector m_AlignedPosition;
     bool m_AlphaHitTesting = false;
-    std::vector<guiGlyph*> m_DrawList;
+    // Removal leaves a hole (null) that the next reader closes: a removal
+    // costs no search and a long list is compacted once, not once a glyph.
+    mutable std::vector<guiGlyph*> m_DrawList;
+    mutable size_t m_DrawHoles = 0;
+    // Some glyph was listed twice or by two windows: removal searches.
+    bool m_DrawListShared = false;
+    // Names this window's list since its last clear, unique among windows.
+    uint64_t m_DrawFrame = 0;
     std::vector<guiWidget*> m_HoverChain;
     std::vector<guiWidget*> m_FocusChain;
     guiWidget* m_FocusedChild = nullptr;

@@ -4,7 +4,7 @@
 
 #include "framework/InitMgr.h"
 #include "framework/Log.h"
-#include "screens/InventoryObject.h"
+#include "game/InventoryObject.h"
 
 #include <tinyxml.h>
 

@@ -32,8 +32,10 @@ void guiDecorator::ReleaseDecorated() {
     if (!old) return;
     m_Decorated = nullptr;
     if (old->GetParent() == this) old->SetParent(nullptr);
-    const int count = old->Release();
-    if (count == 0 && m_OwnerWindow) m_OwnerWindow->RemoveReferences(old);
+    // Out of the window's lists while it can still be read, when this was
+    // the last reference.
+    if (old->GetRefCount() == 1 && m_OwnerWindow) m_OwnerWindow->RemoveReferences(old);
+    old->Release();
 }
 
 void guiDecorator::SetDecorated(guiWidget* widget) {

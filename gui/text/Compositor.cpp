@@ -40,18 +40,22 @@ struct StrategyRegistration {
 
 guiCompositor::guiCompositor(guiCompositionStrategy* strategy) : m_Strategy(strategy) {}
 
-guiCompositor::~guiCompositor() {
-    for (Item& item : m_Items) RemoveItemGlyphs(item);
-    m_Items.clear();
-}
+guiCompositor::~guiCompositor() { RemoveItems(m_Items.size()); }
 
-void guiCompositor::RemoveItemGlyphs(Item& item) {
-    item.params.reset();
-    if (item.master) item.master->Release();
-    item.master = nullptr;
-    for (guiGlyph* piece : item.pieces)
-        if (piece) RemoveChild(piece);
-    item.pieces.clear();
+void guiCompositor::RemoveItems(size_t count) {
+    count = std::min(count, m_Items.size());
+    // The pieces of every item leave together: one pass over the children.
+    std::vector<guiGlyph*> pieces;
+    for (size_t i = 0; i < count; ++i) {
+        Item& item = m_Items[i];
+        item.params.reset();
+        if (item.master) item.master->Release();
+        item.master = nullptr;
+        for (guiGlyph* piece : item.pieces)
+            if (piece) pieces.push_back(piece);
+    }
+    m_Items.erase(m_Items.begin(), m_Items.begin() + std::ptrdiff_t(count));
+    RemoveChildren(pieces);
 }
 
 void guiCompositor::AddItem(const guiCreateParams& params, int alignment) {
@@ -80,17 +84,12 @@ void guiCompositor::AddItem(const guiCreateParams& params, int alignment) {
         }
     }
     m_Items.push_back(std::move(item));
-    if (m_ParamLimit > 0)
-        while (m_Items.size() > m_ParamLimit) {
-            RemoveItemGlyphs(m_Items.front());
-            m_Items.pop_front();
-        }
+    if (m_ParamLimit > 0 && m_Items.size() > m_ParamLimit) RemoveItems(m_Items.size() - m_ParamLimit);
     Layout();
 }
 
 void guiCompositor::Clear() {
-    for (Item& item : m_Items) RemoveItemGlyphs(item);
-    m_Items.clear();
+    RemoveItems(m_Items.size());
     Layout();
 }
 

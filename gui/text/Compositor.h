@@ -104,7 +104,8 @@ private:
         guiGlyph* master = nullptr;  // holds a reference
         std::vector<guiGlyph*> pieces;
     };
-    void RemoveItemGlyphs(Item& item);
+    // Drops the first count items and their pieces.
+    void RemoveItems(size_t count);
     void CentreLine(const std::vector<guiGlyph*>& line, int penX);
     guiPoint PixelPosition() const;
     bool ReadItem(int32_t kind, int32_t alignment, std::unique_ptr<guiCreateParams>& params);

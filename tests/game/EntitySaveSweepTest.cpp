@@ -1,9 +1,9 @@
 // Every class the entity factory makes survives a save and a load: made,
 // saved (definition and run-time state), loaded into a fresh entity of the
 // same class and saved again, it writes the same text.
-#include "entities/EntityFactory.h"
 #include "game/AppWorld.h"
 #include "world/Entity.h"
+#include "world/EntityFactory.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

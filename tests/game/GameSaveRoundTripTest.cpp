@@ -5,24 +5,18 @@
 #include "entities/ConstructionPhaser.h"
 #include "entities/EntityStructure.h"
 #include "entities/FloatingModel.h"
-#include "framework/FileIO.h"
-#include "framework/InitMgr.h"
 #include "game/AppWorld.h"
 #include "game/FinanceManager.h"
 #include "game/Game.h"
 #include "framework/Random.h"
 #include "game/Scenario.h"
-#include "game/ScenarioManager.h"
-#include "graphics/GraphicsManager.h"
-#include "gui/GUIManager.h"
-#include "platform/d3d9/D3D9Config.h"
 #include "screens/StructurePlacer.h"
 #include "screens/GameWindows.h"
-#include "tests/common/SingletonSlot.h"
 #include "tests/common/TestSupport.h"
 #include "terrain/Terrain.h"
 #include "terrain/TerrainMarker.h"
 #include "tests/framework/FrameworkTestSupport.h"
+#include "tests/game/SampleSiteGame.h"
 #include "world/Entity.h"
 #include "world/EntityModel.h"
 
@@ -42,7 +36,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr float kFrameSeconds = 1.0f / 30.0f;
+using sample_site::CompareFiles;
+using sample_site::Lines;
+
 // Where the save lands: the content's own "data" folder holds the players.
 const char* const kSaved = "data/Players/Ridgeway Builders/Round Trip.xml";
 
@@ -110,150 +106,12 @@ void ExpectSameView(const GameView& a, const GameView& b) {
     }
 }
 
-// Two values of a saved game agree: the same text, or numbers that differ
-// only past the 7 significant digits the file keeps of a float.
-bool Agree(const char* a, const char* b) {
-    const std::string x = a ? a : "", y = b ? b : "";
-    if (x == y) return true;
-    char* endX = nullptr;
-    char* endY = nullptr;
-    const double u = std::strtod(x.c_str(), &endX), v = std::strtod(y.c_str(), &endY);
-    if (x.empty() || y.empty() || *endX || *endY) return false;
-    return std::fabs(u - v) <= 1e-5 * std::max({1.0, std::fabs(u), std::fabs(v)});
-}
-
-// Every difference of two saved games, element by element, as "path: this |
-// that" lines.
-void Compare(const TiXmlElement* a, const TiXmlElement* b, const std::string& path, std::vector<std::string>& out) {
-    const std::string here = path + "/" + a->Value();
-    const char* textA = a->GetText();
-    const char* textB = b->GetText();
-    if (!Agree(textA, textB))
-        out.push_back(here + ": " + (textA ? textA : "") + " | " + (textB ? textB : ""));
-    for (const TiXmlAttribute* attribute = a->FirstAttribute(); attribute; attribute = attribute->Next()) {
-        const char* other = b->Attribute(attribute->Name());
-        if (!other || !Agree(other, attribute->Value()))
-            out.push_back(here + "@" + attribute->Name() + ": " + attribute->Value() + " | " + (other ? other : "-"));
-    }
-    const TiXmlElement* childA = a->FirstChildElement();
-    const TiXmlElement* childB = b->FirstChildElement();
-    int index = 0;
-    for (; childA && childB; childA = childA->NextSiblingElement(), childB = childB->NextSiblingElement(), ++index) {
-        if (std::string(childA->Value()) != childB->Value()) {
-            out.push_back(here + "[" + std::to_string(index) + "]: <" + childA->Value() + "> | <" + childB->Value() +
-                          ">");
-            return;
-        }
-        Compare(childA, childB, here + "[" + std::to_string(index) + "]", out);
-    }
-    if (childA || childB) out.push_back(here + ": a different number of children");
-}
-
-std::vector<std::string> CompareFiles(const std::string& first, const std::string& second) {
-    TiXmlDocument a, b;
-    std::vector<std::string> out;
-    if (!a.LoadFile(first.c_str()) || !b.LoadFile(second.c_str())) {
-        out.push_back("unreadable");
-        return out;
-    }
-    Compare(a.RootElement(), b.RootElement(), "", out);
-    return out;
-}
-
-std::string Lines(const std::vector<std::string>& lines) {
-    std::ostringstream text;
-    for (size_t i = 0; i < lines.size() && i < 40; ++i) text << lines[i] << "\n";
-    return text.str();
-}
-
-class GameSaveRoundTrip : public ::testing::Test {
+class GameSaveRoundTrip : public sample_site::SampleSiteGame {
 protected:
     GameSaveRoundTrip() {
-        fs::copy(GAME_CONTENT_DIR, content, fs::copy_options::recursive);
-        cwd = std::make_unique<ScopedWorkingDir>(content.string());
-        d3d9::ResetConfig();
-        d3d9::Config().forceNullBackend = true;
-        graphics = std::make_unique<zuGraphicsManager>();
-        graphics->Initialize(nullptr, nullptr, nullptr, false);
-        gui = std::make_unique<GUIManager>();
-        for (const char* folder : {"ui", "ui/common", "resources"}) zuFileIO::GetInstance()->AddSearchPath(folder);
-        zuInitMgr::GetInstance()->LoadFolder("InitData");
-        ScenarioManager::GetInstance()->LoadAll();
-        saveWindow = new SaveGameWindow("UI/qor_savegame.zub");
-        gui->AddWindow(saveWindow);
-        gui->CloseWindow(saveWindow, GUI_RESULT_OK);
-        hud = new GameHudWindow("UI/qor_hud.zub");
-        gui->AddWindow(hud);
-        gui->CloseWindow(hud, GUI_RESULT_OK);
-        menu = new MainWindow("ui/qor_main.zub");
-        gui->AddWindow(menu);
-        // The player names the save; every message box and event is answered
-        // with OK.
-        gui->SetModalCallback([this] {
-            if (saveWindow->IsVisible()) {
-                saveWindow->SetFileName(saveName);
-                gui->CloseWindow(saveWindow, GUI_RESULT_OK);
-                return true;
-            }
-            guiWindow* box = gui->FindWindow("message box");
-            if (box && box->IsVisible()) {
-                ++messageBoxes;
-                gui->CloseWindow(box, GUI_RESULT_OK);
-                return true;
-            }
-            guiWindow* event = gui->FindWindow("events window");
-            if (event && event->IsVisible()) {
-                gui->CloseWindow(event, GUI_RESULT_YES);
-                return true;
-            }
-            return false;
-        });
+        saveName = "Round Trip";
+        playerName = "Ridgeway Builders";
     }
-    ~GameSaveRoundTrip() override {
-        if (game) EndGame();
-        gui->SetModalCallback(nullptr);
-        gui.reset();
-        graphics.reset();
-        ScenarioManager::GetInstance()->FreeAll();
-        zuInitMgr::GetInstance()->Clear();
-        for (const char* folder : {"ui", "ui/common", "resources"}) zuFileIO::GetInstance()->RemoveSearchPath(folder);
-        d3d9::ResetConfig();
-    }
-
-    void NewGame() {
-        game = std::make_unique<Game>();
-        game->SetHudWindow(hud);
-        game->SetPlayerName("Ridgeway Builders");
-    }
-    void EndGame() {
-        hud->ActivateWorld(false, false);
-        game.reset();
-    }
-    // The frames of the game's world, at the game's speed, as the graphics
-    // manager drives them.
-    void Run(int frames) {
-        for (int i = 0; i < frames; ++i) graphics->Update(kFrameSeconds);
-    }
-    std::string Snapshot(const std::string& name) {
-        const std::string path = (fs::path(dir.Path()) / (name + ".xml")).string();
-        EXPECT_TRUE(game->GetWorld()->SaveFile(path, true));
-        return path;
-    }
-
-    TempDir dir;
-    fs::path content = fs::path(dir.Path()) / "content";
-    std::unique_ptr<ScopedWorkingDir> cwd;
-    SingletonSlotGuard<zuApp> keepGame;
-    SingletonSlotGuard<zuGraphicsManager> keepGraphics;
-    SingletonSlotGuard<GUIManager> keepGui;
-    std::unique_ptr<zuGraphicsManager> graphics;
-    std::unique_ptr<GUIManager> gui;
-    std::unique_ptr<Game> game;
-    SaveGameWindow* saveWindow = nullptr;
-    GameHudWindow* hud = nullptr;
-    MainWindow* menu = nullptr;
-    std::string saveName = "Round Trip";
-    int messageBoxes = 0;
 };
 
 TEST_F(GameSaveRoundTrip, ALoadedGameIsTheSavedGameAndRunsOnTheSame) {

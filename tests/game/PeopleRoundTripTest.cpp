@@ -5,33 +5,21 @@
 // after both run on for the same frames from the same random numbers.
 #include "entities/PersonSpawnPoint.h"
 #include "entities/GameTask.h"
-#include "framework/FileIO.h"
-#include "framework/InitMgr.h"
 #include "game/AppWorld.h"
 #include "game/Game.h"
 #include "framework/Random.h"
-#include "game/ScenarioManager.h"
-#include "graphics/GraphicsManager.h"
-#include "gui/GUIManager.h"
 #include "models/AnimChannel.h"
 #include "models/Model.h"
 #include "people/NameGenerator.h"
 #include "people/Person.h"
-#include "platform/d3d9/D3D9Config.h"
-#include "screens/GameWindows.h"
 #include "tests/common/SingletonSlot.h"
-#include "tests/common/TestSupport.h"
+#include "tests/game/SampleSiteGame.h"
 #include "world/Entity.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,7 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr float kFrameSeconds = 1.0f / 30.0f;
 const char* const kSaved = "data/Players/Free Play Construction Company/People.xml";
 
 bool Wants(zuModel* model, const std::string& clip) {
@@ -47,116 +34,27 @@ bool Wants(zuModel* model, const std::string& clip) {
     return anim && anim->fadeFinal > 0.0f;
 }
 
-// Two values agree: the same text, or numbers equal to the digits compared.
-double g_Tolerance = 1e-5;
-bool Agree(const char* a, const char* b) {
-    const std::string x = a ? a : "", y = b ? b : "";
-    if (x == y) return true;
-    char* endX = nullptr;
-    char* endY = nullptr;
-    const double u = std::strtod(x.c_str(), &endX), v = std::strtod(y.c_str(), &endY);
-    if (x.empty() || y.empty() || *endX || *endY) return false;
-    return std::fabs(u - v) <= g_Tolerance * std::max({1.0, std::fabs(u), std::fabs(v)});
-}
-
-void Compare(const TiXmlElement* a, const TiXmlElement* b, const std::string& path, std::vector<std::string>& out) {
-    const std::string here = path + "/" + a->Value();
+std::string Differences(const std::string& first, const std::string& second, double tolerance = 1e-5) {
+    sample_site::Comparison how;
+    how.tolerance = tolerance;
     // The clips run on the application's clock, not on the game's frames.
-    if (std::string(a->Value()) == "animData") return;
-    if (!Agree(a->GetText(), b->GetText()))
-        out.push_back(here + ": " + (a->GetText() ? a->GetText() : "") + " | " + (b->GetText() ? b->GetText() : ""));
-    for (const TiXmlAttribute* attribute = a->FirstAttribute(); attribute; attribute = attribute->Next()) {
-        const char* other = b->Attribute(attribute->Name());
-        if (!other || !Agree(other, attribute->Value()))
-            out.push_back(here + "@" + attribute->Name() + ": " + attribute->Value() + " | " + (other ? other : "-"));
-    }
-    const TiXmlElement* childA = a->FirstChildElement();
-    const TiXmlElement* childB = b->FirstChildElement();
-    for (int i = 0; childA && childB; childA = childA->NextSiblingElement(), childB = childB->NextSiblingElement(), ++i) {
-        if (std::string(childA->Value()) != childB->Value()) {
-            out.push_back(here + "[" + std::to_string(i) + "]: <" + childA->Value() + "> | <" + childB->Value() + ">");
-            return;
-        }
-        Compare(childA, childB, here + "[" + std::to_string(i) + "]", out);
-    }
-    if (childA || childB) out.push_back(here + ": a different number of children");
+    how.skipped = {"animData"};
+    return sample_site::Lines(sample_site::CompareFiles(first, second, how));
 }
 
-std::string Differences(const std::string& first, const std::string& second) {
-    TiXmlDocument a, b;
-    if (!a.LoadFile(first.c_str()) || !b.LoadFile(second.c_str())) return "unreadable";
-    std::vector<std::string> out;
-    Compare(a.RootElement(), b.RootElement(), "", out);
-    std::ostringstream text;
-    for (size_t i = 0; i < out.size() && i < 40; ++i) text << out[i] << "\n";
-    return text.str();
-}
-
-class PeopleRoundTrip : public ::testing::Test {
+class PeopleRoundTrip : public sample_site::SampleSiteGame {
 protected:
     PeopleRoundTrip() {
-        fs::copy(GAME_CONTENT_DIR, content, fs::copy_options::recursive);
-        cwd = std::make_unique<ScopedWorkingDir>(content.string());
-        d3d9::ResetConfig();
-        d3d9::Config().forceNullBackend = true;
-        graphics = std::make_unique<zuGraphicsManager>();
-        graphics->Initialize(nullptr, nullptr, nullptr, false);
-        gui = std::make_unique<GUIManager>();
-        for (const char* folder : {"ui", "ui/common", "resources"}) zuFileIO::GetInstance()->AddSearchPath(folder);
-        zuInitMgr::GetInstance()->LoadFolder("InitData");
-        ScenarioManager::GetInstance()->LoadAll();
         names.Initialize("data/names");
-        saveWindow = new SaveGameWindow("UI/qor_savegame.zub");
-        gui->AddWindow(saveWindow);
-        gui->CloseWindow(saveWindow, GUI_RESULT_OK);
-        hud = new GameHudWindow("UI/qor_hud.zub");
-        gui->AddWindow(hud);
-        gui->CloseWindow(hud, GUI_RESULT_OK);
-        menu = new MainWindow("ui/qor_main.zub");
-        gui->AddWindow(menu);
-        gui->SetModalCallback([this] {
-            if (saveWindow->IsVisible()) {
-                saveWindow->SetFileName("People");
-                gui->CloseWindow(saveWindow, GUI_RESULT_OK);
-                return true;
-            }
-            for (const char* name : {"message box", "events window", "hint window"}) {
-                guiWindow* window = gui->FindWindow(name);
-                if (window && window->IsVisible()) {
-                    gui->CloseWindow(window, GUI_RESULT_OK);
-                    return true;
-                }
-            }
-            return false;
-        });
+        saveName = "People";
+        eventAnswer = GUI_RESULT_OK;
+        closeHints = true;
     }
+    // The game ends while the names it drew from are still there.
     ~PeopleRoundTrip() override {
         if (game) EndGame();
-        gui->SetModalCallback(nullptr);
-        gui.reset();
-        graphics.reset();
-        ScenarioManager::GetInstance()->FreeAll();
-        zuInitMgr::GetInstance()->Clear();
-        for (const char* folder : {"ui", "ui/common", "resources"}) zuFileIO::GetInstance()->RemoveSearchPath(folder);
-        d3d9::ResetConfig();
     }
 
-    void NewGame() {
-        game = std::make_unique<Game>();
-        game->SetHudWindow(hud);
-    }
-    void EndGame() {
-        hud->ActivateWorld(false, false);
-        game.reset();
-    }
-    void Run(int frames) {
-        for (int i = 0; i < frames; ++i) graphics->Update(kFrameSeconds);
-    }
-    std::string Snapshot(const std::string& name) {
-        const std::string path = (fs::path(dir.Path()) / (name + ".xml")).string();
-        EXPECT_TRUE(game->GetWorld()->SaveFile(path, true));
-        return path;
-    }
     std::vector<Person*> People() {
         std::vector<Person*> people;
         if (AppWorld* world = dynamic_cast<AppWorld*>(game->GetWorld()))
@@ -165,20 +63,8 @@ protected:
         return people;
     }
 
-    TempDir dir;
-    fs::path content = fs::path(dir.Path()) / "content";
-    std::unique_ptr<ScopedWorkingDir> cwd;
-    SingletonSlotGuard<zuApp> keepGame;
-    SingletonSlotGuard<zuGraphicsManager> keepGraphics;
-    SingletonSlotGuard<GUIManager> keepGui;
     SingletonSlotGuard<zuNameGenerator> keepNames;
     zuNameGenerator names;
-    std::unique_ptr<zuGraphicsManager> graphics;
-    std::unique_ptr<GUIManager> gui;
-    std::unique_ptr<Game> game;
-    SaveGameWindow* saveWindow = nullptr;
-    GameHudWindow* hud = nullptr;
-    MainWindow* menu = nullptr;
 };
 
 TEST_F(PeopleRoundTrip, ThreePeopleWalkAcrossTheSiteThroughASaveAndALoad) {
@@ -242,9 +128,7 @@ TEST_F(PeopleRoundTrip, ThreePeopleWalkAcrossTheSiteThroughASaveAndALoad) {
     runOn();
     const std::string loadedAfterRun = Snapshot("second after the run");
     // The saved floats keep 7 digits; walking on from them moves the last ones.
-    g_Tolerance = 1e-3;
-    EXPECT_EQ(Differences(afterRun, loadedAfterRun), "");
-    g_Tolerance = 1e-5;
+    EXPECT_EQ(Differences(afterRun, loadedAfterRun, 1e-3), "");
 }
 
 }  // namespace

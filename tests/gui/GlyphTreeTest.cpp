@@ -127,6 +127,35 @@ TEST_F(GlyphTree, RemovingTheLastReferenceDestroysAndForgets) {
     kept->Release();
 }
 
+TEST_F(GlyphTree, RemovingManyChildrenAtOnceLeavesTheRestListedInOrder) {
+    guiWindow* window = new guiWindow("w", guiVector(0, 0), guiVector(200, 200), ALIGN_LEFT | ALIGN_TOP);
+    std::vector<ProbeWidget*> children;
+    for (int i = 0; i < 6; ++i) {
+        children.push_back(new ProbeWidget(guiVector(float(i * 10), 0), guiVector(10, 10)));
+        window->AddChild(children.back(), nullptr);
+    }
+    gui->AddWindow(window);
+    Frame();
+    ASSERT_EQ(window->GetDrawList().size(), 6u);
+    window->SetFocusedChild(children[4]);
+    // One held elsewhere survives; a stranger in the batch is ignored.
+    children[2]->AddRef();
+    PlainGlyph stranger;
+    window->RemoveChildren({children[0], children[2], &stranger, children[4]});
+    EXPECT_EQ(window->GetChildCount(), 3);
+    EXPECT_EQ(window->GetFocusedChild(), nullptr);
+    EXPECT_EQ(children[2]->GetParent(), nullptr);
+    const std::vector<guiGlyph*> expected = {children[1], children[3], children[5]};
+    EXPECT_EQ(window->GetDrawList(), expected);
+    // A single removal after the batch still finds its entry.
+    EXPECT_EQ(window->RemoveChild(children[3]), 0);
+    const std::vector<guiGlyph*> left = {children[1], children[5]};
+    EXPECT_EQ(window->GetDrawList(), left);
+    children[2]->Release();
+    Frame();
+    EXPECT_EQ(window->GetDrawList(), left);
+}
+
 TEST_F(GlyphTree, AChildRemovingItsSiblingDuringTheUpdateIsSafe) {
     // The first child's update removes the second: the walk must not touch it.
     class Remover : public PlainGlyph {

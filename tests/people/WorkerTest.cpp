@@ -2,10 +2,10 @@
 // daily morale and its ceiling, the break urge, and skill with promotion.
 #include "entities/GameTask.h"
 #include "framework/FileIO.h"
+#include "framework/Random.h"
 #include "game/AppWorld.h"
 #include "game/FinanceManager.h"
 #include "game/Game.h"
-#include "game/Random.h"
 #include "game/RandomEventManager.h"
 #include "people/SubTask.h"
 #include "people/Worker.h"

@@ -1,8 +1,8 @@
 // The HUD's catalogues of employees, machines and rest areas, read from init
 // data of the test's own.
 #include "framework/InitMgr.h"
+#include "game/InventoryObject.h"
 #include "screens/GameWindows.h"
-#include "screens/InventoryObject.h"
 #include "tests/common/TestSupport.h"
 #include "tests/framework/FrameworkTestSupport.h"
 

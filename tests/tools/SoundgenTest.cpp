@@ -3,6 +3,8 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/sound/SoundSet.h"
 #include "framework/sound/SoundWizard.h"
+#include "gui/widgets/Button.h"
+#include "gui/widgets/CheckBox.h"
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +24,7 @@ TEST(Soundgen, CommittedFilesMatchTheToolsOutput) {
 
     const int compared = ExpectFilesEqualContent(dir.Path() + "/resources", dir.Path(), GAME_CONTENT_DIR);
     EXPECT_GT(compared, 0);
-    EXPECT_EQ(ExpectFilesEqualContent(dir.Path() + "/Sounds", dir.Path(), GAME_CONTENT_DIR), 4);
+    EXPECT_EQ(ExpectFilesEqualContent(dir.Path() + "/Sounds", dir.Path(), GAME_CONTENT_DIR), 5);
     EXPECT_EQ(ReadFileText(dir.File("tone.mp3")), ReadFileText(GAME_SOURCE_DIR "/tests/data/media/tone.mp3"));
 }
 
@@ -41,6 +43,12 @@ TEST(Soundgen, TheVoiceoversFillTheGroupsTheGameCalls) {
             ASSERT_NE(found, nullptr) << group;
             EXPECT_GE(found->m_Members.size(), 1u) << group;
         }
+    }
+    {
+        // The clicks the button and the check box play, by the names they use.
+        ScopedWorkingDir content(GAME_CONTENT_DIR);
+        for (const char* click : {kButtonClickSound, kCheckBoxClickSound})
+            EXPECT_TRUE(wizard->PlaySoundFile(click, 0, false, D3DVECTOR{0, 0, 0}, true).IsValid()) << click;
     }
     {
         // The music folders, as the options window names them.

@@ -263,6 +263,8 @@ int main(int argc, char** argv) {
     AddNoise(click, 0.0, 0.03, 0.5, 150.0);
     AddTone(click, 0.0, 0.03, 2000.0, 0.3, 120.0);
     ok &= WriteWav(sounds / "button_click.wav", click);
+    // The check box's toggle plays the same click from the top-level folder.
+    ok &= WriteWav(content / "Sounds" / "button_click.wav", click);
 
     Samples hammer;
     AddTone(hammer, 0.0, 0.15, 110.0, 0.8, 30.0);

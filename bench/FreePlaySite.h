@@ -1,0 +1,90 @@
+// The sample site's free-play world as the main menu's free-play button
+// starts it, for the benchmarks that run it: the game's window and graphics
+// manager, the world loaded, placed in the game and under the HUD's first
+// view. Everything is taken down again, in the game's order, when it goes.
+// Also the small measures those benchmarks share.
+#pragma once
+
+#include "bench/GameContentDevice.h"
+#include "game/AppWorld.h"
+#include "game/Game.h"
+#include "game/GameCamera.h"
+#include "graphics/GraphicsManager.h"
+#include "terrain/DraggableDecalManager.h"
+#include "terrain/Terrain.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+class FreePlaySite {
+public:
+    explicit FreePlaySite(const char* windowClass) : m_Device(windowClass) {
+        if (!m_Device.IsReady()) {
+            m_Error = "no OpenGL device";
+            return;
+        }
+        Game* game = Game::GetInstance();
+        AppWorld* world = new AppWorld();
+        zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance();
+        if (decals) decals->SetWorld(world);
+        world->ResetPathManager();
+        world->LoadFile(kSite, false);
+        if (!world->GetTerrain() || world->GetTerrain()->GetVertexCount() == 0) {
+            if (decals && decals->GetWorld() == world) decals->SetWorld(nullptr);
+            delete world;
+            m_Error = "the sample site does not load";
+            return;
+        }
+        game->SetWorld(world);
+        game->SetGameType(GAMETYPE_FREEPLAY);
+        game->SetGameSpeed(1);
+        world->InitializeEntities();
+        m_Device.GetGraphics().AddTopLevelObject(world, true);
+        m_World = world;
+        // The HUD's view of a newly activated world.
+        if (GameCamera* camera = world->GetGameCamera()) {
+            const D3DXVECTOR2 start = world->GetStartPoint();
+            camera->SetPosition(D3DXVECTOR3(start.x, 0.0f, start.y));
+            camera->SetZoom(0.5f);
+        }
+    }
+
+    ~FreePlaySite() {
+        Game* game = Game::GetInstance();
+        zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance();
+        if (decals && m_World && decals->GetWorld() == m_World) decals->SetWorld(nullptr);
+        if (m_World && game->GetWorld() == m_World) game->SetWorld(nullptr);
+        game->SetGameType(GAMETYPE_MENUS);
+        // The graphics manager owns the world and lets it go with the device.
+    }
+
+    FreePlaySite(const FreePlaySite&) = delete;
+    FreePlaySite& operator=(const FreePlaySite&) = delete;
+
+    // Null when the site is ready.
+    const char* GetError() const { return m_Error; }
+    zuGraphicsManager& GetGraphics() { return m_Device.GetGraphics(); }
+    AppWorld* GetWorld() const { return m_World; }
+
+private:
+    static constexpr const char* kSite = "resources/worlds/samplesite.xml";
+
+    GameContentDevice m_Device;
+    AppWorld* m_World = nullptr;
+    const char* m_Error = nullptr;
+};
+
+// The resident peak of the process in megabytes.
+inline double PeakResidentMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    return -1.0;
+}
+
+inline double Milliseconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
