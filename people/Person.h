@@ -17,6 +17,7 @@ class AStarIgnoreArea;
 class EntityStructure;
 class RepairStructureTask;
 class EntityVehicle;
+class GameEntity;
 class GameTask;
 class TerrainMarker;
 struct zuAnimTrigger;
@@ -101,6 +102,14 @@ public:
     bool IsInVehicle() const { return m_Vehicle != nullptr; }
     EntityVehicle* GetVehicle() const { return m_Vehicle; }
     void SetVehicle(EntityVehicle* vehicle) { m_Vehicle = vehicle; }
+    // The vehicle as a game entity (its orders); null for null.
+    static GameEntity* VehicleEntity(EntityVehicle* vehicle);
+    // The vehicle an entity is, or null.
+    static EntityVehicle* AsVehicle(zuEntity* entity);
+    // The person seated in the vehicle, or null.
+    static Person* RiderOf(EntityVehicle* vehicle);
+    // Whether the vehicle is a construction machine (not a pickup).
+    static bool IsConstructionMachine(EntityVehicle* vehicle);
 
     // ---- tasks (PersonTasks.cpp) ------------------------------------------------
     // Takes the task as current, or as pending while an interruptible task
