@@ -16,6 +16,7 @@
 class AStarIgnoreArea;
 class EntityStructure;
 class RepairStructureTask;
+class DeforestTask;
 class EntityVehicle;
 class GameEntity;
 class GameTask;
@@ -177,6 +178,14 @@ public:
     bool DoSubTask_Idle(GameTask* task, float seconds);
     bool DoSubTask_ClearTrees(GameTask* task, float seconds);
 
+    // ---- tree clearing (PersonTrees.cpp) -----------------------------------------------
+    // Takes the active tree of the task's marker nearest to the person (not
+    // the one just cut) for the task; false when none is left.
+    bool ChooseNextTree(DeforestTask* task);
+    // The way to the task's tree: 0 no marker, 1 no tree left, 2 the point
+    // is set.
+    int PlanTreeRoute(GameTask* task, float seconds, D3DXVECTOR3& point);
+
     // ---- structure work (PersonWork.cpp, PersonUpdate.cpp) ---------------------------
     // The work look of a work state and sub-state; a plain person has none.
     virtual void SetWorkAnimation(int state, int subState) { (void)state; (void)subState; }
@@ -298,3 +307,6 @@ protected:
     // The task EndCurrentTask is ending, until something removes it.
     GameTask* m_EndingTask = nullptr;
 };
+
+// The trees lying in the marker: filter 0 all, 1 the inactive, 2 the active.
+int CountTreesInMarker(TerrainMarker* marker, int filter);

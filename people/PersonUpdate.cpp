@@ -325,10 +325,10 @@ bool Person::DoSubTask_PlanRoute(GameTask* task, float seconds) {
         break;
     case GameTask::TASK_IDLE:
     case GameTask::TASK_BREAK: answer = PlanIdleRoute(task, point); break;
+    case GameTask::TASK_DEFOREST: answer = PlanTreeRoute(task, seconds, point); break;
     case GameTask::TASK_ENTERVEHICLE:
-    case GameTask::TASK_DEFOREST:
     case GameTask::TASK_CLEAR:
-        // Stand-in until boarding, tree clearing and the machines' jobs plan
+        // Stand-in until boarding and the machines' jobs plan
         // their own routes: their travel step finds the way.
         return true;
     default: return false;
@@ -394,11 +394,10 @@ bool Person::DoSubTask_Wait(GameTask* task, float) {
     return false;
 }
 
-// Stand-ins until getting into and out of machines and tree clearing are
-// built: those steps do not finish.
+// Stand-ins until getting into and out of machines are built: those steps
+// do not finish.
 bool Person::DoSubTask_EnterVehicle(GameTask*, float) { return false; }
 bool Person::DoSubTask_ExitVehicle(GameTask*, float) { return false; }
-bool Person::DoSubTask_ClearTrees(GameTask*, float) { return false; }
 
 // ---- building and tearing down ----------------------------------------------------------------
 
