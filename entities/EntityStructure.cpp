@@ -71,6 +71,17 @@ EntityStructure::~EntityStructure() {
     // One never put down (a placement given up) leaves the marks of what
     // stands there alone.
     if (m_PathMarked) MarkPathGrid(0, 0);
+    // A structure that goes without being torn down (the world clearing
+    // itself) leaves no task aimed at it.
+    if (TaskManager* tasks = TaskManager::GetInstance()) {
+        std::vector<GameTask*> involving;
+        tasks->GetTasksInvolving(this, involving);
+        for (GameTask* task : involving) {
+            if (auto* work = dynamic_cast<RepairStructureTask*>(task))
+                if (work->GetStructure() == this) work->SetStructure(nullptr);
+            task->ForgetInvolvedEntity(this);
+        }
+    }
     // The containers are world entities: the world deletes them.
     m_ResourceContainers.clear();
     for (zuEntity* effect : m_SiteEffects) {

@@ -47,6 +47,11 @@ void GameTask::ResolveReferences(zuWorld* world) {
     for (int id : m_SavedInvolvedIDs) AddInvolvedEntity(world->FindEntityByID(id));
 }
 
+void GameTask::ForgetInvolvedEntity(const zuEntity* entity) {
+    m_InvolvedEntities.erase(std::remove(m_InvolvedEntities.begin(), m_InvolvedEntities.end(), entity),
+                             m_InvolvedEntities.end());
+}
+
 void GameTask::RunCallback() {
     if (m_CompletionCallback) m_CompletionCallback();
 }

@@ -60,6 +60,8 @@ public:
 
     void AddInvolvedEntity(zuEntity* entity);
     const std::vector<zuEntity*>& GetInvolvedEntities() const { return m_InvolvedEntities; }
+    // The entity is going: the task no longer lists it.
+    void ForgetInvolvedEntity(const zuEntity* entity);
     bool IsInvolved(const zuEntity* entity) const;
     const std::vector<int>& GetSavedInvolvedIDs() const { return m_SavedInvolvedIDs; }
 

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -168,6 +169,19 @@ private:
     std::vector<Worker*> m_SavedWorkers;
     int m_SavedSpeed = 1;
 };
+
+TEST_F(WorkOnSite, TheCrewsInitDataMakesAWorkerWithItsHireDefinition) {
+    auto* worker = dynamic_cast<Worker*>(zuEntity::CreateFromInitData("Worker_Crew", world.get()));
+    ASSERT_NE(worker, nullptr);
+    EXPECT_FLOAT_EQ(worker->GetTimeToSpawn(), 5.0f);
+    EXPECT_FLOAT_EQ(worker->GetCostPerDay(), 100.0f);
+    EXPECT_EQ(worker->GetSkillLevel(), 1);
+    EXPECT_FLOAT_EQ(worker->GetIdleThreshold(), 90.0f);
+    EXPECT_FLOAT_EQ(worker->GetConstructionRate(), 0.5f);
+    // He joined the world and the game's crew.
+    const std::vector<Worker*>& crew = Game::GetInstance()->GetWorkers();
+    EXPECT_NE(std::find(crew.begin(), crew.end(), worker), crew.end());
+}
 
 TEST_F(WorkOnSite, BuildingRunsOnePhaseADayAtTheMoodsSpeedAndTheLastPhaseFinishes) {
     struct Case {
