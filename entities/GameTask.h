@@ -81,6 +81,9 @@ public:
     TASKID GetTaskID() const { return m_TaskID; }
     void SetName(const std::string& name) { m_Name = name; }
     const std::string& GetName() const { return m_Name; }
+    // Whether the person running it has said so in its history.
+    bool IsAnnounced() const { return m_Announced; }
+    void SetAnnounced(bool announced) { m_Announced = announced; }
     void SetIcon(const std::string& icon) { m_Icon = icon; }
     const std::string& GetIcon() const { return m_Icon; }
     void SetInterruptible(bool interruptible) { m_Interruptible = interruptible; }
@@ -101,6 +104,7 @@ private:
     unsigned int m_CurrentSubTask = 0;
     TASKID m_TaskID = TASK_UNKNOWN;
     std::string m_Name;
+    bool m_Announced = false;
     std::string m_Icon;
     bool m_Interruptible = false;
     TaskCallback m_ChooseCallback;

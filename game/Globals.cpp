@@ -20,6 +20,7 @@
 #include "terrain/DraggableDecalManager.h"
 #include "terrain/Road.h"
 #include "terrain/TerrainMarker.h"
+#include "vehicles/AttachmentStatManager.h"
 #include "vehicles/VehicleStatManager.h"
 #include "world/PathMarker.h"
 #include "world/SpawnPoint.h"
@@ -47,9 +48,12 @@ SoundWizard g_SoundWizard;
 // The registry of draggable decals (markers and roads register themselves).
 zuDraggableDecalManager g_DraggableDecalManager;
 
-// The company's money and the vehicle descriptions.
+// The company's money and the vehicle descriptions; the implements and the
+// implements each vehicle may not take come after the vehicles they name.
 FinanceManager g_FinanceManager;
 VehicleStatManager g_VehicleStatManager;
+AttachmentStatManager g_AttachmentStatManager;
+ExcludeManager g_ExcludeManager;
 
 // The tasks people are running, then the automatic task manager, which reads
 // its tuning from "data/tasks.xml" as it is built.

@@ -4,6 +4,7 @@
 #include "entities/GameTask.h"
 #include "entities/TaskManager.h"
 #include "framework/FileIO.h"
+#include "framework/Log.h"
 #include "framework/Timer.h"
 #include "framework/TypeInfo.h"
 #include "game/AppWorld.h"
@@ -13,6 +14,7 @@
 #include "people/PersonHud.h"
 #include "vehicles/EntityVehicle.h"
 #include "world/AStarIgnoreArea.h"
+#include "world/World.h"
 
 #include <tinyxml.h>
 
@@ -296,4 +298,93 @@ Person* Person::RiderOf(EntityVehicle* vehicle) { return vehicle ? vehicle->GetC
 
 bool Person::IsConstructionMachine(EntityVehicle* vehicle) {
     return dynamic_cast<EntityVehicle_Construction*>(vehicle) != nullptr;
+}
+
+// ---- riding machines ------------------------------------------------------------
+
+namespace {
+
+EntityVehicle* TaskVehicle(GameTask* task, GameTask::TASKID id) {
+    if (!task || task->GetTaskID() != id) return nullptr;
+    auto* riding = dynamic_cast<VehicleTask*>(task);
+    return riding ? riding->GetVehicle() : nullptr;
+}
+
+// A temporary area over the entity's ground rectangle on the movers' layer.
+AStarIgnoreArea* AreaOver(zuEntityModel* entity, zuWorld* world) {
+    zuBoundingVolume* bounds = entity ? entity->GetBounds() : nullptr;
+    if (!bounds || !world) return nullptr;
+    return new AStarIgnoreArea(bounds->min[0], bounds->min[2], bounds->max[0], bounds->max[2], 3, true,
+                               world->GetPathManager(), 2);
+}
+
+}  // namespace
+
+bool Person::DoSubTask_EnterVehicle(GameTask* task, float) {
+    EntityVehicle* vehicle = TaskVehicle(task, GameTask::TASK_ENTERVEHICLE);
+    if (!vehicle) return false;
+    if (!task->IsAnnounced()) {
+        task->SetAnnounced(true);
+        AddHistoryText("Getting in %s.", vehicle->GetName().c_str());
+    }
+    return SeatInVehicle(vehicle);
+}
+
+bool Person::DoSubTask_ExitVehicle(GameTask* task, float) {
+    EntityVehicle* vehicle = TaskVehicle(task, GameTask::TASK_EXITVEHICLE);
+    if (!vehicle) return false;
+    if (!task->IsAnnounced()) {
+        task->SetAnnounced(true);
+        AddHistoryText("Getting out of %s.", vehicle->GetName().c_str());
+    }
+    return ExitVehicle(vehicle, false);
+}
+
+bool Person::SeatInVehicle(EntityVehicle* vehicle) {
+    if (!vehicle || m_Vehicle) return false;
+    if (m_CurrentTask && m_CurrentTask->GetTaskID() == GameTask::TASK_ENTERVEHICLE)
+        m_CurrentTask->SetName("Driving " + vehicle->GetName());
+    m_Vehicle = vehicle;
+    vehicle->SeatPerson(this);
+    FillTaskMenu();
+    if (auto* machine = dynamic_cast<EntityVehicle_Construction*>(vehicle)) machine->PowerUp();
+    ClearPath();
+    return true;
+}
+
+bool Person::ExitVehicle(EntityVehicle* vehicle, bool useModelPosition) {
+    zuLogScope scope("Person::ExitVehicle");
+    if (!vehicle || !m_Vehicle) return false;
+    if (vehicle != m_Vehicle) {
+        g_Log.Log("Person was told to exit a vehicle, but is not in one!");
+        return false;
+    }
+    D3DXVECTOR3 exit;
+    if (!vehicle->GetExitPoint(exit)) {
+        if (!useModelPosition) {
+            ClearPath();
+            g_Log.Log("Unable to find an unblocked door, person did not exit the vehicle.");
+            return false;
+        }
+        g_Log.Log("All door positions are blocked. Using the model position instead.");
+        exit = vehicle->GetPosition();
+    }
+    SetPosition(&exit);
+    vehicle->UnseatPerson(this);
+    vehicle->RemoveTask("Exit Vehicle");
+    vehicle->OfferTask(GameTask::TASK_ENTERVEHICLE, "Enter Vehicle", "task_icons/task_drive.bmp", this,
+                       [vehicle] { return vehicle->OnEnterTask(); }, true);
+    if (auto* machine = dynamic_cast<EntityVehicle_Construction*>(vehicle)) machine->PowerDown();
+    else g_Log.Log(0x501, "Dynamic cast of m_pVehicle to EntityVehicle_Construction failed!.");
+    m_Vehicle = nullptr;
+    ClearPath();
+    FillTaskMenu();
+    g_Log.Log("Person has exited the vehicle.");
+    return true;
+}
+
+void Person::IgnoreVehicleArea(EntityVehicle* vehicle) {
+    if (!vehicle) return;
+    if (AStarIgnoreArea* area = AreaOver(vehicle, GetWorld())) m_IgnoreAreas.push_back(area);
+    if (AStarIgnoreArea* area = AreaOver(vehicle->GetAttachmentEntity(), GetWorld())) m_IgnoreAreas.push_back(area);
 }

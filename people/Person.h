@@ -132,6 +132,13 @@ public:
     bool RepairStructure(EntityStructure* structure, bool start);
     bool DemolishStructure(EntityStructure* structure, bool start);
     bool EnterVehicle(EntityVehicle* vehicle, bool start);
+    // Seats the person in the vehicle; false without one or when already riding.
+    bool SeatInVehicle(EntityVehicle* vehicle);
+    // Out by a free door (with useModelPosition, by the vehicle's own place
+    // when every door is blocked); false while the person stays inside.
+    bool ExitVehicle(EntityVehicle* vehicle, bool useModelPosition);
+    // Lets the person's route cross the vehicle and its implement.
+    void IgnoreVehicleArea(EntityVehicle* vehicle);
     bool LeaveVehicle(EntityVehicle* vehicle, bool start);
     bool ClearTrees(TerrainMarker* marker, bool start);
     bool ClearTerrain(TerrainMarker* marker, bool announce);

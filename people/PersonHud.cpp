@@ -60,4 +60,19 @@ void ShowReleaseButton(bool show) {
     if (HudPort* hud = GetHudPort()) hud->ShowReleaseButton(show);
 }
 
+void ClearSelection() {
+    if (HudPort* hud = GetHudPort()) hud->ClearSelection();
+}
+
+void ShowVehiclePanel(EntityVehicle* vehicle) {
+    if (HudPort* hud = GetHudPort()) hud->ShowVehiclePanel(vehicle);
+}
+
+void RefreshSelection(GameEntity* entity) {
+    HudPort* hud = GetHudPort();
+    if (!hud || !entity || hud->GetSelectedEntity() != entity) return;
+    hud->SelectEntity(nullptr, false);
+    hud->SelectEntity(entity, false);
+}
+
 }  // namespace PersonHud

@@ -5,6 +5,8 @@
 
 #include <string>
 
+class EntityVehicle;
+class GameEntity;
 class Worker;
 class zuEntity;
 
@@ -31,5 +33,12 @@ void ShowItemBar(bool show);
 void SetMode(int mode);
 void ShowDoTaskButton(bool show);
 void ShowReleaseButton(bool show);
+
+// The machines' calls (vehicles/ sits below the game's HUD interface too).
+void ClearSelection();
+void ShowVehiclePanel(EntityVehicle* vehicle);
+// When the HUD has the entity selected, selects it afresh so its panel shows
+// what changed.
+void RefreshSelection(GameEntity* entity);
 
 }  // namespace PersonHud

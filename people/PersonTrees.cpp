@@ -113,8 +113,8 @@ bool Person::DoSubTask_ClearTrees(GameTask* task, float seconds) {
     marker->SetInUse(true);
     if (!tree) return true;
     zuWorld* world = GetWorld();
-    if (!clearing->IsHistoryUpdated()) {
-        clearing->SetHistoryUpdated(true);
+    if (!clearing->IsAnnounced()) {
+        clearing->SetAnnounced(true);
         AddHistoryLine("Clearing out a few trees.");
     }
     zuModel* model = GetModel();

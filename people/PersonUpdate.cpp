@@ -394,10 +394,6 @@ bool Person::DoSubTask_Wait(GameTask* task, float) {
     return false;
 }
 
-// Stand-ins until getting into and out of machines are built: those steps
-// do not finish.
-bool Person::DoSubTask_EnterVehicle(GameTask*, float) { return false; }
-bool Person::DoSubTask_ExitVehicle(GameTask*, float) { return false; }
 
 // ---- building and tearing down ----------------------------------------------------------------
 

@@ -152,15 +152,18 @@ bool MainWindow::StartSampleSite() {
     return OpenJobSite(hud, freePlay->GetMap(), freePlay, GAMETYPE_FREEPLAY, this);
 }
 
-void GameHudWindow::BindWidgets() {
-    if (FindChild("MessageList", &m_MessageList)) m_MessageList->SetVisible(false);
-    LoadEquipmentCatalogue();
-    LoadEmployeeCatalogue();
-    LoadItemCatalogue();
-    BindBars();
-    guiButton* clock = nullptr;
-    if (FindChild("ClockBtn", &clock)) clock->SetOnClick([this](bool) { return OnClockClicked(); });
+GameHudWindow::GameHudWindow(const std::string& layoutFile) : HudWindow(layoutFile) {
+    // Until a level makes the panels of its own, the queues are kept here.
+    m_ManagementPanel = new ManagementPanel(false);
+    m_ManagementPanel->AddRef();
 }
+
+GameHudWindow::~GameHudWindow() {
+    if (m_ManagementPanel) m_ManagementPanel->Release();
+    if (m_VehiclePanel) m_VehiclePanel->Release();
+}
+
+void GameHudWindow::BindWidgets() { BindBars(); }
 
 bool GameHudWindow::OnClockClicked() {
     int speed = Game::GetInstance()->GetGameSpeed();
@@ -325,23 +328,6 @@ void GameHudWindow::CheckDailyBudget() {
     }
 }
 
-void GameHudWindow::BuildStructureCatalogue(AppWorld* world) {
-    m_StructureIDs.clear();
-    auto take = [this](const Scenario* scenario) {
-        for (int i = 0; i < scenario->GetStructureCount(); ++i) {
-            const std::string& id = scenario->GetStructure(i);
-            if (std::find(m_StructureIDs.begin(), m_StructureIDs.end(), id) == m_StructureIDs.end())
-                m_StructureIDs.push_back(id);
-        }
-    };
-    ScenarioManager* scenarios = ScenarioManager::GetInstance();
-    if (Game::GetInstance()->GetGameType() == GAMETYPE_FREEPLAY && scenarios) {
-        for (int i = 0; i < scenarios->GetCount(); ++i) take(scenarios->GetScenario(i));
-    } else if (world && world->GetScenario()) {
-        take(world->GetScenario());
-    }
-}
-
 void GameHudWindow::ActivateWorld(bool activate, bool populate) {
     zuLogScope scope("GameHudWindow::ActivateWorld");
     Game* game = Game::GetInstance();
@@ -349,31 +335,76 @@ void GameHudWindow::ActivateWorld(bool activate, bool populate) {
         g_Log.Log("A NULL world was passed in. Aborting.");
         return;
     }
+    g_Log.Log("The world is %s activated %s populated.", activate ? "being" : "not being",
+              populate ? "and" : "and not");
+    g_Log.Log("Setting the game state to DEFAULT.");
+    SetGameMode(0);
     m_WorldActive = activate;
+    zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance();
     if (!activate) {
-        m_World = nullptr;
+        SoundWizard* wizard = SoundWizard::GetInstance();
+        g_Log.Log("Stopping the scenario theme soundtrack.");
+        if (wizard) wizard->StopMusic(true);
+        g_Log.Log("Clearing out the draggable decal manager.");
+        if (decals) decals->SetSelected(nullptr);
+        g_Log.Log("Destroying the construction phasers.");
         ForgetWorldStructures();
-        zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance();
+        g_Log.Log("Destroying the structure previews.");
+        m_StructureList.clear();
+        m_StructureOffset = 0;
         if (decals && decals->GetWorld() == game->GetWorld()) decals->SetWorld(nullptr);
+        g_Log.Log("Calling CleanupWorld");
         game->CleanupWorld();
+        g_Log.Log("Resetting the queues.");
         game->ClearOrderQueues();
+        m_World = nullptr;
+        m_SelectedEntity = nullptr;
+        g_Log.Log("Cleaning up the radar trackers.");
+        m_RadarIcons.clear();
+        g_Log.Log("Activation complete.");
         return;
     }
     m_World = game->GetWorld();
     m_ShownDay = -1;
-    if (FinanceManager* finance = FinanceManager::GetInstance()) {
-        m_LastBalance = finance->GetBalance();
-        RefreshBalance();
-    }
-    if (m_World && m_World->GetTerrain()) {
-        g_Log.Log("Updating the radar camera position.");
-        PlaceRadarCamera(m_World->GetTerrain()->GetWidth());
-    }
-    ResetWasteMeters();
-    ResizeGrids();
     m_ScenarioResult = SCENARIO_PLAYING;
+    g_Log.Log("Updating the radar camera position.");
+    if (m_World && m_World->GetTerrain()) PlaceRadarCamera(m_World->GetTerrain()->GetWidth());
+    if (guiButton* eye = nullptr; FindChild("CameraMode", &eye)) {
+        guiImageParams normal;
+        normal.filename = "ui/qor_hud/camera_btn_eye_up.tga";
+        normal.size = guiVector(1, 1, COORD_FRACTION);
+        normal.foreColor = zuColor(1, 1, 1, 1);
+        eye->SetStateImage(guiButton::Normal, normal);
+    }
     SetTimeMultiplier(1);
     AppWorld* world = dynamic_cast<AppWorld*>(m_World);
+    Scenario* scenario = world ? world->GetScenario() : nullptr;
+    {
+        zuLogScope initialize("GameHudWindow::ActivateWorld::Initialize Scenario");
+        if (scenario) {
+            g_Log.Log("Initializing the structure vector.");
+            BuildStructureList();
+            if (!scenario->Initialize()) {
+                g_Log.Log("Scenario failed to initialize.");
+            } else if (populate) {
+                g_Log.Log("Populating starting units.");
+                scenario->PopulateStartingUnits();
+            }
+            SoundWizard* wizard = SoundWizard::GetInstance();
+            if (wizard && !wizard->IsMusicMuted()) {
+                g_Log.Log("Initializing scenario theme soundtrack.");
+                if (!scenario->GetGrooveSequence().empty()) {
+                    game->LoadGroove(scenario->GetGrooveSequence());
+                    wizard->StartMusic();
+                }
+            }
+        } else {
+            g_Log.Log(0x501, "No Scenario found!");
+        }
+    }
+    g_Log.Log("Initializing the waste meters.");
+    ResetWasteMeters();
+    g_Log.Log("Moving the game camera to the spawn point.");
     // The view over the site's start point, half zoomed out, until the HUD's
     // own camera settings exist; a saved game's camera looks where it looked
     // when the game was saved.
@@ -382,30 +413,51 @@ void GameHudWindow::ActivateWorld(bool activate, bool populate) {
         world->GetGameCamera()->SetPosition(D3DXVECTOR3(start.x, 0.0f, start.y));
         world->GetGameCamera()->SetZoom(0.5f);
     }
-    Scenario* scenario = world ? world->GetScenario() : nullptr;
-    if (!scenario) {
-        g_Log.Log(0x501, "No Scenario found!");
-        return;
+    g_Log.Log("Querrying the finance manager for the current balance and initializing those hud elements.");
+    if (FinanceManager* finance = FinanceManager::GetInstance()) {
+        m_LastBalance = finance->GetBalance();
+        RefreshBalance();
     }
-    g_Log.Log("Initializing the structure vector.");
-    BuildStructureCatalogue(world);
-    if (scenario->Initialize()) {
-        if (populate) {
-            g_Log.Log("Populating starting units.");
-            scenario->PopulateStartingUnits();
-        }
-    } else {
-        g_Log.Log("Scenario failed to initialize.");
+    g_Log.Log("Setting up the inspector window.");
+    g_Log.Log("Initializing the employee panel.");
+    MakePanels();
+    const struct {
+        const char* line;
+        guiGrid* grid;
+        bool (GameHudWindow::*fill)(int);
+        int& offset;
+        bool (GameHudWindow::*selected)();
+    } grids[] = {
+        {"Initialzing the equipment grid.", m_EquipmentGrid, &GameHudWindow::FillEquipmentGrid, m_EquipmentOffset,
+         &GameHudWindow::OnEquipmentSelected},
+        {"Initialzing the employee grid.", m_EmployeeGrid, &GameHudWindow::FillEmployeeGrid, m_EmployeeOffset,
+         &GameHudWindow::OnEmployeeSelected},
+        {"Initialzing the item grid.", m_ItemGrid, &GameHudWindow::FillItemGrid, m_ItemOffset,
+         &GameHudWindow::OnItemSelected},
+        {"Initialzing the structure grid.", m_StructureGrid, &GameHudWindow::FillStructureGrid, m_StructureOffset,
+         nullptr},
+    };
+    for (const auto& g : grids) {
+        g_Log.Log("%s", g.line);
+        (this->*g.fill)(0);
+        g.offset = 0;
+        if (g.grid) g.grid->SelectCell(0, 0, true);
+        if (g.selected) (this->*g.selected)();
     }
-    SoundWizard* wizard = SoundWizard::GetInstance();
-    if (wizard && !wizard->IsMusicMuted()) {
-        g_Log.Log("Initializing scenario theme soundtrack.");
-        if (!scenario->GetGrooveSequence().empty()) {
-            game->LoadGroove(scenario->GetGrooveSequence());
-            wizard->StartMusic();
-        }
+    g_Log.Log("Resizing grids to current screen resolution.");
+    ResizeGrids();
+    OnStructureSelected();
+    m_RadarRefreshPending = true;
+    g_Log.Log("Setting up the draggable decal manager.");
+    if (decals) {
+        decals->SetWorld(m_World);
+        decals->SetCollidableGroup(false, DECAL_GROUP_ROAD);
+        decals->SetCollidableGroup(false, DECAL_GROUP_BLOCKED);
+        decals->ShowDecalGroup(false, DECAL_GROUP_BLOCKED);
+        decals->ShowHandlesGroup(false, DECAL_GROUP_ROAD);
+        decals->ShowHandlesGroup(false, DECAL_GROUP_BLOCKED);
     }
-    return;
+    g_Log.Log("Activation complete.");
 }
 
 DebugWindow::DebugWindow() : guiWindow("debug window", guiVector(0, 0), guiVector(400, 100), 0) {}
@@ -536,6 +588,13 @@ bool GameHudWindow::Update(guiUpdateContext& context) {
         guiWidget* focus = gui->GetFocus();
         if (focus != this && (!focus || !focus->IsVisible())) gui->SetFocus(this);
     }
+    if (m_RadarRefreshPending) {
+        m_RadarRefreshPending = false;
+        RefreshRadarImage();
+        if (zuGraphicsManager* graphics = zuGraphicsManager::GetInstance()) graphics->SetFrameChangedFlag(true);
+    }
+    if (zuGraphicsManager* graphics = zuGraphicsManager::GetInstance(); graphics && graphics->IsFrameChanged())
+        UpdateRadarViewRect();
     AgeMessages(context.frameTime);
     return HudWindow::Update(context);
 }
@@ -543,10 +602,12 @@ bool GameHudWindow::Update(guiUpdateContext& context) {
 void GameHudWindow::AddStructureInfo(const StructureInfo& info) { m_StructureInfos.push_back(info); }
 
 bool GameHudWindow::FindStructureInfo(StructureInfo& info, const std::string& name) const {
-    for (const StructureInfo& item : m_StructureInfos) {
-        if (item.name != name) continue;
-        info = item;
-        return true;
+    for (const auto* list : {&m_StructureInfos, &m_StructurePreviews}) {
+        for (const StructureInfo& item : *list) {
+            if (item.name != name) continue;
+            info = item;
+            return true;
+        }
     }
     return false;
 }

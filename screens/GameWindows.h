@@ -12,6 +12,7 @@
 #include "game/HudPort.h"
 #include "game/ScenarioRules.h"
 #include "screens/EventWindow.h"
+#include "screens/HudPanels.h"
 #include "screens/HudWindow.h"
 #include "screens/InventoryObject.h"
 #include "screens/SaveGameWindows.h"
@@ -81,31 +82,14 @@ private:
     std::string m_Text;
 };
 
-// The HUD's panel of order meters and queue texts.
-class ManagementPanel {
-public:
-    void SetEmployeeMeter(float fraction) { m_EmployeeMeter = fraction; }
-    void SetEquipmentMeter(float fraction) { m_EquipmentMeter = fraction; }
-    void SetEmployeeQueueText(const std::string& text) { m_EmployeeQueueText = text; }
-    void SetEquipmentQueueText(const std::string& text) { m_EquipmentQueueText = text; }
-    float GetEmployeeMeter() const { return m_EmployeeMeter; }
-    float GetEquipmentMeter() const { return m_EquipmentMeter; }
-    const std::string& GetEmployeeQueueText() const { return m_EmployeeQueueText; }
-    const std::string& GetEquipmentQueueText() const { return m_EquipmentQueueText; }
-
-private:
-    float m_EmployeeMeter = 0.0f;
-    float m_EquipmentMeter = 0.0f;
-    std::string m_EmployeeQueueText;
-    std::string m_EquipmentQueueText;
-};
-
 // The in-game HUD, and what the simulation tells it (HudPort).
 class GameHudWindow : public HudWindow, public HudPort {
 public:
-    explicit GameHudWindow(const std::string& layoutFile) : HudWindow(layoutFile) {}
+    explicit GameHudWindow(const std::string& layoutFile);
+    ~GameHudWindow() override;
 
-    // Binds the game-speed button and the day display.
+    // Binds every widget of the HUD's layout, reads the structure previews
+    // and the three item catalogues, and starts the four bars' slide out.
     void BindWidgets() override;
     // The four catalogue bars slide up from below the screen's bottom edge;
     // at most one is in. Showing a bar that is in slides it out; a slide
@@ -148,7 +132,55 @@ public:
     bool OnClockClicked();
     bool SetTimeMultiplier(int speed);
 
-    ManagementPanel* GetManagementPanel() { return &m_ManagementPanel; }
+    ManagementPanel* GetManagementPanel() { return m_ManagementPanel; }
+    VehiclePanel* GetVehiclePanel() { return m_VehiclePanel; }
+    // The management and equipment panels made anew for a level, in the
+    // "Selection Group" with the management panel shown.
+    void MakePanels();
+
+    // The structures on offer in this level, from the init data's "Entity"
+    // entries of the ids the scenario lists (in free play those of every
+    // scenario, each id once, where first met). False without a world, or
+    // outside free play without a scenario that lists structures.
+    bool BuildStructureList();
+    using StructureList = std::vector<std::unique_ptr<StructureInfo>>;
+    const StructureList& GetStructureList() const { return m_StructureList; }
+    // The "StructurePreview" records of the file; a file that cannot be read
+    // gives none.
+    void LoadStructurePreviews(const std::string& file);
+    const std::vector<StructureInfo>& GetStructurePreviews() const { return m_StructurePreviews; }
+
+    // A grid shows five catalogue entries from the first index on, one per
+    // row; false without the grid. The equipment and employee cells count
+    // the entry's orders on their way.
+    bool FillEmployeeGrid(int first);
+    bool FillEquipmentGrid(int first);
+    bool FillStructureGrid(int first);
+    bool FillItemGrid(int first);
+    // The grid's selected entry at full colour, the others faded; false when
+    // the selection is no entry. The structure and item grids show their hint.
+    bool OnEmployeeSelected();
+    bool OnEquipmentSelected();
+    bool OnStructureSelected();
+    bool OnItemSelected();
+    // The selection steps to the next or previous row; at the grid's end the
+    // catalogue scrolls by one. False at the catalogue's end.
+    bool ScrollEmployees(bool next);
+    bool ScrollEquipment(bool next);
+    bool ScrollStructures(bool next);
+    int GetEmployeeOffset() const { return m_EmployeeOffset; }
+    int GetEquipmentOffset() const { return m_EquipmentOffset; }
+    int GetStructureOffset() const { return m_StructureOffset; }
+    int GetItemOffset() const { return m_ItemOffset; }
+    void SetEquipmentOffset(int offset) { m_EquipmentOffset = offset; }
+    void SetEmployeeOffset(int offset) { m_EmployeeOffset = offset; }
+    void SetStructureOffset(int offset) { m_StructureOffset = offset; }
+    guiGrid* GetEmployeeGrid() const { return m_EmployeeGrid; }
+    guiGrid* GetEquipmentGrid() const { return m_EquipmentGrid; }
+    guiGrid* GetStructureGrid() const { return m_StructureGrid; }
+    guiGrid* GetItemGrid() const { return m_ItemGrid; }
+    // Shows or hides "radar group"; its visibility afterwards.
+    bool ToggleRadar();
     bool IsWorldActive() const override { return HudWindow::IsWorldActive(); }
     void SetWorld(zuWorld* world) override { HudWindow::SetWorld(world); }
     using HudWindow::GetWorld;
@@ -156,9 +188,8 @@ public:
     // (placing its starting units when populate is set), or cleans the world
     // up.
     void ActivateWorld(bool activate, bool populate) override;
-    // The init-data ids of the structures on offer: those of the world's
-    // scenario, or in free play those of every listed scenario, each once.
-    const std::vector<std::string>& GetStructureIDs() const { return m_StructureIDs; }
+    // The init-data ids of the structure list, in its order.
+    std::vector<std::string> GetStructureIDs() const;
     // Ends the played scenario with a SCENARIO_RESULT_* value. Stand-in until
     // the summary screen is built: the result is kept and the scenario's
     // rules stop.
@@ -186,10 +217,10 @@ public:
     void DisplayMsgText(const std::string& caption, const std::string& text) override;
     using HudWindow::DisplayMsg;
     // The management panel's meters and queue texts.
-    void SetEmployeeMeter(float fraction) override { m_ManagementPanel.SetEmployeeMeter(fraction); }
-    void SetEquipmentMeter(float fraction) override { m_ManagementPanel.SetEquipmentMeter(fraction); }
-    void SetEmployeeQueueText(const std::string& text) override { m_ManagementPanel.SetEmployeeQueueText(text); }
-    void SetEquipmentQueueText(const std::string& text) override { m_ManagementPanel.SetEquipmentQueueText(text); }
+    void SetEmployeeMeter(float fraction) override { m_ManagementPanel->SetEmployeeMeter(fraction); }
+    void SetEquipmentMeter(float fraction) override { m_ManagementPanel->SetEquipmentMeter(fraction); }
+    void SetEmployeeQueueText(const std::string& text) override { m_ManagementPanel->SetEmployeeQueueText(text); }
+    void SetEquipmentQueueText(const std::string& text) override { m_ManagementPanel->SetEquipmentQueueText(text); }
     // The messages shown, newest first.
     const std::vector<std::string>& GetMessages() const { return m_Messages; }
     // Five seconds after the list last changed, and every five seconds
@@ -239,8 +270,20 @@ public:
     // Asks the world's hint catalogue for the hint, shown at most once.
     void ShowHint(const std::string& group, const std::string& hint) override;
     void SetGameMode(int mode) { m_GameMode = mode; }
-    void RefreshRadarImage() override { ++m_RadarRefreshes; }
+    // The radar picture taken anew from above: asked for at a level's start
+    // and whenever the landscape changes, never per frame. Nothing without a
+    // world or while a window is modal.
+    void RefreshRadarImage() override;
+    // The refreshes asked for, and the pictures taken.
     int GetRadarRefreshCount() const { return m_RadarRefreshes; }
+    int GetRadarRenderCount() const { return m_RadarRenders; }
+    // The view rectangle over the radar picture follows what the game camera
+    // sees; done on frames the graphics manager marks as changed.
+    void UpdateRadarViewRect();
+    guiImage* GetRadarRectangle() const { return m_RadarRectangle; }
+    // A press on the radar at that screen point moves the game camera over
+    // that place of the site. Always taken.
+    bool OnRadarClick(const guiPoint& mouse);
     // The radar's icons: one image per entity, a later one replacing it.
     struct RadarIcon {
         std::string image;
@@ -271,7 +314,6 @@ public:
     void ForgetWorldStructures();
 
 private:
-    void BuildStructureCatalogue(AppWorld* world);
     // Building parts below 1 whose structure stands finished are set to 1.
     void FixFinishedStructureGoals(AppWorld* world, Scenario* scenario);
     // The over-time or over-budget notice in the events window, modal with
@@ -280,10 +322,14 @@ private:
 
     SiteMarkerTool m_MarkerTool;
     int m_ShownDay = -1;
-    std::vector<std::string> m_StructureIDs;
+    StructureList m_StructureList;
+    std::vector<StructureInfo> m_StructurePreviews;
     int m_ScenarioResult = SCENARIO_PLAYING;
     bool m_BalanceShort = false;
-    ManagementPanel m_ManagementPanel;
+    // Held by the HUD as well as by the "Selection Group".
+    ManagementPanel* m_ManagementPanel = nullptr;
+    VehiclePanel* m_VehiclePanel = nullptr;
+    guiGroup* m_SelectionGroup = nullptr;
     float m_LastBalance = 0.0f;
     int m_BalanceRefreshes = 0;
     std::map<std::string, int> m_OrderCounts;
@@ -316,11 +362,23 @@ private:
     // Binds the bars, grids, meters and their buttons.
     void BindBars();
     bool SlideBar(guiGroup* bar, bool& shown, const char* name, bool show, bool clearFocus);
+    bool HighlightSelection(guiGrid* grid, int offset, int size, float alpha);
+    bool ScrollGrid(guiGrid* grid, int& offset, int size, bool next, bool (GameHudWindow::*fill)(int),
+                    bool (GameHudWindow::*selected)());
+    // A window over the HUD, modal with the game paused; refused while a
+    // structure or an item is being placed.
+    bool OpenHudWindow(const char* name);
+    guiImage* m_RadarImage = nullptr;
+    // Set by an activation: the next update takes the radar picture.
+    bool m_RadarRefreshPending = false;
+    // The view rectangle over the radar picture, a child of it.
+    guiImage* m_RadarRectangle = nullptr;
     float m_MessageAge = 0.0f;
     GameEntity* m_SelectedEntity = nullptr;
     std::vector<StructureInfo> m_StructureInfos;
     int m_GameMode = 0;
     int m_RadarRefreshes = 0;
+    int m_RadarRenders = 0;
     std::vector<ConstructionPhaser*> m_Phasers;
     bool m_PlacementValid = false;
     std::vector<RadarIcon> m_RadarIcons;

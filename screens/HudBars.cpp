@@ -7,6 +7,8 @@
 #include "gui/ImageGlyph.h"
 #include "gui/layout/Grid.h"
 #include "gui/layout/Group.h"
+#include "gui/layout/ListBox.h"
+#include "game/Game.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/Effects.h"
 
@@ -47,6 +49,92 @@ void GameHudWindow::PlaceRadarCamera(float terrainWidth) {
 }
 
 void GameHudWindow::BindBars() {
+    m_EmployeeBarShown = m_EquipmentBarShown = m_StructureBarShown = m_ItemBarShown = true;
+    m_CameraButtonsShown = true;
+    m_StructureOffset = m_EquipmentOffset = m_EmployeeOffset = m_ItemOffset = 0;
+    m_CameraGroup = nullptr;
+
+    m_WasteMeters.clear();
+    for (int i = 0; i < 5; ++i)
+        if (guiImage* meter = Bind<guiImage>(this, ("meter" + std::to_string(i)).c_str())) m_WasteMeters.push_back(meter);
+    if ((m_MessageList = Bind<guiListBox>(this, "MessageList"))) m_MessageList->SetVisible(false);
+    m_EmployeeBar = Bind<guiGroup>(this, "Employee Bar");
+    m_EquipmentBar = Bind<guiGroup>(this, "Equipment Bar");
+    m_StructureBar = Bind<guiGroup>(this, "Structure Bar");
+    m_ItemBar = Bind<guiGroup>(this, "Item Bar");
+    m_CameraGroup = Bind<guiGroup>(this, "Camera Group");
+    m_SelectionGroup = Bind<guiGroup>(this, "Selection Group");
+
+    // The grids: selection highlights; a double click buys and a right
+    // click cancels once purchases are built.
+    const struct {
+        guiGrid*& grid;
+        const char* name;
+        std::function<bool()> selected;
+        const char* tooltip;
+    } grids[] = {
+        {m_EmployeeGrid, "Employee Grid", [this] { return OnEmployeeSelected(); },
+         "(Dbl-Click): Hire Employee\n(Rt-Click): Cancel Hire"},
+        {m_EquipmentGrid, "Equipment Grid", [this] { return OnEquipmentSelected(); },
+         "(Dbl-Click): Rent Equipment\n(Rt-Click): Cancel Rental"},
+        {m_StructureGrid, "Structure Grid", [this] { return OnStructureSelected(); },
+         "(Dbl-Click): Place Construction Site"},
+        {m_ItemGrid, "Item Grid", [this] { return OnItemSelected(); }, "(Dbl-Click): Place Item"},
+    };
+    for (const auto& g : grids) {
+        g.grid = Bind<guiGrid>(this, g.name);
+        if (!g.grid) continue;
+        auto selected = g.selected;
+        g.grid->AddHandler(GRID_MSG_SELECTED, [selected](guiMsgWidget) { return selected(); });
+        g.grid->SetTooltip(g.tooltip);
+    }
+
+    const struct {
+        const char* name;
+        std::function<bool()> click;
+        const char* tooltip;
+    } buttons[] = {
+        {"cam btns hide btn", [this] { return ToggleCameraButtons(); }, "Toggle Camera Mode Buttons"},
+        {"radarBtn Down", [this] { return ToggleRadar(); }, "Hide Radar"},
+        {"radarBtn Up", [this] { return ToggleRadar(); }, "Show Radar"},
+        {"scroll Structure grid right", [this] { return ScrollStructures(true); }, "Select next structure"},
+        {"scroll Structure grid left", [this] { return ScrollStructures(false); }, "Select previous structure"},
+        {"scroll equip grid right", [this] { return ScrollEquipment(true); }, "Select next equipment"},
+        {"scroll equip grid left", [this] { return ScrollEquipment(false); }, "Select previous equipment"},
+        {"scroll employee grid right", [this] { return ScrollEmployees(true); }, "Select next employee"},
+        {"scroll employee grid left", [this] { return ScrollEmployees(false); }, "Select previous employee"},
+        {"structure hide", [this] { ShowStructureBar(false); return true; }, "Close structure panel"},
+        {"equipment hide", [this] { return ShowEquipmentBar(false); }, "Close equipment panel"},
+        {"employee hide", [this] { return ShowEmployeeBar(false); }, "Close employee bar"},
+        {"item hide", [this] { ShowItemBar(false); return true; }, "Close item bar"},
+        {"game button", [this] { return OpenHudWindow("game menu"); }, "Game menu"},
+        {"business report", [this] { return OpenHudWindow("business report window"); }, "Business report"},
+        {"project plan", [this] { return OpenHudWindow("project plan window"); }, "Project plan"},
+        {"employee btn", [this] { ShowEmployeeBar(true); return true; }, "Hire New Employees"},
+        {"equipment btn", [this] { ShowEquipmentBar(true); return true; }, "Lease New Equipment"},
+        // Their actions come with the HUD's input and info windows.
+        {"NextEmployee", nullptr, "(Lt-Click): Find Next Employee\n(Rt-Click): Find Previous Employee"},
+        {"NextIdleEmployee", nullptr,
+         "(Lt-Click): Find Next Idle Employee\n(Rt-Click): Find Previous Idle Employee"},
+        {"NextEngineer", nullptr, "(Lt-Click): Find Next Foreman\n(Rt-Click): Find Previous Foreman"},
+        {"CameraMode", nullptr, "Toggle normal camera and follow camera"},
+        {"equipment info btn", nullptr, "Show equipment information"},
+        {"structure info btn", nullptr, "Show structure information"},
+        {"employee info btn", nullptr, "Show employee information"},
+        {"item info btn", nullptr, "Show item information"},
+    };
+    for (const auto& b : buttons) {
+        guiButton* button = Bind<guiButton>(this, b.name);
+        if (!button) continue;
+        if (b.click) {
+            auto click = b.click;
+            button->SetOnClick([click](bool) { return click(); });
+        }
+        button->SetTooltip(b.tooltip);
+    }
+
+    LoadStructurePreviews("data/structures.xml");
+
     m_RadarCamera = std::make_unique<zuCamera>();
     m_RadarCamera->Reset();
     m_RadarCamera->SetMode(zuCamera::MODE_LOOKAT);
@@ -56,42 +144,29 @@ void GameHudWindow::BindBars() {
     m_RadarCamera->SetClipPlanes(1200.0f, 1270.0f);
     m_RadarCamera->SetAspect(1.0f);
 
-    m_EmployeeBar = Bind<guiGroup>(this, "Employee Bar");
-    m_EquipmentBar = Bind<guiGroup>(this, "Equipment Bar");
-    m_StructureBar = Bind<guiGroup>(this, "Structure Bar");
-    m_ItemBar = Bind<guiGroup>(this, "Item Bar");
-    m_EmployeeGrid = Bind<guiGrid>(this, "Employee Grid");
-    m_EquipmentGrid = Bind<guiGrid>(this, "Equipment Grid");
-    m_StructureGrid = Bind<guiGrid>(this, "Structure Grid");
-    m_ItemGrid = Bind<guiGrid>(this, "Item Grid");
-    m_CameraGroup = Bind<guiGroup>(this, "Camera Group");
-    m_WasteMeters.clear();
-    for (int i = 0; i < 5; ++i)
-        if (guiImage* meter = Bind<guiImage>(this, ("meter" + std::to_string(i)).c_str())) m_WasteMeters.push_back(meter);
-
-    const struct {
-        const char* name;
-        std::function<bool()> click;
-        const char* tooltip;
-    } buttons[] = {
-        {"structure hide", [this] { ShowStructureBar(false); return true; }, "Close structure panel"},
-        {"equipment hide", [this] { return ShowEquipmentBar(false); }, "Close equipment panel"},
-        {"employee hide", [this] { return ShowEmployeeBar(false); }, "Close employee bar"},
-        {"item hide", [this] { ShowItemBar(false); return true; }, "Close item bar"},
-        {"cam btns hide btn", [this] { return ToggleCameraButtons(); }, "Toggle Camera Mode Buttons"},
-        {"employee btn", [this] { ShowEmployeeBar(true); return true; }, "Hire New Employees"},
-        {"equipment btn", [this] { ShowEquipmentBar(true); return true; }, "Lease New Equipment"},
-    };
-    for (const auto& b : buttons) {
-        guiButton* button = Bind<guiButton>(this, b.name);
-        if (!button) continue;
-        auto click = b.click;
-        button->SetOnClick([click](bool) { return click(); });
-        button->SetTooltip(b.tooltip);
+    if (guiGroup* images = Bind<guiGroup>(this, "radar img group"))
+        images->AddHandler(11, [this](guiMsgWidget) {
+            GUIManager* gui = GUIManager::GetInstance();
+            return OnRadarClick(gui ? gui->GetMousePosition() : guiPoint());
+        });
+    m_RadarImage = Bind<guiImage>(this, "radar img");
+    if (m_RadarImage) {
+        guiImageParams rectangle;
+        rectangle.filename = "UI/qor_hud/radar_rectangle.tga";
+        rectangle.alpha = true;
+        m_RadarRectangle = new guiImage(rectangle);
+        m_RadarImage->AddChild(m_RadarRectangle, nullptr);
     }
 
-    m_StructureBarShown = m_EmployeeBarShown = m_EquipmentBarShown = m_ItemBarShown = true;
-    m_CameraButtonsShown = true;
+    if (guiButton* clock = Bind<guiButton>(this, "ClockBtn")) {
+        clock->SetOnClick([this](bool) { return OnClockClicked(); });
+        clock->SetTooltip("Change time multiplier");
+    }
+
+    LoadEquipmentCatalogue();
+    LoadEmployeeCatalogue();
+    LoadItemCatalogue();
+
     for (guiGroup* bar : {m_StructureBar, m_EquipmentBar, m_EmployeeBar, m_ItemBar})
         if (bar) bar->SetVisible(true);
     // Every bar counts as in, so each of these starts its slide out.
@@ -99,6 +174,26 @@ void GameHudWindow::BindBars() {
     ShowEmployeeBar(false);
     ShowStructureBar(false);
     ShowItemBar(false);
+}
+
+bool GameHudWindow::ToggleRadar() {
+    guiGroup* radar = Bind<guiGroup>(this, "radar group");
+    if (!radar) return false;
+    radar->SetVisible(!radar->IsVisible());
+    return radar->IsVisible();
+}
+
+bool GameHudWindow::OpenHudWindow(const char* name) {
+    if (m_GameMode == 1 || m_GameMode == 4) return false;
+    GUIManager* gui = GUIManager::GetInstance();
+    guiWindow* window = gui ? gui->FindWindow(name) : nullptr;
+    if (!window) return false;
+    Game* game = Game::GetInstance();
+    if (game->IsInactive()) game->SetInactive(false);
+    game->SetAppPauseState(true);
+    gui->DoModal(window, true);
+    game->SetAppPauseState(false);
+    return true;
 }
 
 bool GameHudWindow::SlideBar(guiGroup* bar, bool& shown, const char* name, bool show, bool clearFocus) {

@@ -1,47 +1,196 @@
-// Vehicles and construction machines. Stand-in until the vehicles are built:
-// only what the game's order delivery calls.
+// Every drivable vehicle of the job site: a path mover that takes its
+// description record by its entity name, turns and spins its wheels, scrolls
+// its treads, bends an articulated body, plays its engine by state, shows
+// dirt scrapes, seats a driver figure, offers doors to get in and out, couples
+// an implement, carries goods and keeps all of it through a save.
 #pragma once
 
-#include "entities/GameEntity.h"
+#include "entities/EntityPathMover.h"
+#include "framework/sound/SoundHandle.h"
 #include "platform/d3dx9/D3DX9Math.h"
 
-class Person;
+#include <functional>
+#include <string>
+#include <vector>
 
-class EntityVehicle : public GameEntity {
+class Person;
+class VehicleAttachment;
+class zuMdlAttachment;
+class zuMeshSubset;
+class zuModel;
+struct VehicleTreadInfo;
+
+// A wheel model hung on a body.
+struct VehicleWheel {
+    zuMdlAttachment* attachment = nullptr;  // owned by the body's model
+    int spinDir = 0;
+    int steerDir = 0;
+};
+
+// A scrolling tread: a private copy of the mesh subset that shows it.
+struct VehicleTread {
+    VehicleTread() = default;
+    VehicleTread(const VehicleTread&) = delete;
+    VehicleTread& operator=(const VehicleTread&) = delete;
+    ~VehicleTread();
+    zuMeshSubset* subset = nullptr;  // owned
+    float worldUnitsPerTextureUnit = 0.0f;
+    bool reverse = false;
+    int location = 0;
+    int textureDirection = 0;
+    int vertexSize = 0;
+};
+
+// The second body of an articulated vehicle.
+struct VehicleArticulatedBody {
+    zuMdlAttachment* attachment = nullptr;  // owned by the vehicle's model
+    zuModel* model = nullptr;               // released by the vehicle
+    int steerDir = 0;
+    std::vector<VehicleWheel> wheels;
+    std::vector<zuModel*> wheelModels;      // released by the vehicle
+};
+
+class EntityVehicle : public EntityPathMover {
 public:
     enum { KIND_VEHICLE = 16 };
-    EntityVehicle() { AddKind(KIND_VEHICLE); }
-    // In the game world a vehicle becomes a target of the machines' random
-    // events.
-    void Initialize() override;
+    static const char* const kSoundFolder;  // "resources/sounds/vehicles/"
+    static const char* const kSeatedClip;   // "paverdrive"
+    static const char* const kSeatName;     // "sittingPerson"
+    static constexpr int kMaxDoors = 4;
 
-    // The person seated in the vehicle, or null.
-    Person* GetCurrentPerson() const { return m_CurrentPerson; }
-    // Seats the person; null empties the seat.
-    void SetCurrentPerson(Person* person) { m_CurrentPerson = person; }
-    // Whether the machine works on its rider's task; cleared when that task ends.
-    void SetWorking(bool working) { m_Working = working; }
-    bool IsWorking() const { return m_Working; }
-    // The flag of a machine that must keep its place while it works.
-    void SetHoldPosition(bool hold) { m_HoldPosition = hold; }
-    bool IsHoldingPosition() const { return m_HoldPosition; }
-    // True when the vehicle stands in one of its own ignore areas; it is then
-    // sent to the exit point.
-    virtual bool CheckIgnoreAreas(const D3DXVECTOR2& exitPoint) { (void)exitPoint; return false; }
-    // The machine's own wind-down when its rider's clearing order ends
-    // (blade dirt, boom or bucket).
+    EntityVehicle();
+    ~EntityVehicle() override;
+    const zuTypeInfo* GetTypeInfo() const override { return &s_TypeInfo; }
+
+    void LoadState(TiXmlElement* element) override;
+    void SaveState(TiXmlElement* element) override;
+    void ResolveReferences() override;
+    void Initialize() override;
+    void Render(unsigned char flag) override;
+    void Update(float seconds) override;
+    void SetSelected(bool selected, int extra) override;
+    void OnOrdersReset(float) override;
+
+    virtual bool OnEnterTask() { return false; }
+    virtual bool OnExitTask();
+    // The free spot by the door nearest to `from`; false without bounds.
+    virtual bool GetEntryPoint(const D3DXVECTOR3& from, D3DXVECTOR3& out);
+    // The free spot by the free door with the smallest z; false without
+    // bounds or door bones.
+    virtual bool GetExitPoint(D3DXVECTOR3& out);
+    virtual bool RunJob(GameTask* task, float seconds) { (void)task; (void)seconds; return false; }
+    virtual bool AttachImplement(VehicleAttachment* implement);
+    virtual bool DetachImplement();
+    virtual void SetAttachment(VehicleAttachment* implement) { m_Implement = implement; }
+    virtual void SeatPerson(Person* person);
+    virtual void UnseatPerson(Person* person);
+
+    // The machine's own wind-down when its rider's clearing order ends.
     virtual void EndClearTerrain() {}
     // Ends the machine's job on its marker.
     virtual void EndJob() {}
 
+    Person* GetCurrentPerson() const { return m_CurrentPerson; }
+    // Stores the person; a person is deselected and a selected vehicle's
+    // panel refreshed.
+    void SetCurrentPerson(Person* person);
+    VehicleAttachment* GetAttachment() const { return m_Implement; }
+    // The implement as a model entity, for those who need only its place.
+    zuEntityModel* GetAttachmentEntity() const;
+    void SetWorking(bool working) { m_Working = working; }
+    bool IsWorking() const { return m_Working; }
+    void HoldPosition() { m_HoldPosition = true; }
+    void ReleasePosition() { m_HoldPosition = false; }
+    void SetHoldPosition(bool hold) { m_HoldPosition = hold; }
+    bool IsHoldingPosition() const { return m_HoldPosition; }
+    float GetCurrentSpeed() const { return m_Speed; }
+    void PlayClip(const std::string& name, bool looping);
+    bool IsClipPlaying(const std::string& name);
+    void RetractImplement();
+    // Keeps the ignore areas the vehicle stands in (and sends it to (x, z)
+    // for each), deletes the others; true when one held the vehicle.
+    bool LeaveIgnoreAreas(float x, float z);
+    bool CheckIgnoreAreas(const D3DXVECTOR2& exitPoint) { return LeaveIgnoreAreas(exitPoint.x, exitPoint.y); }
+
+    // Goods ride on the bones "goods_bone0", "goods_bone1", ...
+    void AddGoods(zuModel* model, const std::string& boneName);
+    int GetFreeGoodsSlots() const { return int(m_GoodsBoneCount) - int(m_GoodsModels.size()); }
+    const std::vector<zuModel*>& GetGoodsModels() const { return m_GoodsModels; }
+    int GetGoodsBoneCount() const { return m_GoodsBoneCount; }
+
+    const std::string& GetDesignation() const { return m_Designation; }
+    float GetWheelAngle() const { return m_WheelAngle; }
+    void SetWheelAngle(float angle) { m_WheelAngle = angle; }
+    float GetLastSpeed() const { return m_LastSpeed; }
+    const std::vector<VehicleWheel>& GetWheels() const { return m_Wheels; }
+    const std::vector<VehicleTread*>& GetTreads() const { return m_Treads; }
+    VehicleArticulatedBody* GetArticulatedBody() const { return m_Body; }
+    zuModel* GetAttachedModel() const { return m_AttachedModel; }
+    zuModel* GetBucketModel() const { return m_BucketModel; }
+    zuEntityModel* GetSeatFigure() const { return m_SeatFigure; }
+    int GetScrapeCount() const { return m_ScrapeCount; }
+    bool IsScrapeShown(int index) const { return index >= 0 && index < 3 && m_Scrapes[index]; }
+    bool UsesAdjustedRotation() const { return m_UseAdjustedRotation; }
+    const D3DXQUATERNION& GetAdjustedRotation() const { return m_AdjustedRotation; }
+    const SoundHandle& GetEngineSound(const std::string& member) const;
+
+    // Steers and spins the wheels by the distance driven this frame.
+    void UpdateWheels(float seconds, std::vector<VehicleWheel>& wheels);
+    void UpdateTreads(float seconds);
+    void AddWheel(const std::string& fromBone, const std::string& toBone, const std::string& model, int spinDir,
+                  int steerDir);
+    void AddTread(const VehicleTreadInfo& record);
+
+    static zuTypeInfo s_TypeInfo;
+
+protected:
+    std::string m_Designation = "Generic";
+
 private:
-    Person* m_CurrentPerson = nullptr;
+    void UpdateEngineSound();
+    void ShowScrapes();
+    void CountGoodsBones();
+    void ReleaseModels();
+    // Door bones "door0" to "door3": their world positions, or -1 when missing.
+    int DoorPositions(D3DXVECTOR3 positions[kMaxDoors], bool present[kMaxDoors]);
+    bool FreeSpotNear(const D3DXVECTOR3& point, D3DXVECTOR3& out);
+
+    std::function<bool()> m_EnterCallback;
+    std::function<bool()> m_ExitCallback;
+    SoundHandle m_StartSound, m_IdleSound, m_StopSound, m_DriveStartSound, m_DriveSound, m_WorkingSound;
+    bool m_ShowsPersonInside = false;
+    bool m_InUse = false;
+    bool m_UseAdjustedRotation = false;
     bool m_Working = false;
+    zuModel* m_AttachedModel = nullptr;
+    zuModel* m_BucketModel = nullptr;
+    zuEntityModel* m_SeatFigure = nullptr;
+    float m_LastSpeed = 0.0f;
+    float m_WheelAngle = 0.0f;
+    VehicleAttachment* m_Implement = nullptr;
+    Person* m_CurrentPerson = nullptr;
+    int m_PendingPersonID = -1;
+    int m_PendingImplementID = -1;
+    int m_PendingSeatFigureID = -1;
+    std::vector<VehicleWheel> m_Wheels;
+    std::vector<zuModel*> m_WheelModels;
+    bool m_Scrapes[3] = {false, false, false};
+    int m_ScrapeCount = 0;
+    unsigned char m_GoodsBoneCount = 0;
+    std::vector<zuModel*> m_GoodsModels;
+    VehicleArticulatedBody* m_Body = nullptr;
+    D3DXQUATERNION m_AdjustedRotation{0.0f, 0.0f, 0.0f, 1.0f};
     bool m_HoldPosition = false;
+    std::vector<VehicleTread*> m_Treads;
 };
 
+// Stand-in until the construction machines are built: only what the game's
+// order delivery calls.
 class EntityVehicle_Construction : public EntityVehicle {
 public:
+    // The engine comes on when a driver gets in and goes off when he leaves.
+    virtual void PowerUp() {}
+    virtual void PowerDown() {}
     // Seconds until a leased machine arrives.
     float GetTimeToSpawn() const { return m_TimeToSpawn; }
     void SetTimeToSpawn(float seconds) { m_TimeToSpawn = seconds; }

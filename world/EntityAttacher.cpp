@@ -85,6 +85,7 @@ void zuEntityAttacher::UpdateAttachment(zuEntityModel* leader, int, zuEntityMode
     const int followerBone = firstLeads ? m_Bone2 : m_Bone1;
     const D3DXMATRIX& offset = firstLeads ? m_Offset : m_InverseOffset;
 
+    follower->OnAttacherMoveBegin(this);
     follower->UnblockFootprint();
     D3DXMATRIX followerInverse;
     D3DXMatrixInverse(&followerInverse, nullptr, follower->GetModel()->GetBoneMatrix(followerBone));
@@ -94,6 +95,7 @@ void zuEntityAttacher::UpdateAttachment(zuEntityModel* leader, int, zuEntityMode
     D3DXMatrixMultiply(&matrix, &matrix, leader->GetMatrix());
     follower->SetTransformFromLeader(&matrix, leader);
     follower->BlockFootprint();
+    follower->OnAttacherMoveEnd(this);
 }
 
 void zuEntityAttacher::SetOffsetRotation(zuEntityModel* model, const float angles[3]) {

@@ -53,6 +53,10 @@ public:
     virtual BoneData* FindBone(const std::string& name);
     virtual void BlockFootprint() {}
     virtual void UnblockFootprint() {}
+    // An attacher is about to move this entity after its leader, and has
+    // moved it.
+    virtual void OnAttacherMoveBegin(zuEntityAttacher*) {}
+    virtual void OnAttacherMoveEnd(zuEntityAttacher*) {}
     virtual void ReservedModelHook(int) {}
 
     // A model outside the description, with no fallback.

@@ -23,7 +23,8 @@ TEST(DecalContent, CommittedTexturesMatchTheToolsOutput) {
     TempDir dir;
     ASSERT_EQ(std::system((tool + " " + dir.Path()).c_str()), 0);
     const int compared = ExpectFilesEqualContent(dir.Path(), dir.Path(), GAME_CONTENT_DIR);
-    EXPECT_EQ(compared, 27);
+    // With the three dirt scrapes of the machines.
+    EXPECT_EQ(compared, 30);
 }
 
 // The content path of a texture name ("worlds/..." names are found under resources/).

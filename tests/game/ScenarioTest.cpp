@@ -816,4 +816,28 @@ TEST_F(ScenarioJobs, FreePlayBeginsTheFreePlayJobWhateverItsListNumber) {
     game->SetPlayerName(previousPlayer);
 }
 
+TEST_F(ScenarioJobs, FreePlayOffersEachStructureOfEveryJobOnceWhereFirstListed) {
+    // The first career job lists a structure with no init data, then the
+    // track piece; the others list the tool shed as well.
+    const std::string text = ReadFileText("data/scenarios/hollin_ridge_1.xml");
+    std::string changed = text;
+    const std::string shed = "<structure>Structure_ToolShed</structure>";
+    changed.replace(changed.find(shed), shed.size(),
+                    "<structure>Structure_Nowhere</structure><structure>Structure_TrackStraight</structure>" + shed);
+    TiXmlDocument document;
+    document.Parse(changed.c_str());
+    auto* first = new Scenario();
+    ASSERT_TRUE(first->ParseXML(document.RootElement(), false));
+    scenarios->ReplaceScenario(first);
+    MainWindow menu("");
+    ASSERT_TRUE(menu.StartSampleSite());
+    EXPECT_EQ(hud.GetStructureIDs(), (std::vector<std::string>{"Structure_TrackStraight", "Structure_ToolShed"}));
+    ASSERT_EQ(hud.GetStructureList().size(), 2u);
+    EXPECT_EQ(hud.GetStructureList()[1]->name, "Tool Shed");
+    EXPECT_EQ(hud.GetStructureList()[1]->previewIcon, "ui/qor_hud/icons/toolshed.tga");
+    hud.ActivateWorld(false, false);
+    game->SetHudWindow(&hud);
+    EXPECT_TRUE(hud.GetStructureList().empty());
+}
+
 }  // namespace

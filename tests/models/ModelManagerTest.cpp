@@ -88,8 +88,9 @@ TEST_F(ModelManager, SampleFigureDescription) {
     EXPECT_EQ(second->GetMesh(), figure->GetMesh());
     EXPECT_EQ(second->GetSkeleton(), figure->GetSkeleton());
     EXPECT_EQ(Manager().GetSkeletons().size(), 1u);
-    // Walk, sit, five idle takes and four carrying walks.
-    EXPECT_EQ(Manager().GetClips().size(), 11u);
+    // Walk, sit, the seated driving pose, five idle takes and four carrying
+    // walks.
+    EXPECT_EQ(Manager().GetClips().size(), 12u);
     // Triggers named twice are not doubled in the shared clip.
     EXPECT_EQ(figure->FindClip("walk")->m_Triggers.size(), 2u);
 }
@@ -114,9 +115,13 @@ TEST_F(ModelManager, MachinesLoadWithTheirParts) {
         const std::string path = std::string("resources/models/vehicles/") + name + "/" + name + ".qmf";
         zuModel* machine = Manager().GetModel(path);
         ASSERT_NE(machine, nullptr) << name;
-        EXPECT_GE(machine->GetSubsetCount(), 3) << name;
+        // The pickup's wheels are models of their own.
+        EXPECT_GE(machine->GetSubsetCount(), 2) << name;
         EXPECT_GT(machine->GetMesh()->GetRadius(), 1.0f) << name;
-        EXPECT_EQ(machine->GetMesh()->GetPrimitives().size(), 1u) << name;
+        // The collision box and the three dirt-scrape boxes.
+        EXPECT_EQ(machine->GetMesh()->GetPrimitives().size(), 4u) << name;
+        for (const char* box : {"PRIM_VERTBOX_dirt0", "PRIM_VERTBOX_dirt1", "PRIM_VERTBOX_dirt2"})
+            EXPECT_NE(machine->GetMesh()->FindVertexBox(box).Get(), nullptr) << name << " " << box;
     }
     EXPECT_TRUE(messages.boxes.empty());
 }

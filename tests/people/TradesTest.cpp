@@ -8,6 +8,7 @@
 #include "framework/InitMgr.h"
 #include "framework/StringUtil.h"
 #include "game/Game.h"
+#include "graphics/Billboard.h"
 #include "graphics/RenderState.h"
 #include "graphics/Texture.h"
 #include "models/MeshSubset.h"
@@ -20,6 +21,7 @@
 #include "terrain/TerrainMarker.h"
 #include "tests/common/RecordingHud.h"
 #include "tests/entities/SampleSiteWorld.h"
+#include "world/environment/Tree.h"
 #include "vehicles/EntityVehicle.h"
 #include "world/EntityFactory.h"
 
@@ -414,6 +416,107 @@ TEST_F(TradesOnSite, AStructureCountsItsWorkersByTrade) {
     crew[5]->SetVehicle(nullptr);
     crew[6]->SetVehicle(nullptr);
     for (Worker* worker : crew) worker->ClearTasks();
+}
+
+// A "Forest" marker over the sample site's three trees, at (70, 170),
+// (95, 300) and (60, 360).
+TerrainMarker* ForestMarker(zuWorld* world) {
+    auto* marker = new TerrainMarker();
+    EXPECT_TRUE(world->AddEntity(marker, true, true, false));
+    marker->SetTerrainType("Forest");
+    const float cell = world->GetTerrain()->GetCellSize();
+    marker->SetCorners(int(40 / cell), int(150 / cell), int(120 / cell) + 1, int(380 / cell) + 1);
+    return marker;
+}
+
+// A clearing order on the marker whose one step is the cutting itself.
+DeforestTask* CuttingTask(Worker* worker, TerrainMarker* marker) {
+    auto* task = new DeforestTask();
+    task->SetMarker(marker);
+    task->SetInterruptible(true);
+    task->SetCompletionCallback([worker] { return worker->EndDeforestTask(); });
+    task->AddSubTask(new SubTask(SUBTASK_CLEARTREES));
+    EXPECT_TRUE(worker->AssignTask(task, false));
+    return task;
+}
+
+D3DXVECTOR3 TreeAt(const DeforestTask* task) {
+    return task->GetTree() ? *task->GetTree()->GetBillboard()->GetPosition() : D3DXVECTOR3(-1, -1, -1);
+}
+
+TEST_F(TradesOnSite, CuttersFellTheNearestTreeThenTheNearestToWhereTheyStandAndRetireTheMarker) {
+    TerrainMarker* marker = ForestMarker(world.get());
+    ASSERT_EQ(CountTreesInMarker(marker, 0), 3);
+    EXPECT_EQ(CountTreesInMarker(nullptr, 0), 0);
+    auto* cutter = Place<Worker_Construction>(80, 160);
+    auto* idler = Place<Worker_Construction>(300, 300);
+    CuttingTask(idler, marker);  // on the same marker, cutting nothing yet
+    DeforestTask* task = CuttingTask(cutter, marker);
+    ASSERT_TRUE(cutter->ChooseNextTree(task));
+    EXPECT_NEAR(TreeAt(task).x, 70.0f, 0.5f);
+    EXPECT_EQ(CountTreesInMarker(marker, 1), 1);
+    EXPECT_EQ(CountTreesInMarker(marker, 2), 2);
+
+    // Standing by the far tree when the first falls, he takes that one next.
+    const D3DXVECTOR3 far(62, world->GetTerrain()->GetHeight(62, 355, nullptr), 355);
+    cutter->SetPosition(&far);
+    std::vector<float> felled;
+    int frames = 0;
+    Person::SetLastVoiceTime(-100.0f);
+    for (; frames < 1000; ++frames) {
+        const float before = TreeAt(task).x;
+        if (cutter->DoSubTask_ClearTrees(task, 0.05f)) break;
+        cutter->SetLastSubTask(SUBTASK_CLEARTREES);
+        if (TreeAt(task).x != before) felled.push_back(before);
+    }
+    EXPECT_EQ(felled, (std::vector<float>{70.0f, 60.0f, 95.0f}));
+    EXPECT_EQ(CountTreesInMarker(marker, 0), 0);
+    EXPECT_TRUE(task->IsAnnounced());
+    Person::SetLastVoiceTime(-100.0f);
+    cutter->EndCurrentTask();
+    EXPECT_EQ(cutter->GetCurrentTask(), nullptr);
+    EXPECT_NE(cutter->GetLastSaid().find("deforestdone"), std::string::npos);
+    EXPECT_FALSE(marker->IsVisible());
+    EXPECT_FALSE(marker->IsSelectable());
+    EXPECT_FALSE(marker->IsInUse());
+    auto* other = dynamic_cast<DeforestTask*>(idler->GetCurrentTask());
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->GetMarker(), nullptr);
+    idler->ClearTasks();
+}
+
+TEST_F(TradesOnSite, TreesTakenByOthersEndTheClearingQuietlyAndAnEndedCutterFreesHisTree) {
+    TerrainMarker* marker = ForestMarker(world.get());
+    auto* first = Place<Worker_Construction>(80, 160);
+    auto* second = Place<Worker_Construction>(90, 300);
+    DeforestTask* firstTask = CuttingTask(first, marker);
+    ASSERT_TRUE(first->ChooseNextTree(firstTask));
+    DeforestTask* secondTask = CuttingTask(second, marker);
+    ASSERT_TRUE(second->ChooseNextTree(secondTask));
+    EXPECT_NE(firstTask->GetTree(), secondTask->GetTree());
+    auto* third = Place<Worker_Construction>(60, 350);
+    DeforestTask* thirdTask = CuttingTask(third, marker);
+    ASSERT_TRUE(third->ChooseNextTree(thirdTask));
+    EXPECT_EQ(CountTreesInMarker(marker, 2), 0);
+
+    // A fourth finds none: his route has nowhere to go and no word is said.
+    auto* fourth = Place<Worker_Construction>(70, 200);
+    D3DXVECTOR3 point;
+    DeforestTask* fourthTask = CuttingTask(fourth, marker);
+    EXPECT_EQ(fourth->PlanTreeRoute(fourthTask, 0.05f, point), 1);
+    Person::SetLastVoiceTime(-100.0f);
+    fourth->EndCurrentTask();
+    EXPECT_EQ(fourth->GetLastSaid().find("deforestdone"), std::string::npos);
+    EXPECT_TRUE(marker->IsVisible());
+
+    // The first gives up: his tree is free again for the next cutter.
+    EntityTree* freed = firstTask->GetTree();
+    first->EndCurrentTask();
+    EXPECT_TRUE(freed->IsActive());
+    DeforestTask* again = CuttingTask(fourth, marker);
+    EXPECT_EQ(fourth->PlanTreeRoute(again, 0.05f, point), 2);
+    EXPECT_EQ(again->GetTree(), freed);
+    for (Worker* worker : {second, third, fourth}) worker->ClearTasks();
 }
 
 }  // namespace

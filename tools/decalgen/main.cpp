@@ -166,6 +166,25 @@ Image EventMarker() {
     return image;
 }
 
+// Streaks of dried mud for a machine's flanks: a few slanted bands whose
+// alpha thins toward their ends, drawn from the scrape's number.
+Image Scrape(int number) {
+    const int size = 64;
+    Image image(size);
+    for (int band = 0; band < 3 + number; ++band) {
+        const int y0 = 8 + (band * 17 + number * 11) % 48;
+        for (int x = 0; x < size; ++x) {
+            const int y = y0 + (x * (number + 1)) / 16;
+            const int alpha = 200 - 3 * (x > size / 2 ? x - size / 2 : size / 2 - x);
+            for (int t = -2; t <= 2; ++t) {
+                if (y + t < 0 || y + t >= size) continue;
+                image.At(x, y + t) = {uint8_t(100 + 8 * number), 72, 44, uint8_t(alpha - 30 * (t < 0 ? -t : t))};
+            }
+        }
+    }
+    return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -183,6 +202,7 @@ int main(int argc, char** argv) {
     WriteBmp("handle_gray.bmp", Handle({150, 150, 150, 255}));
     WriteBmp("handle.bmp", Handle({235, 235, 225, 255}));
     WriteTga("TerrainMarker.tga", Marker({250, 220, 60, 255}));
+    for (int i = 1; i <= 3; ++i) WriteTga("resources/fx/dirt/scrape" + std::to_string(i) + ".tga", Scrape(i));
     // One marker texture per terrain type, named after it.
     const struct {
         const char* type;

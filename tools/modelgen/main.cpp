@@ -91,6 +91,20 @@ public:
         m_Model.GetObjects()->Add(primitive);
     }
 
+    // A vertex box standing on its base centre: its frame is turned a quarter
+    // about X, so its length runs up and its height along z.
+    void VertexBox(const char* name, Vec3 base, Vec3 size) {
+        auto* primitive = new QM_Primitive;
+        primitive->SetName(name);
+        primitive->m_PrimType = QM_Primitive::TYPE_BOX;
+        primitive->m_Width = size.x;
+        primitive->m_Length = size.y;
+        primitive->m_Height = size.z;
+        primitive->m_Rotation = {0, 0, 0, 1};
+        primitive->m_Offset = {base.x, base.y, base.z};
+        m_Model.GetObjects()->Add(primitive);
+    }
+
     void Add(QM_Object* record) { m_Model.GetObjects()->Add(record); }
 
     void Write() {
@@ -122,6 +136,16 @@ void Wheels(ShapeBuilder& shape, float halfTrack, float radius, float width, std
     }
 }
 
+// Three boxes low on the body's sides and back: the triangles inside them
+// show the dirt scrapes.
+// The boxes take in the body's corners: a vertex box keeps the triangles
+// that have a corner inside it.
+void DirtBoxes(ModelFile& f, float width, float height, float length, float zCentre = 0.0f) {
+    f.VertexBox("PRIM_VERTBOX_dirt0", {-width / 2, 0, zCentre}, {0.8f, height * 2.0f, length * 1.3f});
+    f.VertexBox("PRIM_VERTBOX_dirt1", {width / 2, 0, zCentre}, {0.8f, height * 2.0f, length * 1.3f});
+    f.VertexBox("PRIM_VERTBOX_dirt2", {0, 0, zCentre + length / 2}, {width * 1.2f, height * 2.0f, 0.8f});
+}
+
 void Cab(ModelFile& file, int32_t body, int32_t glass, Vec3 centre, Vec3 size) {
     ShapeBuilder frame, window;
     frame.Box({centre.x, centre.y - size.y * 0.3f, centre.z}, {size.x, size.y * 0.4f, size.z});
@@ -150,6 +174,7 @@ void Dozer(ModelFile& f) {
     f.Part("blade", blade, steel);
     Cab(f, yellow, glass, {0, 2.6f, 0.8f}, {1.8f, 1.4f, 1.6f});
     f.Attachment("att-point1", {0, 2.1f, 0.8f}, "type=S\r\n");
+    DirtBoxes(f, 2.2f, 1.2f, 3.6f, 0.2f);
     f.BoxPrimitive("collision", {0, 1.4f, 0}, {3.4f, 2.8f, 5.4f});
 }
 
@@ -169,6 +194,7 @@ void Excavator(ModelFile& f) {
     f.Part("bucket", bucket, steel);
     Cab(f, yellow, glass, {-0.7f, 2.8f, -0.3f}, {1.1f, 1.4f, 1.4f});
     f.Attachment("att-point1", {-0.7f, 2.3f, -0.3f}, "type=S\r\n");
+    DirtBoxes(f, 2.6f, 1.2f, 3.0f, 0.5f);
     f.BoxPrimitive("collision", {0, 1.5f, -0.5f}, {3.2f, 3.0f, 6.0f});
 }
 
@@ -185,6 +211,7 @@ void Grader(ModelFile& f) {
     f.Part("wheels", wheels, rubber);
     Cab(f, yellow, glass, {0, 2.6f, 0.4f}, {1.5f, 1.4f, 1.4f});
     f.Attachment("att-point1", {0, 2.1f, 0.4f}, "type=S\r\n");
+    DirtBoxes(f, 1.6f, 1.0f, 3.0f, 0.6f);
     f.BoxPrimitive("collision", {0, 1.4f, -0.7f}, {3.0f, 2.8f, 7.0f});
 }
 
@@ -199,10 +226,12 @@ void Loader(ModelFile& f) {
     Wheels(wheels, 1.1f, 0.75f, 0.5f, {-0.8f, 1.8f});
     f.Part("body", body, yellow);
     f.Part("arms", arms, yellow);
-    f.Part("bucket", bucket, steel);
+    (void)bucket;
+    (void)steel;
     f.Part("wheels", wheels, rubber);
     Cab(f, yellow, glass, {0, 2.7f, 0.9f}, {1.6f, 1.4f, 1.4f});
     f.Attachment("att-point1", {0, 2.2f, 0.9f}, "type=S\r\n");
+    DirtBoxes(f, 2.0f, 1.2f, 3.2f, 0.6f);
     f.BoxPrimitive("collision", {0, 1.5f, -0.3f}, {2.8f, 3.0f, 5.6f});
 }
 
@@ -224,38 +253,39 @@ void Paver(ModelFile& f) {
     f.Part("screed", screed, steel);
     f.Part("canopy", roof, canopy);
     f.Attachment("att-point1", {0, 1.9f, 0.6f}, "type=S\r\n");
+    DirtBoxes(f, 2.4f, 1.0f, 2.6f, 0.2f);
     f.BoxPrimitive("collision", {0, 1.4f, 0}, {3.0f, 2.8f, 4.6f});
 }
 
 void ArticulatedTruck(ModelFile& f) {
     const int32_t yellow = f.Material("truck_paint", kMachineYellow), steel = f.Material("truck_bed", kSteel);
     const int32_t rubber = f.Material("truck_tyres", kRubber), glass = f.Material("truck_glass", kGlass);
-    ShapeBuilder tractor, bed, wheels;
+    (void)steel;
+    (void)rubber;
+    ShapeBuilder tractor;
     tractor.Box({0, 1.4f, -2.6f}, {2.2f, 1.0f, 2.0f});
-    bed.Wedge({0, 2.0f, 1.2f}, {2.6f, 1.4f, 4.4f}, 0.8f);
-    Wheels(wheels, 1.2f, 0.8f, 0.6f, {-2.6f, 0.6f, 2.4f});
     f.Part("tractor", tractor, yellow);
-    f.Part("bed", bed, steel);
-    f.Part("wheels", wheels, rubber);
     Cab(f, yellow, glass, {0, 2.6f, -2.8f}, {1.6f, 1.4f, 1.4f});
     f.Attachment("dirtpile0", {0, 2.6f, 1.2f});
     f.Attachment("att-point1", {0, 2.1f, -2.8f}, "type=S\r\n");
+    DirtBoxes(f, 2.2f, 1.0f, 2.0f, -2.6f);
     f.BoxPrimitive("collision", {0, 1.6f, 0}, {2.8f, 3.2f, 7.6f});
 }
 
 void Pickup(ModelFile& f) {
     const int32_t paint = f.Material("pickup_paint", kBlue), rubber = f.Material("pickup_tyres", kRubber);
     const int32_t glass = f.Material("pickup_glass", kGlass);
-    ShapeBuilder body, wheels, window;
+    (void)rubber;
+    ShapeBuilder body, window;
     body.Box({0, 0.8f, 0}, {1.9f, 0.6f, 5.0f});
     body.Box({0, 1.35f, 1.6f}, {1.9f, 0.5f, 1.8f});
     body.Box({-0.9f, 1.35f, 1.6f - 2.8f}, {0.1f, 0.5f, 1.6f});
     body.Box({0.9f, 1.35f, 1.6f - 2.8f}, {0.1f, 0.5f, 1.6f});
     window.Box({0, 1.75f, 0.3f}, {1.8f, 0.6f, 1.6f});
-    Wheels(wheels, 0.85f, 0.4f, 0.3f, {-1.6f, 1.6f});
+    // The wheels are models of their own, hung on the wheel bones.
     f.Part("body", body, paint);
     f.Part("cabin", window, glass);
-    f.Part("wheels", wheels, rubber);
+    DirtBoxes(f, 1.9f, 0.8f, 5.0f);
     f.Attachment("att-point1", {-0.4f, 1.3f, 0.3f}, "type=S\r\n");
     f.Attachment("att-point2", {0.4f, 1.3f, 0.3f}, "type=S\r\n");
     f.BoxPrimitive("collision", {0, 1.0f, 0}, {2.0f, 2.0f, 5.2f});
@@ -494,6 +524,173 @@ void Clip(const char* path, const char* name, int32_t lengthMs, const std::vecto
     f.Write();
 }
 
+
+// --- the machines' skeletons: bones that only mark places ------------------
+
+struct RigBone {
+    const char* name;
+    Vec3 at;  // in model space; every bone hangs on the first
+};
+
+// A skeleton without weights: the body stays rigid, the bones carry doors,
+// the seat, goods, wheels and implements.
+void Rig(const char* path, const char* name, const std::vector<RigBone>& bones) {
+    auto* skeleton = new QM_Skeleton;
+    skeleton->SetName(name);
+    skeleton->m_BoneCount = int32_t(bones.size());
+    for (size_t i = 0; i < bones.size(); ++i) {
+        QM_Bone bone;
+        bone.boneName = bones[i].name;
+        bone.parentName = i == 0 ? "" : bones[0].name;
+        bone.orientation[0] = bone.orientation[5] = bone.orientation[10] = bone.orientation[15] = 1.0f;
+        bone.orientation[12] = -bones[i].at.x;
+        bone.orientation[13] = -bones[i].at.y;
+        bone.orientation[14] = -bones[i].at.z;
+        bone.vertexCount = 0;
+        skeleton->m_Bones[int32_t(i)] = bone;
+    }
+    ModelFile file(path);
+    file.Add(skeleton);
+    file.Write();
+}
+
+// A clip of a rigged model: the first bone rocks about X by the amplitude
+// and settles; the others keep their places.
+void RigClip(const char* path, const char* name, const std::vector<RigBone>& bones, float rock) {
+    ModelFile f(path);
+    auto* clip = new QM_Animation;
+    clip->SetName(name);
+    clip->m_AnimName = name;
+    clip->m_BoneCount = int32_t(bones.size());
+    clip->m_AnimLength = 600;
+    clip->m_FPS = 30;
+    const std::vector<int32_t> times = {0, 200, 600};
+    clip->m_KeyCount = int32_t(times.size());
+    for (size_t i = 0; i < bones.size(); ++i) {
+        QM_BoneAnim track;
+        track.boneName = bones[i].name;
+        track.parentName = i == 0 ? "" : bones[0].name;
+        const Vec3 offset = i == 0 ? bones[0].at
+                                   : Vec3{bones[i].at.x - bones[0].at.x, bones[i].at.y - bones[0].at.y,
+                                          bones[i].at.z - bones[0].at.z};
+        for (size_t k = 0; k < times.size(); ++k) {
+            QM_BoneKey key;
+            key.time = times[k];
+            key.position[0] = offset.x;
+            key.position[1] = offset.y;
+            key.position[2] = offset.z;
+            const float angle = i == 0 && k == 1 ? rock : 0.0f;
+            key.rotation[0] = std::sin(angle / 2);
+            key.rotation[3] = std::cos(angle / 2);
+            track.keys.push_back(key);
+        }
+        clip->m_BoneAnims[int32_t(i)] = track;
+    }
+    f.Add(clip);
+    f.Write();
+}
+
+// A machine's skeleton and its "start" and "stop" clips beside its model.
+void RigMachine(const std::string& folder, const std::string& name, const std::vector<RigBone>& bones) {
+    Rig((folder + "/" + name + "_skeleton.qmf").c_str(), (name + "_skeleton").c_str(), bones);
+    RigClip((folder + "/anims/start.qmf").c_str(), "start", bones, 0.03f);
+    RigClip((folder + "/anims/stop.qmf").c_str(), "stop", bones, -0.02f);
+}
+
+// A wheel lying along X about its own centre, on one bone.
+void WheelModel(const char* folder, const char* name, float radius, float width) {
+    const std::string base = std::string(folder) + "/" + name;
+    ModelFile f((base + ".qmf").c_str());
+    ShapeBuilder tyre, hub;
+    tyre.Cylinder({-width / 2, 0, 0}, radius, radius, width, 12, true);
+    hub.Cylinder({-width / 2 - 0.01f, 0, 0}, radius * 0.5f, radius * 0.5f, width + 0.02f, 8, true);
+    f.Part("tyre", tyre, f.Material("tyre", kRubber));
+    f.Part("hub", hub, f.Material("hub", kSteel));
+    f.Write();
+    Rig((base + "_skeleton.qmf").c_str(), (std::string(name) + "_skeleton").c_str(), {{"wheel_root", {0, 0, 0}}});
+}
+
+void MachineRigs() {
+    const char* const v = "resources/models/vehicles";
+    WheelModel("resources/models/vehicles/wheels", "wheel_small", 0.4f, 0.3f);
+    WheelModel("resources/models/vehicles/wheels", "wheel_large", 0.8f, 0.6f);
+    RigMachine(std::string(v) + "/pickup", "pickup",
+               {{"pickup_root", {0, 0, 0}},
+                {"door0", {-1.3f, 0, 0.4f}},
+                {"door1", {1.3f, 0, 0.4f}},
+                {"seat_position", {-0.4f, 1.0f, 0.3f}},
+                {"goods_bone0", {0, 1.1f, -1.2f}},
+                {"goods_bone1", {0, 1.1f, -2.0f}},
+                {"drag_bone", {0, 0.5f, -2.6f}},
+                {"wheel_fl", {-0.85f, 0.4f, 1.6f}},
+                {"wheel_fr", {0.85f, 0.4f, 1.6f}},
+                {"wheel_rl", {-0.85f, 0.4f, -1.6f}},
+                {"wheel_rr", {0.85f, 0.4f, -1.6f}}});
+    RigMachine(std::string(v) + "/dozer", "dozer",
+               {{"dozer_root", {0, 0, 0}},
+                {"door0", {-2.0f, 0, 0.8f}},
+                {"door1", {2.0f, 0, 0.8f}},
+                {"seat_position", {0, 2.1f, 0.8f}},
+                {"drag_bone", {0, 0.6f, 2.3f}}});
+    RigMachine(std::string(v) + "/excavator", "excavator",
+               {{"excavator_root", {0, 0, 0}},
+                {"door0", {-1.9f, 0, -0.3f}},
+                {"seat_position", {-0.7f, 2.3f, -0.3f}}});
+    RigMachine(std::string(v) + "/grader", "grader",
+               {{"grader_root", {0, 0, 0}},
+                {"door0", {-1.5f, 0, 0.4f}},
+                {"door1", {1.5f, 0, 0.4f}},
+                {"seat_position", {0, 2.1f, 0.4f}}});
+    RigMachine(std::string(v) + "/loader", "loader",
+               {{"loader_root", {0, 0, 0}},
+                {"door0", {-1.8f, 0, 0.9f}},
+                {"door1", {1.8f, 0, 0.9f}},
+                {"seat_position", {0, 2.2f, 0.9f}},
+                {"utility_bone", {0, 1.0f, -2.3f}}});
+    RigMachine(std::string(v) + "/paver", "paver",
+               {{"paver_root", {0, 0, 0}},
+                {"door0", {-1.7f, 0, 0.6f}},
+                {"door1", {1.7f, 0, 0.6f}},
+                {"seat_position", {0, 1.9f, 0.6f}}});
+    RigMachine(std::string(v) + "/articulatedtruck", "articulatedtruck",
+               {{"truck_root", {0, 0, 0}},
+                {"door0", {-1.6f, 0, -2.8f}},
+                {"door1", {1.6f, 0, -2.8f}},
+                {"seat_position", {0, 2.1f, -2.8f}},
+                {"hitch_bone", {0, 1.2f, -1.2f}},
+                {"wheel_fl", {-1.2f, 0.8f, -2.6f}},
+                {"wheel_fr", {1.2f, 0.8f, -2.6f}}});
+
+    // The dump truck's rear frame: the bed on its two axles, turning about
+    // the hitch.
+    ModelFile rear("resources/models/vehicles/articulatedtruck/articulatedtruck_rear.qmf");
+    ShapeBuilder bed, frame;
+    bed.Wedge({0, 2.0f, 1.2f}, {2.6f, 1.4f, 4.4f}, 0.8f);
+    frame.Box({0, 1.2f, 0}, {0.6f, 0.4f, 2.6f});
+    rear.Part("bed", bed, rear.Material("truck_bed", kSteel));
+    rear.Part("frame", frame, rear.Material("truck_frame", kMachineYellow));
+    rear.Attachment("dirtpile0", {0, 2.6f, 1.2f});
+    rear.Write();
+    Rig("resources/models/vehicles/articulatedtruck/articulatedtruck_rear_skeleton.qmf", "articulatedtruck_rear_skeleton",
+        {{"hitch_bone", {0, 1.2f, -1.2f}},
+         {"wheel_ml", {-1.2f, 0.8f, 0.6f}},
+         {"wheel_mr", {1.2f, 0.8f, 0.6f}},
+         {"wheel_rl", {-1.2f, 0.8f, 2.4f}},
+         {"wheel_rr", {1.2f, 0.8f, 2.4f}}});
+
+    // The bucket implement: it hangs on a loader's utility bone, parks low
+    // and raises.
+    ModelFile bucket("resources/attachments/bucket/bucket.qmf");
+    ShapeBuilder shell;
+    shell.Wedge({0, 0.5f, -0.4f}, {2.6f, 1.0f, 0.9f}, 0.5f);
+    bucket.Part("bucket", shell, bucket.Material("bucket_steel", kSteel));
+    bucket.Write();
+    const std::vector<RigBone> bucketBones = {{"utility_bone", {0, 0.5f, 0.1f}}};
+    Rig("resources/attachments/bucket/bucket_skeleton.qmf", "bucket_skeleton", bucketBones);
+    RigClip("resources/attachments/bucket/anims/park.qmf", "park", bucketBones, 0.0f);
+    RigClip("resources/attachments/bucket/anims/raise.qmf", "raise", bucketBones, -0.4f);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -531,6 +728,7 @@ int main(int argc, char** argv) {
     Machine("resources/models/vehicles/articulatedtruck/articulatedtruck.qmf", ArticulatedTruck);
     Machine("resources/models/vehicles/pickup/pickup.qmf", Pickup);
     for (int phase = 0; phase < 4; ++phase) Shed(phase);
+    MachineRigs();
 
     Figure();
     TrackPiece();
@@ -550,6 +748,8 @@ int main(int argc, char** argv) {
     // Seated in a machine: legs forward, hands on the controls.
     const float sit[kBoneCount] = {0, 0.02f, 0, 0.6f, 0.6f, 1.4f, 1.4f};
     Clip("resources/models/people/worker/anims/sit.qmf", "sit", 2000, {0, 1000, 2000}, sit);
+    // The same pose as the seated figure a machine shows while it is driven.
+    Clip("resources/models/people/worker/anims/paverdrive.qmf", "paverdrive", 2000, {0, 1000, 2000}, sit);
     // Walks with a load: the arms hold still in front while the legs stride.
     const float carry[kBoneCount] = {0, 0.03f, 0, 0.9f, 0.9f, -0.5f, 0.5f};
     const float board[kBoneCount] = {0, 0.03f, 0, 1.2f, 0.2f, -0.5f, 0.5f};

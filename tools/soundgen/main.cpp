@@ -367,6 +367,36 @@ int main(int argc, char** argv) {
     AddNoise(spray, 0.0, 0.5, 0.25, 0.0);
     ok &= WriteWav(sounds / "sprayPaint.wav", spray);
 
+    // Engines: one folder per machine designation, each with the group's six
+    // members; a machine's pitch sets it apart from the others.
+    const struct {
+        const char* designation;
+        double hz;
+    } engines[] = {{"Generic", 70.0}, {"Paver", 48.0}, {"DZ40", 42.0}, {"EX22", 52.0},
+                   {"GR14", 58.0},    {"WL30", 62.0},  {"AT25", 45.0}};
+    for (const auto& engine : engines) {
+        const std::filesystem::path folder = sounds / "vehicles" / engine.designation;
+        const std::string prefix = std::string(engine.designation) + "_";
+        const struct {
+            const char* member;
+            double length, pitch, rumble;
+        } parts[] = {{"start", 0.6, 0.8, 0.35}, {"idle", 0.4, 1.0, 0.15},    {"stop", 0.5, 0.7, 0.2},
+                     {"drivestart", 0.4, 1.2, 0.3}, {"drive", 0.4, 1.4, 0.25}, {"working", 0.4, 1.6, 0.4}};
+        for (const auto& part : parts) {
+            Samples hum;
+            AddTone(hum, 0.0, part.length, engine.hz * part.pitch, 0.45, 0.5);
+            AddTone(hum, 0.0, part.length, engine.hz * part.pitch * 1.5, 0.2, 0.5);
+            AddNoise(hum, 0.0, part.length, part.rumble, 1.0);
+            ok &= WriteWav(folder / (prefix + part.member + ".wav"), hum);
+        }
+    }
+    // The horn lives beside the plain engine: the file service finds
+    // "generic" there whatever the letter case.
+    Samples horn;
+    AddTone(horn, 0.0, 0.6, 330.0, 0.5, 0.3);
+    AddTone(horn, 0.0, 0.6, 415.0, 0.4, 0.3);
+    ok &= WriteWav(sounds / "vehicles" / "Generic" / "airHorn.wav", horn);
+
     // The theme: an intro, loops at groove levels 1 to 3 and an outro.
     const std::filesystem::path theme = sounds / "Music" / "theme";
     Samples intro = MusicPiece(1, 1.0);

@@ -474,3 +474,99 @@ bool WriteScrollPictures(const std::filesystem::path& content) {
     return WriteBmp(thumb, common / "UI_ScrollSlider_N.bmp") && WriteBmp(hthumb, common / "UI_ScrollHSlider_N.bmp") &&
            WriteBmp(back, common / "UI_ScrollBack.bmp") && WriteBmp(hback, common / "UI_ScrollHBack.bmp");
 }
+
+namespace {
+
+// A TGA whose pixels of exactly the key colour are see-through.
+bool WriteKeyedTga(const Canvas& canvas, const Rgb& key, const std::filesystem::path& file) {
+    std::vector<uint8_t> pixels(size_t(canvas.Width()) * canvas.Height() * 4);  // B, G, R, A
+    for (int y = 0; y < canvas.Height(); ++y) {
+        for (int x = 0; x < canvas.Width(); ++x) {
+            const Rgb& c = canvas.At(x, y);
+            uint8_t* p = &pixels[(size_t(y) * canvas.Width() + x) * 4];
+            p[0] = Byte(c.b);
+            p[1] = Byte(c.g);
+            p[2] = Byte(c.r);
+            p[3] = c.r == key.r && c.g == key.g && c.b == key.b ? 0 : 255;
+        }
+    }
+    zuTargaHeader header;
+    header.imageType = 2;
+    header.width = uint16_t(canvas.Width());
+    header.height = uint16_t(canvas.Height());
+    header.pixelDepth = 32;
+    header.descriptor = 8;
+    return WriteBytes(file, EncodeTarga(header, pixels.data(), pixels.size(), false, true));
+}
+
+// A radar icon: a small mark in its colour with a dark rim.
+Canvas RadarMark(uint32_t color, bool round) {
+    Canvas c(8, 8);
+    if (round) {
+        c.Disc(4, 4, 3.5f, Hex(0x101010));
+        c.Disc(4, 4, 2.5f, Hex(color));
+    } else {
+        c.Rect(0, 0, 7, 7, Hex(0x101010));
+        c.Rect(1, 1, 6, 6, Hex(color));
+    }
+    return c;
+}
+
+// A catalogue picture: the thing's colour as a block on a sky, its name on a
+// strip along the bottom.
+Canvas CatalogueIcon(const std::string& words, uint32_t sky, uint32_t body) {
+    Canvas c(64, 64);
+    c.VerticalGradient(Hex(sky), Mix(Hex(sky), Hex(0x000000), 0.4f), 0, 64);
+    c.Hills(44, 3, 40, 0.5f, Hex(0x6f8a4a), Hex(0x3e5230));
+    c.Rect(14, 18, 49, 42, Mix(Hex(body), Hex(0x000000), 0.35f));
+    c.Rect(16, 20, 47, 40, Hex(body));
+    c.Rect(0, 50, 63, 63, Hex(0x161c25), 0.85f);
+    const float x = std::floor((64 - Canvas::TextWidth(words, 1)) / 2);
+    c.Text(words, x, 53, 1, Hex(0xf6ecd0));
+    return c;
+}
+
+}  // namespace
+
+bool WriteHudPictures(const std::filesystem::path& content) {
+    const std::filesystem::path hud = content / "ui" / "qor_hud";
+    bool ok = WriteBmp(RadarMark(0xd08a3a, false), hud / "radar_structure.bmp") &&
+              WriteBmp(RadarMark(0xf2d040, false), hud / "radar_vehicle.bmp") &&
+              WriteBmp(RadarMark(0x5ab0f0, true), hud / "radar_person.bmp") &&
+              WriteBmp(RadarMark(0x50e070, true), content / "ui" / "hud" / "radar_attachment_ok.bmp");
+
+    // The view rectangle: a thin white frame, clear inside.
+    Canvas frame(64, 64);
+    frame.Rect(0, 0, 63, 1, Hex(0xffffff));
+    frame.Rect(0, 62, 63, 63, Hex(0xffffff));
+    frame.Rect(0, 0, 1, 63, Hex(0xffffff));
+    frame.Rect(62, 0, 63, 63, Hex(0xffffff));
+    ok = ok && WriteKeyedTga(frame, Hex(0x000000), hud / "radar_rectangle.tga");
+
+    // The camera button's eye, plain and lit.
+    for (const auto& [file, tone] : {std::pair{"camera_btn_eye_up.tga", 0x3a4a60u}, {"camera_btn_eye_over.tga", 0x56709au}}) {
+        Canvas eye(52, 24);
+        eye.VerticalGradient(Hex(tone), Mix(Hex(tone), Hex(0x000000), 0.4f), 0, 24);
+        eye.Disc(26, 12, 9, Hex(0xf6ecd0));
+        eye.Disc(26, 12, 5, Hex(0x3070b0));
+        eye.Disc(26, 12, 2.5f, Hex(0x101010));
+        ok = ok && WriteTga(eye, hud / file);
+    }
+
+    const struct {
+        const char* file;
+        const char* words;
+        uint32_t sky, body;
+    } icons[] = {
+        {"laborer.tga", "LABORER", 0x6f9fd0, 0xd0a060},    {"operator.tga", "OPERATOR", 0x6f9fd0, 0xe0c040},
+        {"foreman.tga", "FOREMAN", 0x6f9fd0, 0xf0f0f0},    {"dozer.tga", "DOZER", 0x8fb0d0, 0xf0b020},
+        {"excavator.tga", "EXCAVATOR", 0x8fb0d0, 0xe89a20}, {"grader.tga", "GRADER", 0x8fb0d0, 0xd8c030},
+        {"loader.tga", "LOADER", 0x8fb0d0, 0xe0a838},      {"paver.tga", "PAVER", 0x8fb0d0, 0x909090},
+        {"truck.tga", "TRUCK", 0x8fb0d0, 0xc04830},        {"pickup.tga", "PICKUP", 0x8fb0d0, 0x3060a0},
+        {"bench.tga", "BENCH", 0x9fc0a0, 0x8a5a3a},        {"tent.tga", "TENT", 0x9fc0a0, 0xe0d8c0},
+        {"toolshed.tga", "SHED", 0xa0b8d0, 0x9a7048},      {"track.tga", "TRACK", 0xa0b8d0, 0x505058},
+    };
+    for (const auto& icon : icons)
+        ok = ok && WriteTga(CatalogueIcon(icon.words, icon.sky, icon.body), hud / "icons" / icon.file);
+    return ok;
+}

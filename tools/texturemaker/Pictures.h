@@ -21,3 +21,11 @@ bool WriteEventPictures(const std::filesystem::path& content);
 // "_C" (16 x 16), the thumbs "UI_ScrollSlider_N" and "UI_ScrollHSlider_N"
 // and the track tiles "UI_ScrollBack" and "UI_ScrollHBack".
 bool WriteScrollPictures(const std::filesystem::path& content);
+
+// The HUD's pictures: the radar icons "ui/qor_hud/radar_structure.bmp",
+// "radar_vehicle.bmp", "radar_person.bmp" and
+// "ui/hud/radar_attachment_ok.bmp", the view rectangle
+// "ui/qor_hud/radar_rectangle.tga", the camera button's eye
+// "camera_btn_eye_up.tga" and "_over.tga", and the catalogue icons under
+// "ui/qor_hud/icons/".
+bool WriteHudPictures(const std::filesystem::path& content);

@@ -18,6 +18,7 @@
 #include "gui/layout/ListBox.h"
 #include "gui/Properties.h"
 #include "tools/uilayouts/Dialogs.h"
+#include "tools/uilayouts/HudLayouts.h"
 #include "tools/uilayouts/Kit.h"
 
 #include <cctype>
@@ -169,7 +170,7 @@ void HudPanels(guiWindow& window) {
     all->AddChild(LabelledButton("project plan", "Plan", 112, 272, 48, 24), nullptr);
     all->AddChild(LabelledButton("employee btn", "Hire", 8, 304, 72, 24), nullptr);
     all->AddChild(LabelledButton("equipment btn", "Lease", 88, 304, 72, 24), nullptr);
-    all->AddChild(Group("Selection Group", guiVector(600, 420), guiVector(192, 172)), nullptr);
+    all->AddChild(Group("Selection Group", guiVector(4, 424), guiVector(162, 172)), nullptr);
 
     // The camera buttons slide up out of sight in a narrow frame.
     guiGroup* cameraFrame = Group("camera frame", guiVector(740, 60), guiVector(0, 200));
@@ -295,11 +296,7 @@ guiGlyph* LineText(const char* name, const char* font, float x, float y, float w
 // A titled panel as the game windows share it.
 void TitledPanel(guiWindow& window, const char* title) {
     window.AddChild(Background(kSlate), nullptr);
-    guiImageParams band;
-    band.size = guiVector(guiCoord(1, COORD_FRACTION), guiCoord(28, COORD_PIXELS));
-    band.foreColor = kBand;
-    window.AddChild(new guiImage(band), nullptr);
-    window.AddChild(CentredText("caption", title, "bar16m", 0, 28, zuColor(1, 0.9f, 0.5f, 1)), nullptr);
+    CaptionBand(window, "caption", title);
 }
 
 // The info window: one catalogue item's title, cost, picture and two
@@ -440,7 +437,8 @@ bool GameLayouts(const std::filesystem::path& ui) {
                {"qor_hint.zub", HintLayout},
                {"qor_business_report.zub", BusinessReportLayout},
                {"qor_options.zub", OptionsWindowLayouts}};
-    bool ok = MainMenuLayout(ui / "qor_main.zub") && InspectorTextCellLayout(ui / "qor_inspector_text_cell.zub");
+    bool ok = MainMenuLayout(ui / "qor_main.zub") && InspectorTextCellLayout(ui / "qor_inspector_text_cell.zub") &&
+              HudPanelLayouts(ui);
     for (const GameWindowRow& row : GetGameWindowTable()) {
         const std::string file = ContentFileName(row.layoutFile);
         if (row.panelTitle) {
