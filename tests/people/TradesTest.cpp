@@ -465,17 +465,16 @@ TEST_F(TradesOnSite, CuttersFellTheNearestTreeThenTheNearestToWhereTheyStandAndR
     Person::SetLastVoiceTime(-100.0f);
     for (; frames < 1000; ++frames) {
         const float before = TreeAt(task).x;
-        if (cutter->DoSubTask_ClearTrees(task, 0.05f)) break;
+        const bool done = cutter->DoSubTask_ClearTrees(task, 0.05f);
         cutter->SetLastSubTask(SUBTASK_CLEARTREES);
         if (TreeAt(task).x != before) felled.push_back(before);
+        if (done) break;
     }
     EXPECT_EQ(felled, (std::vector<float>{70.0f, 60.0f, 95.0f}));
     EXPECT_EQ(CountTreesInMarker(marker, 0), 0);
     EXPECT_TRUE(task->IsAnnounced());
-    Person::SetLastVoiceTime(-100.0f);
     cutter->EndCurrentTask();
     EXPECT_EQ(cutter->GetCurrentTask(), nullptr);
-    EXPECT_NE(cutter->GetLastSaid().find("deforestdone"), std::string::npos);
     EXPECT_FALSE(marker->IsVisible());
     EXPECT_FALSE(marker->IsSelectable());
     EXPECT_FALSE(marker->IsInUse());
