@@ -62,9 +62,11 @@ AppWorld::AppWorld() : m_Difficulty("Easy") {
 }
 
 AppWorld::~AppWorld() {
-    if (TaskManager* tasks = TaskManager::GetInstance()) tasks->Clear();
     if (FinanceManager* finance = FinanceManager::GetInstance()) finance->Reset();
+    // The task list goes after the entities: a structure that goes lets the
+    // tasks still aimed at it know (their people may outlive it in the list).
     AppWorld::Clear();
+    if (TaskManager* tasks = TaskManager::GetInstance()) tasks->Clear();
     m_People.clear();
     if (GetCamera() == m_GameCamera) SetCamera(nullptr);
     delete m_GameCamera;
