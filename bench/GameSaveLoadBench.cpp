@@ -17,7 +17,10 @@
 #include "gui/GUIManager.h"
 #include "platform/d3d9/D3D9Config.h"
 #include "platform/win32/Win32.h"
+#include "screens/FrontEndWindows.h"
 #include "screens/GameWindows.h"
+#include "screens/PlayerWindows.h"
+#include "screens/ProjectWindows.h"
 
 #include <benchmark/benchmark.h>
 

@@ -93,6 +93,13 @@ bool EntityPathMover::SetPath(EntityPath* path) {
     return true;
 }
 
+void EntityPathMover::SkipToNextNode() {
+    ++m_CurrentNode;
+    m_GoalPosition = m_Path && m_CurrentNode >= 0 && m_CurrentNode < m_Path->GetNodeCount()
+                         ? m_Path->GetNode(m_CurrentNode).position
+                         : D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+}
+
 void EntityPathMover::ClearPath() {
     delete m_Path;
     m_Path = nullptr;

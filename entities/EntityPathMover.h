@@ -30,6 +30,9 @@ public:
     // True without a route and on its last node, even before reaching it.
     virtual bool IsPathFinished();
 
+    // Moves on to the next node of the route at once; past the last node the
+    // target becomes the origin.
+    void SkipToNextNode();
     // Takes the route over; false (and nothing changed) for null.
     bool SetPath(EntityPath* path);
     EntityPath* GetPath() const { return m_Path; }

@@ -1,4 +1,5 @@
 #include "game/Game.h"
+#include "game/GameWindowTable.h"
 
 #include "framework/CrashHandler.h"
 #include "framework/FileIO.h"
@@ -18,7 +19,6 @@
 #include "gui/Layer.h"
 #include "people/NameGenerator.h"
 #include "platform/d3d9/D3D9.h"
-#include "screens/GameWindows.h"
 #include "game/InventoryObject.h"
 #include "terrain/DraggableDecalManager.h"
 
@@ -118,7 +118,8 @@ bool Game::Init(const char*) {
     gui->CreateMessageBox("UI/qor_messagebox.zub");
     gui->CreateTooltipWindow("UI/qor_tooltip.zub");
 
-    MainWindow* mainMenu = new MainWindow("ui/qor_main.zub");
+    const GameWindowRow* menuRow = FindGameWindowRow("main menu");
+    guiWindow* mainMenu = menuRow ? menuRow->make(menuRow->layoutFile) : new guiWindow("ui/qor_main.zub");
     gui->AddWindow(mainMenu);
     gui->CloseWindow(mainMenu, 1);
     // A main menu file that cannot be read would leave the player an empty
@@ -130,11 +131,15 @@ bool Game::Init(const char*) {
         RequestQuit();
     }
 
-    m_DebugWindow = new DebugWindow();
-    gui->AddWindow(m_DebugWindow);
-    if (guiLayer* layer = m_DebugWindow->GetGuiLayer()) layer->SetRenderOrder(75);
-    m_ProfilerWindow = new ProfilerWindow();
-    gui->AddWindow(m_ProfilerWindow);
+    if (const GameWindowRow* console = FindGameWindowRow("debug window")) {
+        m_DebugWindow = console->make(console->layoutFile);
+        gui->AddWindow(m_DebugWindow);
+        if (guiLayer* layer = m_DebugWindow->GetGuiLayer()) layer->SetRenderOrder(75);
+    }
+    if (const GameWindowRow* profiler = FindGameWindowRow("profiler window")) {
+        m_ProfilerWindow = profiler->make(profiler->layoutFile);
+        gui->AddWindow(m_ProfilerWindow);
+    }
     advanceSplash();
 
     SetActivationCallback([this](bool inactive) { SetAppPauseState(inactive); });
@@ -206,7 +211,7 @@ DisplayMode Game::GetDisplayMode(const D3DDISPLAYMODE& mode) {
 }
 
 void Game::SetMessageText(const char* text) {
-    if (m_DebugWindow) m_DebugWindow->SetText(text ? text : "");
+    if (m_DebugWindow) SetConsoleText(m_DebugWindow, text ? text : "");
 }
 
 void Game::DetectShaderSupport() {

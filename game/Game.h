@@ -13,12 +13,10 @@
 #include <string>
 #include <vector>
 
-class DebugWindow;
 class GameEntity;
 class GrooveSequence;
 class guiWindow;
 class InventoryObject;
-class ProfilerWindow;
 class Worker;
 class zuBillboard;
 class zuGraphicsManager;
@@ -157,8 +155,8 @@ public:
     zuGraphicsManager* GetGraphicsManager() const { return m_GraphicsManager; }
     zuSoundManager* GetSoundManager() const { return m_SoundManager; }
     zuProfiler* GetProfiler() const { return m_Profiler.get(); }
-    DebugWindow* GetDebugWindow() const { return m_DebugWindow; }
-    ProfilerWindow* GetProfilerWindow() const { return m_ProfilerWindow; }
+    guiWindow* GetDebugWindow() const { return m_DebugWindow; }
+    guiWindow* GetProfilerWindow() const { return m_ProfilerWindow; }
 
     void SetShowHints(bool show) { m_ShowHints = show; }
     bool GetShowHints() const { return m_ShowHints; }
@@ -242,6 +240,11 @@ public:
     static int CheckSaveName(const std::string& name);
     // The folder of a player's saved games: "Data/Players/<player>/".
     static std::string GetPlayerFolder(const std::string& player);
+    // The one folder of every profile and save folder, "Data/Players/"; the
+    // other spellings the game uses name the same folder.
+    static std::string GetPlayersFolder() { return "Data/Players/"; }
+    // A player's profile: "Data/Players/<player>.xml".
+    static std::string GetPlayerProfile(const std::string& player) { return GetPlayersFolder() + player + ".xml"; }
     // The scenario's name (the world's without one), ",  Day " and the day
     // of the game year.
     std::string GetDefaultSaveName() const;
@@ -294,8 +297,8 @@ private:
     zuBillboard* m_SplashBillboard = nullptr;
     bool m_QuitRequested = false;
     bool m_Paused = false;
-    DebugWindow* m_DebugWindow = nullptr;
-    ProfilerWindow* m_ProfilerWindow = nullptr;
+    guiWindow* m_DebugWindow = nullptr;
+    guiWindow* m_ProfilerWindow = nullptr;
     bool m_Console = true;
     std::vector<DisplayMode> m_DisplayModes;
     std::list<InventoryObject*> m_EmployeeOrders;

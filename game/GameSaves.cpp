@@ -13,12 +13,12 @@
 #include "game/GameCamera.h"
 #include "game/GameWindowTable.h"
 #include "game/HudPort.h"
+#include "game/PlayerViews.h"
 #include "game/Scenario.h"
 #include "graphics/GraphicsManager.h"
 #include "gui/GUIManager.h"
 #include "platform/win32/FileSystem.h"
 #include "platform/win32/Win32.h"
-#include "screens/SaveGameWindows.h"
 #include "terrain/DraggableDecalManager.h"
 #include "terrain/Terrain.h"
 #include "world/SpawnPoint.h"
@@ -98,7 +98,7 @@ int Game::CheckSaveName(const std::string& name) {
     return SAVE_NAME_VALID;
 }
 
-std::string Game::GetPlayerFolder(const std::string& player) { return "Data/Players/" + player + "/"; }
+std::string Game::GetPlayerFolder(const std::string& player) { return GetPlayersFolder() + player + "/"; }
 
 std::string Game::GetDefaultSaveName() const {
     const AppWorld* world = dynamic_cast<const AppWorld*>(GetWorld());
@@ -111,7 +111,7 @@ bool Game::DoSaveGame(bool saveState) {
     zuLogScope scope("Game::DoSaveGame");
     const std::string folder = GetPlayerFolder(m_PlayerName);
     GUIManager* gui = GUIManager::GetInstance();
-    SaveGameWindow* window = FindGameWindow<SaveGameWindow>();
+    SaveGameView* window = FindGameWindow<SaveGameView>();
     if (window) {
         window->SetFolder(folder);
         window->SetShowPaths(false);
@@ -122,7 +122,7 @@ bool Game::DoSaveGame(bool saveState) {
     // Whatever way the flow ends, the game goes on as it was before.
     const bool wasPaused = m_Paused;
     SetAppPauseState(true);
-    const int result = window ? gui->DoModal(window, true) : 0;
+    const int result = window ? gui->DoModal(dynamic_cast<guiWindow*>(window), true) : 0;
     if (result == GUI_RESULT_OK) {
         const std::string name = window->GetFileName();
         const int check = CheckSaveName(name);
@@ -267,10 +267,11 @@ bool Game::LoadGame(const std::string& path) {
 bool Game::DoLoadGame(int) {
     zuLogScope scope("Game::DoLoadGame");
     GUIManager* gui = GUIManager::GetInstance();
-    LoadGameWindow* window = FindGameWindow<LoadGameWindow>();
+    LoadGameView* window = FindGameWindow<LoadGameView>();
+    guiWindow* loadWindow = dynamic_cast<guiWindow*>(window);
     const bool wasPaused = m_Paused;
     SetAppPauseState(true);
-    if (!window || gui->DoModal(window, true) != GUI_RESULT_OK) {
+    if (!loadWindow || gui->DoModal(loadWindow, true) != GUI_RESULT_OK) {
         g_Log.Log("No game was loaded.");
         SetAppPauseState(wasPaused);
         return false;
@@ -299,10 +300,11 @@ bool Game::DoLoadGame(int) {
         return false;
     }
     SetGameType(player == kFreePlayPlayer ? GAMETYPE_FREEPLAY : GAMETYPE_CAREER);
-    if (PlayerStatusWindow* status = FindGameWindow<PlayerStatusWindow>()) {
+    if (PlayerStatusView* status = FindGameWindow<PlayerStatusView>()) {
         status->SetPlayer(player);
-        gui->SwitchWindows(status, window, GUI_RESULT_OK, false);
-        gui->BringToFront(status);
+        guiWindow* statusWindow = dynamic_cast<guiWindow*>(status);
+        gui->SwitchWindows(statusWindow, loadWindow, GUI_RESULT_OK, false);
+        gui->BringToFront(statusWindow);
     }
     g_Log.Log("Game Loaded.");
     return true;

@@ -78,6 +78,7 @@ void Game::EndSplash() {
 void Game::CreateWindows() {
     GUIManager* gui = GUIManager::GetInstance();
     for (const GameWindowRow& row : GetGameWindowTable()) {
+        if (row.early) continue;
         guiWindow* window = row.make(row.layoutFile);
         gui->AddWindow(window);
         gui->CloseWindow(window, 1);

@@ -25,10 +25,17 @@ struct GameWindowRow {
     // tool draws the window's own layout.
     const char* panelTitle;
     float panelWidth, panelHeight;
+    // Built by the application's start-up ahead of the preloaded windows
+    // (the main menu, the console and the profiler's window).
+    bool early = false;
 };
 
 // The rows, built with the game screens.
 const std::vector<GameWindowRow>& GetGameWindowTable();
+// The row of that window name (found without regard to case), or null.
+const GameWindowRow* FindGameWindowRow(const std::string& windowName);
+// The console shows the text (nothing for a window that is not the console).
+void SetConsoleText(guiWindow* console, const std::string& text);
 
 // The window of that class among the GUI's windows, or null.
 template <class W>

@@ -10,6 +10,7 @@
 #include "game/AppWorld.h"
 #include "game/FinanceManager.h"
 #include "game/RandomEventManager.h"
+#include "vehicles/MachineScenario.h"
 #include "world/SpawnPoint.h"
 
 #include <algorithm>
@@ -518,3 +519,33 @@ void Scenario::Save(TiXmlElement* parent, bool) {
         child->SetAttribute("target", info->GetTarget().c_str());
     }
 }
+
+// ---- what the machines ask of the active scenario ---------------------------------------
+
+namespace {
+
+Scenario* ActiveScenario(zuWorld* world) {
+    auto* app = dynamic_cast<AppWorld*>(world);
+    return app ? app->GetScenario() : nullptr;
+}
+
+struct MachineScenarioInstaller {
+    MachineScenarioInstaller() {
+        MachineScenario::Install(
+            [](zuWorld* world, const std::string& type, const std::string& vehicleClass) {
+                Scenario* scenario = ActiveScenario(world);
+                ScenarioGoal* info = scenario ? scenario->FindVehicleInfo(type, vehicleClass) : nullptr;
+                return info ? info->GetTarget() : std::string();
+            },
+            [](zuWorld* world, const std::string& type, const std::function<bool(const std::string&)>& accept) {
+                Scenario* scenario = ActiveScenario(world);
+                if (!scenario) return;
+                for (int i = 0; i < scenario->GetGoalCount(); ++i) {
+                    ScenarioGoal* goal = scenario->GetGoal(i);
+                    if (goal && goal->GetType() == type && accept(goal->GetClass())) goal->SetSubGoalCompletion(-1, 1.0f);
+                }
+            });
+    }
+} s_MachineScenarioInstaller;
+
+}  // namespace

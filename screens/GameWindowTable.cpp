@@ -7,7 +7,11 @@
 #include "screens/HintDlg.h"
 #include "screens/HudWindow.h"
 #include "screens/OptionsWindow.h"
-#include "screens/SaveGameWindows.h"
+#include "screens/FrontEndWindows.h"
+#include "screens/PlayerWindows.h"
+#include "screens/ProjectWindows.h"
+
+#include "framework/StringUtil.h"
 
 namespace {
 
@@ -15,6 +19,9 @@ template <class W>
 guiWindow* Make(const std::string& layoutFile) {
     return new W(layoutFile);
 }
+
+guiWindow* MakeConsole(const std::string&) { return new DebugWindow(); }
+guiWindow* MakeProfiler(const std::string&) { return new ProfilerWindow(); }
 
 guiWindow* MakeHud(const std::string& layoutFile) {
     GameHudWindow* hud = new GameHudWindow(layoutFile);
@@ -41,18 +48,29 @@ const std::vector<GameWindowRow>& GetGameWindowTable() {
           "total expended", "operating expense", "Waste1 Text", "Waste2 Text", "Waste3 Text", "Waste4 Text",
           "Waste5 Text", "events list", "ok", "first day", "last day", "next day", "prev day"},
          Make<BusinessReport>, false, false, nullptr, 0, 0},
-        {"UI/qor_project_intro.zub", "project intro", {}, Make<ProjectIntro>, false, false, "Project", 440, 300},
-        {"UI/qor_project_summary.zub", "project summary", {}, Make<ProjectSummary>, false, false, "Project Summary",
-         440, 300},
-        {"UI/qor_project_plan.zub", "project plan", {}, Make<ProjectPlan>, false, false, "Project Plan", 480, 360},
-        {"UI/qor_player_status.zub", "player status", {}, Make<PlayerStatusWindow>, false, false, "Player Status",
-         300, 220},
-        {"UI/QOR_SelectScenario.zub", "select scenario", {}, Make<ScenarioSelectWindow>, false, false,
-         "Select Scenario", 480, 360},
+        {"UI/qor_project_intro.zub", "project intro window",
+         {"Title", "location", "budget", "schedule", "description", "preview", "begin button", "main menu button"},
+         Make<ProjectIntro>, false, false, nullptr, 0, 0},
+        {"UI/qor_project_summary.zub", "project summary window",
+         {"Title", "location", "budget", "schedule", "description", "budget label", "schedule label",
+          "description label", "preview", "continue button"},
+         Make<ProjectSummary>, false, false, nullptr, 0, 0},
+        {"UI/qor_project_plan.zub", "project plan window",
+         {"Title", "location", "budget", "schedule", "description", "preview", "finished button"},
+         Make<ProjectPlan>, false, false, nullptr, 0, 0},
+        {"UI/qor_player_status.zub", "Player Status Window",
+         {"player name", "Levels Grid", "total profit", "total amount", "screenshot image", "player image",
+          "save list", "restart button", "continue button", "main menu button", "load button", "replay button"},
+         Make<PlayerStatusWindow>, false, false, nullptr, 0, 0},
+        {"UI/QOR_SelectScenario.zub", "ScenarioSelect window",
+         {"Scenario ListBox", "Preview Image", "Description", "title", "next button", "back button"},
+         Make<ScenarioSelectWindow>, false, false, nullptr, 0, 0},
         {"ui/qor_options.zub", "options window", {"ok button", "cancel button", "tab optiongroup", "content group"},
          Make<OptionsWindow>, false, false, nullptr, 0, 0},
-        {"UI/qor_newgame.zub", "new game", {}, Make<NewGameWindow>, false, false, "New Game", 400, 300},
-        {"UI/qor_loadgame.zub", "load game", {}, Make<LoadGameWindow>, false, true, "Load Game", 400, 300},
+        {"UI/qor_newgame.zub", "newGame Window", {"company name", "ok button", "cancel button"},
+         Make<NewGameWindow>, false, false, nullptr, 0, 0},
+        {"UI/qor_loadgame.zub", "Load Game Window", {"list", "ok button", "cancel button"}, Make<LoadGameWindow>,
+         false, true, nullptr, 0, 0},
         {"UI/qor_hud.zub",
          "gamehud window",
          {"meter0", "meter1", "meter2", "meter3", "meter4", "MessageList", "NextEmployee", "NextIdleEmployee",
@@ -67,12 +85,32 @@ const std::vector<GameWindowRow>& GetGameWindowTable() {
           "clock_caption"},
          MakeHud, true, false, nullptr, 0, 0},
         {"UI/qor_gamemenu.zub", "game menu", {}, Make<GameMenu>, false, true, "Game Menu", 240, 280},
-        {"UI/qor_savegame.zub", "save game", {}, Make<SaveGameWindow>, false, true, "Save Game", 400, 300},
+        {"UI/qor_savegame.zub", "Save Game Window", {"file list", "filename", "ok button", "cancel button"},
+         Make<SaveGameWindow>, false, true, nullptr, 0, 0},
         {"UI/qor_event.zub", "events window", {"image", "description", "title", "ok", "cancel"}, Make<EventWindow>,
          false, true, nullptr, 0, 0},
         {"UI/qor_loading.zub", "loading dialog", {"background image"}, Make<LoadingWindow>, false, true, nullptr, 0,
          0},
-        {"UI/qor_credits.zub", "credits window", {}, Make<CreditsWindow>, false, true, "Credits", 400, 300},
+        {"UI/qor_credits.zub", "credits window", {"Veldrin Grid", "Kestrune Grid", "ok button"},
+         Make<CreditsWindow>, false, true, nullptr, 0, 0},
+        // Built by the application's start-up ahead of the rest.
+        {"ui/qor_main.zub", "main menu",
+         {"freeplay button", "newgame button", "loadgame button", "options button", "credits button", "quit button"},
+         Make<MainWindow>, false, false, nullptr, 0, 0, true},
+        {"DebugWindow.zub", "debug window", {"OutputBox", "InputBox"}, MakeConsole, false, false, nullptr, 0, 0,
+         true},
+        {"ProfilerWindow.zub", "profiler window", {"profiler text"}, MakeProfiler, false, false, nullptr, 0, 0,
+         true},
     };
     return rows;
+}
+
+const GameWindowRow* FindGameWindowRow(const std::string& windowName) {
+    for (const GameWindowRow& row : GetGameWindowTable())
+        if (ToLower(row.windowName) == ToLower(windowName)) return &row;
+    return nullptr;
+}
+
+void SetConsoleText(guiWindow* console, const std::string& text) {
+    if (auto* window = dynamic_cast<DebugWindow*>(console)) window->SetOutputText(text);
 }

@@ -31,127 +31,6 @@
 #include <cstdarg>
 #include <cstdio>
 
-MainWindow::MainWindow(const std::string& layoutFile) : GameLayoutWindow(layoutFile) {
-    guiButton* quit = nullptr;
-    if (FindChild("quit button", &quit)) {
-        quit->SetOnClick([](bool) {
-            Game::GetInstance()->RequestQuit();
-            return true;
-        });
-    }
-    guiButton* freePlay = nullptr;
-    if (FindChild("free play button", &freePlay)) freePlay->SetOnClick([this](bool) { return StartSampleSite(); });
-}
-
-namespace {
-
-// The player of a free game.
-const char* const kFreePlayPlayer = "Free Play Construction Company";
-// The free-play scenario that the main menu's button starts.
-const char* const kFreePlayScenario = "Hollin Ridge Open Ground";
-// The site of a free game when no free-play scenario is listed.
-const char* const kSampleSite = "resources/worlds/samplesite.xml";
-
-// The application's HUD: its window and what the game tells it.
-struct HudInPlay {
-    guiWindow* window = nullptr;
-    HudPort* port = nullptr;
-};
-
-// A new game world on the map, playing the scenario (when there is one),
-// shown under the HUD; the world the game had is already gone.
-bool OpenJobSite(HudInPlay hud, const std::string& map, Scenario* scenario, int gameType, guiWindow* closing) {
-    Game* game = Game::GetInstance();
-    GUIManager* gui = GUIManager::GetInstance();
-    zuGraphicsManager* graphics = zuGraphicsManager::GetInstance();
-    if (!graphics || !hud.port) return false;
-
-    game->ShowLoadingDialog(true);
-    AppWorld* world = new AppWorld();
-    zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance();
-    if (decals) decals->SetWorld(world);
-    world->ResetPathManager();
-    world->LoadFile(map, false);
-    game->ShowLoadingDialog(false);
-    if (!world->GetTerrain() || world->GetTerrain()->GetVertexCount() == 0) {
-        if (decals && decals->GetWorld() == world) decals->SetWorld(nullptr);
-        delete world;
-        const std::string caption = scenario ? scenario->GetName() : std::string("Free Play");
-        gui->MessageBox("<text font bar16m color 1 1 1 1>The job site could not be loaded.", caption, 1, 1);
-        return false;
-    }
-    world->SetScenario(scenario);
-    // The map's own spawn point: without it the world would make a second
-    // one at the corner of the map on first demand.
-    auto* spawn = dynamic_cast<zuSpawnPoint*>(world->FindEntityByName("WorkerSpawnPoint"));
-    if (!spawn) g_Log.Log(0x501, "Unable to locate a spawn point in the world!");
-    world->SetWorkerSpawnPoint(spawn);
-    game->SetWorld(world);
-    game->SetGameType(gameType);
-    world->InitializeEntities();
-    graphics->AddTopLevelObject(world, true);
-    hud.port->SetWorld(world);
-    if (auto* own = dynamic_cast<HudWindow*>(hud.window)) own->SetupCamera();
-    hud.port->ActivateWorld(true, true);
-    gui->SwitchWindows(hud.window, closing, 1, false);
-    return true;
-}
-
-// The game world in progress goes, with what the HUD keeps of it; the
-// in-game HUD (none when the application shows none).
-HudInPlay LeaveCurrentWorld() {
-    Game* game = Game::GetInstance();
-    HudInPlay hud;
-    hud.port = GetHudPort();
-    if (hud.port) hud.window = game->GetHudWindow();
-    if (game->GetWorld() && hud.port) {
-        hud.port->ActivateWorld(false, false);
-        // The world took the application's HUD with it.
-        game->SetHudWindow(hud.window);
-    }
-    return hud;
-}
-
-}  // namespace
-
-bool BeginJob(int scenarioIndex, int gameType, guiWindow* closing) {
-    // The old world goes first: ending its game lists a fresh copy of the
-    // scenario it played, which may be the one asked for.
-    const HudInPlay hud = LeaveCurrentWorld();
-    ScenarioManager* scenarios = ScenarioManager::GetInstance();
-    const int count = scenarios ? scenarios->CountByGameType(0) : 0;
-    if (count == 0) {
-        g_Log.Log(0x501, "No Scenario found!");
-        return false;
-    }
-    if (scenarioIndex >= count) {
-        g_Log.Log("Tried to Load Scenario out of range, resetting to last scenario.");
-        scenarioIndex = count - 1;
-    }
-    Scenario* scenario = scenarios->FindByType(0, std::max(scenarioIndex, 0));
-    if (!scenario) return false;
-    return OpenJobSite(hud, scenario->GetMap(), scenario, gameType, closing);
-}
-
-bool MainWindow::StartSampleSite() {
-    // Stand-in until the profile screen exists: a free game belongs to the
-    // free-play company, whose folder takes its saves.
-    Game::GetInstance()->SetPlayerName(kFreePlayPlayer);
-    // The old world goes first: ending its game lists a fresh copy of the
-    // scenario it played, which may be the free-play one.
-    const HudInPlay hud = LeaveCurrentWorld();
-    ScenarioManager* scenarios = ScenarioManager::GetInstance();
-    Scenario* freePlay = scenarios ? scenarios->FindByName(kFreePlayScenario) : nullptr;
-    if (!freePlay) return OpenJobSite(hud, kSampleSite, nullptr, GAMETYPE_FREEPLAY, this);
-    // The free-play job is begun by name: its list number is for the career
-    // screens, and a wrong one must not start another job with its money.
-    const int number = freePlay->GetSubGameType();
-    if (number < 0 || number >= scenarios->CountByGameType(0) || scenarios->FindByType(0, number) != freePlay)
-        g_Log.Log("Scenario '%s' has subgametype %d, which is not its place in the scenario list.",
-                  kFreePlayScenario, number);
-    return OpenJobSite(hud, freePlay->GetMap(), freePlay, GAMETYPE_FREEPLAY, this);
-}
-
 GameHudWindow::GameHudWindow(const std::string& layoutFile) : HudWindow(layoutFile) {
     // Until a level makes the panels of its own, the queues are kept here.
     m_ManagementPanel = new ManagementPanel(false);
@@ -211,7 +90,7 @@ void GameHudWindow::UpdateTime(int force) {
         break;
     case DayVerdict::Won:
         g_Log.Log("Scenario Won!");
-        EndScenario(SCENARIO_RESULT_WON);
+        ShowProjectSummary(SCENARIO_RESULT_WON);
         break;
     case DayVerdict::RestartClock:
         world->SetSecondsPlayed(0.0f);
@@ -226,7 +105,7 @@ void GameHudWindow::UpdateTime(int force) {
         break;
     case DayVerdict::OverTime:
         g_Log.Log("Scenario Lost!");
-        EndScenario(SCENARIO_RESULT_OVER_TIME);
+        ShowProjectSummary(SCENARIO_RESULT_OVER_TIME);
         break;
     }
     float limit = state.limit;
@@ -323,7 +202,7 @@ void GameHudWindow::CheckDailyBudget() {
         }
         break;
     case BudgetVerdict::OverBudget:
-        EndScenario(SCENARIO_RESULT_OVER_BUDGET);
+        ShowProjectSummary(SCENARIO_RESULT_OVER_BUDGET);
         break;
     }
 }
@@ -459,10 +338,6 @@ void GameHudWindow::ActivateWorld(bool activate, bool populate) {
     }
     g_Log.Log("Activation complete.");
 }
-
-DebugWindow::DebugWindow() : guiWindow("debug window", guiVector(0, 0), guiVector(400, 100), 0) {}
-
-ProfilerWindow::ProfilerWindow() : guiWindow("profiler window", guiVector(0, 0), guiVector(400, 300), 0) {}
 
 void GameHudWindow::UpdateOrderList(const std::string& name) {
     int count = 0;

@@ -1,12 +1,10 @@
 // The game's windows as the application builds them at start-up (the window
 // table, game/GameWindowTable.h, lists them). Stand-in until the game screens
 // are built: each loads its layout and keeps the few calls the application
-// makes, showing nothing of its own; the main menu is ours, with a free-play
-// button and one that quits.
+// makes. The front end's windows have files of their own.
 #pragma once
 
 #include "graphics/Camera.h"
-#include "graphics/Profiler.h"
 #include "gui/Window.h"
 #include "entities/StructureInfo.h"
 #include "game/HudPort.h"
@@ -14,8 +12,7 @@
 #include "screens/EventWindow.h"
 #include "screens/HudPanels.h"
 #include "screens/HudWindow.h"
-#include "screens/InventoryObject.h"
-#include "screens/SaveGameWindows.h"
+#include "game/InventoryObject.h"
 #include "screens/SiteMarkerTool.h"
 #include "screens/StructurePlacer.h"
 
@@ -41,45 +38,6 @@ class zuWorld;
 class GameLayoutWindow : public guiWindow {
 public:
     explicit GameLayoutWindow(const std::string& layoutFile) : guiWindow(layoutFile) {}
-};
-
-class MainWindow : public GameLayoutWindow {
-public:
-    // Binds "quit button" to a quit request and "free play button" to a
-    // free game on the sample site.
-    explicit MainWindow(const std::string& layoutFile);
-    // Begins the free-play scenario, or, when none is listed, a game on the
-    // bare sample site; false (with a message) when the site cannot be loaded.
-    bool StartSampleSite();
-};
-
-// Beginning a job: the game world in progress goes, and a new one on the map
-// of the listed scenario at that index plays it, populated, under the HUD
-// (which takes the place of the closing window). An index past the list takes
-// the last scenario. False (with a message) when no scenario is listed or its
-// site cannot be loaded.
-bool BeginJob(int scenarioIndex, int gameType, guiWindow* closing = nullptr);
-
-// The debug console: one line of text the application can replace.
-class DebugWindow : public guiWindow {
-public:
-    DebugWindow();
-    void SetText(const std::string& text) { m_Text = text; }
-    const std::string& GetText() const { return m_Text; }
-
-private:
-    std::string m_Text;
-};
-
-// Where the profiler's report goes.
-class ProfilerWindow : public guiWindow, public zuProfilerDisplay {
-public:
-    ProfilerWindow();
-    void SetProfileText(const std::string& text) override { m_Text = text; }
-    const std::string& GetText() const { return m_Text; }
-
-private:
-    std::string m_Text;
 };
 
 // The in-game HUD, and what the simulation tells it (HudPort).
@@ -190,10 +148,10 @@ public:
     void ActivateWorld(bool activate, bool populate) override;
     // The init-data ids of the structure list, in its order.
     std::vector<std::string> GetStructureIDs() const;
-    // Ends the played scenario with a SCENARIO_RESULT_* value. Stand-in until
-    // the summary screen is built: the result is kept and the scenario's
-    // rules stop.
-    void EndScenario(int result) { m_ScenarioResult = result; }
+    // Ends the played scenario with a SCENARIO_RESULT_* value: the rules
+    // stop, the result goes into the player's profile and the summary
+    // replaces the HUD, the game paused.
+    void ShowProjectSummary(int result) override;
     // SCENARIO_PLAYING while the scenario is played.
     int GetScenarioResult() const { return m_ScenarioResult; }
     // Reads the HUD's hot-key actions.
@@ -395,13 +353,7 @@ private:
     public:                                                                     \
         explicit Name(const std::string& layoutFile) : GameLayoutWindow(layoutFile) {} \
     }
-GAME_PLACEHOLDER_WINDOW(ProjectIntro);
-GAME_PLACEHOLDER_WINDOW(ProjectSummary);
-GAME_PLACEHOLDER_WINDOW(ProjectPlan);
-GAME_PLACEHOLDER_WINDOW(ScenarioSelectWindow);
-GAME_PLACEHOLDER_WINDOW(NewGameWindow);
 GAME_PLACEHOLDER_WINDOW(GameMenu);
-GAME_PLACEHOLDER_WINDOW(CreditsWindow);
 // The wait, loading and saving dialog: one picture the game swaps.
 GAME_PLACEHOLDER_WINDOW(LoadingWindow);
 #undef GAME_PLACEHOLDER_WINDOW

@@ -184,17 +184,105 @@ private:
     std::vector<VehicleTread*> m_Treads;
 };
 
-// Stand-in until the construction machines are built: only what the game's
-// order delivery calls.
+class DustEmitter;
+class TerrainMarker;
+struct zuBoundingVolume;
+
+// A leased construction machine: its hire description, an engine that powers
+// up and down with its operator, dirt models on its bones, dust while it
+// works, and the pieces its job routines share (refusal, ignore area, corner
+// routes, start corner, base height, flattening, end of job).
 class EntityVehicle_Construction : public EntityVehicle {
 public:
+    enum { POWER_OFF = 0, POWER_STARTING = 1, POWER_RUNNING = 2, POWER_STOPPING = 3 };
+    static const char* const kTooManyMessage;  // "Can't do it. Too many people on that job already..."
+
+    EntityVehicle_Construction();
+    ~EntityVehicle_Construction() override;
+    const zuTypeInfo* GetTypeInfo() const override { return &s_TypeInfo; }
+
+    void Load(TiXmlElement* element) override;
+    void Save(TiXmlElement* element) override;
+    void LoadState(TiXmlElement* element) override;
+    void SaveState(TiXmlElement* element) override;
+    void Initialize() override;
+    void Update(float seconds) override;
+    bool CanDoTask(int) override { return false; }
+    bool DoTaskStep(GameTask*, float, float) override { return false; }
+    void SeatPerson(Person* person) override;
+    void UnseatPerson(Person* person) override;
+    void EndJob() override;
+
+    virtual void AttachDirtModels();
+    virtual void SetEngineOn(bool) {}
+    virtual void SetDustEmitters(bool on);
+    virtual void UpdateSmokeEmitters(float) {}
+    virtual void UpdateDustEmitters(float seconds);
+    virtual void ClearPileEntities();
+    virtual void RemoveDustEmitters();
+
     // The engine comes on when a driver gets in and goes off when he leaves.
-    virtual void PowerUp() {}
-    virtual void PowerDown() {}
+    void PowerUp();
+    void PowerDown();
+    int GetPowerState() const { return m_PowerState; }
+
+    // The mean terrain height over the marker's cells becomes the base height.
+    void ComputeBaseHeight(GameTask* task);
+    float GetBaseHeight() const { return m_BaseHeight; }
+    void SetBaseHeight(float height) { m_BaseHeight = height; }
+    // Flattens the two-corner box to the base height plus the offset.
+    void FlattenToBase(float offset, const D3DXVECTOR3* box);
+    // Other machines of this class whose rider works the marker.
+    int CountMachinesOnMarker(TerrainMarker* marker);
+    EntityVehicle_Construction* FindPartnerOnMarker(TerrainMarker* marker);
+    // The corner a machine's pass starts from; a partner starts opposite.
+    virtual void GetStartFlags(bool& left, bool& lower) const { left = lower = false; }
+
     // Seconds until a leased machine arrives.
     float GetTimeToSpawn() const { return m_TimeToSpawn; }
     void SetTimeToSpawn(float seconds) { m_TimeToSpawn = seconds; }
+    const std::string& GetShortDescription() const { return m_ShortDesc; }
+    const std::string& GetPreviewIcon() const { return m_PreviewIcon; }
+    const std::string& GetPowerUpClip() const { return m_PowerUpAnim; }
+    const std::string& GetPowerDownClip() const { return m_PowerDownAnim; }
+    void SetPowerClips(const std::string& up, const std::string& down) { m_PowerUpAnim = up, m_PowerDownAnim = down; }
+    int GetJobStage() const { return m_Stage; }
+    void SetJobStage(int stage) { m_Stage = stage; }
+    float GetJobTime() const { return m_ElapsedTime; }
+    bool HasReceivedHudUpdate() const { return m_ReceivedHudUpdate; }
+    void SetReceivedHudUpdate(bool received) { m_ReceivedHudUpdate = received; }
+    const std::vector<DustEmitter*>& GetDustEmitters() const { return m_DustEmitters; }
+    const std::vector<zuModel*>& GetDirtModels() const { return m_DirtModels; }
+    void SetDirtPileModel(const std::string& file) { m_DirtPileModel = file; }
 
-private:
+    static zuTypeInfo s_TypeInfo;
+
+protected:
+    // The shared planning: four routes to the corners (0 low x low z, 1 high
+    // x low z, 2 high x high z, 3 low x high z), the start corner chosen and
+    // the route taken; null (and no route kept) when none was found.
+    EntityPath* PlanCornerRoutes(TerrainMarker* marker, const D3DXVECTOR3 corners[4], const zuBoundingVolume& markerBox,
+                                 bool& startLeft, bool& startLower, bool partnerFlags);
+
+    std::string m_ShortDesc;
     float m_TimeToSpawn = 5.0f;
+    std::string m_PreviewIcon = "ui/icons/example_machine.bmp";
+    bool m_ReceivedHudUpdate = false;
+    float m_BaseHeight = 0.0f;
+    float m_ElapsedTime = 0.0f;
+    int m_Stage = 0;
+    float m_DustRateBase = 0.5f;
+    float m_DustRateSpread = 2.0f;
+    float m_DustParticleSize = 0.1f;
+    float m_DustParticleGrowth = 2.5f;
+    float m_DustParticleLifetime = 3.0f;
+    std::vector<zuEntity*> m_PileEntities;
+    std::vector<DustEmitter*> m_DustEmitters;
+    std::vector<float> m_DustSpeeds;
+    int m_PowerState = POWER_OFF;
+    std::string m_PowerUpAnim;
+    std::string m_PowerDownAnim;
+    std::string m_DirtPileModel;
+    std::vector<zuModel*> m_DirtModels;
+    float m_DirtModelBaseScale = 1.0f;
 };

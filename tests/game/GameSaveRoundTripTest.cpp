@@ -11,6 +11,7 @@
 #include "framework/Random.h"
 #include "game/Scenario.h"
 #include "screens/StructurePlacer.h"
+#include "screens/FrontEndWindows.h"
 #include "screens/GameWindows.h"
 #include "tests/common/TestSupport.h"
 #include "terrain/Terrain.h"

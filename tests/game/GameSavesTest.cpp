@@ -15,7 +15,11 @@
 #include "terrain/Terrain.h"
 #include "platform/d3d9/D3D9Config.h"
 #include "platform/gdi/Gdi.h"
+#include "gui/layout/ListBox.h"
+#include "screens/FrontEndWindows.h"
 #include "screens/GameWindows.h"
+#include "screens/PlayerWindows.h"
+#include "screens/ProjectWindows.h"
 #include "tests/common/SingletonSlot.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/TestWindow.h"
@@ -57,9 +61,10 @@ protected:
         graphics->Initialize(nullptr, nullptr, nullptr, false);
         gui = std::make_unique<GUIManager>();
         fs::create_directories("resources/worlds");
-        saveWindow = Add(new SaveGameWindow("UI/qor_savegame.zub"));
-        loadWindow = Add(new LoadGameWindow("UI/qor_loadgame.zub"));
-        statusWindow = Add(new PlayerStatusWindow("UI/qor_player_status.zub"));
+        // The game's own windows, with their lists and name box.
+        saveWindow = Add(new SaveGameWindow(GAME_CONTENT_DIR "/ui/qor_savegame.zub"));
+        loadWindow = Add(new LoadGameWindow(GAME_CONTENT_DIR "/ui/qor_loadgame.zub"));
+        statusWindow = Add(new PlayerStatusWindow(GAME_CONTENT_DIR "/ui/qor_player_status.zub"));
         hud = Add(new GameHudWindow("UI/qor_hud.zub"));
         game.SetHudWindow(hud);
         game.SetPlayerName("Bob");
@@ -99,8 +104,15 @@ protected:
             return true;
         }
         if (loadWindow->IsVisible()) {
-            loadWindow->SetSelectedPlayer(loadPlayer);
-            gui->CloseWindow(loadWindow, loadResult);
+            guiListBox* list = loadWindow->GetPlayerList();
+            if (!list) return false;
+            list->Clear();
+            if (!loadPlayer.empty()) list->AddItem(loadPlayer, zu::any());
+            list->SelectByText(loadPlayer);
+            if (loadResult == GUI_RESULT_OK)
+                loadWindow->OnSelectPlayer();
+            else
+                gui->CloseWindow(loadWindow, loadResult);
             return true;
         }
         return false;
@@ -428,6 +440,8 @@ TEST_F(GameSaves, ChoosingAPlayerSetsTheGameTypeAndShowsThePlayersStatus) {
     } cases[] = {{"Free Play Construction Company", GAMETYPE_FREEPLAY}, {"Bob", GAMETYPE_CAREER}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.player);
+        // The status window shows the player's profile.
+        ASSERT_TRUE(WritePlayerProfile(Game::GetPlayerProfile(c.player)));
         LogCapture log;
         game.SetGameType(GAMETYPE_MENUS);
         loadPlayer = c.player;

@@ -126,7 +126,7 @@ wait-frames 2
 # the pointer to the top left corner, then to the middle of the quit button
 mouse-move -4000 -4000
 wait-frames 2
-mouse-move 400 400
+mouse-move 400 490
 wait-frames 2
 mouse-down 0
 wait-frames 2

@@ -70,7 +70,8 @@ protected:
 TEST_F(PeopleRoundTrip, ThreePeopleWalkAcrossTheSiteThroughASaveAndALoad) {
     SeedRandom(7);
     NewGame();
-    ASSERT_TRUE(menu->StartSampleSite());
+    game->SetPlayerName(kFreePlayPlayer);
+    ASSERT_TRUE(BeginJob(3, GAMETYPE_FREEPLAY, menu));
     auto* world = dynamic_cast<AppWorld*>(game->GetWorld());
     ASSERT_NE(world, nullptr);
     PersonSpawnPoint* spawn = world->GetPersonSpawnPoint();

@@ -12,7 +12,10 @@
 #include "graphics/GraphicsManager.h"
 #include "gui/GUIManager.h"
 #include "platform/d3d9/D3D9Config.h"
+#include "screens/FrontEndWindows.h"
 #include "screens/GameWindows.h"
+#include "screens/PlayerWindows.h"
+#include "screens/ProjectWindows.h"
 #include "tests/common/SingletonSlot.h"
 #include "tests/common/TestSupport.h"
 

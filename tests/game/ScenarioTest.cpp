@@ -17,7 +17,10 @@
 #include "graphics/GraphicsManager.h"
 #include "models/ModelManager.h"
 #include "platform/d3d9/D3D9Config.h"
+#include "screens/FrontEndWindows.h"
 #include "screens/GameWindows.h"
+#include "screens/PlayerWindows.h"
+#include "screens/ProjectWindows.h"
 #include "tests/common/TestSupport.h"
 #include "tests/framework/FrameworkTestSupport.h"
 #include "world/SpawnPoint.h"
@@ -776,46 +779,6 @@ TEST_F(ScenarioJobs, ABeginningJobPlaysTheListedScenarioOnItsSite) {
                     static_cast<float>(scenarios->FindByType(0, 0)->GetStartingMoney()));
 }
 
-// The main menu's free game always plays the free-play job, with its money,
-// under the free-play company, whatever list number its file gives it; a
-// wrong number is logged.
-TEST_F(ScenarioJobs, FreePlayBeginsTheFreePlayJobWhateverItsListNumber) {
-    const std::string previousPlayer = game->GetPlayerName();
-    const std::string text = ReadFileText("data/scenarios/hollin_ridge_open.xml");
-    const struct {
-        const char* name;
-        const char* subgametype;
-        bool logged;
-    } cases[] = {{"its own", "3", false}, {"a career job's", "0", true}, {"none", "-1", true}, {"past the list", "99", true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string changed = text;
-        const std::string own = "<subgametype>3</subgametype>";
-        changed.replace(changed.find(own), own.size(), std::string("<subgametype>") + c.subgametype + "</subgametype>");
-        TiXmlDocument document;
-        document.Parse(changed.c_str());
-        auto* freePlay = new Scenario();
-        ASSERT_TRUE(freePlay->ParseXML(document.RootElement(), false));
-        scenarios->ReplaceScenario(freePlay);
-        game->SetPlayerName("");
-        MainWindow menu("");
-        LogCapture log;
-        ASSERT_TRUE(menu.StartSampleSite()) << log.Text();
-        ASSERT_NE(World(), nullptr);
-        Scenario* played = World()->GetScenario();
-        ASSERT_NE(played, nullptr);
-        EXPECT_EQ(played->GetName(), "Hollin Ridge Open Ground");
-        EXPECT_EQ(game->GetGameType(), GAMETYPE_FREEPLAY);
-        EXPECT_EQ(game->GetPlayerName(), "Free Play Construction Company");
-        EXPECT_FLOAT_EQ(FinanceManager::GetInstance()->GetBalance(), static_cast<float>(played->GetStartingMoney()));
-        EXPECT_EQ(log.Text().find("which is not its place in the scenario list") != std::string::npos, c.logged)
-            << log.Text();
-        hud.ActivateWorld(false, false);
-        game->SetHudWindow(&hud);
-    }
-    game->SetPlayerName(previousPlayer);
-}
-
 TEST_F(ScenarioJobs, FreePlayOffersEachStructureOfEveryJobOnceWhereFirstListed) {
     // The first career job lists a structure with no init data, then the
     // track piece; the others list the tool shed as well.
@@ -829,8 +792,7 @@ TEST_F(ScenarioJobs, FreePlayOffersEachStructureOfEveryJobOnceWhereFirstListed) 
     auto* first = new Scenario();
     ASSERT_TRUE(first->ParseXML(document.RootElement(), false));
     scenarios->ReplaceScenario(first);
-    MainWindow menu("");
-    ASSERT_TRUE(menu.StartSampleSite());
+    ASSERT_TRUE(BeginJob(3, GAMETYPE_FREEPLAY));
     EXPECT_EQ(hud.GetStructureIDs(), (std::vector<std::string>{"Structure_TrackStraight", "Structure_ToolShed"}));
     ASSERT_EQ(hud.GetStructureList().size(), 2u);
     EXPECT_EQ(hud.GetStructureList()[1]->name, "Tool Shed");

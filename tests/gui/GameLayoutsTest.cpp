@@ -1,6 +1,7 @@
 // Every layout the game loads by name is in the content, loads through the
 // file service as the game spells it, and its window carries the name the
 // game finds it by and the widgets the game binds.
+#include "framework/FileIO.h"
 #include "game/GameWindowTable.h"
 #include "gui/ImageGlyph.h"
 #include "gui/widgets/Button.h"
@@ -20,9 +21,10 @@ TEST_F(GameLayouts, EveryLayoutTheGameNamesLoadsWithItsWindowName) {
         const char* window;
         std::vector<const char*> bound;  // widgets the game looks up
     };
-    // The toolkit's own windows and the main menu, then the game's window table.
+    // The console's layout is found along the "ui" search path, as in the game.
+    zuFileIO::GetInstance()->AddSearchPath("ui");
+    // The toolkit's own windows, then the game's window table.
     std::vector<Layout> layouts = {
-        {"ui/qor_main.zub", "main menu", {"free play button", "quit button"}},
         {"UI/qor_messagebox.zub", "message box", {"caption bar", "text box", "ok button", "cancel button"}},
         {"UI/qor_tooltip.zub", "tooltip window", {"tooltip"}},
     };
@@ -37,14 +39,15 @@ TEST_F(GameLayouts, EveryLayoutTheGameNamesLoadsWithItsWindowName) {
         EXPECT_EQ(gui->FindWindow(layout.window), window);
         for (const char* name : layout.bound) EXPECT_NE(window->FindChild(name), nullptr) << name;
     }
+    zuFileIO::GetInstance()->RemoveSearchPath("ui");
     guiImage* background = nullptr;
     ASSERT_NE(gui->FindWindow("loading dialog"), nullptr);
     EXPECT_TRUE(gui->FindWindow("loading dialog")->FindChild("background image", &background));
 }
 
-// Whole-game tests click the middle of the main menu's quit button in an
-// 800 x 600 screen.
-TEST_F(GameLayouts, TheQuitButtonIsA120By40RectangleCentredOn400By400) {
+// Whole-game tests click the middle of the main menu's free-play button
+// (400, 340) and quit button (400, 490) in an 800 x 600 screen.
+TEST_F(GameLayouts, TheQuitButtonIsA120By40RectangleCentredOn400By490) {
     ScopedWorkingDir content(GAME_CONTENT_DIR);
     gui->Init();
     guiWindow* menu = new guiWindow("ui/qor_main.zub");
@@ -57,9 +60,12 @@ TEST_F(GameLayouts, TheQuitButtonIsA120By40RectangleCentredOn400By400) {
         return true;
     });
     Frame();
-    EXPECT_EQ(quit->GetAbsolutePosition(), guiPoint(340, 380));
+    EXPECT_EQ(quit->GetAbsolutePosition(), guiPoint(340, 470));
     EXPECT_EQ(quit->GetAbsoluteSize(), guiPoint(120, 40));
-    gui->SetCursorPosition(400, 400);
+    guiButton* freePlay = nullptr;
+    ASSERT_TRUE(menu->FindChild("freeplay button", &freePlay));
+    EXPECT_EQ(freePlay->GetAbsolutePosition(), guiPoint(340, 320));
+    gui->SetCursorPosition(400, 490);
     MoveMouse(0.001f, 0);
     Frame();
     Button(0, true);

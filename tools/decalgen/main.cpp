@@ -185,6 +185,20 @@ Image Scrape(int number) {
     return image;
 }
 
+// A soft round puff of dust or dirt for the particles: full in the middle,
+// fading to nothing at the rim; the number shifts its shade.
+Image Puff(int size, Rgba colour) {
+    Image image(size);
+    const int r2 = (size / 2) * (size / 2);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const int dx = x - size / 2, dy = y - size / 2, d2 = dx * dx + dy * dy;
+            if (d2 >= r2) continue;
+            image.At(x, y) = {colour.r, colour.g, colour.b, uint8_t(colour.a * (r2 - d2) / r2)};
+        }
+    return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -203,6 +217,13 @@ int main(int argc, char** argv) {
     WriteBmp("handle.bmp", Handle({235, 235, 225, 255}));
     WriteTga("TerrainMarker.tga", Marker({250, 220, 60, 255}));
     for (int i = 1; i <= 3; ++i) WriteTga("resources/fx/dirt/scrape" + std::to_string(i) + ".tga", Scrape(i));
+    // The machines' dust in three shades, the excavator's dirt spray and the
+    // hire list's stand-in picture of a machine.
+    for (int i = 1; i <= 3; ++i)
+        WriteTga("resources/fx/dirt/dirtlight" + std::to_string(i) + ".tga",
+                 Puff(32, {uint8_t(190 + 10 * i), uint8_t(170 + 8 * i), uint8_t(130 + 6 * i), 160}));
+    WriteTga("resources/fx/dirt/dirt1.tga", Puff(32, {110, 80, 50, 230}));
+    WriteBmp("ui/icons/example_machine.bmp", Puff(64, {230, 180, 40, 255}));
     // One marker texture per terrain type, named after it.
     const struct {
         const char* type;

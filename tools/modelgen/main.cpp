@@ -591,10 +591,15 @@ void RigClip(const char* path, const char* name, const std::vector<RigBone>& bon
 }
 
 // A machine's skeleton and its "start" and "stop" clips beside its model.
-void RigMachine(const std::string& folder, const std::string& name, const std::vector<RigBone>& bones) {
+// Work clips (the blade or arm going down and up, the bucket's dig) rock the
+// body a little as well.
+void RigMachine(const std::string& folder, const std::string& name, const std::vector<RigBone>& bones,
+                const std::vector<const char*>& workClips = {}) {
     Rig((folder + "/" + name + "_skeleton.qmf").c_str(), (name + "_skeleton").c_str(), bones);
     RigClip((folder + "/anims/start.qmf").c_str(), "start", bones, 0.03f);
     RigClip((folder + "/anims/stop.qmf").c_str(), "stop", bones, -0.02f);
+    for (const char* clip : workClips)
+        RigClip((folder + "/anims/" + clip + ".qmf").c_str(), clip, bones, 0.015f);
 }
 
 // A wheel lying along X about its own centre, on one bone.
@@ -631,16 +636,64 @@ void MachineRigs() {
                 {"door0", {-2.0f, 0, 0.8f}},
                 {"door1", {2.0f, 0, 0.8f}},
                 {"seat_position", {0, 2.1f, 0.8f}},
-                {"drag_bone", {0, 0.6f, 2.3f}}});
+                {"drag_bone", {0, 0.6f, 2.3f}},
+                {"dust_emitter0", {-1.2f, 0.2f, 2.6f}},
+                {"dust_emitter1", {0, 0.2f, 2.6f}},
+                {"dust_emitter2", {1.2f, 0.2f, 2.6f}},
+                {"dirtpile0", {0, 0.5f, 2.5f}},
+                {"dirtpile1", {-1.0f, 0.5f, 2.5f}},
+                {"dirtpile2", {1.0f, 0.5f, 2.5f}},
+                {"dirt_bone", {0, 0.3f, 2.7f}},
+                {"Boom End BONE", {0, 0.6f, 2.5f}}},
+               {"lowering", "raise"});
     RigMachine(std::string(v) + "/excavator", "excavator",
                {{"excavator_root", {0, 0, 0}},
                 {"door0", {-1.9f, 0, -0.3f}},
-                {"seat_position", {-0.7f, 2.3f, -0.3f}}});
+                {"seat_position", {-0.7f, 2.3f, -0.3f}},
+                {"dust_emitter0", {-1.0f, 0.2f, 2.0f}},
+                {"dust_emitter1", {0, 0.2f, 2.0f}},
+                {"dust_emitter2", {1.0f, 0.2f, 2.0f}},
+                {"dirtpile0", {0, 0.5f, -2.0f}},
+                {"dirtpile1", {-1.0f, 0.5f, -2.0f}},
+                {"dirtpile2", {1.0f, 0.5f, -2.0f}},
+                {"dirt_bone", {0, 0.5f, 4.5f}},
+                {"bucket_end", {0, 0.4f, 5.0f}}},
+               {"lower", "dig", "raise", "lift_boom"});
     RigMachine(std::string(v) + "/grader", "grader",
                {{"grader_root", {0, 0, 0}},
                 {"door0", {-1.5f, 0, 0.4f}},
                 {"door1", {1.5f, 0, 0.4f}},
-                {"seat_position", {0, 2.1f, 0.4f}}});
+                {"seat_position", {0, 2.1f, 0.4f}},
+                {"dust_emitter0", {-1.2f, 0.2f, 0.5f}},
+                {"dust_emitter1", {0, 0.2f, 0.5f}},
+                {"dust_emitter2", {1.2f, 0.2f, 0.5f}},
+                {"dirtpile0", {0, 0.3f, 0.6f}},
+                {"dirtpile1", {-1.0f, 0.3f, 0.6f}},
+                {"dirtpile2", {1.0f, 0.3f, 0.6f}},
+                {"dirt_bone", {0, 0.3f, 0.6f}}},
+               {"lowering", "raise"});
+
+    // The heaps of dirt a blade pushes and a bucket carries: one small mound
+    // with the bones every machine hangs it by.
+    for (const char* folder : {"dozer/bladedirt", "excavator/bucketdirt"}) {
+        const std::string base = std::string(v) + "/" + folder;
+        ModelFile heap((base + ".qmf").c_str());
+        ShapeBuilder mound;
+        mound.Cylinder({0, 0, 0}, 0.9f, 0.2f, 0.5f, 8);
+        heap.Part("dirt", mound, heap.Material("dirt", kDirt));
+        heap.Write();
+        const std::string name = base.substr(base.rfind('/') + 1);
+        Rig((base + "_skeleton.qmf").c_str(), (name + "_skeleton").c_str(),
+            {{"childbone", {0, 0, 0}}, {"dirt_bone", {0, 0, 0}}, {"Boom End BONE", {0, 0, 0}}});
+    }
+    // A length of corrugated pipe along z, joined end to end by its attach bones.
+    ModelFile pipe("resources/models/ambient/corrugatedpipe/corrugated_steel.qmf");
+    ShapeBuilder tube;
+    tube.Cylinder({0, 0.4f, -1.0f}, 0.4f, 0.4f, 2.0f, 10, true);
+    pipe.Part("pipe", tube, pipe.Material("corrugated_steel", kSteel));
+    pipe.Write();
+    Rig("resources/models/ambient/corrugatedpipe/corrugated_steel_skeleton.qmf", "corrugated_steel_skeleton",
+        {{"pipe_root", {0, 0, 0}}, {"attach0", {0, 0.4f, -1.0f}}, {"attach1", {0, 0.4f, 1.0f}}});
     RigMachine(std::string(v) + "/loader", "loader",
                {{"loader_root", {0, 0, 0}},
                 {"door0", {-1.8f, 0, 0.9f}},

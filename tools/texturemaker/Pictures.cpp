@@ -477,6 +477,32 @@ bool WriteScrollPictures(const std::filesystem::path& content) {
 
 namespace {
 
+// The player's icon: a site helmet on a round badge.
+Canvas PlayerIcon() {
+    Canvas c(64, 64);
+    c.VerticalGradient(Hex(0x1c2430), Hex(0x2c3a4c), 0, 64);
+    c.Disc(32, 32, 28, Hex(0x3d5570));
+    c.Ring(32, 32, 26, 29, Hex(0xc89b5a));
+    c.Disc(32, 36, 15, Hex(0xf2c230));
+    c.Rect(14, 36, 50, 42, Hex(0xf2c230));
+    c.Rect(30, 21, 34, 36, Hex(0xd8a820));
+    c.Rect(10, 42, 54, 45, Hex(0xb88a18));
+    return c;
+}
+
+// A level's preview: the ridge under its sky with the level's words.
+Canvas LevelPreview(const std::string& words, uint32_t skyTop, uint32_t skyBottom) {
+    Canvas c(240, 128);
+    c.VerticalGradient(Hex(skyTop), Hex(skyBottom), 0, 128);
+    c.Glow(190, 30, 40, Hex(0xfff0c0), 0.5f);
+    c.Hills(80, 10, 110, 0.7f, Hex(0x6f8a4a), Hex(0x3e5230));
+    c.Hills(92, 6, 70, 1.9f, Hex(0x55703a), Hex(0x2c3a22));
+    c.Rect(0, 104, 239, 127, Hex(0x161c25), 0.85f);
+    const float scale = 2, x = std::floor((240 - Canvas::TextWidth(words, scale)) / 2);
+    c.Text(words, x, 108, scale, Hex(0xf6ecd0));
+    return c;
+}
+
 // A TGA whose pixels of exactly the key colour are see-through.
 bool WriteKeyedTga(const Canvas& canvas, const Rgb& key, const std::filesystem::path& file) {
     std::vector<uint8_t> pixels(size_t(canvas.Width()) * canvas.Height() * 4);  // B, G, R, A
@@ -527,6 +553,25 @@ Canvas CatalogueIcon(const std::string& words, uint32_t sky, uint32_t body) {
 }
 
 }  // namespace
+
+bool WriteFrontEndPictures(const std::filesystem::path& content) {
+    const std::filesystem::path ui = content / "ui";
+    if (!WriteBmp(PlayerIcon(), ui / "icons" / "playericon1.bmp")) return false;
+    const struct {
+        const char* file;
+        const char* words;
+        uint32_t skyTop, skyBottom;
+    } previews[] = {
+        {"hollin_ridge_1.bmp", "TOOL SHED", 0x4a6f98, 0xb9d0e0},
+        {"hollin_ridge_2.bmp", "CREW YARD", 0x3f7fc0, 0xbfe0f5},
+        {"hollin_ridge_3.bmp", "DEPOT", 0x5a6fa8, 0xe8c89a},
+        {"hollin_ridge_open.bmp", "OPEN GROUND", 0x4a5f78, 0xa9b8c6},
+    };
+    for (const auto& preview : previews)
+        if (!WriteBmp(LevelPreview(preview.words, preview.skyTop, preview.skyBottom), ui / "previews" / preview.file))
+            return false;
+    return true;
+}
 
 bool WriteHudPictures(const std::filesystem::path& content) {
     const std::filesystem::path hud = content / "ui" / "qor_hud";

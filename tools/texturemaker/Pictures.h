@@ -15,6 +15,8 @@ bool WriteWaitPictures(const std::filesystem::path& content);
 // The events window's pictures under "ui/qor_event/" (128 x 96): weather,
 // visitors, donation, herd, money and materials.
 bool WriteEventPictures(const std::filesystem::path& content);
+// The player's icon and a preview picture per level.
+bool WriteFrontEndPictures(const std::filesystem::path& content);
 
 // The scroll bars' and drop-downs' pictures under "ui/common/": the four
 // arrows "UI_Scroll<Up|Down|Left|Right>Arrow" in the states "_N", "_R" and

@@ -1,10 +1,8 @@
 // uilayouts <content folder>: builds the message box, the tooltip window, the
 // main menu and the game's windows with the toolkit's own classes and writes
 // them as text layouts under "ui/". The buttons use the pictures texturemaker
-// writes. The game's windows are those of its window table. Stand-in until
-// the game screens are built: the windows are plain titled panels (the HUD,
-// the events window and the loading dialog excepted) and the main menu holds
-// a free-play button and a quit button.
+// writes. The game's windows are those of its window table; a window whose
+// screen is not built yet is a plain titled panel.
 #include "game/GameWindowTable.h"
 #include "gui/ImageGlyph.h"
 #include "gui/Layout.h"
@@ -18,6 +16,7 @@
 #include "gui/layout/ListBox.h"
 #include "gui/Properties.h"
 #include "tools/uilayouts/Dialogs.h"
+#include "tools/uilayouts/FrontEnd.h"
 #include "tools/uilayouts/HudLayouts.h"
 #include "tools/uilayouts/Kit.h"
 
@@ -80,25 +79,6 @@ bool TooltipLayout(const std::filesystem::path& file) {
     guiGlyph* tooltip = params.CreateGlyph();
     static_cast<guiTextBox*>(tooltip)->SetMultiLine(true);
     window.AddChild(tooltip, nullptr);
-    return Write(window, file);
-}
-
-// The main menu (stand-in until the game's own is built): a full-screen backdrop, the title, a button that
-// starts a free game on the sample site and a quit button of 120 x 40
-// centred on (400, 400) of an 800 x 600 screen.
-bool MainMenuLayout(const std::filesystem::path& file) {
-    guiWindow window("main menu", guiVector(0, 0), guiVector(1, 1, COORD_FRACTION), ALIGN_LEFT | ALIGN_TOP);
-    window.AddRef();
-    window.SetNotes("The main menu until the game's own is built: the title, free play on the sample site and quit.");
-    window.AddChild(Background(zuColor(0.07f, 0.09f, 0.13f, 1)), nullptr);
-    guiImageParams rule;
-    rule.position = guiVector(250, 262);
-    rule.size = guiVector(300, 2);
-    rule.foreColor = kBronze;
-    window.AddChild(new guiImage(rule), nullptr);
-    window.AddChild(CentredText("title", "Brackenfold", "sansbold16", 220, 40, kCream), nullptr);
-    window.AddChild(LabelledButton("free play button", "Free Play", 340, 320, 120, 40), nullptr);
-    window.AddChild(LabelledButton("quit button", "Quit", 340, 380, 120, 40), nullptr);
     return Write(window, file);
 }
 
@@ -423,7 +403,7 @@ std::string ContentFileName(const std::string& layoutFile) {
 // The options window writes its four pages beside it.
 bool OptionsWindowLayouts(const std::filesystem::path& file) { return OptionsLayouts(file.parent_path()); }
 
-// The main menu, then every window of the game's window table: the layout
+// Every window of the game's window table: the layout
 // drawn here for the windows that have their own, a titled panel for the rest.
 bool GameLayouts(const std::filesystem::path& ui) {
     const struct {
@@ -436,8 +416,20 @@ bool GameLayouts(const std::filesystem::path& ui) {
                {"qor_inspector.zub", InspectorLayout},
                {"qor_hint.zub", HintLayout},
                {"qor_business_report.zub", BusinessReportLayout},
-               {"qor_options.zub", OptionsWindowLayouts}};
-    bool ok = MainMenuLayout(ui / "qor_main.zub") && InspectorTextCellLayout(ui / "qor_inspector_text_cell.zub") &&
+               {"qor_options.zub", OptionsWindowLayouts},
+               {"qor_main.zub", MainMenuLayout},
+               {"qor_newgame.zub", NewGameLayout},
+               {"qor_player_status.zub", PlayerStatusLayout},
+               {"qor_loadgame.zub", LoadGameLayout},
+               {"qor_savegame.zub", SaveGameLayout},
+               {"qor_selectscenario.zub", SelectScenarioLayout},
+               {"qor_project_intro.zub", ProjectIntroLayout},
+               {"qor_project_plan.zub", ProjectPlanLayout},
+               {"qor_project_summary.zub", ProjectSummaryLayout},
+               {"qor_credits.zub", CreditsLayout},
+               {"debugwindow.zub", DebugWindowLayout},
+               {"profilerwindow.zub", ProfilerWindowLayout}};
+    bool ok = InspectorTextCellLayout(ui / "qor_inspector_text_cell.zub") && LevelCellLayout(ui / "qor_level_cell.zub") &&
               HudPanelLayouts(ui);
     for (const GameWindowRow& row : GetGameWindowTable()) {
         const std::string file = ContentFileName(row.layoutFile);

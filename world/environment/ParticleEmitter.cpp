@@ -75,6 +75,7 @@ void zuParticleEmitter::Load(TiXmlElement* element) {
     }
     readFloat(element, "lifeTime", m_LifeTime);
     readFloat(element, "emitRate", m_EmitRate);
+    m_BaseEmitRate = m_EmitRate;
     bool alwaysVisible = true;
     if ((child = find("alwaysVisible"))) alwaysVisible = zuFileIO::GetBoolValue(child);
     if ((child = find("texture"))) SetTexture(zuFileIO::GetStringValue(child));

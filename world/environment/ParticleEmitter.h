@@ -61,6 +61,10 @@ public:
     void SetTexture(const std::string& fileName);
     void SetGravity(float x, float y, float z);
     void SetEmitRate(float rate) { m_EmitRate = rate; }
+    // The rate the emitter's record gave it, before anyone changed it.
+    float GetBaseEmitRate() const { return m_BaseEmitRate; }
+    // Moves where new particles start, keeping the emitter's turn.
+    void SetEmitPosition(const D3DXVECTOR3& position) { SetPosition(position.x, position.y, position.z); }
     void SetLifeTime(float seconds) { m_LifeTime = seconds; }
     void SetStartVelocityFor(float speed) { m_ForwardSpeed = speed; }
     void SetStartVelocityX(float spread) { m_SpreadX = spread; }
@@ -107,6 +111,7 @@ protected:
     int m_LiveCount = 0;
     float m_LifeTime = 5.0f;
     float m_EmitRate = 1.0f;
+    float m_BaseEmitRate = 1.0f;
     zuBoundingVolume* m_Bounds = nullptr;
     zuParticle* m_Particles = nullptr;
     zuRenderState m_RenderState;

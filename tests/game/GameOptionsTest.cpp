@@ -1,0 +1,55 @@
+// The options window through the real executable: opened from the main
+// menu, its effects volume and a HUD key changed, kept in the settings and
+// the bindings file after the game quits.
+#include "tests/common/GameProcess.h"
+#include "tests/common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The main menu's "options button" at (400, 390); the options window's
+// corner is at (190, 150): the audio tab at (309, 196), the effects slider's
+// track from (348, 238) to (536, 238), pressed at a quarter; the controls
+// tab at (507, 196), the "Toggle Radar" key cell (row 2, column 1) at
+// (500, 278), then K; "ok button" at (486, 426); the menu's quit at
+// (400, 490).
+TEST(GameOptions, TheMenusOptionsKeepANewEffectsVolumeAndANewRadarKey) {
+    TempDir dir;
+    const fs::path content = fs::path(dir.Path()) / "content";
+    CopyContentForScript(GAME_CONTENT_DIR, content);
+    fs::remove(content / "data" / "controls.xml");
+    fs::copy_file(fs::path(GAME_CONTENT_DIR) / "data" / "controls.xml", content / "data" / "controls.xml");
+    const std::string scriptFile = dir.File("input.txt");
+    WriteFileText(scriptFile,
+                  "wait-frames 2\nkey Escape\nwait-frames 3\n"
+                  "mouse-move -2000 -2000\nwait-frames 1\nmouse-move 400 390\nwait-frames 2\n"
+                  "mouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 5\n"
+                  "mouse-move -91 -194\nwait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 3\n"
+                  "mouse-move 83 42\nwait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 3\n"
+                  "mouse-move 115 -42\nwait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 3\n"
+                  "mouse-move -7 82\nwait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 3\n"
+                  "key K\nwait-frames 3\n"
+                  "mouse-move -14 148\nwait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 5\n"
+                  "mouse-move -86 64\nwait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 5\n");
+    GameProcess game(GAME_BINARY_DIR "/game", content.string(), {{"GAME_INPUT_SCRIPT", scriptFile}});
+    const int exitCode = game.WaitForExit(std::chrono::seconds(90));
+    EXPECT_EQ(exitCode, 0) << game.Log();
+    const std::string settings = ReadFileText((content / "Game.cfg").string());
+    std::smatch volume;
+    ASSERT_TRUE(std::regex_search(settings, volume, std::regex(R"(SoundVolume=(-?\d+))"))) << settings;
+    const int value = std::stoi(volume[1]);
+    EXPECT_LT(value, -2000) << settings;
+    EXPECT_GT(value, -4000) << settings;
+    const std::string controls = ReadFileText((content / "data" / "controls.xml").string());
+    EXPECT_TRUE(std::regex_search(controls, std::regex(R"(<name>K</name>\s*<action>18</action>)"))) << controls;
+    EXPECT_FALSE(std::regex_search(controls, std::regex(R"(<name>R</name>\s*<action>18</action>)"))) << controls;
+}
+
+}  // namespace

@@ -1,0 +1,625 @@
+// The construction machines on a small sloped site: power, dirt models, dust
+// and saved state of the base; the blade machines' passes, flattening and
+// ends; the excavator's pass layouts, trench, pipe, dirt piles and ditch goal.
+#include "entities/EntityStructure.h"
+#include "entities/GameTask.h"
+#include "game/AppWorld.h"
+#include "game/Scenario.h"
+#include "framework/FileIO.h"
+#include "graphics/GraphicsManager.h"
+#include "models/Model.h"
+#include "models/ModelManager.h"
+#include "models/Skeleton.h"
+#include "models/format/QM_Skeleton.h"
+#include "people/Person.h"
+#include "platform/d3d9/D3D9Config.h"
+#include "terrain/DraggableDecalManager.h"
+#include "terrain/DynamicDecal.h"
+#include "terrain/Terrain.h"
+#include "terrain/TerrainMarker.h"
+#include "tests/common/RecordingHud.h"
+#include "tests/common/TestSupport.h"
+#include "tests/terrain/TerrainTestSupport.h"
+#include "vehicles/EntityVehicle.h"
+#include "vehicles/EntityVehicle_Dozer.h"
+#include "vehicles/EntityVehicle_Excavator.h"
+#include "world/EntityFactory.h"
+#include "world/EntityPath.h"
+#include "world/World.h"
+#include "world/environment/GameEmitters.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kDozerModel = "resources/models/vehicles/dozer/dozer.xml";
+const char* const kExcavatorModel = "resources/models/vehicles/excavator/excavator.xml";
+const char* const kSmallModel = "resources/models/vehicles/pickup/pickup.xml";
+
+// 65 x 65 vertices over 128 units: cells of 2.0; the ground rises with x and z.
+uint8_t Slope(int column, int row) { return uint8_t(100 + column + 2 * row); }
+
+class MachineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        d3d9::ResetConfig();
+        graphics = std::make_unique<zuGraphicsManager>();
+        ASSERT_TRUE(graphics->Initialize(nullptr, nullptr, nullptr, false));
+        ASSERT_TRUE(TerrainMarker::LoadTerrainTypes("InitData/TerrainTypes.xml"));
+        WriteGreyTga(map, 65, 65, Slope);
+        world = std::make_unique<AppWorld>();
+        world->CreateTerrain(map, 128, 40, 128, true);
+        world->GetPathManager()->Initialize(0);
+        decals = zuDraggableDecalManager::GetInstance();
+        decals->Clear();
+        decals->SetWorld(world.get());
+    }
+    void TearDown() override {
+        // The riders first: ending their orders touches the markers.
+        for (auto& [person, machine] : riders) {
+            if (world->FindEntityByID(int(person->GetEntityID())) != person) continue;
+            machine->SetCurrentPerson(nullptr);
+            world->DeleteEntity(person, false);
+        }
+        world.reset();
+        decals->Clear();
+        skeletons.clear();
+        zuModelManager::GetInstance()->ReleaseAll();
+        graphics.reset();
+        d3d9::ResetConfig();
+    }
+
+    template <class T>
+    T* Machine(const char* model, float x, float z) {
+        T* machine = new T();
+        machine->SetWorld(world.get());
+        if (model) machine->LoadModel(model);
+        world->AddEntity(machine, true, true, false);
+        machine->Initialize();
+        const D3DXVECTOR3 at(x, 0.0f, z);
+        machine->SetPosition(&at);
+        return machine;
+    }
+    TerrainMarker* Marker(int x1, int z1, int x2, int z2, const char* type) {
+        auto* marker = new TerrainMarker();
+        world->AddEntity(marker, true, true, false);
+        marker->SetCorners(x1, z1, x2, z2);
+        marker->SetTerrainType(type);
+        return marker;
+    }
+    // A rider in the machine, ordered onto the marker.
+    Person* Ride(EntityVehicle* machine, TerrainMarker* marker) {
+        auto* person = new Person();
+        world->AddEntity(person, true, true, false);
+        machine->SetCurrentPerson(person);
+        person->ClearTerrain(marker, false);
+        riders.emplace_back(person, machine);
+        return person;
+    }
+    void Rig(zuEntityModel* entity, const std::vector<std::string>& bones) {
+        QM_Skeleton record;
+        record.m_BoneCount = int32_t(bones.size());
+        for (size_t i = 0; i < bones.size(); ++i) {
+            QM_Bone bone;
+            bone.boneName = bones[i];
+            bone.parentName = i == 0 ? "" : bones[0];
+            bone.orientation[0] = bone.orientation[5] = bone.orientation[10] = bone.orientation[15] = 1.0f;
+            record.m_Bones[int32_t(i)] = bone;
+        }
+        auto skeleton = std::make_unique<zuSkeleton>();
+        ASSERT_TRUE(skeleton->LoadFromRecord(record, "rig", nullptr));
+        entity->GetModel()->SetSkeleton(skeleton.get());
+        skeletons.push_back(std::move(skeleton));
+    }
+    float Height(float x, float z) { return world->GetTerrain()->GetHeight(x, z); }
+    float Mean(TerrainMarker* m) {
+        double sum = 0.0;
+        int n = 0;
+        for (int i = m->GetStartCornerX(); i < m->GetEndCornerX(); ++i)
+            for (int j = m->GetStartCornerZ(); j < m->GetEndCornerZ(); ++j, ++n) sum += Height(2.0f * i, 2.0f * j);
+        return float(sum / n);
+    }
+    static std::vector<std::pair<int, int>> Cells(EntityPathMover* mover, int from) {
+        std::vector<std::pair<int, int>> cells;
+        EntityPath* path = mover->GetPath();
+        for (int i = from; path && i < path->GetNodeCount(); ++i)
+            cells.emplace_back(int(path->GetNode(i).position.x / 2.0f), int(path->GetNode(i).position.z / 2.0f));
+        return cells;
+    }
+    static void MoveTo(EntityPathMover* mover, int node) {
+        while (mover->GetCurrentNode() < node) mover->SkipToNextNode();
+    }
+
+    ScopedWorkingDir content{GAME_CONTENT_DIR};
+    TempDir dir;
+    std::string map = dir.File("slope.tga");
+    std::unique_ptr<zuGraphicsManager> graphics;
+    std::unique_ptr<zuWorld> world;
+    zuDraggableDecalManager* decals = nullptr;
+    std::vector<std::unique_ptr<zuSkeleton>> skeletons;
+    std::vector<std::pair<Person*, EntityVehicle*>> riders;
+};
+
+// ---- the machine base ----------------------------------------------------------------------
+
+TEST_F(MachineTest, TheFactoryMakesEveryMachine) {
+    for (const char* name :
+         {"EntityVehicle_Construction", "EntityVehicle_Dozer", "EntityVehicle_Grader", "EntityVehicle_Excavator"}) {
+        EntityFactory::EntityPtr made = EntityFactory::Create(name);
+        ASSERT_TRUE(made) << name;
+        EXPECT_EQ(made->GetClassName(), name);
+        EXPECT_TRUE(made->HasKind(EntityVehicle::KIND_VEHICLE));
+    }
+    EXPECT_EQ(EntityFactory::Create("EntityVehicle_Dozer")->GetName(), "EntityVehicle_Dozer");
+    EXPECT_EQ(EntityFactory::Create("EntityVehicle_Grader")->GetName(), "EntityVehicle");
+    EXPECT_EQ(EntityFactory::Create("EntityVehicle_Excavator")->GetName(), "EntityVehicle_Excavator");
+}
+
+TEST_F(MachineTest, PowerGoesUpAndDownThroughItsClips) {
+    auto* machine = Machine<EntityVehicle_Construction>(kDozerModel, 10, 10);
+    // No clips named: each state moves on in the next update.
+    machine->PowerUp();
+    EXPECT_EQ(machine->GetPowerState(), EntityVehicle_Construction::POWER_STARTING);
+    machine->PowerDown();  // still starting: nothing
+    EXPECT_EQ(machine->GetPowerState(), EntityVehicle_Construction::POWER_STARTING);
+    machine->Update(0.01f);
+    EXPECT_EQ(machine->GetPowerState(), EntityVehicle_Construction::POWER_RUNNING);
+    machine->PowerUp();  // running: nothing
+    EXPECT_EQ(machine->GetPowerState(), EntityVehicle_Construction::POWER_RUNNING);
+    machine->PowerDown();
+    EXPECT_EQ(machine->GetPowerState(), EntityVehicle_Construction::POWER_STOPPING);
+    machine->Update(0.01f);
+    EXPECT_EQ(machine->GetPowerState(), EntityVehicle_Construction::POWER_OFF);
+
+    // A playing power-up clip holds the machine in starting.
+    machine->SetPowerClips("start", "stop");
+    machine->PowerUp();
+    ASSERT_TRUE(machine->IsClipPlaying("start"));
+    machine->Update(0.0f);
+    EXPECT_EQ(machine->GetPowerState(), EntityVehicle_Construction::POWER_STARTING);
+}
+
+TEST_F(MachineTest, DirtModelsHangOnEverySecondDirtPileBone) {
+    auto* machine = Machine<EntityVehicle_Construction>(kDozerModel, 10, 10);
+    Rig(machine, {"root", "dirtpile0", "dirtpile1", "dirtpile2", "dirtpile3"});
+    machine->SetDirtPileModel("resources/models/vehicles/dozer/bladedirt.xml");
+    machine->AttachDirtModels();
+    const std::vector<zuModel*>& dirt = machine->GetDirtModels();
+    ASSERT_EQ(dirt.size(), 2u);
+    zuSkeleton* skeleton = machine->GetModel()->GetSkeleton();
+    ASSERT_NE(machine->GetModel()->GetAttachment(dirt[0]), nullptr);
+    ASSERT_NE(machine->GetModel()->GetAttachment(dirt[1]), nullptr);
+    EXPECT_EQ(machine->GetModel()->GetAttachment(dirt[0])->parentBone, skeleton->GetBoneIndex("dirtpile0"));
+    EXPECT_EQ(machine->GetModel()->GetAttachment(dirt[1])->parentBone, skeleton->GetBoneIndex("dirtpile2"));
+    EXPECT_FALSE(dirt[0]->IsVisible());
+
+    // A file that builds nothing tries every bone and attaches none.
+    auto* other = Machine<EntityVehicle_Construction>(kDozerModel, 30, 10);
+    Rig(other, {"root", "dirtpile0", "dirtpile1"});
+    other->SetDirtPileModel("resources/models/none/none.xml");
+    other->AttachDirtModels();
+    EXPECT_TRUE(other->GetDirtModels().empty());
+}
+
+TEST_F(MachineTest, DustRunsExactlyWhileTheJobStageIsAboveZero) {
+    auto* machine = Machine<EntityVehicle_Construction>(kDozerModel, 10, 10);
+    Rig(machine, {"root", "dust_emitter0", "dust_emitter1", "dust_emitter2"});
+    machine->Update(0.01f);
+    EXPECT_TRUE(machine->GetDustEmitters().empty());
+    machine->SetJobStage(1);
+    machine->Update(0.01f);
+    ASSERT_EQ(machine->GetDustEmitters().size(), 3u);
+    for (DustEmitter* dust : machine->GetDustEmitters()) {
+        EXPECT_GE(dust->GetEmitRate(), 0.5f);
+        EXPECT_FLOAT_EQ(dust->GetParticleSize(), 0.1f);
+        EXPECT_NE(world->FindEntityByID(int(dust->GetEntityID())), nullptr);
+    }
+    machine->EndJob();
+    EXPECT_EQ(machine->GetJobStage(), 0);
+    machine->Update(0.01f);
+    EXPECT_TRUE(machine->GetDustEmitters().empty());
+
+    // Without any dust bone there is no dust to make.
+    auto* bare = Machine<EntityVehicle_Construction>(kDozerModel, 30, 10);
+    Rig(bare, {"root"});
+    bare->SetJobStage(2);
+    bare->Update(0.01f);
+    EXPECT_TRUE(bare->GetDustEmitters().empty());
+}
+
+TEST_F(MachineTest, StateAndHireDescriptionRoundTrip) {
+    TiXmlDocument description;
+    description.Parse(("<Entity><shortDesc>A dozer</shortDesc><timeToSpawn>12</timeToSpawn>"
+                                  "<costPerDay>500</costPerDay><gamePreviewIcon>ui/icons/d.bmp</gamePreviewIcon>"
+                                  "<PowerUpAnim>start</PowerUpAnim><PowerDownAnim>stop</PowerDownAnim></Entity>"));
+    ASSERT_FALSE(description.Error());
+    EntityVehicle_Construction machine;
+    machine.Load(description.RootElement());
+    EXPECT_EQ(machine.GetShortDescription(), "A dozer");
+    EXPECT_FLOAT_EQ(machine.GetTimeToSpawn(), 12.0f);
+    EXPECT_FLOAT_EQ(machine.GetCostPerDay(), 500.0f);
+    EXPECT_EQ(machine.GetPowerUpClip(), "start");
+    EXPECT_EQ(machine.GetPowerDownClip(), "stop");
+    TiXmlElement written("Entity");
+    machine.Save(&written);
+    EXPECT_NE(written.FirstChildElement("timeToSpawn"), nullptr);
+    EXPECT_NE(written.FirstChildElement("costPerDay"), nullptr);
+    EXPECT_NE(written.FirstChildElement("gamePreviewIcon"), nullptr);
+    for (const char* dropped : {"shortDesc", "PowerUpAnim", "PowerDownAnim"})
+        EXPECT_EQ(written.FirstChildElement(dropped), nullptr) << dropped;
+
+    EntityVehicle_Construction fresh;
+    EXPECT_FLOAT_EQ(fresh.GetCostPerDay(), 375.0f);
+    EXPECT_EQ(fresh.GetPreviewIcon(), "ui/icons/example_machine.bmp");
+
+    machine.SetReceivedHudUpdate(true);
+    machine.SetJobStage(2);
+    TiXmlElement state("State");
+    machine.SaveState(&state);
+    EntityVehicle_Construction reloaded;
+    reloaded.LoadState(&state);
+    EXPECT_TRUE(reloaded.HasReceivedHudUpdate());
+    EXPECT_EQ(reloaded.GetJobStage(), 2);
+    EXPECT_EQ(reloaded.GetPowerState(), EntityVehicle_Construction::POWER_OFF);
+}
+
+// ---- dozer and grader ------------------------------------------------------------------------
+
+TEST_F(MachineTest, ADozerPlansASerpentineFromItsNearCorner) {
+    TerrainMarker* marker = Marker(10, 10, 13, 12, "Rough");
+    auto* dozer = Machine<EntityVehicle_Dozer>(kDozerModel, 12.0f, 12.0f);
+    auto task = std::make_unique<ClearTerrainTask>();
+    task->SetMarker(marker);
+    Ride(dozer, marker);
+    ASSERT_TRUE(dozer->RunJob(task.get(), 0.0f));
+    EXPECT_TRUE(dozer->StartLeft);
+    EXPECT_TRUE(dozer->StartLower);
+    EXPECT_EQ(dozer->LastPathMarker, -1);
+    const std::vector<std::pair<int, int>> expected = {{10, 10}, {10, 11}, {11, 11}, {11, 10}, {12, 10}, {12, 11}};
+    EXPECT_EQ(Cells(dozer, dozer->StartingPoint + 1), expected);
+    const D3DXVECTOR2 goal = task->GetPathGoal();
+    EXPECT_FLOAT_EQ(goal.x, 24.0f);
+    EXPECT_FLOAT_EQ(goal.y, 22.0f);
+    // The planning's ignore area is gone again.
+    EXPECT_TRUE(dozer->GetIgnoreAreas().empty());
+    // Without a marker: refused.
+    ClearTerrainTask empty;
+    EXPECT_FALSE(dozer->RunJob(&empty, 0.0f));
+}
+
+TEST_F(MachineTest, ASecondDozerStartsOppositeAndAThirdIsRefused) {
+    RecordingHud hud;
+    PlantedHud planted(&hud);
+    TerrainMarker* marker = Marker(10, 10, 13, 12, "Rough");
+    auto* first = Machine<EntityVehicle_Dozer>(kDozerModel, 12.0f, 12.0f);
+    Ride(first, marker);
+    auto* task1 = dynamic_cast<ClearTerrainTask*>(first->GetCurrentPerson()->GetCurrentTask());
+    ASSERT_TRUE(first->RunJob(task1, 0.0f));
+    auto* second = Machine<EntityVehicle_Dozer>(kDozerModel, 12.0f, 12.0f);
+    Ride(second, marker);
+    ASSERT_TRUE(second->RunJob(second->GetCurrentPerson()->GetCurrentTask(), 0.0f));
+    EXPECT_FALSE(second->StartLeft);
+    EXPECT_FALSE(second->StartLower);
+    EXPECT_EQ(Cells(second, second->StartingPoint + 1).front(), std::make_pair(12, 11));
+    auto* third = Machine<EntityVehicle_Dozer>(kDozerModel, 12.0f, 12.0f);
+    Ride(third, marker);
+    EXPECT_FALSE(third->RunJob(third->GetCurrentPerson()->GetCurrentTask(), 0.0f));
+    ASSERT_EQ(hud.messages.size(), 1u);
+    EXPECT_EQ(hud.messages[0], "Can't do it. Too many people on that job already...");
+    // A grader on the same marker counts no dozers.
+    auto* grader = Machine<EntityVehicle_Grader>(kDozerModel, 12.0f, 12.0f);
+    EXPECT_EQ(grader->CountMachinesOnMarker(marker), 0);
+}
+
+// Works the dozer's pass node by node, as the machine would reach them.
+template <class T>
+bool WorkPass(T* machine, GameTask* task, int maxSteps = 100) {
+    for (int i = 0; i < maxSteps; ++i) {
+        if (machine->BladeStep(task, 0.1f)) return true;
+        if (machine->GetJobStage() == 2) machine->SkipToNextNode();
+    }
+    return false;
+}
+
+TEST_F(MachineTest, TheBladeFlattensEachCellOnceToTheStartingMeanAndLeavesTheMarkerSmooth) {
+    TerrainMarker* marker = Marker(10, 10, 13, 12, "Rough");
+    auto* dozer = Machine<EntityVehicle_Dozer>(kDozerModel, 12.0f, 12.0f);
+    Ride(dozer, marker);
+    GameTask* task = dozer->GetCurrentPerson()->GetCurrentTask();
+    ASSERT_TRUE(dozer->RunJob(task, 0.0f));
+    const float mean = Mean(marker);
+    const float outside = Height(40.0f, 40.0f);
+    // A cell the partner already did is skipped: no track quad, no second flattening.
+    marker->SetCellDone(11, 11);
+    const float beyond = Height(2.0f * 15, 2.0f * 11);
+
+    // On the approach nothing happens.
+    EXPECT_FALSE(dozer->BladeStep(task, 0.1f));
+    EXPECT_EQ(dozer->GetJobStage(), 0);
+    MoveTo(dozer, dozer->StartingPoint);
+    EXPECT_FALSE(dozer->BladeStep(task, 0.1f));
+    EXPECT_EQ(dozer->GetJobStage(), 1);
+    EXPECT_FLOAT_EQ(dozer->CurrentTerrainHeight, mean);
+    EXPECT_EQ(dozer->Width, 3);
+    ASSERT_NE(marker->linkedDecal, nullptr);
+
+    ASSERT_TRUE(WorkPass(dozer, task));
+    // Each worked cell sets the vertices from one before to two after it.
+    for (int x = 9; x <= 14; ++x)
+        for (int z = 9; z <= 13; ++z) EXPECT_FLOAT_EQ(Height(2.0f * x, 2.0f * z), mean) << x << "," << z;
+    EXPECT_FLOAT_EQ(Height(2.0f * 15, 2.0f * 11), beyond);
+    EXPECT_FLOAT_EQ(Height(40.0f, 40.0f), outside);
+    for (int cell = 0; cell < 6; ++cell) EXPECT_EQ(marker->linkedDecal->IsCellShown(cell), cell != 4) << cell;
+    EXPECT_EQ(marker->GetTerrainType(), TERRAIN_TYPE_SMOOTH);
+    EXPECT_FALSE(marker->IsInUse());
+    EXPECT_TRUE(marker->IsVisible());
+    EXPECT_EQ(dozer->GetJobStage(), 0);
+    EXPECT_EQ(dozer->GetPath(), nullptr);
+}
+
+TEST_F(MachineTest, AGraderEndsByCompletionGradedAndHidden) {
+    TerrainMarker* marker = Marker(10, 10, 12, 12, "Grade");
+    auto* grader = Machine<EntityVehicle_Grader>(kDozerModel, 12.0f, 12.0f);
+    EXPECT_TRUE(grader->CanDoTask(13));
+    EXPECT_FALSE(grader->CanDoTask(11));
+    Ride(grader, marker);
+    GameTask* task = grader->GetCurrentPerson()->GetCurrentTask();
+    ASSERT_TRUE(grader->RunJob(task, 0.0f));
+    MoveTo(grader, grader->StartingPoint);
+    bool ended = false;
+    for (int i = 0; i < 20 && !ended; ++i) {
+        ended = grader->DoTaskStep(task, 0.1f, 0.0f);
+        // The last cell done, the next step ends the job by completion before the path runs out.
+        if (!ended && grader->GetJobStage() == 2 && grader->GetCurrentNode() < grader->GetPath()->GetNodeCount() - 1)
+            grader->SkipToNextNode();
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_FLOAT_EQ(marker->GetDoneFraction(), 1.0f);
+    EXPECT_EQ(marker->GetTerrainType(), TERRAIN_TYPE_GRADED);
+    EXPECT_FALSE(marker->IsVisible());
+    EXPECT_FALSE(marker->IsInUse());
+}
+
+TEST_F(MachineTest, ThePathsEndEndsTheJobWithCellsUndone) {
+    TerrainMarker* marker = Marker(10, 10, 13, 12, "Rough");
+    auto* dozer = Machine<EntityVehicle_Dozer>(kDozerModel, 12.0f, 12.0f);
+    Ride(dozer, marker);
+    GameTask* task = dozer->GetCurrentPerson()->GetCurrentTask();
+    ASSERT_TRUE(dozer->RunJob(task, 0.0f));
+    MoveTo(dozer, dozer->StartingPoint);
+    EXPECT_FALSE(dozer->BladeStep(task, 0.1f));
+    MoveTo(dozer, dozer->GetPath()->GetNodeCount());
+    EXPECT_TRUE(dozer->BladeStep(task, 0.1f));
+    EXPECT_LT(marker->GetDoneFraction(), 1.0f);
+    EXPECT_EQ(marker->GetTerrainType(), TERRAIN_TYPE_SMOOTH);
+    EXPECT_TRUE(marker->IsVisible());
+}
+
+TEST_F(MachineTest, AMidJobReloadKeepsTheBladeState) {
+    TerrainMarker* marker = Marker(10, 10, 13, 12, "Rough");
+    auto* dozer = Machine<EntityVehicle_Dozer>(kDozerModel, 40.0f, 40.0f);
+    Ride(dozer, marker);
+    GameTask* task = dozer->GetCurrentPerson()->GetCurrentTask();
+    ASSERT_TRUE(dozer->RunJob(task, 0.0f));
+    MoveTo(dozer, dozer->StartingPoint);
+    dozer->BladeStep(task, 0.1f);
+    dozer->BladeStep(task, 0.1f);
+    TiXmlElement state("State");
+    dozer->SaveState(&state);
+    EntityVehicle_Dozer reloaded;
+    reloaded.LoadState(&state);
+    EXPECT_FLOAT_EQ(reloaded.CurrentTerrainHeight, dozer->CurrentTerrainHeight);
+    EXPECT_EQ(reloaded.Width, 3);
+    EXPECT_EQ(reloaded.StartingPoint, dozer->StartingPoint);
+    EXPECT_EQ(reloaded.LastPathMarker, dozer->LastPathMarker);
+    EXPECT_EQ(reloaded.StartLeft, dozer->StartLeft);
+    EXPECT_EQ(reloaded.StartLower, dozer->StartLower);
+    EXPECT_FALSE(reloaded.StartLeft);  // from the high corner
+    EXPECT_EQ(reloaded.GetJobStage(), 2);
+}
+
+// ---- the excavator -----------------------------------------------------------------------------
+
+struct PassCase {
+    int x1, z1, x2, z2;
+    float machineX, machineZ;
+    bool xAxis;
+    int nodes;
+};
+
+TEST_F(MachineTest, ExcavatorPassLayouts) {
+    const PassCase cases[] = {
+        {10, 10, 16, 13, 0.0f, 0.0f, true, 7},      // 6 x 3 along x, h = 3, from the low-x side
+        {10, 10, 16, 13, 100.0f, 100.0f, true, 6},  // the same from the high side
+        {10, 10, 13, 13, 0.0f, 0.0f, false, 3},     // square: along z, h = 1
+        {10, 10, 12, 11, 0.0f, 0.0f, true, 5},      // 2 long: h = 1, lead-in and lead-out kept
+        {10, 10, 12, 11, 100.0f, 100.0f, true, 4},
+        {10, 10, 11, 11, 0.0f, 0.0f, false, 3},     // 1 x 1: h = 0
+        {10, 10, 11, 11, 100.0f, 100.0f, false, 2},
+    };
+    for (const PassCase& c : cases) {
+        TerrainMarker* marker = Marker(c.x1, c.z1, c.x2, c.z2, "Rough");
+        auto* excavator = Machine<EntityVehicle_Excavator>(kExcavatorModel, c.machineX, c.machineZ);
+        Ride(excavator, marker);
+        GameTask* task = excavator->GetCurrentPerson()->GetCurrentTask();
+        ASSERT_TRUE(excavator->RunJob(task, 0.0f)) << c.x2;
+        EXPECT_EQ(excavator->m_bXAxis, c.xAxis) << c.x2 << "," << c.z2;
+        const int approach = excavator->m_iStartingPoint - (c.xAxis ? 3 : 2);
+        EXPECT_EQ(excavator->GetPath()->GetNodeCount() - approach, c.nodes) << c.x2 << "," << c.z2;
+        EXPECT_EQ(marker->StartLeft, excavator->m_bStartLeft);
+        EXPECT_EQ(excavator->GetHitNodeMethod(), EntityPathMover::HIT_NODE_CELL);
+        if (c.xAxis && excavator->m_bStartLeft) {
+            const EntityPath* path = excavator->GetPath();
+            EXPECT_EQ(path->GetNode(approach).position, path->GetNode(approach + 1).position);
+        }
+        world->DeleteEntity(excavator->GetCurrentPerson(), false);
+        excavator->SetCurrentPerson(nullptr);
+        world->DeleteEntity(excavator, false);
+        world->DeleteEntity(marker, false);
+    }
+}
+
+TEST_F(MachineTest, AnExcavatorNearTheHighCornerRunsDownTheHighSideAndASecondIsRefused) {
+    RecordingHud hud;
+    PlantedHud planted(&hud);
+    TerrainMarker* marker = Marker(10, 10, 13, 16, "Rough");
+    auto* excavator = Machine<EntityVehicle_Excavator>(kExcavatorModel, 100.0f, 100.0f);
+    Ride(excavator, marker);
+    ASSERT_TRUE(excavator->RunJob(excavator->GetCurrentPerson()->GetCurrentTask(), 0.0f));
+    EXPECT_FALSE(excavator->m_bXAxis);
+    EXPECT_FALSE(excavator->m_bStartLeft);
+    EXPECT_FALSE(excavator->m_bStartLower);
+    const EntityPath* path = excavator->GetPath();
+    const int first = excavator->m_iStartingPoint - 2;
+    // The route ends at corner 2, two cells beyond the marker's high x.
+    EXPECT_FLOAT_EQ(path->GetNode(first - 1).position.x, 30.0f);
+    EXPECT_FLOAT_EQ(path->GetNode(first).position.x, 28.0f);
+    EXPECT_FLOAT_EQ(path->GetNode(first).position.z, 32.0f);
+    EXPECT_GT(path->GetNode(first).position.z, path->GetNode(path->GetNodeCount() - 1).position.z);
+
+    auto* second = Machine<EntityVehicle_Excavator>(kExcavatorModel, 0.0f, 0.0f);
+    Ride(second, marker);
+    EXPECT_FALSE(second->RunJob(second->GetCurrentPerson()->GetCurrentTask(), 0.0f));
+    ASSERT_EQ(hud.messages.size(), 1u);
+    EXPECT_EQ(hud.messages[0], "Can't do it. Too many people on that job already...");
+}
+
+TEST_F(MachineTest, TheBucketDigsTheTrenchLaysPipeAndDropsDirt) {
+    TerrainMarker* marker = Marker(10, 10, 16, 13, "Rough");
+    auto* excavator = Machine<EntityVehicle_Excavator>(kExcavatorModel, 0.0f, 0.0f);
+    Rig(excavator, {"root", EntityVehicle_Excavator::kBucketBone});
+    Ride(excavator, marker);
+    GameTask* task = excavator->GetCurrentPerson()->GetCurrentTask();
+    ASSERT_TRUE(excavator->RunJob(task, 0.0f));
+    ASSERT_TRUE(excavator->m_bXAxis && excavator->m_bStartLeft);
+    MoveTo(excavator, excavator->m_iStartingPoint);
+    EXPECT_FALSE(excavator->DigStep(task, 0.1f));
+    EXPECT_EQ(excavator->GetJobStage(), 1);
+    EXPECT_TRUE(excavator->IsHoldingPosition());
+    EXPECT_EQ(marker->GetTerrainType(), TERRAIN_TYPE_EXCAVATED);
+    const float base = excavator->GetBaseHeight();
+    EXPECT_FLOAT_EQ(base, Mean(marker));
+
+    const D3DXVECTOR3 node = excavator->GetPath()->GetNode(excavator->GetCurrentNode() - 1).position;
+    EXPECT_TRUE(excavator->OnAnimationEvent(3, "HIT_DIRT"));
+    // One vertex column at the node's x, from 3.5 to 2.5 cells below its z.
+    const int column = int(node.x / 2.0f), row = int((node.z - 7.0f) / 2.0f);
+    EXPECT_FLOAT_EQ(Height(2.0f * column, 2.0f * row), base - 4.0f);
+    EXPECT_FLOAT_EQ(Height(2.0f * (column + 1), 2.0f * (row + 1)), base - 4.0f);
+    zuEntityModel* pipe = excavator->GetLastPipe();
+    ASSERT_NE(pipe, nullptr);
+    world->Update(0.0f);  // it joins the world in its next update
+    const D3DXVECTOR3 at = pipe->GetPosition();
+    EXPECT_NEAR(at.y, Height(at.x, at.z) - 0.65f, 1e-4f);
+
+    EXPECT_TRUE(excavator->OnAnimationEvent(3, "drop_dirt"));
+    EXPECT_FLOAT_EQ(excavator->GetBucketEmitter()->GetEmitRate(), 10.0f);
+    EXPECT_FALSE(excavator->OnAnimationEvent(3, "done_drop_dirt"));
+    EXPECT_FLOAT_EQ(excavator->GetBucketEmitter()->GetEmitRate(), 0.0f);
+    EXPECT_FALSE(excavator->OnAnimationEvent(3, "wave"));
+    EXPECT_FALSE(excavator->OnAnimationEvent(1, "hit_dirt"));
+    world->Update(0.0f);
+    zuEntity* pile = world->FindEntityByName("InternalVehicleDirt");
+    ASSERT_NE(pile, nullptr);
+    auto* pileModel = dynamic_cast<zuEntityModel*>(pile);
+    if (pileModel && pileModel->GetModel()) {
+        EXPECT_GE(pileModel->GetModel()->GetScale(), 1.2f);
+        EXPECT_LE(pileModel->GetModel()->GetScale(), 1.8f);
+        EXPECT_FLOAT_EQ(pileModel->GetPosition().x, node.x - 8.0f);
+    }
+
+    // A second bite: the segment sits on the ground.
+    const int before = excavator->SubStage;
+    EXPECT_TRUE(excavator->OnAnimationEvent(3, "hit_dirt"));
+    EXPECT_EQ(excavator->SubStage, before + 1);
+    world->Update(0.0f);
+    zuEntityModel* next = excavator->GetLastPipe();
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(next, pipe);
+    const D3DXVECTOR3 nextAt = next->GetPosition();
+    EXPECT_NEAR(nextAt.y, Height(nextAt.x, nextAt.z), 1e-4f);
+    // Joined to the previous segment by their attach bones.
+    ASSERT_NE(pipe->GetModel(), nullptr);
+    EXPECT_NE(pipe->GetModel()->GetAttachment(next->GetModel()), nullptr);
+}
+
+TEST_F(MachineTest, AnExcavatorWithoutTheBucketBoneDigsButLaysNoPipe) {
+    TerrainMarker* marker = Marker(10, 10, 16, 13, "Rough");
+    auto* excavator = Machine<EntityVehicle_Excavator>(kExcavatorModel, 0.0f, 0.0f);
+    Rig(excavator, {"root"});
+    Ride(excavator, marker);
+    GameTask* task = excavator->GetCurrentPerson()->GetCurrentTask();
+    ASSERT_TRUE(excavator->RunJob(task, 0.0f));
+    MoveTo(excavator, excavator->m_iStartingPoint);
+    excavator->DigStep(task, 0.1f);
+    const size_t entities = world->GetEntities().size();
+    EXPECT_TRUE(excavator->OnAnimationEvent(3, "hit_dirt"));
+    world->Update(0.0f);
+    EXPECT_EQ(world->GetEntities().size(), entities);
+    EXPECT_EQ(excavator->GetLastPipe(), nullptr);
+    EXPECT_FALSE(excavator->DigStep(task, 0.1f));  // the spray stays put, no bone read
+}
+
+TEST_F(MachineTest, TheMarkerIsNearAStructureWithinFourUnitsAndASlackOfOne) {
+    TerrainMarker* marker = Marker(10, 10, 16, 13, "Rough");  // x 20..32, z 20..26
+    auto* tower = new zuEntityModel();
+    tower->SetWorld(world.get());
+    tower->LoadModel(kSmallModel);
+    world->AddEntity(tower, true, true, false);
+    ASSERT_NE(tower->GetBounds(), nullptr);
+    const zuBoundingVolume* box = tower->GetBounds();
+    const float halfX = (box->max[0] - box->min[0]) / 2.0f, halfZ = (box->max[2] - box->min[2]) / 2.0f;
+    const float centreX = (box->max[0] + box->min[0]) / 2.0f, centreZ = (box->max[2] + box->min[2]) / 2.0f;
+    auto place = [&](float minX) {
+        const D3DXVECTOR3 at(minX + halfX - centreX, 0.0f, 23.0f - centreZ + halfZ - halfZ);
+        tower->SetPosition(&at);
+    };
+    place(32.0f + 5.0f);  // its widened box starts at 33: within the slack
+    EXPECT_TRUE(EntityVehicle_Excavator::IsMarkerNearStructure(marker, tower, 2.0f));
+    place(32.0f + 7.5f);  // starts at 35.5 -> 35: out of reach
+    EXPECT_FALSE(EntityVehicle_Excavator::IsMarkerNearStructure(marker, tower, 2.0f));
+}
+
+TEST_F(MachineTest, TheDitchGoalNeedsAClassAndTheWaterTowerBesideTheMarker) {
+    Scenario scenario;
+    auto* unnamed = new ScenarioGoal("ditch", "", "1", true);
+    auto* named = new ScenarioGoal("ditch", "Pipe_To_Tower", "1", true);
+    scenario.AddGoal(unnamed);
+    scenario.AddGoal(named);
+    static_cast<AppWorld*>(world.get())->SetScenario(&scenario);
+    TerrainMarker* marker = Marker(10, 10, 16, 13, "Rough");  // x 20..32
+    auto* excavator = Machine<EntityVehicle_Excavator>(kExcavatorModel, 0.0f, 0.0f);
+    Ride(excavator, marker);
+    GameTask* task = excavator->GetCurrentPerson()->GetCurrentTask();
+    auto dig = [&] {
+        ASSERT_TRUE(excavator->RunJob(task, 0.0f));
+        MoveTo(excavator, excavator->GetPath()->GetNodeCount());
+        EXPECT_TRUE(excavator->DigStep(task, 0.1f));
+        EXPECT_EQ(excavator->GetJobStage(), 0);
+    };
+    dig();  // no tower
+    EXPECT_FLOAT_EQ(named->GetCompletion(), 0.0f);
+
+    auto* tower = new EntityStructure();
+    tower->SetWorld(world.get());
+    tower->LoadModel(kSmallModel);
+    tower->SetName("Water Tower");
+    world->AddEntity(tower, true, true, false);
+    ASSERT_TRUE(tower->HasKind(EntityStructure::KIND_STRUCTURE));
+    ASSERT_NE(tower->GetBounds(), nullptr);
+    const zuBoundingVolume* box = tower->GetBounds();
+    const D3DXVECTOR3 at(37.0f + (tower->GetPosition().x - box->min[0]), 0.0f, 23.0f);
+    tower->SetPosition(&at);
+    dig();
+    EXPECT_FLOAT_EQ(named->GetCompletion(), 1.0f);
+    EXPECT_FLOAT_EQ(unnamed->GetCompletion(), 0.0f);
+    static_cast<AppWorld*>(world.get())->SetScenario(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,309 @@
+#include "entities/GameTask.h"
+#include "framework/FileIO.h"
+#include "framework/Log.h"
+#include "framework/MathHelpers.h"
+#include "framework/Random.h"
+#include "framework/TypeInfo.h"
+#include "graphics/RenderState.h"
+#include "models/MeshSubset.h"
+#include "models/Model.h"
+#include "models/ModelManager.h"
+#include "models/Skeleton.h"
+#include "people/Person.h"
+#include "people/PersonHud.h"
+#include "terrain/DraggableDecalManager.h"
+#include "terrain/Terrain.h"
+#include "terrain/TerrainMarker.h"
+#include "vehicles/EntityVehicle.h"
+#include "world/AStarIgnoreArea.h"
+#include "world/EntityFactory.h"
+#include "world/EntityPath.h"
+#include "world/World.h"
+#include "world/environment/GameEmitters.h"
+
+#include <cmath>
+#include <tinyxml.h>
+
+zuTypeInfo EntityVehicle_Construction::s_TypeInfo("EntityVehicle_Construction", 0, nullptr);
+static EntityRegistrar<EntityVehicle_Construction> s_ConstructionRegistrar(EntityVehicle_Construction::s_TypeInfo);
+
+const char* const EntityVehicle_Construction::kTooManyMessage = "Can't do it. Too many people on that job already...";
+
+EntityVehicle_Construction::EntityVehicle_Construction() { SetCostPerDay(375.0f); }
+
+EntityVehicle_Construction::~EntityVehicle_Construction() {
+    ClearPath();
+    ClearPileEntities();
+    RemoveDustEmitters();
+}
+
+// --- hire description and saved state ------------------------------------------------
+
+void EntityVehicle_Construction::Load(TiXmlElement* element) {
+    if (!element) return;
+    GameEntity::Load(element);
+    zuFileIO::ReadStringChild("shortDesc", element, m_ShortDesc);
+    zuFileIO::ReadFloatChild("timeToSpawn", element, m_TimeToSpawn);
+    float cost = GetCostPerDay();
+    if (zuFileIO::ReadFloatChild("costPerDay", element, cost)) SetCostPerDay(cost);
+    zuFileIO::ReadStringChild("gamePreviewIcon", element, m_PreviewIcon);
+    zuFileIO::ReadStringChild("PowerUpAnim", element, m_PowerUpAnim);
+    zuFileIO::ReadStringChild("PowerDownAnim", element, m_PowerDownAnim);
+    if (!std::isfinite(m_TimeToSpawn) || m_TimeToSpawn < 0.0f) m_TimeToSpawn = 5.0f;
+}
+
+void EntityVehicle_Construction::Save(TiXmlElement* element) {
+    if (!element) return;
+    GameEntity::Save(element);
+    zuFileIO::WriteFloatElement(element, "timeToSpawn", m_TimeToSpawn);
+    zuFileIO::WriteFloatElement(element, "costPerDay", GetCostPerDay());
+    zuFileIO::AddTextElement(element, "gamePreviewIcon", m_PreviewIcon);
+}
+
+void EntityVehicle_Construction::SaveState(TiXmlElement* element) {
+    if (!element) return;
+    EntityVehicle::SaveState(element);
+    TiXmlElement* own = zuFileIO::AddElement(element, "EntityVehicle_Construction");
+    zuFileIO::WriteBoolElement(own, "receivedHudUpdate", m_ReceivedHudUpdate);
+    zuFileIO::WriteFloatElement(own, "elapsedTime", m_ElapsedTime);
+    zuFileIO::WriteIntElement(own, "stage", m_Stage);
+}
+
+void EntityVehicle_Construction::LoadState(TiXmlElement* element) {
+    if (!element) return;
+    EntityVehicle::LoadState(element);
+    m_PowerState = POWER_OFF;
+    TiXmlElement* own = element->FirstChildElement("EntityVehicle_Construction");
+    if (!own) return;
+    zuFileIO::ReadBoolChild("receivedHudUpdate", own, m_ReceivedHudUpdate);
+    zuFileIO::ReadFloatChild("elapsedTime", own, m_ElapsedTime);
+    zuFileIO::ReadIntChild("stage", own, m_Stage);
+    if (!std::isfinite(m_ElapsedTime)) m_ElapsedTime = 0.0f;
+    if (m_Stage < 0) m_Stage = 0;
+}
+
+// --- life in the world -----------------------------------------------------------------
+
+void EntityVehicle_Construction::Initialize() {
+    EntityVehicle::Initialize();
+    AttachDirtModels();
+}
+
+void EntityVehicle_Construction::Update(float seconds) {
+    UpdateSmokeEmitters(seconds);
+    UpdateDustEmitters(seconds);
+    if (m_PowerState == POWER_STARTING && !IsClipPlaying(m_PowerUpAnim)) m_PowerState = POWER_RUNNING;
+    else if (m_PowerState == POWER_STOPPING && !IsClipPlaying(m_PowerDownAnim)) m_PowerState = POWER_OFF;
+    EntityVehicle::Update(seconds);
+}
+
+void EntityVehicle_Construction::SeatPerson(Person* person) {
+    EntityVehicle::SeatPerson(person);
+    SetEngineOn(true);
+}
+
+void EntityVehicle_Construction::UnseatPerson(Person* person) {
+    EntityVehicle::UnseatPerson(person);
+    ClearPath();
+    SetEngineOn(false);
+}
+
+void EntityVehicle_Construction::PowerUp() {
+    if (m_PowerState != POWER_OFF) return;
+    m_PowerState = POWER_STARTING;
+    if (m_Model) m_Model->StopAllAnimations();
+    PlayClip(m_PowerUpAnim, false);
+    SetEngineOn(true);
+    g_Log.Log(0, "Machine has started and is ready to operate.");
+}
+
+void EntityVehicle_Construction::PowerDown() {
+    if (m_PowerState != POWER_RUNNING) return;
+    m_PowerState = POWER_STOPPING;
+    if (m_Model) m_Model->StopAllAnimations();
+    PlayClip(m_PowerDownAnim, false);
+    SetEngineOn(false);
+    g_Log.Log(0, "Machine has powered down.");
+}
+
+void EntityVehicle_Construction::EndJob() {
+    ClearPath();
+    RetractImplement();
+    m_Stage = 0;
+}
+
+// --- dirt models and dust ---------------------------------------------------------------
+
+void EntityVehicle_Construction::AttachDirtModels() {
+    if (!m_Model || !m_Model->GetSkeleton() || m_DirtPileModel.empty()) return;
+    zuModelManager* models = zuModelManager::GetInstance();
+    if (!models) return;
+    int n = 0;
+    std::string bone = "dirtpile0";
+    // Bounded by the skeleton: a bone name is looked up once at most.
+    while (m_Model->GetSkeleton()->GetBoneIndex(bone) >= 0) {
+        if (zuModel* dirt = models->LoadModelDefinition(m_DirtPileModel)) {
+            if (dirt->GetSubsetCount() > 0)
+                if (zuMeshSubset* subset = dirt->GetSubset(0))
+                    if (zuRenderState* state = subset->GetRenderState()) state->sortAlpha = true;
+            const D3DXVECTOR3 at = GetPosition();
+            dirt->SetPosition(at);
+            if (m_Model->AttachModel(dirt, "childbone", bone)) {
+                dirt->SetVisible(false);
+                m_DirtModels.push_back(dirt);
+                ++n;
+            } else {
+                // Nobody would ever hold a model that hangs nowhere.
+                models->ReleaseModel(dirt);
+            }
+        }
+        ++n;
+        bone = "dirtpile" + std::to_string(n);
+    }
+}
+
+void EntityVehicle_Construction::SetDustEmitters(bool on) {
+    if (!m_World) return;
+    if (!on) {
+        RemoveDustEmitters();
+        return;
+    }
+    for (int i = 0; i < 10; ++i) {
+        const int bone = GetBoneIndex("dust_emitter" + std::to_string(i));
+        if (bone < 0) continue;
+        const D3DXVECTOR3 position = GetBonePosition(bone);
+        const D3DXQUATERNION rotation = GetBoneRotation(bone);
+        D3DXVECTOR3 forward;
+        QuaternionToDirection(forward, rotation);
+        auto* emitter = new DustEmitter();
+        emitter->Setup(20, true, &position, nullptr);
+        emitter->SetEmitRate(m_DustRateBase + RandomFloat(m_DustRateSpread));
+        emitter->SetTexture("resources/fx/dirt/dirtlight" + std::to_string(RandomInt(3) + 1) + ".tga");
+        emitter->SetBaseVelocity(forward);
+        emitter->SetParticleSize(m_DustParticleSize);
+        emitter->SetParticleGrowth(m_DustParticleGrowth);
+        emitter->SetLifeTime(m_DustParticleLifetime);
+        m_World->AddEntity(emitter, true, true, false);
+        emitter->Initialize();
+        m_DustEmitters.push_back(emitter);
+    }
+}
+
+void EntityVehicle_Construction::UpdateDustEmitters(float) {
+    if (m_Stage >= 1 && m_DustEmitters.empty()) SetDustEmitters(true);
+    else if (m_Stage == 0 && !m_DustEmitters.empty()) SetDustEmitters(false);
+    if (m_Stage <= 0 || m_DustEmitters.empty()) return;
+    int k = 0;
+    for (DustEmitter* emitter : m_DustEmitters) {
+        int bone = GetBoneIndex("dust_emitter" + std::to_string(k));
+        if (bone < 0) {
+            k = 0;
+            bone = GetBoneIndex("dust_emitter0");
+        }
+        // Neither its own bone nor the first: the emitter stays where it is.
+        if (bone < 0) {
+            ++k;
+            continue;
+        }
+        const D3DXQUATERNION rotation = GetBoneRotation(bone);
+        D3DXVECTOR3 direction;
+        QuaternionToDirection(direction, rotation);
+        direction.y = 1.0f;
+        if (k < int(m_DustSpeeds.size())) direction *= m_DustSpeeds[size_t(k)];
+        emitter->SetBaseVelocity(direction);
+        emitter->SetEmitPosition(GetBonePosition(bone));
+        ++k;
+    }
+}
+
+void EntityVehicle_Construction::ClearPileEntities() {
+    for (zuEntity* pile : m_PileEntities)
+        if (m_World) m_World->DeleteEntity(pile, false);
+    m_PileEntities.clear();
+}
+
+void EntityVehicle_Construction::RemoveDustEmitters() {
+    for (DustEmitter* emitter : m_DustEmitters)
+        if (m_World) m_World->DeleteEntity(emitter, false);
+    m_DustEmitters.clear();
+}
+
+// --- the shared job pieces --------------------------------------------------------------
+
+void EntityVehicle_Construction::ComputeBaseHeight(GameTask* task) {
+    auto* clearing = dynamic_cast<ClearTerrainTask*>(task);
+    TerrainMarker* marker = clearing ? clearing->GetMarker() : nullptr;
+    zuTerrain* terrain = m_World ? m_World->GetTerrain() : nullptr;
+    m_BaseHeight = 0.0f;
+    if (!marker || !terrain) return;
+    const float c = terrain->GetCellSize();
+    double sum = 0.0;
+    int count = 0;
+    for (int i = marker->GetStartCornerX(); i < marker->GetEndCornerX(); ++i)
+        for (int j = marker->GetStartCornerZ(); j < marker->GetEndCornerZ(); ++j) {
+            sum += terrain->GetHeight(c * float(i), c * float(j));
+            ++count;
+        }
+    m_BaseHeight = count > 0 ? float(sum / count) : 0.0f;
+}
+
+void EntityVehicle_Construction::FlattenToBase(float offset, const D3DXVECTOR3* box) {
+    zuTerrain* terrain = m_World ? m_World->GetTerrain() : nullptr;
+    if (!terrain || !box) return;
+    terrain->FlattenRect(m_BaseHeight + offset, box, false);
+    if (zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance()) decals->RebuildInArea(box);
+}
+
+EntityVehicle_Construction* EntityVehicle_Construction::FindPartnerOnMarker(TerrainMarker* marker) {
+    if (!m_World || !marker) return nullptr;
+    std::vector<zuEntity*> found;
+    m_World->FindEntitiesByClassName(GetClassName(), found);
+    for (zuEntity* entity : found) {
+        auto* machine = dynamic_cast<EntityVehicle_Construction*>(entity);
+        if (!machine || machine == this) continue;
+        Person* rider = machine->GetCurrentPerson();
+        auto* task = rider ? dynamic_cast<ClearTerrainTask*>(rider->GetCurrentTask()) : nullptr;
+        if (task && task->GetMarker() == marker) return machine;
+    }
+    return nullptr;
+}
+
+int EntityVehicle_Construction::CountMachinesOnMarker(TerrainMarker* marker) {
+    if (!m_World || !marker) return 0;
+    std::vector<zuEntity*> found;
+    m_World->FindEntitiesByClassName(GetClassName(), found);
+    int count = 0;
+    for (zuEntity* entity : found) {
+        auto* machine = dynamic_cast<EntityVehicle_Construction*>(entity);
+        if (!machine || machine == this) continue;
+        Person* rider = machine->GetCurrentPerson();
+        auto* task = rider ? dynamic_cast<ClearTerrainTask*>(rider->GetCurrentTask()) : nullptr;
+        if (task && task->GetMarker() == marker) ++count;
+    }
+    return count;
+}
+
+EntityPath* EntityVehicle_Construction::PlanCornerRoutes(TerrainMarker* marker, const D3DXVECTOR3 corners[4],
+                                                         const zuBoundingVolume& box, bool& startLeft,
+                                                         bool& startLower, bool partnerFlags) {
+    EntityPath* routes[4] = {nullptr, nullptr, nullptr, nullptr};
+    const D3DXVECTOR3 here = GetPosition();
+    for (int i = 0; i < 4; ++i) routes[i] = FindPath(here, corners[i], &m_IgnoreAreas, IsBigEntity());
+    EntityVehicle_Construction* partner = partnerFlags ? FindPartnerOnMarker(marker) : nullptr;
+    if (partner) {
+        partner->GetStartFlags(startLeft, startLower);
+        startLeft = !startLeft;
+        startLower = !startLower;
+    } else {
+        startLeft = std::fabs(box.max[0] - here.x) > std::fabs(box.min[0] - here.x);
+        startLower = std::fabs(box.max[2] - here.z) > std::fabs(box.min[2] - here.z);
+    }
+    const int preferred = startLeft ? (startLower ? 0 : 3) : (startLower ? 1 : 2);
+    int chosen = routes[preferred] ? preferred : -1;
+    if (chosen < 0)
+        for (int i = 0; i < 4; ++i)
+            if (routes[i] && (chosen < 0 || routes[i]->GetNodeCount() < routes[chosen]->GetNodeCount())) chosen = i;
+    for (int i = 0; i < 4; ++i)
+        if (i != chosen) delete routes[i];
+    return chosen >= 0 ? routes[chosen] : nullptr;
+}

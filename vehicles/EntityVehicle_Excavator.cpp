@@ -1,0 +1,420 @@
+#include "vehicles/EntityVehicle_Excavator.h"
+
+#include "entities/EntityStructure.h"
+#include "entities/GameTask.h"
+#include "framework/FileIO.h"
+#include "framework/StringUtil.h"
+#include "framework/TypeInfo.h"
+#include "models/AnimTrigger.h"
+#include "models/Model.h"
+#include "models/ModelManager.h"
+#include "people/PersonHud.h"
+#include "terrain/DynamicDecal.h"
+#include "terrain/Terrain.h"
+#include "terrain/TerrainMarker.h"
+#include "vehicles/MachineScenario.h"
+#include "vehicles/VehicleRandom.h"
+#include "world/AStarIgnoreArea.h"
+#include "models/BoundingVolume.h"
+#include "world/EntityFactory.h"
+#include "world/EntityPath.h"
+#include "world/World.h"
+#include "world/environment/ParticleEmitter.h"
+
+#include <cmath>
+#include <memory>
+#include <tinyxml.h>
+
+zuTypeInfo EntityVehicle_Excavator::s_TypeInfo("EntityVehicle_Excavator", 0, nullptr);
+static EntityRegistrar<EntityVehicle_Excavator> s_ExcavatorRegistrar(EntityVehicle_Excavator::s_TypeInfo);
+
+const char* const EntityVehicle_Excavator::kBucketBone = "bucket_end";
+const char* const EntityVehicle_Excavator::kPipeModel = "resources/models/ambient/corrugatedpipe/corrugated_steel.xml";
+const char* const EntityVehicle_Excavator::kBucketDirt = "resources/models/vehicles/excavator/bucketdirt.xml";
+
+EntityVehicle_Excavator::EntityVehicle_Excavator() {
+    SetMoveSpeed(5.0f);
+    m_DirtPileModel = "resources/models/qor_props/dirt/dirt.qmf";
+    m_Designation = "X-220";
+    SetName("EntityVehicle_Excavator");
+}
+
+EntityVehicle_Excavator::~EntityVehicle_Excavator() {
+    if (m_Model && m_BucketDirt) {
+        m_Model->DetachModel(m_BucketDirt);
+        if (zuModelManager* models = zuModelManager::GetInstance()) models->ReleaseModel(m_BucketDirt);
+    }
+    m_BucketDirt = nullptr;
+    if (m_BucketEmitter && m_World) m_World->DeleteEntity(m_BucketEmitter, false);
+    m_BucketEmitter = nullptr;
+}
+
+// --- saved state --------------------------------------------------------------------------
+
+void EntityVehicle_Excavator::SaveState(TiXmlElement* element) {
+    if (!element) return;
+    EntityVehicle_Construction::SaveState(element);
+    TiXmlElement* own = zuFileIO::AddElement(element, "EntityVehicle_Excavator");
+    zuFileIO::WriteIntElement(own, "SubStage", SubStage);
+    zuFileIO::WriteIntElement(own, "ActiveNode", ActiveNode);
+    zuFileIO::WriteIntElement(own, "Width", Width);
+    zuFileIO::WriteIntElement(own, "m_nClosestPoint", m_nClosestPoint);
+    zuFileIO::WriteIntElement(own, "m_iStartingPoint", m_iStartingPoint);
+    zuFileIO::WriteFloatElement(own, "m_fDigDelay", m_fDigDelay);
+    zuFileIO::WriteBoolElement(own, "m_bStartLeft", m_bStartLeft);
+    zuFileIO::WriteBoolElement(own, "m_bStartLower", m_bStartLower);
+    zuFileIO::WriteIntElement(own, "m_iLastPathMarker", m_iLastPathMarker);
+    zuFileIO::WriteBoolElement(own, "m_bXAxis", m_bXAxis);
+}
+
+void EntityVehicle_Excavator::LoadState(TiXmlElement* element) {
+    if (!element) return;
+    EntityVehicle_Construction::LoadState(element);
+    SubStage = ActiveNode = Width = m_nClosestPoint = m_iStartingPoint = m_iLastPathMarker = 0;
+    m_fDigDelay = 0.0f;
+    m_bStartLeft = m_bStartLower = m_bXAxis = false;
+    TiXmlElement* own = element->FirstChildElement("EntityVehicle_Excavator");
+    if (!own) return;
+    zuFileIO::ReadIntChild("SubStage", own, SubStage);
+    zuFileIO::ReadIntChild("ActiveNode", own, ActiveNode);
+    zuFileIO::ReadIntChild("Width", own, Width);
+    zuFileIO::ReadIntChild("m_nClosestPoint", own, m_nClosestPoint);
+    zuFileIO::ReadIntChild("m_iStartingPoint", own, m_iStartingPoint);
+    zuFileIO::ReadFloatChild("m_fDigDelay", own, m_fDigDelay);
+    zuFileIO::ReadBoolChild("m_bStartLeft", own, m_bStartLeft);
+    zuFileIO::ReadBoolChild("m_bStartLower", own, m_bStartLower);
+    zuFileIO::ReadIntChild("m_iLastPathMarker", own, m_iLastPathMarker);
+    zuFileIO::ReadBoolChild("m_bXAxis", own, m_bXAxis);
+    if (!std::isfinite(m_fDigDelay)) m_fDigDelay = 0.0f;
+}
+
+// --- entering the world and every frame ------------------------------------------------------
+
+void EntityVehicle_Excavator::Initialize() {
+    EntityVehicle_Construction::Initialize();
+    if (!m_BucketEmitter && m_World) {
+        m_BucketEmitter = new zuParticleEmitter();
+        m_BucketEmitter->Setup(300, true, nullptr, nullptr);
+        m_BucketEmitter->SetTexture("resources/fx/dirt/dirt1.tga");
+        m_World->AddEntity(m_BucketEmitter, true, true, false);
+        m_BucketEmitter->SetWorld(m_World);
+        m_BucketEmitter->Initialize();
+        m_BucketEmitter->SetLifeTime(5.0f);
+        m_BucketEmitter->SetGravity(0.0f, -3.0f, 0.0f);
+        m_BucketEmitter->SetEmitRate(0.0f);
+    }
+    PlayClip("lower", false);
+    if (!m_BucketDirt && m_Model)
+        if (zuModelManager* models = zuModelManager::GetInstance())
+            if ((m_BucketDirt = models->LoadModelDefinition(kBucketDirt))) m_Model->AttachModel(m_BucketDirt, "dirt_bone", kBucketBone);
+    if (m_Model) m_Model->SetEventCallback([this](int kind, zuAnimTrigger* trigger) {
+        if (trigger) OnAnimationEvent(kind, trigger->name);
+    });
+    if (m_BucketDirt) m_BucketDirt->SetVisible(false);
+}
+
+void EntityVehicle_Excavator::Update(float seconds) {
+    EntityVehicle_Construction::Update(seconds);
+    if (m_Model) m_Model->UpdateTransform();
+}
+
+bool EntityVehicle_Excavator::IsPathFinished() {
+    return !m_Path || m_CurrentNode == -1 || m_CurrentNode >= m_Path->GetNodeCount();
+}
+
+void EntityVehicle_Excavator::SetCurrentTask(GameTask* task) {
+    auto* clearing = dynamic_cast<ClearTerrainTask*>(task);
+    TerrainMarker* marker = clearing ? clearing->GetMarker() : nullptr;
+    m_MarkerID = marker ? int(marker->GetEntityID()) : -1;
+}
+
+TerrainMarker* EntityVehicle_Excavator::Marker() const {
+    // Found again by id: the order (and with it the task) may be gone by the
+    // time the job ends.
+    if (!m_World || m_MarkerID < 0) return nullptr;
+    return dynamic_cast<TerrainMarker*>(m_World->FindEntityByID(m_MarkerID));
+}
+
+bool EntityVehicle_Excavator::BucketPosition(D3DXVECTOR3& out) {
+    const int bone = GetBoneIndex(kBucketBone);
+    if (bone < 0 || !m_Model) return false;
+    const D3DXMATRIX* local = m_Model->GetBoneMatrix(bone);
+    D3DXMATRIX world;
+    D3DXMatrixMultiply(&world, local, &m_Model->GetWorldMatrix());
+    out = D3DXVECTOR3(world._41, world._42, world._43);
+    return true;
+}
+
+// --- planning -------------------------------------------------------------------------------
+
+bool EntityVehicle_Excavator::RunJob(GameTask* task, float) {
+    auto* clearing = dynamic_cast<ClearTerrainTask*>(task);
+    TerrainMarker* marker = clearing ? clearing->GetMarker() : nullptr;
+    if (!marker || CountMachinesOnMarker(marker) > 0) {
+        PersonHud::AddMessage(kTooManyMessage);
+        return false;
+    }
+    zuBoundingVolume* area = marker->GetBounds();
+    zuTerrain* terrain = m_World ? m_World->GetTerrain() : nullptr;
+    if (!area || !terrain) return false;
+    zuAStarPathManager* paths = GetPathFinder();
+    const float p = paths ? float(paths->GetCellSize()) : 4.0f;
+    const float c = terrain->GetCellSize();
+    auto* ignore = new AStarIgnoreArea(area->min[0] - p, area->min[2] - p, area->max[0] + p, area->max[2] + p, 3,
+                                       false, paths, 2);
+    m_IgnoreAreas.push_back(ignore);
+    const D3DXVECTOR3 corners[4] = {D3DXVECTOR3(area->min[0] - 2 * c, 0.0f, area->min[2]),
+                                    D3DXVECTOR3(area->max[0] + 2 * c, 0.0f, area->min[2]),
+                                    D3DXVECTOR3(area->max[0] + 2 * c, 0.0f, area->max[2]),
+                                    D3DXVECTOR3(area->min[0] - 2 * c, 0.0f, area->max[2])};
+    EntityPath* route = PlanCornerRoutes(marker, corners, *area, m_bStartLeft, m_bStartLower, false);
+    RemoveIgnoreArea(ignore);
+    delete ignore;
+    marker->StartLeft = m_bStartLeft;
+    marker->StartLower = m_bStartLower;
+    if (!route) return false;
+
+    const int W = int(std::ceil((area->max[0] - area->min[0]) / c));
+    const int L = int(std::ceil((area->max[2] - area->min[2]) / c));
+    const int sc = int(area->min[0] / c), sr = int(area->min[2] / c);
+    const int ec = sc + W, er = sr + L;
+    m_bXAxis = L < W;
+    const int h = m_bXAxis ? W / 2 : L / 2;
+    const int approach = route->GetNodeCount();
+    auto add = [route, c, this](float run, float fixed) {
+        route->AddNode(m_bXAxis ? D3DXVECTOR3(run * c, 0.0f, fixed * c) : D3DXVECTOR3(fixed * c, 0.0f, run * c));
+    };
+    if (!m_bXAxis && !m_bStartLower) {
+        const float x = float(ec + 1);
+        add(float(er), x);
+        for (int d = h - 1; d >= 0; --d) add(float(sr - 1 + 2 * d), x);
+        add(float(sr - 1 - 2), x);
+    } else if (!m_bXAxis) {
+        const float x = float(sc - 1);
+        add(float(sr - 1), x);
+        for (int d = 1; d <= h - 1; ++d) add(float(sr + 2 * d), x);
+        add(float(sr + 2 * h), x);
+        add(float(sr + 2 * (h + 1)), x);
+    } else if (!m_bStartLeft) {
+        const float z = float(sr - 1);
+        add(float(ec), z);
+        for (int d = h - 1; d >= 0; --d) add(float(sc + 1 + 2 * d), z);
+        add(float(sc + 1 - 2), z);
+        add(float(sc + 1 - 4), z);
+    } else {
+        const float z = float(er + 1);
+        for (int d = -1; d <= h - 1; ++d) add(float(sc - 1 + 2 * std::max(d, 0)), z);
+        add(float(sc - 1 + 2 * h), z);
+        add(float(sc - 1 + 2 * (h + 1)), z);
+        add(float(sc - 1 + 2 * (h + 2)), z);
+    }
+    m_iStartingPoint = approach + (m_bXAxis ? 3 : 2);
+    m_iLastPathMarker = -1;
+    SetPath(route);
+    SetHitNodeMethod(HIT_NODE_CELL);
+    const D3DXVECTOR3& last = route->GetNode(route->GetNodeCount() - 1).position;
+    task->SetPathGoal(last.x, last.z);
+    return true;
+}
+
+// --- the dig --------------------------------------------------------------------------------
+
+bool EntityVehicle_Excavator::DoTaskStep(GameTask* task, float seconds, float) {
+    SetWorking(true);
+    return DigStep(task, seconds);
+}
+
+bool EntityVehicle_Excavator::DigStep(GameTask* task, float seconds) {
+    if (!m_World || !GetCurrentPerson()) return false;
+    SetCurrentTask(task);
+    const int n = GetCurrentNode();
+    if (n < m_iStartingPoint && m_Stage == 0) return false;
+    if (IsPathFinished()) {
+        PlayClip("raise", false);
+        if (TerrainMarker* marker = Marker())
+            if (marker->linkedDecal) marker->linkedDecal->Update(2.0f);
+        EndJob();
+        return true;
+    }
+    if (m_Stage == 0 && n != ActiveNode) {
+        if (TerrainMarker* marker = Marker()) {
+            marker->SetTerrainType("Excavated");
+            marker->UpdateMarkerBlocking();
+        }
+        ActiveNode = n;
+        m_Stage = 1;
+        m_ElapsedTime = 0.0f;
+        SubStage = 0;
+        m_LastPipe = nullptr;
+        HoldPosition();
+        ComputeBaseHeight(task);
+    }
+    if (m_Stage == 1) {
+        if (SubStage == 0) {
+            if (!IsClipPlaying("lower")) {
+                SubStage = 1;
+                if (m_Model) {
+                    m_Model->StopAllAnimations();
+                    m_Model->PlayAnimation("dig", false, 0.15f, 1.0f, 0);
+                }
+                m_fDigDelay = 4.0f;
+            }
+        } else if (SubStage == 1 || SubStage == 2) {
+            m_fDigDelay -= seconds;
+        } else if (SubStage == 3 && !IsClipPlaying("dig")) {
+            SubStage = 0;
+            m_Stage = 2;
+            ReleasePosition();
+            ActiveNode = n;
+        }
+    } else if (m_Stage == 2 && n != ActiveNode) {
+        HoldPosition();
+        m_Stage = 1;
+        SubStage = 0;
+        ActiveNode = n;
+    }
+    D3DXVECTOR3 bucket;
+    if (m_BucketEmitter) {
+        // Without the bucket's bone the spray stays where it is.
+        if (BucketPosition(bucket)) m_BucketEmitter->SetEmitPosition(bucket + D3DXVECTOR3(0.0f, 0.0f, 1.0f));
+        m_BucketEmitter->Update(seconds);
+    }
+    return false;
+}
+
+bool EntityVehicle_Excavator::OnAnimationEvent(int kind, const std::string& name) {
+    if (kind != 3 || name.empty()) return false;
+    static const int hitDirt = HashString("hit_dirt"), dropDirt = HashString("drop_dirt"),
+                     doneDropDirt = HashString("done_drop_dirt"), doneDirt = HashString("done_dirt");
+    const int hash = HashString(ToLower(name));
+    if (hash == hitDirt) {
+        HitDirt();
+        return true;
+    }
+    if (hash == dropDirt) {
+        DropDirt();
+        return true;
+    }
+    if (hash == doneDropDirt) {
+        if (m_BucketEmitter) m_BucketEmitter->SetEmitRate(0.0f);
+        return false;
+    }
+    if (hash == doneDirt) {
+        ++SubStage;
+        return true;
+    }
+    return false;
+}
+
+void EntityVehicle_Excavator::HitDirt() {
+    zuTerrain* terrain = m_World ? m_World->GetTerrain() : nullptr;
+    const int index = GetCurrentNode() - 1;
+    if (!terrain || !m_Path || index < 0 || index >= m_Path->GetNodeCount()) return;
+    const float c = terrain->GetCellSize();
+    const D3DXVECTOR3 node = m_Path->GetNode(index).position;
+    float x0 = node.x, x1 = node.x + c, z0 = node.z, z1 = node.z + c;
+    if (m_bXAxis && m_bStartLeft) {
+        x0 = x1 = node.x;
+        z0 = node.z - 3.5f * c, z1 = node.z - 2.5f * c;
+    } else if (m_bXAxis) {
+        x0 = x1 = node.x + 1.5f * c;
+        z0 = node.z + 2.0f * c, z1 = node.z + 3.0f * c;
+    } else if (m_bStartLower) {
+        x0 = node.x + 2.0f * c, x1 = node.x + 3.0f * c;
+        z0 = z1 = node.z - c;
+    } else {
+        x0 = node.x - 4.0f * c, x1 = node.x - 3.0f * c;
+        z0 = node.z, z1 = node.z + c;
+    }
+    const D3DXVECTOR3 box[2] = {D3DXVECTOR3(x0, 0.0f, z0), D3DXVECTOR3(x1, 0.0f, z1)};
+    FlattenToBase(-4.0f, box);
+    ++SubStage;
+    m_fDigDelay = 8.0f;
+    if (TerrainMarker* marker = Marker())
+        marker->RebuildInRect(marker->GetStartCornerX(), marker->GetStartCornerZ(), marker->GetEndCornerX(),
+                              marker->GetEndCornerZ());
+    if (m_BucketDirt) m_BucketDirt->SetVisible(true);
+
+    // The pipe goes where the bucket is; without the bucket's bone there is
+    // no such place and no segment.
+    D3DXVECTOR3 at;
+    if (!BucketPosition(at)) return;
+    zuEntityModel* last = m_LastPipe;
+    at.y = terrain->GetHeight(at.x, at.z) - (last ? 0.0f : 0.65f);
+    auto* pipe = new zuEntityModel();
+    pipe->SetWorld(m_World);
+    pipe->LoadModelAt(kPipeModel, at, D3DXQUATERNION(0.0f, 0.0f, 0.0f, 1.0f));
+    m_World->AddEntity(pipe, true, true, true);
+    pipe->SetPosition(&at);
+    if (last && last->GetModel() && pipe->GetModel()) {
+        const int lastBone = last->FindNearestBone(last, "attach", nullptr, 0.0f);
+        const int newBone = pipe->FindNearestBone(pipe, "attach", nullptr, 0.0f);
+        if (lastBone >= 0 && newBone >= 0) {
+            last->GetModel()->AttachModelByIndex(pipe->GetModel(), lastBone, newBone);
+            const D3DXVECTOR3 lastAt = last->GetPosition();
+            last->SetPosition(&lastAt);
+        }
+    }
+    m_LastPipe = pipe;
+    const D3DXVECTOR3 turn(0.0f, m_bXAxis ? 1.5708f : 0.0f, 0.0f);
+    pipe->Rotate(&turn);
+}
+
+void EntityVehicle_Excavator::DropDirt() {
+    zuTerrain* terrain = m_World ? m_World->GetTerrain() : nullptr;
+    if (m_BucketEmitter) m_BucketEmitter->SetEmitRate(10.0f);
+    const int index = GetCurrentNode() - 1;
+    if (!terrain || !m_Path || index < 0 || index >= m_Path->GetNodeCount()) return;
+    const float c = terrain->GetCellSize();
+    const D3DXVECTOR3 node = m_Path->GetNode(index).position;
+    D3DXVECTOR3 dump = node;
+    if (m_bXAxis) dump.x += m_bStartLeft ? -4.0f * c : 4.0f * c;
+    else dump.z += m_bStartLower ? -4.0f * c : 4.0f * c;
+    dump.y = terrain->GetHeight(node.x, node.z);
+    if (m_BucketDirt) m_BucketDirt->SetVisible(false);
+    auto* pile = new zuEntityModel();
+    pile->SetWorld(m_World);
+    pile->LoadModel(kBucketDirt);
+    pile->SetName("InternalVehicleDirt");
+    m_World->AddEntity(pile, true, true, true);
+    pile->Initialize();
+    pile->SetPosition(&dump);
+    if (pile->GetModel()) pile->GetModel()->SetScale(1.5f + RandomFloatCentered(0.6f));
+    const D3DXVECTOR3 turn(0.0f, RandomFloatCentered(6.28f), 0.0f);
+    pile->Rotate(&turn);
+}
+
+// --- end of the job and the ditch goals -------------------------------------------------------
+
+void EntityVehicle_Excavator::EndJob() {
+    if (TerrainMarker* marker = Marker())
+        MachineScenario::CompleteGoalsOfType(m_World, "ditch", [this, marker](const std::string& goalClass) {
+            return !goalClass.empty() && IsMarkerNearNamedStructure(marker, "Water Tower", goalClass);
+        });
+    m_MarkerID = -1;
+    EntityVehicle_Construction::EndJob();
+}
+
+bool EntityVehicle_Excavator::IsMarkerNearNamedStructure(TerrainMarker* marker, const std::string& name,
+                                                         const std::string&) {
+    zuTerrain* terrain = m_World ? m_World->GetTerrain() : nullptr;
+    if (!marker || !terrain) return false;
+    std::unique_ptr<std::vector<zuEntity*>> structures(m_World->GetEntitiesOfKind(EntityStructure::KIND_STRUCTURE));
+    zuEntityModel* found = nullptr;
+    if (structures)
+        for (zuEntity* entity : *structures)
+            if (entity && entity->GetName() == name)
+                if (auto* model = dynamic_cast<zuEntityModel*>(entity)) found = model;
+    return found && IsMarkerNearStructure(marker, found, terrain->GetCellSize());
+}
+
+bool EntityVehicle_Excavator::IsMarkerNearStructure(TerrainMarker* marker, zuEntityModel* structure, float cellSize) {
+    zuBoundingVolume* bounds = structure ? structure->GetBounds() : nullptr;
+    if (!marker || !bounds) return false;
+    const int k = int(cellSize);
+    const int mx0 = marker->GetStartCornerX() * k, mx1 = marker->GetEndCornerX() * k;
+    const int mz0 = marker->GetStartCornerZ() * k, mz1 = marker->GetEndCornerZ() * k;
+    const int sx0 = int(bounds->min[0] - 4.0f), sx1 = int(bounds->max[0] + 4.0f);
+    const int sz0 = int(bounds->min[2] - 4.0f), sz1 = int(bounds->max[2] + 4.0f);
+    return mx1 >= sx0 - 1 && mx0 - 1 <= sx1 && mz1 >= sz0 - 1 && mz0 - 1 <= sz1;
+}

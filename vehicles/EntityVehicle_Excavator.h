@@ -1,0 +1,75 @@
+// The excavator: it drives along the long side of a job-site marker, just
+// outside it, stopping every two cells; at each stop its bucket digs a piece
+// of trench beside it, a pipe segment goes into the trench joined to the last
+// one, and the dirt lands in a pile on the other side. A finished trench by
+// the water tower completes the scenario's "ditch" goals.
+#pragma once
+
+#include "vehicles/EntityVehicle.h"
+
+class EntityStructure;
+class zuParticleEmitter;
+
+class EntityVehicle_Excavator : public EntityVehicle_Construction {
+public:
+    static const char* const kBucketBone;  // the bucket's end
+    static const char* const kPipeModel;
+    static const char* const kBucketDirt;
+
+    EntityVehicle_Excavator();
+    ~EntityVehicle_Excavator() override;
+    const zuTypeInfo* GetTypeInfo() const override { return &s_TypeInfo; }
+
+    void LoadState(TiXmlElement* element) override;
+    void SaveState(TiXmlElement* element) override;
+    void Initialize() override;
+    void Update(float seconds) override;
+    bool CanDoTask(int taskID) override { return taskID == 15; }
+    bool DoTaskStep(GameTask* task, float seconds, float previous) override;
+    bool IsPathFinished() override;
+    bool RunJob(GameTask* task, float seconds) override;
+    void EndJob() override;
+    // The rider's order ended: the boom goes up.
+    void EndClearTerrain() override { PlayClip("lift_boom", false); }
+    void GetStartFlags(bool& left, bool& lower) const override { left = m_bStartLeft, lower = m_bStartLower; }
+
+    bool DigStep(GameTask* task, float seconds);
+    // Kind 3 events (named triggers) of the playing clip; true for the ones
+    // the bucket acts on.
+    bool OnAnimationEvent(int kind, const std::string& name);
+
+    bool IsMarkerNearNamedStructure(TerrainMarker* marker, const std::string& name, const std::string& other);
+    static bool IsMarkerNearStructure(TerrainMarker* marker, zuEntityModel* structure, float cellSize);
+
+    zuParticleEmitter* GetBucketEmitter() const { return m_BucketEmitter; }
+    zuModel* GetBucketDirt() const { return m_BucketDirt; }
+    zuEntityModel* GetLastPipe() const { return m_LastPipe; }
+    void SetCurrentTask(GameTask* task);
+
+    int SubStage = 0;
+    int ActiveNode = 0;
+    int Width = 0;
+    int m_nClosestPoint = 0;
+    int m_iStartingPoint = -1;
+    float m_fDigDelay = 0.0f;
+    bool m_bStartLeft = false;
+    bool m_bStartLower = false;
+    int m_iLastPathMarker = -1;
+    bool m_bXAxis = false;
+
+    static zuTypeInfo s_TypeInfo;
+
+private:
+    // The bucket end's world position; false when the model lacks the bone.
+    bool BucketPosition(D3DXVECTOR3& out);
+    TerrainMarker* Marker() const;
+    void HitDirt();
+    void DropDirt();
+
+    zuParticleEmitter* m_BucketEmitter = nullptr;
+    zuModel* m_BucketDirt = nullptr;
+    // Owned by the world; pipes stay where they are laid.
+    zuEntityModel* m_LastPipe = nullptr;
+    // Kept by id: the order, and with it its task, may end first.
+    int m_MarkerID = -1;
+};
