@@ -44,6 +44,10 @@ public:
     virtual bool StructureCallback() { return true; }
     // Removes the structure from its world with a sound and a cloud of dust.
     virtual void Demolish();
+    // The workers building, repairing or tearing down this structure, by
+    // trade, into the counts asked for (any may be null); answers the sum.
+    // A rider counts as an operator when he sits in a construction machine.
+    int CountWorkersOnStructure(int* construction, int* journeymen, int* masters, int* operators);
     // The current phase and completion while building or tearing down (true);
     // otherwise the phase count and 1.0 (false).
     virtual bool GetPhase(int* phase, float* completion) const;

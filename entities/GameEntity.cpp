@@ -1,6 +1,8 @@
 #include "entities/GameEntity.h"
 
 #include "framework/FileIO.h"
+#include "entities/EntityStructure.h"
+#include "entities/GameTask.h"
 #include "game/AppWorld.h"
 #include "game/Game.h"
 #include "game/HudPort.h"
@@ -225,4 +227,34 @@ void GameEntity::RemoveEventMarker() {
         if (m_MarkerDecal) terrain->RemoveDecal(m_MarkerDecal);
         m_MarkerDecal = nullptr;
     }
+}
+
+// ---- the workers on a structure ---------------------------------------------------------------
+// Counted here, where both the game's entities and the workers are known.
+
+int EntityStructure::CountWorkersOnStructure(int* construction, int* journeymen, int* masters, int* operators) {
+    int counts[4] = {0, 0, 0, 0};  // construction, journeymen, masters, operators
+    Game* game = Game::GetInstance();
+    const int total = game ? game->GetGameEntityCount() : 0;
+    for (int i = 0; i < total; ++i) {
+        auto* worker = dynamic_cast<Worker*>(game->GetGameEntity(i));
+        if (!worker || !worker->HasKind(Worker::KIND_WORKER)) continue;
+        auto* task = dynamic_cast<RepairStructureTask*>(worker->GetCurrentTask());
+        if (!task || task->GetTaskID() != GameTask::TASK_REPAIRSTRUCTURE || task->GetStructure() != this) continue;
+        if (worker->IsInVehicle()) {
+            // A pickup's rider builds nothing.
+            if (Person::IsConstructionMachine(worker->GetVehicle())) ++counts[3];
+            continue;
+        }
+        switch (worker->GetTradeCode()) {
+        case Worker::TRADE_CONSTRUCTION: ++counts[0]; break;
+        case Worker::TRADE_JOURNEYMAN: ++counts[1]; break;
+        case Worker::TRADE_MASTER: ++counts[2]; break;
+        default: break;
+        }
+    }
+    int* const outs[4] = {construction, journeymen, masters, operators};
+    for (int k = 0; k < 4; ++k)
+        if (outs[k]) *outs[k] = counts[k];
+    return counts[0] + counts[1] + counts[2] + counts[3];
 }

@@ -193,8 +193,13 @@ public:
 
     void SetMarker(TerrainMarker* marker) { m_Marker = marker; }
     TerrainMarker* GetMarker() const { return m_Marker; }
-    void SetTree(EntityTree* tree) { m_Tree = tree; }
+    // The tree being cut becomes the previous one.
+    void SetTree(EntityTree* tree) {
+        m_PreviousTree = m_Tree;
+        m_Tree = tree;
+    }
     EntityTree* GetTree() const { return m_Tree; }
+    EntityTree* GetPreviousTree() const { return m_PreviousTree; }
     int GetSavedMarkerID() const { return m_SavedMarkerID; }
     int GetSavedTreeID() const { return m_SavedTreeID; }
 
@@ -209,6 +214,7 @@ public:
 private:
     TerrainMarker* m_Marker = nullptr;
     EntityTree* m_Tree = nullptr;
+    EntityTree* m_PreviousTree = nullptr;
     int m_SavedMarkerID = -1;
     int m_SavedTreeID = -1;
 };

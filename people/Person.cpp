@@ -288,6 +288,18 @@ void Person::doSay(const std::string& key, float chance) {
     s_LastVoiceTime = now;
 }
 
+// ---- vehicles, for the other people files --------------------------------------------------
+
+GameEntity* Person::VehicleEntity(EntityVehicle* vehicle) { return vehicle; }
+
+EntityVehicle* Person::AsVehicle(zuEntity* entity) { return dynamic_cast<EntityVehicle*>(entity); }
+
+Person* Person::RiderOf(EntityVehicle* vehicle) { return vehicle ? vehicle->GetCurrentPerson() : nullptr; }
+
+bool Person::IsConstructionMachine(EntityVehicle* vehicle) {
+    return dynamic_cast<EntityVehicle_Construction*>(vehicle) != nullptr;
+}
+
 // ---- riding machines ------------------------------------------------------------
 
 namespace {

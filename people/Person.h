@@ -16,7 +16,9 @@
 class AStarIgnoreArea;
 class EntityStructure;
 class RepairStructureTask;
+class DeforestTask;
 class EntityVehicle;
+class GameEntity;
 class GameTask;
 class TerrainMarker;
 struct zuAnimTrigger;
@@ -101,6 +103,14 @@ public:
     bool IsInVehicle() const { return m_Vehicle != nullptr; }
     EntityVehicle* GetVehicle() const { return m_Vehicle; }
     void SetVehicle(EntityVehicle* vehicle) { m_Vehicle = vehicle; }
+    // The vehicle as a game entity (its orders); null for null.
+    static GameEntity* VehicleEntity(EntityVehicle* vehicle);
+    // The vehicle an entity is, or null.
+    static EntityVehicle* AsVehicle(zuEntity* entity);
+    // The person seated in the vehicle, or null.
+    static Person* RiderOf(EntityVehicle* vehicle);
+    // Whether the vehicle is a construction machine (not a pickup).
+    static bool IsConstructionMachine(EntityVehicle* vehicle);
 
     // ---- tasks (PersonTasks.cpp) ------------------------------------------------
     // Takes the task as current, or as pending while an interruptible task
@@ -174,6 +184,14 @@ public:
     bool DoSubTask_MachineJob(GameTask* task, float seconds);
     bool DoSubTask_Idle(GameTask* task, float seconds);
     bool DoSubTask_ClearTrees(GameTask* task, float seconds);
+
+    // ---- tree clearing (PersonTrees.cpp) -----------------------------------------------
+    // Takes the active tree of the task's marker nearest to the person (not
+    // the one just cut) for the task; false when none is left.
+    bool ChooseNextTree(DeforestTask* task);
+    // The way to the task's tree: 0 no marker, 1 no tree left, 2 the point
+    // is set.
+    int PlanTreeRoute(GameTask* task, float seconds, D3DXVECTOR3& point);
 
     // ---- structure work (PersonWork.cpp, PersonUpdate.cpp) ---------------------------
     // The work look of a work state and sub-state; a plain person has none.
@@ -296,3 +314,6 @@ protected:
     // The task EndCurrentTask is ending, until something removes it.
     GameTask* m_EndingTask = nullptr;
 };
+
+// The trees lying in the marker: filter 0 all, 1 the inactive, 2 the active.
+int CountTreesInMarker(TerrainMarker* marker, int filter);

@@ -31,6 +31,35 @@ void ShowHint(const std::string& group, const std::string& hint) {
     if (HudPort* hud = GetHudPort()) hud->ShowHint(group, hint);
 }
 
+Worker* GetSelectedWorker() {
+    HudPort* hud = GetHudPort();
+    return hud ? hud->GetSelectedWorker() : nullptr;
+}
+
+void ShowWorkerPanel() {
+    if (HudPort* hud = GetHudPort()) hud->ShowWorkerPanel();
+}
+
+void ShowStructureBar(bool show) {
+    if (HudPort* hud = GetHudPort()) hud->ShowStructureBar(show);
+}
+
+void ShowItemBar(bool show) {
+    if (HudPort* hud = GetHudPort()) hud->ShowItemBar(show);
+}
+
+void SetMode(int mode) {
+    if (HudPort* hud = GetHudPort()) hud->SetMode(mode);
+}
+
+void ShowDoTaskButton(bool show) {
+    if (HudPort* hud = GetHudPort()) hud->ShowDoTaskButton(show);
+}
+
+void ShowReleaseButton(bool show) {
+    if (HudPort* hud = GetHudPort()) hud->ShowReleaseButton(show);
+}
+
 void ClearSelection() {
     if (HudPort* hud = GetHudPort()) hud->ClearSelection();
 }

@@ -7,6 +7,7 @@
 
 class EntityVehicle;
 class GameEntity;
+class Worker;
 class zuEntity;
 
 namespace PersonHud {
@@ -20,6 +21,18 @@ void ReturnToPlainMode();
 // Renders the radar image again (after a structure went).
 void RefreshRadarImage();
 void ShowHint(const std::string& group, const std::string& hint);
+// The worker the player has selected for an order, or null.
+Worker* GetSelectedWorker();
+// Refills the employee panel with the panel worker's orders.
+void ShowWorkerPanel();
+// The structure and item bars of the foreman's orders.
+void ShowStructureBar(bool show);
+void ShowItemBar(bool show);
+// The click mode: 0 plain, 2 demolition, 3 placement; the placement of a
+// job-site marker shows the Do Task button and hides the release button.
+void SetMode(int mode);
+void ShowDoTaskButton(bool show);
+void ShowReleaseButton(bool show);
 
 // The machines' calls (vehicles/ sits below the game's HUD interface too).
 void ClearSelection();

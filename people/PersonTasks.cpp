@@ -444,7 +444,6 @@ bool Person::EndBreakTask() {
     return true;
 }
 
-// Stand-ins until getting out of machines and tree clearing are built: their
-// tasks end without further ado.
+// Stand-in until getting out of machines is built: the task ends without
+// further ado.
 bool Person::EndExitVehicleTask() { return true; }
-bool Person::EndDeforestTask() { return true; }

@@ -325,10 +325,10 @@ bool Person::DoSubTask_PlanRoute(GameTask* task, float seconds) {
         break;
     case GameTask::TASK_IDLE:
     case GameTask::TASK_BREAK: answer = PlanIdleRoute(task, point); break;
+    case GameTask::TASK_DEFOREST: answer = PlanTreeRoute(task, seconds, point); break;
     case GameTask::TASK_ENTERVEHICLE:
-    case GameTask::TASK_DEFOREST:
     case GameTask::TASK_CLEAR:
-        // Stand-in until boarding, tree clearing and the machines' jobs plan
+        // Stand-in until boarding and the machines' jobs plan
         // their own routes: their travel step finds the way.
         return true;
     default: return false;
@@ -394,8 +394,6 @@ bool Person::DoSubTask_Wait(GameTask* task, float) {
     return false;
 }
 
-// Stand-in until tree clearing is built: the step does not finish.
-bool Person::DoSubTask_ClearTrees(GameTask*, float) { return false; }
 
 // ---- building and tearing down ----------------------------------------------------------------
 

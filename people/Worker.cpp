@@ -18,6 +18,7 @@
 #include "gui/GUIManager.h"
 #include "models/Model.h"
 #include "models/ModelManager.h"
+#include "people/PersonGame.h"
 #include "people/PersonHud.h"
 #include "people/SubTask.h"
 #include "people/Worker_Foreman.h"
@@ -311,6 +312,9 @@ bool Worker::DoMenuTask(int taskID) {
     case GameTask::TASK_DEMOLISHSTRUCTURE:
         if (HudPort* hud = GetHudPort()) hud->SetMode(2);
         return true;
+    case GameTask::TASK_DEFOREST:
+        BeginTaskAreaPlacement("Forest", "", false, false, false);
+        return false;
     case GameTask::TASK_IDLE:
     case GameTask::TASK_BREAK:
         break;
@@ -522,3 +526,30 @@ bool Worker::ProduceWasteMaterials(GameTask* task, float seconds) {
                       "ui/qor_event/negative/steelshipmentdelayed.tga");
     return false;
 }
+
+// ---- the game, for the other people files ------------------------------------------------------
+
+namespace PersonGame {
+
+const std::vector<Worker*>& GetWorkers() {
+    static const std::vector<Worker*> none;
+    Game* game = Game::GetInstance();
+    return game ? game->GetWorkers() : none;
+}
+
+int GetGameEntityCount() {
+    Game* game = Game::GetInstance();
+    return game ? game->GetGameEntityCount() : 0;
+}
+
+GameEntity* GetGameEntity(int index) {
+    Game* game = Game::GetInstance();
+    return game ? game->GetGameEntity(index) : nullptr;
+}
+
+float GetSecondsPlayed(zuWorld* world) {
+    auto* appWorld = dynamic_cast<AppWorld*>(world);
+    return appWorld ? appWorld->GetSecondsPlayed() : 0.0f;
+}
+
+}  // namespace PersonGame

@@ -12,6 +12,7 @@
 
 class GameEntity;
 class RandomEvent;
+class TerrainMarker;
 class Worker_Foreman;
 
 // What a worker looks like at one work state and sub-state: the props he
@@ -58,6 +59,14 @@ public:
     // An order chosen in the employee panel, by an event or by the break
     // urge; true when it was taken up.
     virtual bool DoMenuTask(int taskID);
+    // The construction trades' orders: demolish and take a break.
+    bool FillTaskMenu() override;
+    // Starts the player's layout of a new job-site marker for an order; an
+    // empty texture means the terrain type's own marker texture. Answers the
+    // marker (owned by the world), or null without a world.
+    virtual TerrainMarker* BeginTaskAreaPlacement(const std::string& terrainType, std::string texture,
+                                                  bool limitToTextureWidth, bool limitToTextureLength,
+                                                  bool autoRotateTexture);
 
     // Dresses the worker for the work state and sub-state (sub-state 1, or a
     // state beyond the table, only takes the previous look off).
@@ -108,6 +117,12 @@ public:
     float GetMoraleMarker() const { return m_MoraleMarker; }
     void SetMoraleMarker(float marker) { m_MoraleMarker = marker; }
     int GetSkillLevel() const { return m_SkillLevel; }
+    // The trade hired: 0 equipment operator, 1 construction worker,
+    // 2 journeyman, 3 master tradesman, 4 foreman; -1 for no trade. Set by
+    // the trade's constructor; a promotion keeps it.
+    enum { TRADE_NONE = -1, TRADE_OPERATOR = 0, TRADE_CONSTRUCTION = 1, TRADE_JOURNEYMAN = 2, TRADE_MASTER = 3,
+           TRADE_FOREMAN = 4 };
+    int GetTradeCode() const { return m_TradeCode; }
     // Waste grows as skill falls.
     float GetWasteFactor() const { return static_cast<float>(4 - m_SkillLevel); }
     float GetIdleThreshold() const { return m_IdleThreshold; }
@@ -119,6 +134,16 @@ public:
     void SetTarget(int entityID);
 
     static zuTypeInfo s_TypeInfo;
+
+protected:
+    int m_TradeCode = TRADE_NONE;
+    // The trade's look: the model's "body" subset shows only this texture
+    // (a model without one keeps its textures).
+    void ApplyBodyTexture(const char* path);
+    // The marker placement shared by the trades; handles hidden or left as
+    // the marker starts.
+    TerrainMarker* PlaceTaskArea(const std::string& terrainType, std::string texture, bool limitToTextureWidth,
+                                 bool limitToTextureLength, bool autoRotateTexture, bool hideHandles);
 
 private:
     // Morale set to full for the panel's worker, whose panel is refilled.

@@ -76,6 +76,9 @@ public:
         return true;
     }
     void ShowDoTaskButton(bool show) override { doTaskButton.push_back(show); }
+    void ShowReleaseButton(bool show) override { releaseButton.push_back(show); }
+    void ShowStructureBar(bool show) override { structureBars.push_back(show); }
+    void ShowItemBar(bool show) override { itemBars.push_back(show); }
 
     void SetEmployeeMeter(float fraction) override { employeeMeter = fraction; }
     void SetEquipmentMeter(float fraction) override { equipmentMeter = fraction; }
@@ -114,6 +117,9 @@ public:
     std::vector<int> modes;
     std::vector<std::pair<unsigned int, float>> wasteMeters;  // (meter, fraction)
     std::vector<bool> doTaskButton;
+    std::vector<bool> releaseButton;
+    std::vector<bool> structureBars;
+    std::vector<bool> itemBars;
     int workerPanelShows = 0;
     // What it answers.
     int gameMode = 0;

@@ -340,6 +340,33 @@ int main(int argc, char** argv) {
     AddTone(shovel, 0.0, 0.08, 220.0, 0.3, 40.0);
     ok &= WriteWav(sounds / "Shovel.wav", shovel);
 
+    // The work sounds: a jackhammer's rattle, a cable's buzz, a rivet gun, a
+    // drill's rise, and the welder's and the spray gun's hiss, which loop.
+    Samples jackhammer;
+    for (int i = 0; i < 12; ++i) {
+        AddNoise(jackhammer, i * 0.05, 0.04, 0.5, 60.0);
+        AddTone(jackhammer, i * 0.05, 0.04, 90.0, 0.4, 60.0);
+    }
+    ok &= WriteWav(sounds / "jackhammer.wav", jackhammer);
+    Samples electrical;
+    AddTone(electrical, 0.0, 0.3, 120.0, 0.3, 4.0);
+    AddTone(electrical, 0.0, 0.3, 240.0, 0.2, 4.0);
+    AddNoise(electrical, 0.0, 0.05, 0.3, 60.0);
+    ok &= WriteWav(sounds / "electrical.wav", electrical);
+    Samples rivet;
+    for (int i = 0; i < 4; ++i) AddTone(rivet, i * 0.08, 0.06, 400.0, 0.5, 50.0);
+    ok &= WriteWav(sounds / "rivet.wav", rivet);
+    Samples drill;
+    for (int i = 0; i < 8; ++i) AddTone(drill, i * 0.05, 0.06, 300.0 + i * 40.0, 0.3, 5.0);
+    ok &= WriteWav(sounds / "drillRev.wav", drill);
+    Samples welding;
+    AddNoise(welding, 0.0, 0.5, 0.3, 0.0);
+    AddTone(welding, 0.0, 0.5, 60.0, 0.2, 0.0);
+    ok &= WriteWav(sounds / "welding.wav", welding);
+    Samples spray;
+    AddNoise(spray, 0.0, 0.5, 0.25, 0.0);
+    ok &= WriteWav(sounds / "sprayPaint.wav", spray);
+
     // Engines: one folder per machine designation, each with the group's six
     // members; a machine's pitch sets it apart from the others.
     const struct {
@@ -369,33 +396,6 @@ int main(int argc, char** argv) {
     AddTone(horn, 0.0, 0.6, 330.0, 0.5, 0.3);
     AddTone(horn, 0.0, 0.6, 415.0, 0.4, 0.3);
     ok &= WriteWav(sounds / "vehicles" / "Generic" / "airHorn.wav", horn);
-
-    // The work sounds: a jackhammer's rattle, a cable's buzz, a rivet gun, a
-    // drill's rise, and the welder's and the spray gun's hiss, which loop.
-    Samples jackhammer;
-    for (int i = 0; i < 12; ++i) {
-        AddNoise(jackhammer, i * 0.05, 0.04, 0.5, 60.0);
-        AddTone(jackhammer, i * 0.05, 0.04, 90.0, 0.4, 60.0);
-    }
-    ok &= WriteWav(sounds / "jackhammer.wav", jackhammer);
-    Samples electrical;
-    AddTone(electrical, 0.0, 0.3, 120.0, 0.3, 4.0);
-    AddTone(electrical, 0.0, 0.3, 240.0, 0.2, 4.0);
-    AddNoise(electrical, 0.0, 0.05, 0.3, 60.0);
-    ok &= WriteWav(sounds / "electrical.wav", electrical);
-    Samples rivet;
-    for (int i = 0; i < 4; ++i) AddTone(rivet, i * 0.08, 0.06, 400.0, 0.5, 50.0);
-    ok &= WriteWav(sounds / "rivet.wav", rivet);
-    Samples drill;
-    for (int i = 0; i < 8; ++i) AddTone(drill, i * 0.05, 0.06, 300.0 + i * 40.0, 0.3, 5.0);
-    ok &= WriteWav(sounds / "drillRev.wav", drill);
-    Samples welding;
-    AddNoise(welding, 0.0, 0.5, 0.3, 0.0);
-    AddTone(welding, 0.0, 0.5, 60.0, 0.2, 0.0);
-    ok &= WriteWav(sounds / "welding.wav", welding);
-    Samples spray;
-    AddNoise(spray, 0.0, 0.5, 0.25, 0.0);
-    ok &= WriteWav(sounds / "sprayPaint.wav", spray);
 
     // The theme: an intro, loops at groove levels 1 to 3 and an outro.
     const std::filesystem::path theme = sounds / "Music" / "theme";

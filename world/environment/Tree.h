@@ -34,6 +34,10 @@ public:
 
     zuBillboard* GetBillboard() const { return m_Billboard; }
     bool IsActive() const { return m_Active; }
+    // An inactive tree is taken by a cutter and chosen by no other.
+    void SetActive(bool active) { m_Active = active; }
+    // On: leaves fall from 0.9 of the tree's height; off: they stop.
+    bool SetLeafEmitter(bool on) { return SetLeavesFalling(on); }
     const std::vector<zuParticleEmitter*>& GetLeafEmitters() const { return m_LeafEmitters; }
 
     static zuTypeInfo s_TypeInfo;
