@@ -2,13 +2,16 @@
 // menu, its effects volume and a HUD key changed, kept in the settings and
 // the bindings file after the game quits.
 #include "tests/common/GameProcess.h"
+#include "tests/common/Screenshot.h"
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -50,6 +53,53 @@ TEST(GameOptions, TheMenusOptionsKeepANewEffectsVolumeAndANewRadarKey) {
     const std::string controls = ReadFileText((content / "data" / "controls.xml").string());
     EXPECT_TRUE(std::regex_search(controls, std::regex(R"(<name>K</name>\s*<action>18</action>)"))) << controls;
     EXPECT_FALSE(std::regex_search(controls, std::regex(R"(<name>R</name>\s*<action>18</action>)"))) << controls;
+}
+
+// Pixels of the rectangle dark as the windows' slate panels.
+int SlatePixels(const Shot& shot, int x0, int y0, int x1, int y1) {
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* p = shot.At(x, y);
+            if (p[2] < 60 && p[1] < 60 && p[0] < 70 && p[0] >= p[2]) ++count;
+        }
+    return count;
+}
+
+// In free play the HUD's "business report" button at (84, 284) opens the
+// report over the site (its panel from (120, 80) to (680, 520)); "first day"
+// at (440, 454) and "ok" at (400, 496) take it away and the game goes on.
+TEST(GameOptions, TheHudsBusinessReportOpensOverTheSiteAndOkReturnsToTheGame) {
+    TempDir dir;
+    const fs::path content = fs::path(dir.Path()) / "content";
+    CopyContentForScript(GAME_CONTENT_DIR, content);
+    const std::string scriptFile = dir.File("input.txt");
+    WriteFileText(scriptFile, std::string(kScriptToFreePlay) +
+                                  "wait-frames 20\nkey F9\nwait-frames 3\n"
+                                  "mouse-move -316 -56\nwait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\n"
+                                  "wait-frames 20\nkey F9\nwait-frames 3\n"
+                                  "mouse-move 356 170\nwait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\n"
+                                  "wait-frames 5\n"
+                                  "mouse-move -40 42\nwait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\n"
+                                  "wait-frames 20\nkey F9\nwait-frames 3\n");
+    GameProcess game(GAME_BINARY_DIR "/game", content.string(), {{"GAME_INPUT_SCRIPT", scriptFile}});
+    const fs::path shots = content / "ScreenShots";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (!fs::exists(shots / "screenshot_2.bmp") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    game.Signal(SIGINT);
+    EXPECT_EQ(game.WaitForExit(std::chrono::seconds(20)), 0);
+    ASSERT_TRUE(fs::exists(shots / "screenshot_2.bmp")) << game.Log();
+
+    Shot site, report, back;
+    ASSERT_TRUE(site.Load(shots / "screenshot.bmp") && report.Load(shots / "screenshot_1.bmp") &&
+                back.Load(shots / "screenshot_2.bmp"));
+    // The report's panel covers the middle of the screen, then is gone.
+    const int area = (560 - 280) * (440 - 220);
+    EXPECT_LT(SlatePixels(site, 260, 150, 540, 370), area / 4);
+    EXPECT_GT(SlatePixels(report, 260, 150, 540, 370), area / 3);
+    EXPECT_LT(SlatePixels(back, 260, 150, 540, 370), area / 4);
 }
 
 }  // namespace
