@@ -93,9 +93,11 @@ bool BusinessReportLayout(const std::filesystem::path& file) {
         y += 20;
     }
     window->AddChild(TextLine("", "Waste", 12, y, 120), nullptr);
+    // Three counts a row: "count/max" of five items does not fit on one.
     for (int n = 0; n < 5; ++n) {
         const std::string name = "Waste" + std::to_string(n + 1) + " Text";
-        window->AddChild(TextLine(name.c_str(), "", 12 + 54.0f * float(n), y + 20, 52), nullptr);
+        window->AddChild(TextLine(name.c_str(), "", 12 + 88.0f * float(n % 3), y + 20 + 20.0f * float(n / 3), 84),
+                         nullptr);
     }
 
     window->AddChild(TextLine("day", "", 290, 36, 120, 20, "bar16m"), nullptr);

@@ -229,8 +229,9 @@ bool HudLayout(const std::filesystem::path& file) {
     clock.name = "clock_caption";
     clock.text = "x1";
     clock.font = "bar16m";
-    clock.position = guiVector(720, 34);
-    clock.size = guiVector(72, 20);
+    // Left of the camera button, which sits under the clock button.
+    clock.position = guiVector(710, 38);
+    clock.size = guiVector(30, 20);
     clock.align = ALIGN_HCENTER | ALIGN_VCENTER;
     clock.edit = false;
     clock.scroll = false;
