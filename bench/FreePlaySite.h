@@ -13,9 +13,12 @@
 #include "terrain/DraggableDecalManager.h"
 #include "terrain/Terrain.h"
 
+#include <benchmark/benchmark.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 
 class FreePlaySite {
@@ -87,4 +90,37 @@ inline double PeakResidentMb() {
 
 inline double Milliseconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Frames drawn on the site: before each, `beforeFrame` (orders and the
+// like, outside the measure); then the frame's time, frames a second, the
+// plain-GL limit of the same triangles and the ratio to it, and the peak.
+inline void MeasureDrawnFrames(benchmark::State& state, zuGraphicsManager& graphics, float frameSeconds,
+                               const std::function<void()>& beforeFrame) {
+    IDirect3DDevice9* device = zuGraphicsManager::GetDevice();
+    for (int i = 0; i < 5; ++i) {
+        beforeFrame();
+        graphics.Update(frameSeconds);
+        graphics.Render(true, false);
+    }
+    std::chrono::steady_clock::duration total{};
+    int frames = 0;
+    for (auto _ : state) {
+        beforeFrame();
+        const auto t0 = std::chrono::steady_clock::now();
+        graphics.Update(frameSeconds);
+        graphics.Render(true, false);
+        total += std::chrono::steady_clock::now() - t0;
+        ++frames;
+    }
+    const double frameMs = frames ? Milliseconds(total) / frames : 0.0;
+    device->CaptureTriangles(true);
+    graphics.Render(true, false);
+    device->CaptureTriangles(false);
+    const double limitMs = device->TimeCapturedTriangles(30);
+    state.counters["frame_ms"] = frameMs;
+    state.counters["fps"] = frameMs > 0 ? 1000.0 / frameMs : 0.0;
+    state.counters["limit_ms"] = limitMs;
+    state.counters["x_limit"] = limitMs > 0 ? frameMs / limitMs : 0.0;
+    state.counters["peak_MB"] = PeakResidentMb();
 }

@@ -6,7 +6,7 @@
 // while the frames ran (goal: never, it is taken at activation only).
 // Goal: the HUD adds at most 15 % to the site's frame. A table follows the
 // run on standard error.
-#include "bench/GameContentDevice.h"
+#include "bench/FreePlaySite.h"
 #include "game/AppWorld.h"
 #include "game/Game.h"
 #include "game/GameCamera.h"
@@ -28,15 +28,11 @@ namespace {
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr int kWarmUpFrames = 10;
 constexpr int kMeasuredFrames = 120;
-const char* const kSite = "resources/worlds/samplesite.xml";
 
 class HudOverSite {
 public:
-    HudOverSite() : m_Device("GameHudFrameBenchWindow") {
-        if (!m_Device.IsReady()) {
-            m_Error = "no OpenGL device";
-            return;
-        }
+    HudOverSite() : m_Site("GameHudFrameBenchWindow") {
+        if (m_Site.GetError()) return;
         Game* game = Game::GetInstance();
         m_Gui = std::make_unique<GUIManager>();
         m_Hud = new GameHudWindow("UI/qor_hud.zub");
@@ -44,52 +40,27 @@ public:
         m_Gui->CloseWindow(m_Hud, GUI_RESULT_OK);
         m_Hud->BindWidgets();
         game->SetHudWindow(m_Hud);
-
-        AppWorld* world = new AppWorld();
-        zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance();
-        if (decals) decals->SetWorld(world);
-        world->ResetPathManager();
-        world->LoadFile(kSite, false);
-        if (!world->GetTerrain() || world->GetTerrain()->GetVertexCount() == 0) {
-            if (decals && decals->GetWorld() == world) decals->SetWorld(nullptr);
-            delete world;
-            m_Error = "the sample site does not load";
-            return;
-        }
-        game->SetWorld(world);
-        game->SetGameType(GAMETYPE_FREEPLAY);
-        game->SetGameSpeed(1);
-        world->InitializeEntities();
-        m_Device.GetGraphics().AddTopLevelObject(world, true);
-        m_World = world;
-        m_Hud->SetWorld(world);
+        m_Hud->SetWorld(m_Site.GetWorld());
         m_Hud->SetupCamera();
         m_Hud->ActivateWorld(true, false);
         m_Gui->ShowWindow(m_Hud);
     }
 
     ~HudOverSite() {
-        Game* game = Game::GetInstance();
-        zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance();
-        if (decals && m_World && decals->GetWorld() == m_World) decals->SetWorld(nullptr);
         if (m_Hud) m_Hud->SetWorld(nullptr);
-        if (m_World && game->GetWorld() == m_World) game->SetWorld(nullptr);
-        game->SetHudWindow(nullptr);
-        game->SetGameType(GAMETYPE_MENUS);
+        Game::GetInstance()->SetHudWindow(nullptr);
         m_Gui.reset();
     }
 
-    const char* GetError() const { return m_Error; }
-    zuGraphicsManager& GetGraphics() { return m_Device.GetGraphics(); }
+    const char* GetError() const { return m_Site.GetError(); }
+    zuGraphicsManager& GetGraphics() { return m_Site.GetGraphics(); }
     GUIManager& GetGui() { return *m_Gui; }
     GameHudWindow& GetHud() { return *m_Hud; }
 
 private:
-    GameContentDevice m_Device;
+    FreePlaySite m_Site;
     std::unique_ptr<GUIManager> m_Gui;
     GameHudWindow* m_Hud = nullptr;
-    AppWorld* m_World = nullptr;
-    const char* m_Error = nullptr;
 };
 
 std::unique_ptr<HudOverSite> g_Site;
@@ -107,9 +78,6 @@ struct CaseResult {
 CaseResult g_Results[2];
 const char* const kCaseNames[2] = {"site alone", "site + HUD"};
 
-double Milliseconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
 
 void BM_HudOverSite(benchmark::State& state) {
     const int withHud = int(state.range(0));

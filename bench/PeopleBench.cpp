@@ -139,33 +139,7 @@ void BM_PeopleFrameDrawn(benchmark::State& state) {
         state.SkipWithError(site.GetError());
         return;
     }
-    zuGraphicsManager& graphics = site.GetGraphics();
-    IDirect3DDevice9* device = zuGraphicsManager::GetDevice();
-    for (int i = 0; i < 5; ++i) {
-        site.GiveOrders();
-        graphics.Update(kFrameSeconds);
-        graphics.Render(true, false);
-    }
-    std::chrono::steady_clock::duration total{};
-    int frames = 0;
-    for (auto _ : state) {
-        site.GiveOrders();
-        const auto t0 = std::chrono::steady_clock::now();
-        graphics.Update(kFrameSeconds);
-        graphics.Render(true, false);
-        total += std::chrono::steady_clock::now() - t0;
-        ++frames;
-    }
-    const double frameMs = frames ? Milliseconds(total) / frames : 0.0;
-    device->CaptureTriangles(true);
-    graphics.Render(true, false);
-    device->CaptureTriangles(false);
-    const double limitMs = device->TimeCapturedTriangles(30);
-    state.counters["frame_ms"] = frameMs;
-    state.counters["fps"] = frameMs > 0 ? 1000.0 / frameMs : 0.0;
-    state.counters["limit_ms"] = limitMs;
-    state.counters["x_limit"] = limitMs > 0 ? frameMs / limitMs : 0.0;
-    state.counters["peak_MB"] = PeakResidentMb();
+    MeasureDrawnFrames(state, site.GetGraphics(), kFrameSeconds, [&site] { site.GiveOrders(); });
 }
 BENCHMARK(BM_PeopleFrameDrawn)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -6,7 +6,7 @@
 // the frame with 100 of them drawn on the OpenGL backend at 800 x 600
 // ("frame_ms", "fps", beside the renderer's own limit for the same triangles,
 // "x_limit"), and the peak resident memory.
-#include "bench/GameContentDevice.h"
+#include "bench/FreePlaySite.h"
 #include "entities/EntityStructure.h"
 #include "entities/GameTask.h"
 #include "framework/FileIO.h"
@@ -39,48 +39,15 @@ namespace {
 
 constexpr float kFrameSeconds = 1.0f / 30.0f;
 constexpr int kSheds = 10;
-const char* const kSite = "resources/worlds/samplesite.xml";
 const char* const kFigure = "resources/models/people/worker/worker.xml";
 const char* const kShed = "resources/buildings/toolshed/toolshed.xml";
-
-double PeakResidentMb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    return -1.0;
-}
 
 // The sample site as free play starts it, with the sheds and the crew on it.
 class BuildingSite {
 public:
-    explicit BuildingSite(int workers) : m_Device("WorkersBenchWindow"), m_Random(1403u) {
-        if (!m_Device.IsReady()) {
-            m_Error = "no OpenGL device";
-            return;
-        }
-        zuInitMgr::GetInstance()->LoadFolder("InitData");
-        Game* game = Game::GetInstance();
-        AppWorld* world = new AppWorld();
-        if (zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance()) decals->SetWorld(world);
-        world->ResetPathManager();
-        world->LoadFile(kSite, false);
-        if (!world->GetTerrain() || world->GetTerrain()->GetVertexCount() == 0) {
-            delete world;
-            m_Error = "the sample site does not load";
-            return;
-        }
-        game->SetWorld(world);
-        game->SetGameType(GAMETYPE_FREEPLAY);
-        game->SetGameSpeed(1);
-        world->InitializeEntities();
-        m_Device.GetGraphics().AddTopLevelObject(world, true);
-        m_World = world;
-        const D3DXVECTOR2 start = world->GetStartPoint();
-        if (GameCamera* camera = world->GetGameCamera()) {
-            camera->SetPosition(D3DXVECTOR3(start.x, 0.0f, start.y));
-            camera->SetZoom(0.5f);
-        }
+    explicit BuildingSite(int workers) : m_Site("WorkersBenchWindow"), m_Random(1403u) {
+        if (m_Site.GetError()) return;
+        AppWorld* world = m_Site.GetWorld();
         SeedRandom(6);
         const D3DXQUATERNION facing(0, 0, 0, 1);
         for (int i = 0; i < kSheds; ++i) {
@@ -108,14 +75,6 @@ public:
             worker->Initialize();
             m_Workers.push_back(worker);
         }
-    }
-    ~BuildingSite() {
-        Game* game = Game::GetInstance();
-        zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance();
-        if (decals && m_World && decals->GetWorld() == m_World) decals->SetWorld(nullptr);
-        if (m_World && game->GetWorld() == m_World) game->SetWorld(nullptr);
-        game->SetGameType(GAMETYPE_MENUS);
-        zuInitMgr::GetInstance()->Clear();
     }
     BuildingSite(const BuildingSite&) = delete;
     BuildingSite& operator=(const BuildingSite&) = delete;
@@ -170,13 +129,11 @@ public:
         return total;
     }
 
-    const char* GetError() const { return m_Error; }
-    zuGraphicsManager& GetGraphics() { return m_Device.GetGraphics(); }
+    const char* GetError() const { return m_Site.GetError(); }
+    zuGraphicsManager& GetGraphics() { return m_Site.GetGraphics(); }
 
 private:
-    GameContentDevice m_Device;
-    AppWorld* m_World = nullptr;
-    const char* m_Error = nullptr;
+    FreePlaySite m_Site;
     std::mt19937 m_Random;
     std::vector<EntityStructure*> m_Sheds;
     std::vector<Worker*> m_Workers;
@@ -194,9 +151,6 @@ BuildingSite& Site(int workers) {
     return *g_Site;
 }
 
-double Milliseconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
 
 void BM_WorkersUpdate(benchmark::State& state) {
     BuildingSite& site = Site(static_cast<int>(state.range(0)));
@@ -234,33 +188,7 @@ void BM_WorkersFrameDrawn(benchmark::State& state) {
         state.SkipWithError(site.GetError());
         return;
     }
-    zuGraphicsManager& graphics = site.GetGraphics();
-    IDirect3DDevice9* device = zuGraphicsManager::GetDevice();
-    for (int i = 0; i < 5; ++i) {
-        site.GiveOrders();
-        graphics.Update(kFrameSeconds);
-        graphics.Render(true, false);
-    }
-    std::chrono::steady_clock::duration total{};
-    int frames = 0;
-    for (auto _ : state) {
-        site.GiveOrders();
-        const auto t0 = std::chrono::steady_clock::now();
-        graphics.Update(kFrameSeconds);
-        graphics.Render(true, false);
-        total += std::chrono::steady_clock::now() - t0;
-        ++frames;
-    }
-    const double frameMs = frames ? Milliseconds(total) / frames : 0.0;
-    device->CaptureTriangles(true);
-    graphics.Render(true, false);
-    device->CaptureTriangles(false);
-    const double limitMs = device->TimeCapturedTriangles(30);
-    state.counters["frame_ms"] = frameMs;
-    state.counters["fps"] = frameMs > 0 ? 1000.0 / frameMs : 0.0;
-    state.counters["limit_ms"] = limitMs;
-    state.counters["x_limit"] = limitMs > 0 ? frameMs / limitMs : 0.0;
-    state.counters["peak_MB"] = PeakResidentMb();
+    MeasureDrawnFrames(state, site.GetGraphics(), kFrameSeconds, [&site] { site.GiveOrders(); });
 }
 BENCHMARK(BM_WorkersFrameDrawn)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 
