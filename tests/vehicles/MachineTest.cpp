@@ -9,8 +9,7 @@
 #include "graphics/GraphicsManager.h"
 #include "models/Model.h"
 #include "models/ModelManager.h"
-#include "models/Skeleton.h"
-#include "models/format/QM_Skeleton.h"
+#include "tests/vehicles/RigBones.h"
 #include "people/Person.h"
 #include "platform/d3d9/D3D9Config.h"
 #include "terrain/DraggableDecalManager.h"
@@ -102,21 +101,7 @@ protected:
         riders.emplace_back(person, machine);
         return person;
     }
-    void Rig(zuEntityModel* entity, const std::vector<std::string>& bones) {
-        QM_Skeleton record;
-        record.m_BoneCount = int32_t(bones.size());
-        for (size_t i = 0; i < bones.size(); ++i) {
-            QM_Bone bone;
-            bone.boneName = bones[i];
-            bone.parentName = i == 0 ? "" : bones[0];
-            bone.orientation[0] = bone.orientation[5] = bone.orientation[10] = bone.orientation[15] = 1.0f;
-            record.m_Bones[int32_t(i)] = bone;
-        }
-        auto skeleton = std::make_unique<zuSkeleton>();
-        ASSERT_TRUE(skeleton->LoadFromRecord(record, "rig", nullptr));
-        entity->GetModel()->SetSkeleton(skeleton.get());
-        skeletons.push_back(std::move(skeleton));
-    }
+    void Rig(zuEntityModel* entity, const std::vector<std::string>& bones) { RigBones(entity, bones, skeletons); }
     float Height(float x, float z) { return world->GetTerrain()->GetHeight(x, z); }
     float Mean(TerrainMarker* m) {
         double sum = 0.0;

@@ -7,8 +7,7 @@
 #include "models/MeshSubset.h"
 #include "models/Model.h"
 #include "models/ModelManager.h"
-#include "models/Skeleton.h"
-#include "models/format/QM_Skeleton.h"
+#include "tests/vehicles/RigBones.h"
 #include "people/Person.h"
 #include "platform/d3d9/D3D9Config.h"
 #include "tests/common/SingletonSlot.h"
@@ -74,22 +73,8 @@ protected:
     }
 
     // Gives the entity's model a skeleton of the named bones, all at the
-    // origin but the listed positions.
-    void Rig(zuEntityModel* entity, const std::vector<std::string>& bones) {
-        QM_Skeleton record;
-        record.m_BoneCount = int32_t(bones.size());
-        for (size_t i = 0; i < bones.size(); ++i) {
-            QM_Bone bone;
-            bone.boneName = bones[i];
-            bone.parentName = i == 0 ? "" : bones[0];
-            bone.orientation[0] = bone.orientation[5] = bone.orientation[10] = bone.orientation[15] = 1.0f;
-            record.m_Bones[int32_t(i)] = bone;
-        }
-        auto skeleton = std::make_unique<zuSkeleton>();
-        ASSERT_TRUE(skeleton->LoadFromRecord(record, "rig", nullptr));
-        entity->GetModel()->SetSkeleton(skeleton.get());
-        skeletons.push_back(std::move(skeleton));
-    }
+    // origin.
+    void Rig(zuEntityModel* entity, const std::vector<std::string>& bones) { RigBones(entity, bones, skeletons); }
 
     static TiXmlElement* Saved(zuEntity* entity, TiXmlDocument& document) {
         auto* root = new TiXmlElement("State");
