@@ -77,6 +77,10 @@ void zuModel::UpdateAttachmentMatrices() {
     for (zuMdlAttachment* a : m_Attachments) {
         zuModel* child = a->child;
         if (!child || !m_BoneMatrices || a->parentBone < 0 || !child->m_BoneMatrices || a->childBone < 0) continue;
+        // A skeleton set after the attachment was made may have fewer bones.
+        if (!m_Skeleton || a->parentBone >= m_Skeleton->GetBoneCount() || !child->m_Skeleton ||
+            a->childBone >= child->m_Skeleton->GetBoneCount())
+            continue;
         D3DXMATRIX inverse, m;
         D3DXMatrixInverse(&inverse, nullptr, &child->m_BoneMatrices[a->childBone]);
         D3DXMatrixMultiply(&m, &inverse, &a->offset);

@@ -60,10 +60,14 @@ protected:
         decals->SetWorld(world.get());
     }
     void TearDown() override {
-        // The riders first: ending their orders touches the markers.
-        for (auto& [person, machine] : riders) {
-            if (world->FindEntityByID(int(person->GetEntityID())) != person) continue;
-            machine->SetCurrentPerson(nullptr);
+        // The riders first: ending their orders touches the markers. A test
+        // may have deleted a rider or his machine already: they are found by
+        // id, never through a kept pointer.
+        for (const auto& [personId, machineId] : riders) {
+            auto* person = dynamic_cast<Person*>(world->FindEntityByID(personId));
+            if (!person) continue;
+            if (auto* machine = dynamic_cast<EntityVehicle*>(world->FindEntityByID(machineId)))
+                if (machine->GetCurrentPerson() == person) machine->SetCurrentPerson(nullptr);
             world->DeleteEntity(person, false);
         }
         world.reset();
@@ -98,7 +102,7 @@ protected:
         world->AddEntity(person, true, true, false);
         machine->SetCurrentPerson(person);
         person->ClearTerrain(marker, false);
-        riders.emplace_back(person, machine);
+        riders.emplace_back(int(person->GetEntityID()), int(machine->GetEntityID()));
         return person;
     }
     void Rig(zuEntityModel* entity, const std::vector<std::string>& bones) { RigBones(entity, bones, skeletons); }
@@ -128,7 +132,8 @@ protected:
     std::unique_ptr<zuWorld> world;
     zuDraggableDecalManager* decals = nullptr;
     std::vector<std::unique_ptr<zuSkeleton>> skeletons;
-    std::vector<std::pair<Person*, EntityVehicle*>> riders;
+    // Ids of each rider and his machine.
+    std::vector<std::pair<int, int>> riders;
 };
 
 // ---- the machine base ----------------------------------------------------------------------
