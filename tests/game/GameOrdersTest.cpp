@@ -107,6 +107,10 @@ protected:
         zuTimer(zuTimerCommand::Start);
     }
 
+    // The stopwatch subtracts two readings of the process-wide clock, which
+    // has run on through every earlier test of the program: its float
+    // loses a few units in the last place.
+    static constexpr float kClockSlack = 1e-3f;
     static void AdvanceClock(int tenths) {
         for (int i = 0; i < tenths; ++i) zuTimer(zuTimerCommand::Advance);
     }
@@ -238,7 +242,7 @@ TEST_F(GameOrders, TheFirstOrderStartsItsDeliveryTheNextWaits) {
     Panel()->SetEmployeeMeter(0.4f);
     EXPECT_TRUE(game->AddEmployeeOrder(new InventoryObject("Journeyman", 100.0f, 0, new TestWorker("Bob", 3.0f))));
     EXPECT_FLOAT_EQ(game->GetEmployeeDeliveryTime(), 7.0f);
-    EXPECT_FLOAT_EQ(game->GetEmployeeStopwatch().GetElapsedSeconds(), 2.0f);
+    EXPECT_NEAR(game->GetEmployeeStopwatch().GetElapsedSeconds(), 2.0f, kClockSlack);
     EXPECT_EQ(Panel()->GetEmployeeQueueText(), "Ann");
     EXPECT_FLOAT_EQ(Panel()->GetEmployeeMeter(), 0.4f);
     EXPECT_EQ(game->GetEmployeeOrders().size(), 2u);
@@ -283,13 +287,13 @@ TEST_F(GameOrders, CancellingTheHeadMakesTheNextCurrentCancellingALaterOneKeepsI
     EXPECT_EQ(deletions, 1);
     EXPECT_TRUE(cyGone);
     EXPECT_FLOAT_EQ(game->GetEmployeeDeliveryTime(), 7.0f);
-    EXPECT_FLOAT_EQ(game->GetEmployeeStopwatch().GetElapsedSeconds(), 3.0f);
+    EXPECT_NEAR(game->GetEmployeeStopwatch().GetElapsedSeconds(), 3.0f, kClockSlack);
     EXPECT_EQ(Panel()->GetEmployeeQueueText(), "Ann");
 
     // A name nobody ordered changes nothing.
     EXPECT_TRUE(game->CancelEmployeeOrder("hire Dee"));
     EXPECT_EQ(game->GetEmployeeOrders().size(), 2u);
-    EXPECT_FLOAT_EQ(game->GetEmployeeStopwatch().GetElapsedSeconds(), 3.0f);
+    EXPECT_NEAR(game->GetEmployeeStopwatch().GetElapsedSeconds(), 3.0f, kClockSlack);
 
     // The head goes; the next starts afresh.
     Panel()->SetEmployeeMeter(0.4f);
