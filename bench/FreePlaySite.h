@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -123,4 +124,24 @@ inline void MeasureDrawnFrames(benchmark::State& state, zuGraphicsManager& graph
     state.counters["limit_ms"] = limitMs;
     state.counters["x_limit"] = limitMs > 0 ? frameMs / limitMs : 0.0;
     state.counters["peak_MB"] = PeakResidentMb();
+}
+
+// Updates timed one by one, each after `beforeFrame` (outside the measure):
+// the mean and the slowest update.
+inline void MeasureUpdates(benchmark::State& state, zuGraphicsManager& graphics, float frameSeconds,
+                           const std::function<void()>& beforeFrame) {
+    int frames = 0;
+    double slowestMs = 0.0;
+    std::chrono::steady_clock::duration total{};
+    for (auto _ : state) {
+        beforeFrame();
+        const auto t0 = std::chrono::steady_clock::now();
+        graphics.Update(frameSeconds);
+        const auto spent = std::chrono::steady_clock::now() - t0;
+        total += spent;
+        slowestMs = std::max(slowestMs, Milliseconds(spent));
+        ++frames;
+    }
+    state.counters["update_ms"] = frames ? Milliseconds(total) / frames : 0.0;
+    state.counters["slowest_update_ms"] = slowestMs;
 }

@@ -112,22 +112,13 @@ void BM_PeopleUpdate(benchmark::State& state) {
     }
     long orders = 0;
     int most = 0, frames = 0;
-    double slowestMs = 0.0;
-    std::chrono::steady_clock::duration total{};
-    for (auto _ : state) {
+    MeasureUpdates(state, graphics, kFrameSeconds, [&] {
         // Each go-to order is one route search in the next update.
         const int given = site.GiveOrders();
-        const auto t0 = std::chrono::steady_clock::now();
-        graphics.Update(kFrameSeconds);
-        const auto spent = std::chrono::steady_clock::now() - t0;
-        total += spent;
-        slowestMs = std::max(slowestMs, Milliseconds(spent));
         orders += given;
         most = std::max(most, given);
         ++frames;
-    }
-    state.counters["update_ms"] = frames ? Milliseconds(total) / frames : 0.0;
-    state.counters["slowest_update_ms"] = slowestMs;
+    });
     state.counters["orders_per_frame"] = frames ? double(orders) / frames : 0.0;
     state.counters["most_orders_in_a_frame"] = most;
 }

@@ -163,20 +163,7 @@ void BM_WorkersUpdate(benchmark::State& state) {
         site.GiveOrders();
         graphics.Update(kFrameSeconds);
     }
-    int frames = 0;
-    double slowestMs = 0.0;
-    std::chrono::steady_clock::duration total{};
-    for (auto _ : state) {
-        site.GiveOrders();
-        const auto t0 = std::chrono::steady_clock::now();
-        graphics.Update(kFrameSeconds);
-        const auto spent = std::chrono::steady_clock::now() - t0;
-        total += spent;
-        slowestMs = std::max(slowestMs, Milliseconds(spent));
-        ++frames;
-    }
-    state.counters["update_ms"] = frames ? Milliseconds(total) / frames : 0.0;
-    state.counters["slowest_update_ms"] = slowestMs;
+    MeasureUpdates(state, graphics, kFrameSeconds, [&site] { site.GiveOrders(); });
     state.counters["at_work"] = site.Working();
     state.counters["shed_phases"] = site.Progress();
 }
