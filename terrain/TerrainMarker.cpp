@@ -135,7 +135,14 @@ TerrainMarker::TerrainMarker() {
         manager->Add(DECAL_GROUP_MARKER, this);
 }
 
+namespace {
+TerrainMarker::GoneHandler s_GoneHandler = nullptr;
+}
+
+void TerrainMarker::SetGoneHandler(GoneHandler handler) { s_GoneHandler = handler; }
+
 TerrainMarker::~TerrainMarker() {
+    if (s_GoneHandler) s_GoneHandler(this);
     if (zuDraggableDecalManager* manager = zuDraggableDecalManager::GetInstance())
         manager->RemoveFromGroup(DECAL_GROUP_MARKER, this);
     // The terrain owns a progress decal it lists; one it never got is ours.

@@ -84,6 +84,10 @@ public:
     // types; false, with the game's own types alone, when it cannot be read
     // or lists none.
     static bool LoadTerrainTypes(const std::string& path);
+    // Told of every marker as it goes, so that whatever still aims at it
+    // (a job on it) can let go; one handler at a time, none to stop.
+    using GoneHandler = void (*)(TerrainMarker* marker);
+    static void SetGoneHandler(GoneHandler handler);
 
     DynamicDecal* linkedDecal = nullptr;
     unsigned char StartLeft = 0;

@@ -361,6 +361,25 @@ void Shed(int phases) {
                                   doorShape.VertexCount());
 }
 
+// A water tower: a tank on four legs over a concrete pad, with the work
+// points the crew builds it from and the spots its dust rises at.
+void WaterTower() {
+    ModelFile f("resources/buildings/watertower/watertower.qmf");
+    const int32_t concrete = f.Material("tower_pad", kConcrete), steel = f.Material("tower_legs", kSteel);
+    const int32_t tank = f.Material("tower_tank", kBlue);
+    ShapeBuilder pad, legs, body;
+    pad.Box({0, 0.15f, 0}, {5.0f, 0.3f, 5.0f});
+    for (float x : {-1.8f, 1.8f})
+        for (float z : {-1.8f, 1.8f}) legs.Box({x, 3.3f, z}, {0.3f, 6.0f, 0.3f});
+    body.Cylinder({0, 6.3f, 0}, 2.4f, 2.4f, 3.0f, 16);
+    body.Cylinder({0, 9.3f, 0}, 2.5f, 0.2f, 1.0f, 16);
+    f.Part("pad", pad, concrete);
+    f.Part("legs", legs, steel);
+    f.Part("tank", body, tank);
+    f.BoxPrimitive("collision", {0, 5.0f, 0}, {5.0f, 10.0f, 5.0f});
+    f.Write();
+}
+
 void SimpleProp(const char* path, const char* material, uint32_t color, void (*shape)(ShapeBuilder&)) {
     ModelFile f(path);
     ShapeBuilder builder;
@@ -742,6 +761,18 @@ void MachineRigs() {
     Rig("resources/attachments/bucket/bucket_skeleton.qmf", "bucket_skeleton", bucketBones);
     RigClip("resources/attachments/bucket/anims/park.qmf", "park", bucketBones, 0.0f);
     RigClip("resources/attachments/bucket/anims/raise.qmf", "raise", bucketBones, -0.4f);
+    // Curled back against its arms at the end of a job.
+    RigClip("resources/attachments/bucket/anims/retract.qmf", "retract", bucketBones, 0.5f);
+
+    Rig("resources/buildings/watertower/watertower_skeleton.qmf", "watertower_skeleton",
+        {{"tower_root", {0, 0, 0}},
+         {"repair0", {0, 0, -3.0f}},
+         {"repair1", {3.0f, 0, 0}},
+         {"repair2", {0, 0, 3.0f}},
+         {"repair3", {-3.0f, 0, 0}},
+         {"dust0", {-1.5f, 1.0f, 0}},
+         {"dust1", {0, 6.0f, 0}},
+         {"dust2", {1.5f, 1.0f, 0}}});
 }
 
 }  // namespace
@@ -781,6 +812,7 @@ int main(int argc, char** argv) {
     Machine("resources/models/vehicles/articulatedtruck/articulatedtruck.qmf", ArticulatedTruck);
     Machine("resources/models/vehicles/pickup/pickup.qmf", Pickup);
     for (int phase = 0; phase < 4; ++phase) Shed(phase);
+    WaterTower();
     MachineRigs();
 
     Figure();
