@@ -618,6 +618,34 @@ TEST_F(RidingOnSiteTest, ATwoLegRouteGetsOutAtTheSubPointAndWalksOn) {
     EXPECT_GT(Flat(person->GetPosition(), D3DXVECTOR2(40.0f, 40.0f)), 0.5f);
 }
 
+TEST_F(RidingOnSiteTest, TheExitOrderGetsTheDriverOutOfAMovingTruckAndEndsOnceHeIsOut) {
+    auto* truck = Machine<EntityVehicle>(kSmallModel, 40.0f, 40.0f);
+    auto* driver = Walker(30.0f, 30.0f);
+    ASSERT_TRUE(driver->SeatInVehicle(truck));
+    ASSERT_TRUE(truck->MoveTo(80.0f, 40.0f));
+    ASSERT_NE(truck->GetPath(), nullptr);
+    // A new order before the exit step ran: the end rule gets him out.
+    ASSERT_TRUE(driver->LeaveVehicle(truck, true));
+    driver->SetTravelToSubPointFirst(true);
+    EXPECT_TRUE(driver->EndExitVehicleTask());
+    EXPECT_EQ(driver->GetCurrentTask(), nullptr);
+    EXPECT_EQ(driver->GetVehicle(), nullptr);
+    EXPECT_EQ(truck->GetCurrentPerson(), nullptr);
+    EXPECT_EQ(truck->GetPath(), nullptr) << "the truck stops where he got out";
+    EXPECT_FALSE(driver->GetTravelToSubPointFirst());
+    // Run through its step, the order ends with him out.
+    ASSERT_TRUE(driver->SeatInVehicle(truck));
+    ASSERT_TRUE(driver->LeaveVehicle(truck, true));
+    world->Update(0.05f);
+    EXPECT_EQ(driver->GetVehicle(), nullptr);
+    EXPECT_EQ(driver->GetCurrentTask(), nullptr);
+    // Another task's end is none of its business.
+    driver->GoToPosition(60.0f, 60.0f, false);
+    ASSERT_NE(driver->GetCurrentTask(), nullptr);
+    EXPECT_TRUE(driver->EndExitVehicleTask());
+    EXPECT_NE(driver->GetCurrentTask(), nullptr);
+}
+
 TEST_F(RidingOnSiteTest, AMovingVehicleMakesAStandingPersonStepAsideAtMostTwiceASecond) {
     auto* truck = Machine<EntityVehicle>(kSmallModel, 60.0f, 60.0f);
     auto* person = Walker(60.0f, 60.0f);
