@@ -29,6 +29,7 @@
 #include "world/EntityPath.h"
 #include "world/World.h"
 #include "world/environment/GameEmitters.h"
+#include "world/environment/ParticleEmitter.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -789,6 +790,23 @@ TEST_F(MachineTest, TheBucketDigsTheTrenchLaysPipeAndDropsDirt) {
     // Joined to the previous segment by their attach bones.
     ASSERT_NE(pipe->GetModel(), nullptr);
     EXPECT_NE(pipe->GetModel()->GetAttachment(next->GetModel()), nullptr);
+}
+
+TEST_F(MachineTest, TheBucketSprayIsMadeOnEnteringTheWorldAndNeverSaved) {
+    auto* excavator = Machine<EntityVehicle_Excavator>(kExcavatorModel, 10.0f, 10.0f);
+    world->Update(0.0f);
+    int sprays = 0;
+    for (zuEntity* entity : world->GetEntities())
+        if (entity->GetTypeInfo() == &zuParticleEmitter::s_TypeInfo) {
+            ++sprays;
+            EXPECT_FALSE(entity->IsSaveable());
+        }
+    EXPECT_EQ(sprays, 1);
+    // A reload makes it afresh: a saved copy would come back beside it.
+    const std::string saved = dir.File("world.xml");
+    ASSERT_TRUE(world->SaveFile(saved, true));
+    EXPECT_EQ(ReadFileText(saved).find("zuParticleEmitter"), std::string::npos);
+    (void)excavator;
 }
 
 TEST_F(MachineTest, AnExcavatorWithoutTheBucketBoneDigsButLaysNoPipe) {
