@@ -105,6 +105,9 @@ void Worker::SaveState(TiXmlElement* element) {
     zuFileIO::WriteFloatElement(element, "timeOfLastSupervisorCheck", m_TimeOfLastSupervisorCheck);
     zuFileIO::WriteBoolElement(element, "isForemanNearby", m_IsForemanNearby);
     zuFileIO::WriteFloatElement(element, "moraleMarker", m_MoraleMarker);
+    // The init data is applied again over the description on a load, so the
+    // skill grown on the job is kept with the state, which is read after it.
+    zuFileIO::WriteFloatElement(element, "constructionRate", m_ConstructionRate);
 }
 
 void Worker::LoadState(TiXmlElement* element) {
@@ -121,6 +124,7 @@ void Worker::LoadState(TiXmlElement* element) {
     zuFileIO::ReadFloatChild("timeOfLastSupervisorCheck", element, m_TimeOfLastSupervisorCheck);
     zuFileIO::ReadBoolChild("isForemanNearby", element, m_IsForemanNearby);
     zuFileIO::ReadFloatChild("moraleMarker", element, m_MoraleMarker);
+    zuFileIO::ReadFloatChild("constructionRate", element, m_ConstructionRate);
 }
 
 void Worker::Initialize() {
