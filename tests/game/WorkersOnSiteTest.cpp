@@ -1,8 +1,9 @@
 // The crew at work in a whole game: the first career job on the sample site,
 // three master tradesmen from the init data ordered onto a tool shed as
 // the HUD orders them. The phases follow one another, the job's materials
-// run down, and a save taken halfway loads into a fresh game as the same
-// game, with the skill the crew grew on the job.
+// run down, each worker's history ends the job with "Job Done!", and a save
+// taken halfway loads into a fresh game as the same game, with the skill the
+// crew grew on the job, whose crew finishes the shed too.
 #include "entities/EntityStructure.h"
 #include "entities/FloatingModel.h"
 #include "entities/ResourceContainer.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -41,8 +43,7 @@ protected:
 
     EntityStructure* FindShed() {
         for (zuEntity* entity : game->GetWorld()->GetEntities())
-            if (auto* shed = dynamic_cast<EntityStructure*>(entity))
-                if (shed->IsUnderConstruction() || shed->GetName() == shedName) return shed;
+            if (entity->GetEntityID() == shedId) return dynamic_cast<EntityStructure*>(entity);
         return nullptr;
     }
     std::vector<Worker*> Crew() {
@@ -56,7 +57,34 @@ protected:
         for (ResourceContainer* pallet : shed->GetResourceContainers()) total += pallet->GetAmount();
         return total;
     }
-    std::string shedName;
+    // Runs until the last phase is complete (or ten game minutes pass), then
+    // checks the shed and the crew's histories.
+    void ExpectTheShedBuilt(EntityStructure* shed) {
+        int phase = -1;
+        float completion = 0.0f;
+        for (int i = 0; i < 30 * 600; ++i) {
+            shed->GetPhase(&phase, &completion);
+            if (phase == shed->GetPhaseCount() - 1 && completion >= 1.0f) break;
+            Run(1);
+        }
+        EXPECT_EQ(phase, 2);
+        EXPECT_FLOAT_EQ(completion, 1.0f);
+        Run(30);
+        EXPECT_TRUE(shed->GetResourceContainers().empty());
+        for (Worker* worker : Crew()) {
+            SCOPED_TRACE(worker->GetEntityID());
+            const std::deque<std::string>& history = worker->GetHistory();
+            auto started = std::find_if(history.begin(), history.end(), [](const std::string& line) {
+                return line.find("Starting to work on") != std::string::npos;
+            });
+            ASSERT_NE(started, history.end());
+            EXPECT_NE(std::find_if(started, history.end(),
+                                   [](const std::string& line) { return line.find("Job Done!") != std::string::npos; }),
+                      history.end());
+        }
+    }
+
+    int shedId = -1;
 };
 
 TEST_F(WorkersOnSite, ThreeWorkersRaiseTheShedPhaseByPhaseAndAGameSavedHalfwayLoadsTheSame) {
@@ -77,7 +105,7 @@ TEST_F(WorkersOnSite, ThreeWorkersRaiseTheShedPhaseByPhaseAndAGameSavedHalfwayLo
     shed->SetPosition(&pad);
     ASSERT_EQ(hud->GetPlacer().GetGhost()->TestPlacement(), FloatingModel::PLACEMENT_VALID);
     ASSERT_NE(hud->GetPlacer().Place(hud), nullptr) << log.Text();
-    shedName = shed->GetName();
+    shedId = shed->GetEntityID();
     ASSERT_TRUE(shed->IsUnderConstruction());
     const float stocked = PalletStock(shed);
     EXPECT_GT(stocked, 0.0f);
@@ -117,16 +145,15 @@ TEST_F(WorkersOnSite, ThreeWorkersRaiseTheShedPhaseByPhaseAndAGameSavedHalfwayLo
     EXPECT_GT(wasted, 0.0f) << "the waste meters never fell";
     const std::string saved = Snapshot("at the save");
     ASSERT_EQ(Crew().size(), 3u);
-    for (Worker* worker : Crew()) {
-        SCOPED_TRACE(worker->GetEntityID());
-        ASSERT_FALSE(worker->GetHistory().empty());
-        EXPECT_NE(worker->GetHistory().front().find("Starting to work on"), std::string::npos);
-    }
-    EndGame();
+
+    // The first game on until the roof is on: the last phase complete, the
+    // pallets cleared away, and "Job Done!" after each worker's start.
+    ExpectTheShedBuilt(shed);
 
     // The save into a fresh game: the same game. The clips' timers come back
     // a few milliseconds apart after a load, so the animation data is left
     // out of the comparison until that is mended.
+    EndGame();
     NewGame();
     ASSERT_TRUE(game->LoadGame(saved)) << log.Text();
     sample_site::Comparison how;
@@ -135,10 +162,11 @@ TEST_F(WorkersOnSite, ThreeWorkersRaiseTheShedPhaseByPhaseAndAGameSavedHalfwayLo
     EXPECT_TRUE(differences.empty()) << Lines(differences);
     EntityStructure* loadedShed = FindShed();
     ASSERT_NE(loadedShed, nullptr);
-    EXPECT_TRUE(loadedShed->IsUnderConstruction());
     ASSERT_EQ(Crew().size(), 3u);
     // The grown skill survives the load, though the init data is applied again.
     for (Worker* worker : Crew()) EXPECT_GT(worker->GetConstructionRate(), 1.333f);
+    // And the loaded crew finishes the shed as well.
+    ExpectTheShedBuilt(loadedShed);
 }
 
 }  // namespace
