@@ -484,6 +484,23 @@ TEST_F(TradesOnSite, CuttersFellTheNearestTreeThenTheNearestToWhereTheyStandAndR
     idler->ClearTasks();
 }
 
+// A world torn down mid-cut deletes the trees and the marker before the
+// cutter, whose task ends as he goes: it must not touch them (the sanitizer
+// build shows the use after free).
+TEST_F(TradesOnSite, AWorldTornDownMidCutLeavesTheCuttersEndAwayFromItsTreeAndMarker) {
+    TerrainMarker* marker = ForestMarker(world.get());
+    auto* cutter = Place<Worker_Construction>(80, 160);
+    DeforestTask* task = CuttingTask(cutter, marker);
+    ASSERT_TRUE(cutter->ChooseNextTree(task));
+    for (int frame = 0; frame < 5; ++frame) {
+        EXPECT_FALSE(cutter->DoSubTask_ClearTrees(task, 0.05f));
+        cutter->SetLastSubTask(SUBTASK_CLEARTREES);
+    }
+    ASSERT_NE(task->GetTree(), nullptr);
+    world->Clear();
+    EXPECT_TRUE(world->GetEntities().empty());
+}
+
 TEST_F(TradesOnSite, TreesTakenByOthersEndTheClearingQuietlyAndAnEndedCutterFreesHisTree) {
     TerrainMarker* marker = ForestMarker(world.get());
     auto* first = Place<Worker_Construction>(80, 160);
