@@ -6,11 +6,13 @@
 // crew grew on the job, whose crew finishes the shed too.
 #include "entities/EntityStructure.h"
 #include "entities/FloatingModel.h"
+#include "entities/GameTask.h"
 #include "entities/ResourceContainer.h"
 #include "framework/Random.h"
 #include "game/AppWorld.h"
 #include "game/Game.h"
 #include "people/Worker.h"
+#include "people/Worker_Foreman.h"
 #include "screens/GameWindows.h"
 #include "screens/ProjectWindows.h"
 #include "screens/StructurePlacer.h"
@@ -20,6 +22,7 @@
 #include "tests/framework/FrameworkTestSupport.h"
 #include "tests/game/SampleSiteGame.h"
 #include "world/Entity.h"
+#include "world/environment/Tree.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +170,127 @@ TEST_F(WorkersOnSite, ThreeWorkersRaiseTheShedPhaseByPhaseAndAGameSavedHalfwayLo
     for (Worker* worker : Crew()) EXPECT_GT(worker->GetConstructionRate(), 1.333f);
     // And the loaded crew finishes the shed as well.
     ExpectTheShedBuilt(loadedShed);
+}
+
+// Clearing the site's trees with a foreman about: two cutters ordered onto a
+// forest marker over the three trees as the HUD orders them, a third hand on
+// a long break and a foreman on site. The trees fall and go and the marker
+// hides; the foreman sends the breaker back to the shed under construction;
+// a save taken mid-cut loads into a fresh game as the same game, whose
+// cutters finish the clearing.
+class ClearingOnSite : public WorkersOnSite {
+protected:
+    int Trees() {
+        int trees = 0;
+        for (zuEntity* entity : game->GetWorld()->GetEntities()) trees += dynamic_cast<EntityTree*>(entity) != nullptr;
+        return trees;
+    }
+    zuEntity* FindEntity(int id) {
+        for (zuEntity* entity : game->GetWorld()->GetEntities())
+            if (entity->GetEntityID() == id) return entity;
+        return nullptr;
+    }
+    // Runs until the trees are gone (or eight game minutes pass).
+    void RunUntilCleared() {
+        for (int i = 0; i < 30 * 480 && Trees() > 0; ++i) Run(1);
+    }
+};
+
+TEST_F(ClearingOnSite, CuttersFellTheTreesAndTheForemanSendsTheLongBreakerBackToTheShed) {
+    LogCapture log;
+    ASSERT_TRUE(TerrainMarker::LoadTerrainTypes("InitData/TerrainTypes.xml"));
+    SeedRandom(5);
+    NewGame();
+    ASSERT_TRUE(BeginJob(0, GAMETYPE_CAREER, menu));
+    auto* world = dynamic_cast<AppWorld*>(game->GetWorld());
+    ASSERT_NE(world, nullptr);
+    ASSERT_EQ(Trees(), 3);
+    zuTerrain* terrain = world->GetTerrain();
+
+    // A shed under construction for the breaker to go back to.
+    ASSERT_TRUE(hud->BeginPlacing("Structure_ToolShed"));
+    EntityStructure* shed = hud->GetPlacer().GetStructure();
+    const D3DXVECTOR3 pad(276.0f, terrain->GetHeight(276.0f, 132.0f) + 0.1f, 132.0f);
+    shed->SetPosition(&pad);
+    ASSERT_EQ(hud->GetPlacer().GetGhost()->TestPlacement(), FloatingModel::PLACEMENT_VALID);
+    ASSERT_NE(hud->GetPlacer().Place(hud), nullptr) << log.Text();
+    const int shedID = shed->GetEntityID();
+
+    auto hire = [&](const char* id, float x, float z) {
+        auto* worker = dynamic_cast<Worker*>(zuEntity::CreateFromInitData(id, world));
+        EXPECT_NE(worker, nullptr);
+        if (!worker) return worker;
+        const D3DXVECTOR3 at(x, terrain->GetHeight(x, z), z);
+        worker->SetPosition(&at);
+        return worker;
+    };
+    // The breaker first: the foreman looks at the crew in the order it was hired.
+    Worker* breaker = hire("Worker_Construction", 250.0f, 150.0f);
+    ASSERT_NE(breaker, nullptr);
+    const int breakerID = breaker->GetEntityID();
+    breaker->DoMenuTask(GameTask::TASK_IDLE);
+    ASSERT_NE(dynamic_cast<goIdleTask*>(breaker->GetCurrentTask()), nullptr);
+
+    // The forest marker over the three trees, and two cutters sent onto it.
+    auto* marker = new TerrainMarker();
+    ASSERT_TRUE(world->AddEntity(marker, true, true, false));
+    marker->SetTerrainType("Forest");
+    const float cell = terrain->GetCellSize();
+    marker->SetCorners(int(40 / cell), int(150 / cell), int(120 / cell) + 1, int(380 / cell) + 1);
+    // Laid down and no longer selected, as a finished placement leaves it
+    // (a load selects no marker, so it shows no handles).
+    marker->ShowHandles(false);
+    const int markerID = marker->GetEntityID();
+    for (float z : {165.0f, 175.0f}) {
+        Worker* cutter = hire("Worker_Construction", 85.0f, z);
+        ASSERT_NE(cutter, nullptr);
+        cutter->WorkOnTerrainMarker(marker);
+        ASSERT_NE(dynamic_cast<DeforestTask*>(cutter->GetCurrentTask()), nullptr);
+    }
+    Worker* foreman = hire("Worker_Foreman", 245.0f, 150.0f);
+    ASSERT_NE(foreman, nullptr);
+
+    // Mid-cut: the first tree is down.
+    game->SetGameSpeed(3);
+    for (int i = 0; i < 30 * 300 && Trees() == 3; ++i) Run(1);
+    ASSERT_EQ(Trees(), 2) << log.Text();
+    const std::string saved = Snapshot("mid-cut");
+
+    // The first game on: the trees go, the marker hides, and the breaker,
+    // long on his break, is back at work on the shed.
+    RunUntilCleared();
+    EXPECT_EQ(Trees(), 0);
+    EXPECT_FALSE(marker->IsVisible());
+    EXPECT_FALSE(marker->IsSelectable());
+    // He goes back at the foreman's word, after more than a minute's break.
+    float breakBefore = 0.0f;
+    for (int i = 0; i < 30 * 300 && dynamic_cast<RepairStructureTask*>(breaker->GetCurrentTask()) == nullptr; ++i) {
+        breakBefore = breaker->GetTimeOnBreak();
+        Run(1);
+    }
+    auto* work = dynamic_cast<RepairStructureTask*>(breaker->GetCurrentTask());
+    ASSERT_NE(work, nullptr) << log.Text();
+    ASSERT_NE(work->GetStructure(), nullptr);
+    EXPECT_EQ(work->GetStructure()->GetEntityID(), shedID);
+    EXPECT_GT(breakBefore, 60.0f);
+    const D3DXVECTOR3 apart = foreman->GetPosition() - breaker->GetPosition();
+    EXPECT_LE(D3DXVec3Length(&apart), 5.5f) << "sent back without the foreman at his side";
+
+    // The save into a fresh game: the same game, whose cutters finish too.
+    EndGame();
+    NewGame();
+    ASSERT_TRUE(game->LoadGame(saved)) << log.Text();
+    sample_site::Comparison how;
+    how.skipped = {"animData"};
+    const std::vector<std::string> differences = CompareFiles(saved, Snapshot("loaded mid-cut"), how);
+    EXPECT_TRUE(differences.empty()) << Lines(differences);
+    EXPECT_EQ(Trees(), 2);
+    ASSERT_NE(FindEntity(breakerID), nullptr);
+    RunUntilCleared();
+    EXPECT_EQ(Trees(), 0);
+    auto* loadedMarker = dynamic_cast<TerrainMarker*>(FindEntity(markerID));
+    ASSERT_NE(loadedMarker, nullptr);
+    EXPECT_FALSE(loadedMarker->IsVisible());
 }
 
 }  // namespace
