@@ -87,6 +87,12 @@ bool Worker_Foreman::OpenItemBar() {
     return true;
 }
 
+void Worker_Foreman::ForgetSurveyedWorker(const Worker* worker) {
+    if (!worker || m_SurveyedID < 0 || m_SurveyedID != worker->GetEntityID()) return;
+    m_SurveyedID = -1;
+    if (m_State == STATE_WALK || m_State == STATE_TALK) m_State = STATE_END;
+}
+
 Worker* Worker_Foreman::GetSurveyedWorker() const {
     zuWorld* world = GetWorld();
     if (m_SurveyedID < 0 || !world) return nullptr;
