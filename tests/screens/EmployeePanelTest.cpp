@@ -144,3 +144,29 @@ TEST_F(EmployeePanelOverSite, ReleasingAWorkerEndsHisVisitsAndHisWages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EmployeePanelOverSite, ReleasingAMachineStopsItsWorkerFirstAndEndsItsCharge) {
+    VehiclePanel* machines = hud->GetVehiclePanel();
+    ASSERT_NE(machines, nullptr);
+    EXPECT_FALSE(machines->OnRelease());
+    auto* machine = new EntityVehicle_Construction();
+    ASSERT_TRUE(world->AddEntity(machine, true, true, false));
+    machine->SetEntityID(41);
+    Worker* driver = AddWorker({});
+    auto* task = new GameTask();
+    task->AddInvolvedEntity(machine);
+    ASSERT_TRUE(driver->AssignTask(task, true));
+    ASSERT_EQ(driver->GetCurrentTask(), task);
+    ASSERT_TRUE(finance.AddExpense(1, 300.0f, 41));
+    const int expenses = finance.GetExpenseCount();
+    hud->SelectEntity(machine, false);
+    EXPECT_TRUE(machines->OnRelease());
+    EXPECT_NE(driver->GetCurrentTask(), task);
+    EXPECT_EQ(world->FindEntityByID(41), nullptr);
+    EXPECT_EQ(hud->GetSelectedEntity(), nullptr);
+    EXPECT_EQ(finance.GetExpenseCount(), expenses - 1);
+}
+
+}  // namespace
