@@ -245,7 +245,7 @@ void GameHudWindow::ActivateWorld(bool activate, bool populate) {
         m_World = nullptr;
         m_SelectedEntity = nullptr;
         g_Log.Log("Cleaning up the radar trackers.");
-        m_RadarIcons.clear();
+        RemoveAllRadarIcons();
         g_Log.Log("Activation complete.");
         return;
     }
@@ -478,6 +478,11 @@ bool GameHudWindow::Update(guiUpdateContext& context) {
     }
     if (zuGraphicsManager* graphics = zuGraphicsManager::GetInstance(); graphics && graphics->IsFrameChanged())
         UpdateRadarViewRect();
+    m_RadarIconClock += context.frameTime;
+    if (m_RadarIconClock > 1.0f) {
+        m_RadarIconClock = 0.0f;
+        UpdateRadarIcons();
+    }
     AgeMessages(context.frameTime);
     return HudWindow::Update(context);
 }

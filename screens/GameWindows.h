@@ -241,14 +241,22 @@ public:
     // A press on the radar at that screen point moves the game camera over
     // that place of the site. Always taken.
     bool OnRadarClick(const guiPoint& mouse);
-    // The radar's icons: one image per entity, a later one replacing it.
+    // The radar's icons: one image per entity over the radar picture, a
+    // later one replacing it; people's icons lie above the others and the
+    // view rectangle above all.
     struct RadarIcon {
         std::string image;
         zuEntity* entity;
+        guiImage* icon;
     };
     void AddRadarIcon(const std::string& image, zuEntity* entity) override;
     void RemoveRadarIcon(zuEntity* entity) override;
+    void RemoveAllRadarIcons();
+    void SetRadarIconImage(const std::string& image, zuEntity* entity) override;
     const std::vector<RadarIcon>& GetRadarIcons() const { return m_RadarIcons; }
+    // Each icon centred over its entity's place on the site (about once a
+    // second).
+    void UpdateRadarIcons();
 
     // Placing a structure. Stand-in until the structure catalogue is
     // built: "t" picks the tool shed, "y" turns it ("Y" back), a left
@@ -390,6 +398,9 @@ private:
     StructurePlacer m_Placer;
 
     // ---- radar, selection in saves, game menu, employee panel, inspector -------
+    // People's icons above the others, the view rectangle above all.
+    void RaisePersonRadarIcons();
+    float m_RadarIconClock = 0.0f;
     // Binds the game menu button and the four info buttons.
     void BindPlayButtons();
     bool ShowInfo(const std::string& title, const std::string& cost, const std::string& shortDescription,
