@@ -1,8 +1,12 @@
 // Every window of the game's window table drawn on the OpenGL backend with no
 // display, one at a time over a black screen, as the game builds it from our
 // layouts: the widgets it binds are there, shown and on the screen, and the
-// picture holds the window. The HUD is drawn in play, over a small site.
+// picture holds the window. The HUD is drawn in play, over the first job of
+// the career on the sample site.
 #include "framework/FileIO.h"
+#include "framework/FileIterator.h"
+#include "framework/InitMgr.h"
+#include "framework/Random.h"
 #include "game/Game.h"
 #include "game/GameWindowTable.h"
 #include "game/ScenarioManager.h"
@@ -10,12 +14,9 @@
 #include "gui/GUIManager.h"
 #include "models/ModelManager.h"
 #include "platform/d3d9/D3D9Config.h"
-#include "framework/FileIterator.h"
-#include "framework/InitMgr.h"
-#include "framework/Random.h"
+#include "screens/GameWindows.h"
 #include "screens/PlayerWindows.h"
 #include "screens/ProjectWindows.h"
-#include "screens/GameWindows.h"
 #include "tests/common/SingletonSlot.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/TestWindow.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -45,6 +47,24 @@ const std::set<std::string>& HiddenUntilAsked(const std::string& window) {
     return window == "Player Status Window" ? status : none;
 }
 
+// Bound widgets that show words from the game's data or the player's
+// profile as soon as their window is shown, by window name.
+const std::set<std::string>& ShowText(const std::string& window) {
+    static const std::map<std::string, std::set<std::string>> text = {
+        {"main menu", {"freeplay button", "newgame button", "quit button"}},
+        {"credits window", {"Veldrin Grid", "Kestrune Grid"}},
+        {"ScenarioSelect window", {"Scenario ListBox", "Description", "title"}},
+        {"project intro window", {"Title", "budget", "description"}},
+        {"Player Status Window", {"player name", "Levels Grid", "total amount"}},
+        {"Load Game Window", {"list"}},
+        {"newGame Window", {"company name"}},
+        {"gamehud window", {"Cash", "Day", "MessageList"}},
+    };
+    static const std::set<std::string> none;
+    const auto found = text.find(window);
+    return found == text.end() ? none : found->second;
+}
+
 // The pointer's tip and the developer's console and profiler come up over
 // another screen, never on their own.
 bool NotDrawnAlone(const std::string& window) {
@@ -55,11 +75,9 @@ class WindowPictures : public ::testing::Test {
 protected:
     void SetUp() override {
         d3d9::ResetConfig();
-        // A working folder of the test's own, with the levels and a player's
-        // profile; everything else is found in the content.
-        fs::create_directories(fs::path(dir.Path()) / "data" / "scenarios");
-        for (const auto& entry : fs::directory_iterator(fs::path(GAME_CONTENT_DIR) / "data" / "scenarios"))
-            fs::copy(entry.path(), fs::path(dir.Path()) / "data" / "scenarios" / entry.path().filename());
+        // A working folder of the test's own, with the game's data and a
+        // player's profile; everything else is found in the content.
+        fs::copy(fs::path(GAME_CONTENT_DIR) / "data", fs::path(dir.Path()) / "data", fs::copy_options::recursive);
         fs::create_directories(fs::path(dir.Path()) / "data" / "Players");
         WriteFileText(dir.File("data/Players/Tarn Valley Works.xml"),
                       "<data><playerIcon>UI/icons/playerIcon1.bmp</playerIcon><levels><level><name>A</name>"
@@ -79,7 +97,8 @@ protected:
         // Every font of the game, as its start-up loads them.
         for (zuFileIterator it(GAME_CONTENT_DIR "/ui/fonts/*.zuff", 0), end; it != end; ++it) {
             const std::string file = *it;
-            graphics->LoadFont((GAME_CONTENT_DIR "/ui/fonts/" + file).c_str(), file.substr(0, file.size() - 5).c_str(), 0);
+            const std::string name = file.substr(0, file.size() - 5);
+            graphics->LoadFont((GAME_CONTENT_DIR "/ui/fonts/" + file).c_str(), name.c_str(), 0);
         }
         zuGraphicsManager::SetClearColor(D3DCOLOR_ARGB(255, 0, 0, 0));
         gui = std::make_unique<GUIManager>();
@@ -134,6 +153,17 @@ protected:
     GameHudWindow* hud = nullptr;
 };
 
+// Where the glyph lies on the screen: each glyph is placed from its
+// parent's corner.
+guiPoint ScreenCorner(const guiGlyph* glyph) {
+    guiPoint corner;
+    for (; glyph; glyph = glyph->GetParent()) {
+        corner.x += glyph->GetAbsolutePosition().x;
+        corner.y += glyph->GetAbsolutePosition().y;
+    }
+    return corner;
+}
+
 // Shown when it and every parent up to its window are.
 bool Shown(const guiGlyph* glyph) {
     for (; glyph; glyph = glyph->GetParent())
@@ -141,12 +171,13 @@ bool Shown(const guiGlyph* glyph) {
     return true;
 }
 
-// The window's picture: drawn over much of the screen in many colours; each
-// bound widget in the layout, shown and on the screen.
+// The window's picture: drawn over much of its rectangle in many colours;
+// each bound widget in the layout, shown and on the screen, and words where
+// the window fills them in.
 void CheckPicture(const GameWindowRow& row, guiWindow* shown, const std::vector<uint32_t>& pixels) {
     ASSERT_TRUE(Shown(shown));
     // Inside the window's rectangle: drawn over much of it, in many colours.
-    const guiPoint corner = shown->GetAbsolutePosition(), size = shown->GetAbsoluteSize();
+    const guiPoint corner = ScreenCorner(shown), size = shown->GetAbsoluteSize();
     const int x0 = std::max(corner.x, 0), y0 = std::max(corner.y, 0);
     const int x1 = std::min(corner.x + size.x, kWidth), y1 = std::min(corner.y + size.y, kHeight);
     ASSERT_TRUE(x0 < x1 && y0 < y1) << "the window is off the screen";
@@ -168,11 +199,20 @@ void CheckPicture(const GameWindowRow& row, guiWindow* shown, const std::vector<
         ASSERT_NE(widget, nullptr) << "not in the layout";
         if (hidden.count(name)) continue;
         EXPECT_TRUE(Shown(widget)) << "hidden";
-        const guiPoint p = widget->GetAbsolutePosition(), s = widget->GetAbsoluteSize();
+        const guiPoint p = ScreenCorner(widget), s = widget->GetAbsoluteSize();
         // On the screen, at least in part, and of some size.
         EXPECT_GT(s.x, 0);
         EXPECT_GT(s.y, 0);
         EXPECT_TRUE(p.x < kWidth && p.y < kHeight && p.x + s.x > 0 && p.y + s.y > 0) << p.x << "," << p.y;
+        if (!ShowText(row.windowName).count(name)) continue;
+        // Words: light letters on the dark panels and buttons.
+        int light = 0;
+        for (int y = std::max(p.y, 0); y < std::min(p.y + s.y, kHeight); ++y)
+            for (int x = std::max(p.x, 0); x < std::min(p.x + s.x, kWidth); ++x) {
+                const uint32_t c = pixels[size_t(y) * kWidth + size_t(x)];
+                light += ((c >> 16) & 255) > 180 && ((c >> 8) & 255) > 180 && (c & 255) > 120;
+            }
+        EXPECT_GT(light, 20) << "no words drawn";
     }
 }
 
