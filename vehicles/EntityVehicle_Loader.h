@@ -15,7 +15,6 @@ class EntityVehicle_Loader : public EntityVehicle_Construction {
 public:
     static const char* const kBucketDirt;  // the dirt shown in the bucket
     static const char* const kBucketBone;  // where the falling dirt comes from
-    static constexpr int KIND_FINISHED_PIPE = 18;
 
     EntityVehicle_Loader();
     ~EntityVehicle_Loader() override;
