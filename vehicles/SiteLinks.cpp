@@ -36,6 +36,25 @@ bool NextPieceName(const std::string& target, std::string& next) {
     return true;
 }
 
+std::vector<std::pair<int, int>> PaveOrder(int W, int L, bool startLeft, bool startLower) {
+    std::vector<std::pair<int, int>> cells;
+    if (W <= 0 || L <= 0) return cells;
+    cells.reserve(size_t(W) * size_t(L));
+    const int parity = startLower ? 0 : 1;
+    if (L > W) {
+        for (int n = 0; n < W; ++n) {
+            const int i = startLeft ? n : W - 1 - n;
+            for (int m = 0; m < L; ++m) cells.emplace_back(i, i % 2 == parity ? m : L - 1 - m);
+        }
+    } else {
+        for (int n = 0; n < L; ++n) {
+            const int j = startLeft ? n : L - 1 - n;
+            for (int m = 0; m < W; ++m) cells.emplace_back(j % 2 == parity ? m : W - 1 - m, j);
+        }
+    }
+    return cells;
+}
+
 bool NearBox(const CellRect& marker, float cellSize, float minX, float minZ, float maxX, float maxZ) {
     const int k = int(cellSize);
     const int mx0 = marker.x0 * k, mx1 = marker.x1 * k;

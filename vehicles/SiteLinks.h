@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace SiteLinks {
@@ -29,6 +30,14 @@ bool ChainReachesBoth(const CellRect& seed, const std::vector<CellRect>& pieces,
 // becomes the text of d + 1 ("Site Road 9" gives "Site Road 10"). False when
 // the target does not end in a digit.
 bool NextPieceName(const std::string& target, std::string& next);
+
+// The paver's serpentine over a W x L cell rectangle, as (column, row)
+// offsets from its start corner. Strips run along the longer side (along x
+// for a square); startLeft takes the strips in ascending order, and a strip
+// runs ascending when its own index has the parity startLower picks (0 when
+// set, 1 when not), so with descending strips the first one's direction
+// depends on whether the last index is even.
+std::vector<std::pair<int, int>> PaveOrder(int W, int L, bool startLeft, bool startLower);
 
 // The marker's cell rectangle in whole units against the structure's box
 // widened by 4.0 units, with a slack of one unit.
