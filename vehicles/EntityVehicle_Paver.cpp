@@ -224,6 +224,9 @@ bool EntityVehicle_Paver::PaveStep(GameTask* task, float seconds) {
                 terrain->AddDecal(decal);
                 Width = w;
             }
+            // Already heading past the approach's end (an approach of one
+            // node): that first cell is paved too, or it would stay bare.
+            if (node > StartingPoint) ShowQuadUnder(marker, node);
         }
     } else if (m_Stage == 1) {
         if (node != ActiveNode) {
@@ -281,7 +284,9 @@ bool EntityVehicle_Paver::RoadConnects(TerrainMarker* marker, const std::string&
         if (!a && piece->GetName() == first) a = piece;
         if (!b && piece->GetName() == second) b = piece;
     }
-    if (!a || !b || marker == a || marker == b) return false;
+    // The marker must link the pieces, not be one of them.
+    if (!a || !b || marker == a || marker == b || marker->GetName() == first || marker->GetName() == second)
+        return false;
     std::vector<SiteLinks::CellRect> rects;
     std::vector<int> reach;
     for (zuDraggableDecal* piece : pieces) {

@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -216,11 +217,21 @@ protected:
         return person->GetCurrentTask();
     }
     Scenario* Goals(std::initializer_list<std::pair<const char*, const char*>> goals) {
-        for (const auto& [type, target] : goals) scenario.AddGoal(new ScenarioGoal(type, "", target, true));
+        // A scenario file never brings a goal without a target; one that
+        // lost it later is set here.
+        for (const auto& [type, target] : goals) {
+            auto* goal = new ScenarioGoal(type, "", "1", true);
+            EXPECT_TRUE(scenario.AddGoal(goal));
+            goal->SetTarget(target);
+        }
         static_cast<AppWorld*>(world.get())->SetScenario(&scenario);
         return &scenario;
     }
     float Height(float x, float z) { return world->GetTerrain()->GetHeight(x, z); }
+    // The machines' part of a goal is done.
+    static bool Done(const ScenarioGoal* goal) {
+        return !goal->m_SubGoals.empty() && goal->m_SubGoals[0].completion >= 1.0f;
+    }
     static void EndPath(EntityPathMover* mover) {
         while (mover->GetPath() && !mover->IsPathFinished()) mover->SkipToNextNode();
     }
@@ -466,8 +477,8 @@ TEST_F(SiteMachinesTest, AFilledPipeTrenchEndsFinishedAndCompletesThePipeGoalWhe
     Goals({{"pipe", ""}, {"pipe", "1"}});
     ScenarioGoal* unnamed = scenario.GetGoal(0);
     ScenarioGoal* named = scenario.GetGoal(1);
-    Structure("Inlet Spigot", 8.0f, 21.0f);  // beside the first marker's low end
-    Structure("Oil Tank", 70.0f, 21.0f);     // far beyond its high end
+    Structure("Inlet Spigot", 15.0f, 21.0f);  // within reach of the first marker's low end
+    Structure("Oil Tank", 66.0f, 21.0f);      // within reach of the last marker only
     Pile(10.0f, 40.0f, 1.0f);
     auto fill = [&](TerrainMarker* marker) {
         auto* loader = Machine<EntityVehicle_Loader>(30.0f, 30.0f);
@@ -483,7 +494,7 @@ TEST_F(SiteMachinesTest, AFilledPipeTrenchEndsFinishedAndCompletesThePipeGoalWhe
     EXPECT_EQ(first->GetTerrainType(), TERRAIN_TYPE_PIPE_FINISHED);
     EXPECT_TRUE(first->HasKind(KIND_FINISHED_PIPE));
     EXPECT_FALSE(first->IsVisible());
-    EXPECT_FLOAT_EQ(named->GetCompletion(), 0.0f);  // the tank is not reached
+    EXPECT_FALSE(Done(named));  // the tank is not reached
 
     // A finished piece beside the tank, not yet joined: still open.
     TerrainMarker* last = Marker(28, 10, 31, 12, "PipeFinished");
@@ -494,13 +505,13 @@ TEST_F(SiteMachinesTest, AFilledPipeTrenchEndsFinishedAndCompletesThePipeGoalWhe
     TerrainMarker* middle = Marker(14, 10, 27, 12, "Pipelaid");
     fill(middle);
     EXPECT_TRUE(probe->PipeNetworkConnects(first, "Inlet Spigot", "Oil Tank"));
-    EXPECT_FLOAT_EQ(named->GetCompletion(), 1.0f);
-    EXPECT_FLOAT_EQ(unnamed->GetCompletion(), 0.0f);
+    EXPECT_TRUE(Done(named));
+    EXPECT_FALSE(Done(unnamed));
     EXPECT_FALSE(probe->PipeNetworkConnects(first, "Inlet Spigot", "Water Tower"));
 
     // One marker beside both structures needs no chain.
-    Structure("Gauge House", 8.0f, 60.0f);
-    Structure("Pump House", 30.0f, 60.0f);
+    Structure("Gauge House", 16.0f, 58.0f);
+    Structure("Pump House", 34.0f, 58.0f);
     TerrainMarker* alone = Marker(10, 28, 16, 30, "PipeFinished");
     EXPECT_TRUE(probe->PipeNetworkConnects(alone, "Gauge House", "Pump House"));
     EXPECT_FALSE(alone->HasKind(KIND_FINISHED_PIPE));
@@ -542,17 +553,27 @@ TEST_F(SiteMachinesTest, APaverPavesEveryCellAndEndsTheFrameAfterSettingOutForTh
     GameTask* task2 = Ride(second, wide);
     ASSERT_TRUE(second->RunJob(task2, 0.0f));
     const int last = second->GetPath()->GetNodeCount() - 1;
+    // A one-node approach: the paver sets out for the first cell as it
+    // starts, and that cell is paved as well.
+    ASSERT_EQ(second->StartingPoint, 0);
     while (second->GetCurrentNode() < second->StartingPoint) second->SkipToNextNode();
-    for (int frame = 0; second->GetCurrentNode() < last && frame < 50; ++frame) {
+    while (second->GetCurrentNode() < last) {
         EXPECT_FALSE(second->PaveStep(task2, 0.1f));
-        if (second->GetJobStage() == 1) second->SkipToNextNode();
+        second->SkipToNextNode();
     }
-    ASSERT_EQ(second->GetCurrentNode(), last);
     EXPECT_FALSE(second->PaveStep(task2, 0.1f));  // sets out for the last node
     EXPECT_EQ(second->Width, 3);
-    EXPECT_EQ(wide->linkedDecal->GetShownCount(), 6);
+    // Its quad comes in at once (fading up); the finish fades them all in.
+    const D3DXVECTOR3 end = second->GetPath()->GetNode(last).position;
+    const int lastCell = (int(end.z / 2.0f) - 10) * 3 + int(end.x / 2.0f) - 20;
+    DynamicDecal* surface = wide->linkedDecal;
+    const std::vector<int>& fading = surface->GetFadeCells();
+    EXPECT_TRUE(surface->IsCellShown(lastCell) ||
+                std::find(fading.begin(), fading.begin() + surface->GetFadeCount(), lastCell) !=
+                    fading.begin() + surface->GetFadeCount());
     EXPECT_EQ(second->GetJobStage(), 2);
     EXPECT_TRUE(second->PaveStep(task2, 0.1f));
+    for (int cell = 0; cell < 6; ++cell) EXPECT_TRUE(surface->IsCellShown(cell)) << cell;
 }
 
 TEST_F(SiteMachinesTest, TwoPaversShareAMarkerFromOppositeCornersAndAThirdIsRefused) {
@@ -581,8 +602,8 @@ TEST_F(SiteMachinesTest, TwoPaversShareAMarkerFromOppositeCornersAndAThirdIsRefu
 
 TEST_F(SiteMachinesTest, PaveGoalsNeedATargetAndRoadGoalsAChainToBothNumberedPieces) {
     Goals({{"pave", ""}, {"pave", "1"}, {"road", "Site Road 1"}, {"road", "Site Road"}});
-    RoadPiece(2, 10, 9, 11, "Site Road 1");    // ends a cell before x 10
-    RoadPiece(20, 10, 27, 11, "Site Road 2");  // starts at x 20
+    RoadPiece(5, 0, 9, 20, "Site Road 1");    // ends a cell before x 10
+    RoadPiece(20, 0, 24, 20, "Site Road 2");  // starts at x 20
     TerrainMarker* marker = Marker(10, 10, 14, 11, "Paved");
     auto* paver = Machine<EntityVehicle_Paver>(30.0f, 30.0f);
     // Touching the first road only.
@@ -590,9 +611,9 @@ TEST_F(SiteMachinesTest, PaveGoalsNeedATargetAndRoadGoalsAChainToBothNumberedPie
     GameTask* task = Ride(paver, marker);
     ASSERT_TRUE(paver->RunJob(task, 0.0f));
     ASSERT_GE(Pave(paver, task), 0);
-    EXPECT_FLOAT_EQ(scenario.GetGoal(0)->GetCompletion(), 0.0f);
-    EXPECT_FLOAT_EQ(scenario.GetGoal(1)->GetCompletion(), 1.0f);
-    EXPECT_FLOAT_EQ(scenario.GetGoal(2)->GetCompletion(), 0.0f);
+    EXPECT_FALSE(Done(scenario.GetGoal(0)));
+    EXPECT_TRUE(Done(scenario.GetGoal(1)));
+    EXPECT_FALSE(Done(scenario.GetGoal(2)));
 
     // A paved piece between them closes the chain.
     Marker(15, 10, 19, 11, "Paved");
@@ -603,9 +624,9 @@ TEST_F(SiteMachinesTest, PaveGoalsNeedATargetAndRoadGoalsAChainToBothNumberedPie
     marker->SetName("");
     ASSERT_TRUE(paver->RunJob(task, 0.0f));
     ASSERT_GE(Pave(paver, task), 0);
-    EXPECT_FLOAT_EQ(scenario.GetGoal(2)->GetCompletion(), 1.0f);
+    EXPECT_TRUE(Done(scenario.GetGoal(2)));
     // A road target without a number never completes.
-    EXPECT_FLOAT_EQ(scenario.GetGoal(3)->GetCompletion(), 0.0f);
+    EXPECT_FALSE(Done(scenario.GetGoal(3)));
 }
 
 }  // namespace

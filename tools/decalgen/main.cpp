@@ -199,6 +199,28 @@ Image Puff(int size, Rgba colour) {
     return image;
 }
 
+// Fresh asphalt for the paver's surface: dark, fine-grained, no markings.
+Image ParkingLot() {
+    const int size = 64;
+    Image image(size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const uint8_t grain = uint8_t(((x * 131 + y * 71) ^ (x * y * 7)) % 13);
+            image.At(x, y) = {uint8_t(48 + grain), uint8_t(48 + grain), uint8_t(52 + grain), 255};
+        }
+    return image;
+}
+
+// What the truck, the loader and the paver throw up: the dump's heavier
+// dirt and the paver's three shades of smoke.
+void SiteMachineEffects() {
+    WriteTga("resources/fx/dirt/dirt2.tga", Puff(32, {95, 70, 45, 240}));
+    for (int i = 1; i <= 3; ++i)
+        WriteTga("resources/fx/smoke/smoke" + std::to_string(i) + ".tga",
+                 Puff(32, {uint8_t(70 + 25 * i), uint8_t(70 + 25 * i), uint8_t(75 + 25 * i), 150}));
+    WriteDds("resources/worlds/decals/parking_lot.dds", ParkingLot());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -242,5 +264,6 @@ int main(int argc, char** argv) {
     WriteBmp("blocked.bmp", Blocked());
     WriteBmp("floatingmodelplacement.bmp", Placement());
     WriteDds("ui/common/eventmarker.dds", EventMarker());
+    SiteMachineEffects();
     return g_Failed ? 1 : 0;
 }
