@@ -453,6 +453,24 @@ TEST_F(SiteMachinesTest, FourCellsPlanTwoLoadsAndOneDumpFlattensTheWholeMarker) 
     EXPECT_FALSE(marker->IsVisible());
 }
 
+TEST_F(SiteMachinesTest, ALoaderWhosePileWentWaitsForAnotherAndTakesIt) {
+    TerrainMarker* marker = Marker(10, 10, 12, 14, "Excavated");
+    zuEntityModel* pile = Pile(20.0f, 40.0f, 1.5f);
+    auto* loader = Machine<EntityVehicle_Loader>(20.0f, 10.0f);
+    GameTask* task = Ride(loader, marker);
+    ASSERT_TRUE(loader->RunJob(task, 0.0f));
+    ASSERT_EQ(loader->GetDirtTarget(), pile);
+    world->DeleteEntity(pile, false);  // a truck took the last of it
+    EndPath(loader);
+    EXPECT_FALSE(loader->FillStep(task, 0.1f));
+    EXPECT_EQ(loader->GetJobStage(), 0);
+    EXPECT_EQ(loader->GetDirtTargetID(), -1);
+    zuEntityModel* next = Pile(30.0f, 40.0f, 1.0f);
+    EXPECT_FALSE(loader->FillStep(task, 0.1f));
+    EXPECT_EQ(loader->GetDirtTarget(), next);
+    EXPECT_EQ(loader->GetJobStage(), 2);
+}
+
 TEST_F(SiteMachinesTest, TwoLoadersShareAMarkerAndAThirdIsRefused) {
     RecordingHud hud;
     PlantedHud planted(&hud);
