@@ -2,6 +2,7 @@
 
 #include "entities/GameTask.h"
 #include "framework/FileIO.h"
+#include "framework/StateArchive.h"
 #include "framework/TypeInfo.h"
 #include "models/BoundingVolume.h"
 #include "models/Model.h"
@@ -64,9 +65,8 @@ void EntityVehicle_ArticulatedTruck::SaveState(TiXmlElement* element) {
     EntityVehicle_Construction::SaveState(element);
     TiXmlElement* own = zuFileIO::AddElement(element, "EntityVehicle_ArticulatedTruck");
     if (GetDirtPile()) zuFileIO::WriteIntElement(own, "DirtPile", m_DirtPileID);
-    zuFileIO::WriteIntElement(own, "SubStage", SubStage);
-    zuFileIO::WriteIntElement(own, "CurrentNode", CurrentNode);
-    zuFileIO::WriteBoolElement(own, "full", full);
+    zuStateArchive archive = zuStateArchive::Writer(own);
+    StateFields(archive);
 }
 
 void EntityVehicle_ArticulatedTruck::LoadState(TiXmlElement* element) {
@@ -75,9 +75,14 @@ void EntityVehicle_ArticulatedTruck::LoadState(TiXmlElement* element) {
     TiXmlElement* own = element->FirstChildElement("EntityVehicle_ArticulatedTruck");
     if (!own) return;
     zuFileIO::ReadIntChild("DirtPile", own, m_DirtPileID);
-    zuFileIO::ReadIntChild("SubStage", own, SubStage);
-    zuFileIO::ReadIntChild("CurrentNode", own, CurrentNode);
-    zuFileIO::ReadBoolChild("full", own, full);
+    zuStateArchive archive = zuStateArchive::Reader(own);
+    StateFields(archive);
+}
+
+void EntityVehicle_ArticulatedTruck::StateFields(zuStateArchive& archive) {
+    archive.Field("SubStage", SubStage);
+    archive.Field("CurrentNode", CurrentNode);
+    archive.Field("full", full);
 }
 
 void EntityVehicle_ArticulatedTruck::ResolveReferences() {

@@ -8,6 +8,7 @@
 #include "vehicles/EntityVehicle.h"
 
 class zuParticleEmitter;
+class zuStateArchive;
 
 class EntityVehicle_ArticulatedTruck : public EntityVehicle_Construction {
 public:
@@ -46,6 +47,8 @@ public:
 
 private:
     zuEntityModel* FindPile() const;
+    // The saved fields besides the pile, named once for both directions.
+    void StateFields(zuStateArchive& archive);
 
     float m_Load = 1.0f;
     zuParticleEmitter* m_DirtEmitter = nullptr;

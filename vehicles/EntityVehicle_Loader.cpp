@@ -3,6 +3,7 @@
 #include "entities/EntityStructure.h"
 #include "entities/GameTask.h"
 #include "framework/FileIO.h"
+#include "framework/StateArchive.h"
 #include "framework/TypeInfo.h"
 #include "models/BoundingVolume.h"
 #include "models/Model.h"
@@ -71,16 +72,8 @@ void EntityVehicle_Loader::SaveState(TiXmlElement* element) {
     EntityVehicle_Construction::SaveState(element);
     TiXmlElement* own = zuFileIO::AddElement(element, "EntityVehicle_Loader");
     if (GetDirtTarget()) zuFileIO::WriteIntElement(own, "CurrentDirtTarget", CurrentDirtTarget);
-    zuFileIO::WriteIntElement(own, "SubStage", SubStage);
-    zuFileIO::WriteIntElement(own, "ActiveNode", ActiveNode);
-    zuFileIO::WriteIntElement(own, "StartingPoint", StartingPoint);
-    zuFileIO::WriteFloatElement(own, "DigDelay", DigDelay);
-    zuFileIO::WriteBoolElement(own, "StartLeft", StartLeft);
-    zuFileIO::WriteBoolElement(own, "StartLower", StartLower);
-    zuFileIO::WriteIntElement(own, "LastPathMarker", LastPathMarker);
-    zuFileIO::WriteBoolElement(own, "XAxis", XAxis);
-    zuFileIO::WriteVectorElement(own, "CurrentFillPoint", CurrentFillPoint);
-    zuFileIO::WriteVectorElement(own, "NextFillPointOffset", NextFillPointOffset);
+    zuStateArchive archive = zuStateArchive::Writer(own);
+    StateFields(archive);
 }
 
 void EntityVehicle_Loader::LoadState(TiXmlElement* element) {
@@ -94,19 +87,24 @@ void EntityVehicle_Loader::LoadState(TiXmlElement* element) {
     TiXmlElement* own = element->FirstChildElement("EntityVehicle_Loader");
     if (!own) return;
     zuFileIO::ReadIntChild("CurrentDirtTarget", own, CurrentDirtTarget);
-    zuFileIO::ReadIntChild("SubStage", own, SubStage);
-    zuFileIO::ReadIntChild("ActiveNode", own, ActiveNode);
-    zuFileIO::ReadIntChild("StartingPoint", own, StartingPoint);
-    zuFileIO::ReadFloatChild("DigDelay", own, DigDelay);
-    zuFileIO::ReadBoolChild("StartLeft", own, StartLeft);
-    zuFileIO::ReadBoolChild("StartLower", own, StartLower);
-    zuFileIO::ReadIntChild("LastPathMarker", own, LastPathMarker);
-    zuFileIO::ReadBoolChild("XAxis", own, XAxis);
-    zuFileIO::ReadVectorChild("CurrentFillPoint", own, CurrentFillPoint);
-    zuFileIO::ReadVectorChild("NextFillPointOffset", own, NextFillPointOffset);
+    zuStateArchive archive = zuStateArchive::Reader(own);
+    StateFields(archive);
     if (!std::isfinite(DigDelay)) DigDelay = 0.0f;
     for (D3DXVECTOR3* v : {&CurrentFillPoint, &NextFillPointOffset})
         if (!std::isfinite(v->x) || !std::isfinite(v->y) || !std::isfinite(v->z)) *v = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+}
+
+void EntityVehicle_Loader::StateFields(zuStateArchive& archive) {
+    archive.Field("SubStage", SubStage);
+    archive.Field("ActiveNode", ActiveNode);
+    archive.Field("StartingPoint", StartingPoint);
+    archive.Field("DigDelay", DigDelay);
+    archive.Field("StartLeft", StartLeft);
+    archive.Field("StartLower", StartLower);
+    archive.Field("LastPathMarker", LastPathMarker);
+    archive.Field("XAxis", XAxis);
+    archive.Field("CurrentFillPoint", CurrentFillPoint);
+    archive.Field("NextFillPointOffset", NextFillPointOffset);
 }
 
 void EntityVehicle_Loader::ResolveReferences() {

@@ -10,6 +10,7 @@
 
 class zuParticleEmitter;
 class zuDraggableDecal;
+class zuStateArchive;
 
 class EntityVehicle_Loader : public EntityVehicle_Construction {
 public:
@@ -65,6 +66,8 @@ public:
 
 private:
     void Finish(TerrainMarker* marker);
+    // The saved fields besides the dirt target, named once for both directions.
+    void StateFields(zuStateArchive& archive);
 
     zuModel* m_BucketDirt = nullptr;
     zuParticleEmitter* m_BucketEmitter = nullptr;

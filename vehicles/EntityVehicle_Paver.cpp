@@ -4,6 +4,7 @@
 #include "framework/FileIO.h"
 #include "framework/Log.h"
 #include "framework/Random.h"
+#include "framework/StateArchive.h"
 #include "framework/TypeInfo.h"
 #include "models/BoundingVolume.h"
 #include "people/PersonHud.h"
@@ -62,14 +63,8 @@ EntityVehicle_Paver::EntityVehicle_Paver() {
 void EntityVehicle_Paver::SaveState(TiXmlElement* element) {
     if (!element) return;
     EntityVehicle_Construction::SaveState(element);
-    TiXmlElement* own = zuFileIO::AddElement(element, "EntityVehicle_Paver");
-    zuFileIO::WriteIntElement(own, "SubStage", SubStage);
-    zuFileIO::WriteIntElement(own, "ActiveNode", ActiveNode);
-    zuFileIO::WriteIntElement(own, "Width", Width);
-    zuFileIO::WriteIntElement(own, "StartingPoint", StartingPoint);
-    zuFileIO::WriteBoolElement(own, "StartLeft", StartLeft);
-    zuFileIO::WriteBoolElement(own, "StartLower", StartLower);
-    zuFileIO::WriteIntElement(own, "LastPathMarker", LastPathMarker);
+    zuStateArchive archive = zuStateArchive::Writer(zuFileIO::AddElement(element, "EntityVehicle_Paver"));
+    StateFields(archive);
 }
 
 void EntityVehicle_Paver::LoadState(TiXmlElement* element) {
@@ -79,14 +74,19 @@ void EntityVehicle_Paver::LoadState(TiXmlElement* element) {
     StartLeft = StartLower = false;
     TiXmlElement* own = element->FirstChildElement("EntityVehicle_Paver");
     if (!own) return;
-    zuFileIO::ReadIntChild("SubStage", own, SubStage);
-    zuFileIO::ReadIntChild("ActiveNode", own, ActiveNode);
-    zuFileIO::ReadIntChild("Width", own, Width);
-    zuFileIO::ReadIntChild("StartingPoint", own, StartingPoint);
-    zuFileIO::ReadBoolChild("StartLeft", own, StartLeft);
-    zuFileIO::ReadBoolChild("StartLower", own, StartLower);
-    zuFileIO::ReadIntChild("LastPathMarker", own, LastPathMarker);
+    zuStateArchive archive = zuStateArchive::Reader(own);
+    StateFields(archive);
     if (Width < 0) Width = 0;
+}
+
+void EntityVehicle_Paver::StateFields(zuStateArchive& archive) {
+    archive.Field("SubStage", SubStage);
+    archive.Field("ActiveNode", ActiveNode);
+    archive.Field("Width", Width);
+    archive.Field("StartingPoint", StartingPoint);
+    archive.Field("StartLeft", StartLeft);
+    archive.Field("StartLower", StartLower);
+    archive.Field("LastPathMarker", LastPathMarker);
 }
 
 // --- entering the world and every frame ------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <string>
 
 class zuDraggableDecal;
+class zuStateArchive;
 
 class EntityVehicle_Paver : public EntityVehicle_Construction {
 public:
@@ -50,6 +51,8 @@ public:
 
 private:
     void ShowQuadUnder(TerrainMarker* marker, int node);
+    // The saved fields, named once for both directions.
+    void StateFields(zuStateArchive& archive);
     void CompleteGoals(TerrainMarker* marker);
 
     float m_NormalPaveRate = 0.0f;

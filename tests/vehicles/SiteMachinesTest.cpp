@@ -264,6 +264,53 @@ TEST_F(SiteMachinesTest, TheFactoryMakesTheThreeMachines) {
     EXPECT_FLOAT_EQ(paver.GetMoveSpeed(), 3.5f);
 }
 
+TEST_F(SiteMachinesTest, TheLoaderAndThePaverKeepTheirJobThroughASave) {
+    zuEntityModel* pile = Pile(10.0f, 40.0f, 1.0f);
+    auto* loader = Machine<EntityVehicle_Loader>(20.0f, 10.0f);
+    loader->CurrentDirtTarget = int(pile->GetEntityID());
+    loader->SubStage = 2, loader->ActiveNode = 3, loader->StartingPoint = 9, loader->LastPathMarker = -1;
+    loader->DigDelay = 4.5f;
+    loader->StartLeft = loader->XAxis = true;
+    loader->CurrentFillPoint = D3DXVECTOR3(20.0f, 3.0f, 24.0f);
+    loader->NextFillPointOffset = D3DXVECTOR3(-4.0f, 0.0f, 0.0f);
+    TiXmlElement state("State");
+    loader->SaveState(&state);
+    EntityVehicle_Loader back;
+    back.SetWorld(world.get());
+    back.LoadState(&state);
+    back.ResolveReferences();
+    EXPECT_EQ(back.GetDirtTarget(), pile);
+    EXPECT_EQ(back.SubStage, 2);
+    EXPECT_EQ(back.ActiveNode, 3);
+    EXPECT_EQ(back.StartingPoint, 9);
+    EXPECT_EQ(back.LastPathMarker, -1);
+    EXPECT_FLOAT_EQ(back.DigDelay, 4.5f);
+    EXPECT_TRUE(back.StartLeft && back.XAxis && !back.StartLower);
+    EXPECT_EQ(back.CurrentFillPoint, loader->CurrentFillPoint);
+    EXPECT_EQ(back.NextFillPointOffset, loader->NextFillPointOffset);
+    // Without a target nothing is written, and nothing is found after loading.
+    loader->CurrentDirtTarget = -1;
+    TiXmlElement none("State");
+    loader->SaveState(&none);
+    EntityVehicle_Loader empty;
+    empty.LoadState(&none);
+    EXPECT_EQ(empty.CurrentDirtTarget, -1);
+
+    EntityVehicle_Paver paver;
+    paver.SubStage = 1, paver.ActiveNode = 7, paver.Width = 5, paver.StartingPoint = 4, paver.LastPathMarker = -1;
+    paver.StartLower = true;
+    TiXmlElement paved("State");
+    paver.SaveState(&paved);
+    EntityVehicle_Paver again;
+    again.LoadState(&paved);
+    EXPECT_EQ(again.SubStage, 1);
+    EXPECT_EQ(again.ActiveNode, 7);
+    EXPECT_EQ(again.Width, 5);
+    EXPECT_EQ(again.StartingPoint, 4);
+    EXPECT_EQ(again.LastPathMarker, -1);
+    EXPECT_TRUE(again.StartLower && !again.StartLeft);
+}
+
 // ---- the dump truck ---------------------------------------------------------------------------
 
 // Runs the haul until the truck is back looking for a pile, every route
