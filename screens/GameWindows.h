@@ -10,6 +10,8 @@
 #include "game/HudPort.h"
 #include "game/ScenarioRules.h"
 #include "screens/EventWindow.h"
+#include "screens/EmployeePanel.h"
+#include "screens/GameMenu.h"
 #include "screens/HudPanels.h"
 #include "screens/HudWindow.h"
 #include "game/InventoryObject.h"
@@ -33,6 +35,7 @@ class Scenario;
 class zuEntity;
 class TiXmlElement;
 class zuWorld;
+class TerrainMarker;
 
 // A window built from its layout file, started hidden by its creator.
 class GameLayoutWindow : public guiWindow {
@@ -215,10 +218,6 @@ public:
     void CheckDailyBudget() override;
     // Whether the balance showed short of the remaining work at the last check.
     bool IsBalanceShort() const { return m_BalanceShort; }
-    // The HUD's part of a saved game's "GameWindow" element. Stand-in until
-    // the HUD is built: nothing of it is kept yet.
-    void LoadSelection(TiXmlElement*) override {}
-    void SaveSelection(TiXmlElement*) override {}
     // The structure catalogue, the game mode and the radar. Stand-in until
     // the HUD is built: the catalogue items by name, the mode number and the
     // count of radar refreshes.
@@ -242,14 +241,22 @@ public:
     // A press on the radar at that screen point moves the game camera over
     // that place of the site. Always taken.
     bool OnRadarClick(const guiPoint& mouse);
-    // The radar's icons: one image per entity, a later one replacing it.
+    // The radar's icons: one image per entity over the radar picture, a
+    // later one replacing it; people's icons lie above the others and the
+    // view rectangle above all.
     struct RadarIcon {
         std::string image;
         zuEntity* entity;
+        guiImage* icon;
     };
     void AddRadarIcon(const std::string& image, zuEntity* entity) override;
     void RemoveRadarIcon(zuEntity* entity) override;
+    void RemoveAllRadarIcons();
+    void SetRadarIconImage(const std::string& image, zuEntity* entity) override;
     const std::vector<RadarIcon>& GetRadarIcons() const { return m_RadarIcons; }
+    // Each icon centred over its entity's place on the site (about once a
+    // second).
+    void UpdateRadarIcons();
 
     // Placing a structure. Stand-in until the structure catalogue is
     // built: "t" picks the tool shed, "y" turns it ("Y" back), a left
@@ -270,6 +277,54 @@ public:
     // The world is going: its phasers, icons and the structure being placed
     // go with it.
     void ForgetWorldStructures();
+
+    // ---- radar, selection in saves, game menu, employee panel, inspector -------
+    // The game menu, modal with the game paused, then its choice: save, load,
+    // options, or (asked first while a world is active) leaving the game.
+    // False when refused while placing or when the exit was not confirmed.
+    bool OpenGameMenu();
+    // The game is left for the menus at the start of the next frame that is
+    // not paused (LeaveIfRequested).
+    void LeaveGame();
+    bool IsLeaveRequested() const { return m_LeaveRequested; }
+    void LeaveIfRequested() override;
+    // The saved "GameWindow" element: the selection's id and the racetrack
+    // pieces placed. Loading only reads the ids; ResolveSelection turns them
+    // into entities once the loaded world's entities exist.
+    void SaveSelection(TiXmlElement* element) override;
+    void LoadSelection(TiXmlElement* element) override;
+    void ResolveSelection() override;
+    int GetLoadedSelectionID() const { return m_LoadedSelectionID; }
+    const std::vector<int>& GetLoadedPieceIDs() const { return m_LoadedPieceIDs; }
+    const std::vector<GameEntity*>& GetRacetrackPieces() const { return m_RacetrackPieces; }
+    void AddRacetrackPiece(GameEntity* piece) { m_RacetrackPieces.push_back(piece); }
+    // An entity is going: the HUD keeps no pointer to it, a racetrack piece
+    // staying listed as null.
+    void ForgetEntity(GameEntity* entity) override;
+    // The employee panel of the selected worker: his picture, name, cost and
+    // up to four of his tasks.
+    EmployeePanel* GetEmployeePanel() const { return m_EmployeePanel; }
+    void ShowWorkerPanel() override;
+    void ShowDoTaskButton(bool show) override;
+    void ShowReleaseButton(bool show) override;
+    // Hides the employee, equipment and management panels.
+    void HideAllPanels();
+    // Whether a task area may lie where it was dragged out.
+    bool IsValidTaskAreaPlacement(TerrainMarker* marker);
+    // The inspector filled for the selection and shown (nothing for a rest
+    // area or without a selection).
+    void ShowInspector();
+    void HideInspector();
+    bool IsInspectorVisible() const;
+    InspectorWindow* GetInspector() const { return m_Inspector; }
+    // The inspector's word for a worker's morale.
+    static const char* DispositionText(float morale);
+    // The info card of the entry selected in a bar's grid, modal; false when
+    // the selection is past the catalogue.
+    bool OnItemInfo();
+    bool OnStructureInfo();
+    bool OnEmployeeInfo();
+    bool OnEquipmentInfo();
 
 private:
     // Building parts below 1 whose structure stands finished are set to 1.
@@ -342,6 +397,22 @@ private:
     std::vector<RadarIcon> m_RadarIcons;
     StructurePlacer m_Placer;
 
+    // ---- radar, selection in saves, game menu, employee panel, inspector -------
+    // People's icons above the others, the view rectangle above all.
+    void RaisePersonRadarIcons();
+    float m_RadarIconClock = 0.0f;
+    // Binds the game menu button and the four info buttons.
+    void BindPlayButtons();
+    bool ShowInfo(const std::string& title, const std::string& cost, const std::string& shortDescription,
+                  const std::string& longDescription, const std::string& image);
+    bool m_LeaveRequested = false;
+    bool m_PlayerStatusRequested = false;
+    int m_LoadedSelectionID = -1;
+    std::vector<int> m_LoadedPieceIDs;
+    std::vector<GameEntity*> m_RacetrackPieces;
+    EmployeePanel* m_EmployeePanel = nullptr;
+    InspectorWindow* m_Inspector = nullptr;
+
     // A press on the site while a structure is being placed is the placer's.
     bool PlacingMouseDown(int button);
 };
@@ -353,7 +424,6 @@ private:
     public:                                                                     \
         explicit Name(const std::string& layoutFile) : GameLayoutWindow(layoutFile) {} \
     }
-GAME_PLACEHOLDER_WINDOW(GameMenu);
 // The wait, loading and saving dialog: one picture the game swaps.
 GAME_PLACEHOLDER_WINDOW(LoadingWindow);
 #undef GAME_PLACEHOLDER_WINDOW

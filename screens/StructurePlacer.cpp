@@ -254,17 +254,6 @@ void GameHudWindow::RemoveFinishedPhaser() {
 void GameHudWindow::ForgetWorldStructures() {
     m_Placer.Forget();
     m_Phasers.clear();
-    m_RadarIcons.clear();
+    RemoveAllRadarIcons();
 }
 
-void GameHudWindow::AddRadarIcon(const std::string& image, zuEntity* entity) {
-    if (!entity) return;
-    RemoveRadarIcon(entity);
-    m_RadarIcons.push_back(RadarIcon{image, entity});
-}
-
-void GameHudWindow::RemoveRadarIcon(zuEntity* entity) {
-    m_RadarIcons.erase(std::remove_if(m_RadarIcons.begin(), m_RadarIcons.end(),
-                                      [entity](const RadarIcon& icon) { return icon.entity == entity; }),
-                       m_RadarIcons.end());
-}
