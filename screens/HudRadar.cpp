@@ -13,6 +13,7 @@
 #include "terrain/Terrain.h"
 #include "world/World.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -87,4 +88,16 @@ bool GameHudWindow::OnRadarClick(const guiPoint& mouse) {
     const float v = (h - float(mouse.y - origin.y)) / h;
     camera->SetPosition(D3DXVECTOR3(terrain->GetWidth() * u, 0.0f, terrain->GetLength() * v));
     return true;
+}
+
+void GameHudWindow::AddRadarIcon(const std::string& image, zuEntity* entity) {
+    if (!entity) return;
+    RemoveRadarIcon(entity);
+    m_RadarIcons.push_back(RadarIcon{image, entity});
+}
+
+void GameHudWindow::RemoveRadarIcon(zuEntity* entity) {
+    m_RadarIcons.erase(std::remove_if(m_RadarIcons.begin(), m_RadarIcons.end(),
+                                      [entity](const RadarIcon& icon) { return icon.entity == entity; }),
+                       m_RadarIcons.end());
 }
