@@ -79,7 +79,16 @@ zuEntity* GameHudWindow::PickEntity(int flags, zuCollideInfo* hit) {
     return hit->entity;
 }
 
-void GameHudWindow::SelectEntity(GameEntity* entity, bool) { SelectEntity(static_cast<zuEntity*>(entity), nullptr); }
+void GameHudWindow::SelectEntity(GameEntity* entity, bool) {
+    if (m_World) {
+        SelectEntity(static_cast<zuEntity*>(entity), nullptr);
+        return;
+    }
+    // Without a site there is nobody to order: the selection is only kept.
+    m_SelectedEntity = entity;
+    m_SelectedModel = entity;
+    m_SelectedPerson = dynamic_cast<Worker*>(static_cast<zuEntity*>(entity));
+}
 
 void GameHudWindow::Deselect(GameEntity* entity) {
     if (!entity) return;
