@@ -115,8 +115,10 @@ bool Game::Init(const char*) {
     zuFileIO::GetInstance()->AddSearchPath("ui/common");
     zuFileIO::GetInstance()->AddSearchPath("resources");
 
-    gui->CreateMessageBox("UI/qor_messagebox.zub");
-    gui->CreateTooltipWindow("UI/qor_tooltip.zub");
+    // The question box and the tip window first: every window after them may
+    // ask or show one.
+    for (const char* toolkitWindow : {"message box", "tooltip window"})
+        if (const GameWindowRow* row = FindGameWindowRow(toolkitWindow)) gui->AddWindow(row->make(row->layoutFile));
 
     const GameWindowRow* menuRow = FindGameWindowRow("main menu");
     guiWindow* mainMenu = menuRow ? menuRow->make(menuRow->layoutFile) : new guiWindow("ui/qor_main.zub");

@@ -6,6 +6,7 @@
 #include "entities/GameTask.h"
 #include "framework/FileIO.h"
 #include "framework/Log.h"
+#include "framework/StateArchive.h"
 #include "framework/sound/SoundWizard.h"
 #include "framework/TypeInfo.h"
 #include "game/AppWorld.h"
@@ -94,33 +95,31 @@ void Worker::Save(TiXmlElement* element) {
 void Worker::SaveState(TiXmlElement* element) {
     Person::SaveState(element);
     if (m_Target) zuFileIO::WriteIntElement(element, "target", m_Target->GetEntityID());
-    zuFileIO::WriteFloatElement(element, "timeBored", m_TimeBored);
-    zuFileIO::WriteFloatElement(element, "timeIdle", m_TimeIdle);
-    zuFileIO::WriteFloatElement(element, "timeOnBreak", m_TimeOnBreak);
-    zuFileIO::WriteFloatElement(element, "timeWorking", m_TimeWorking);
-    zuFileIO::WriteFloatElement(element, "timeOnJob", m_TimeOnJob);
-    zuFileIO::WriteFloatElement(element, "timeSupervised", m_TimeSupervised);
-    zuFileIO::WriteFloatElement(element, "timeSinceLastBreak", m_TimeSinceLastBreak);
-    zuFileIO::WriteFloatElement(element, "timeWorkedSinceLastBreak", m_TimeWorkedSinceLastBreak);
-    zuFileIO::WriteFloatElement(element, "timeOfLastSupervisorCheck", m_TimeOfLastSupervisorCheck);
-    zuFileIO::WriteBoolElement(element, "isForemanNearby", m_IsForemanNearby);
-    zuFileIO::WriteFloatElement(element, "moraleMarker", m_MoraleMarker);
+    zuStateArchive archive = zuStateArchive::Writer(element);
+    StateFields(archive);
+}
+
+void Worker::StateFields(zuStateArchive& archive) {
+    archive.Field("timeBored", m_TimeBored);
+    archive.Field("timeIdle", m_TimeIdle);
+    archive.Field("timeOnBreak", m_TimeOnBreak);
+    archive.Field("timeWorking", m_TimeWorking);
+    archive.Field("timeOnJob", m_TimeOnJob);
+    archive.Field("timeSupervised", m_TimeSupervised);
+    archive.Field("timeSinceLastBreak", m_TimeSinceLastBreak);
+    archive.Field("timeWorkedSinceLastBreak", m_TimeWorkedSinceLastBreak);
+    archive.Field("timeOfLastSupervisorCheck", m_TimeOfLastSupervisorCheck);
+    archive.Field("isForemanNearby", m_IsForemanNearby);
+    archive.Field("moraleMarker", m_MoraleMarker);
 }
 
 void Worker::LoadState(TiXmlElement* element) {
     Person::LoadState(element);
+    // The target is written from the entity it names and read back as its id,
+    // resolved once every entity is loaded.
     zuFileIO::ReadIntChild("target", element, m_TargetID);
-    zuFileIO::ReadFloatChild("timeBored", element, m_TimeBored);
-    zuFileIO::ReadFloatChild("timeIdle", element, m_TimeIdle);
-    zuFileIO::ReadFloatChild("timeOnBreak", element, m_TimeOnBreak);
-    zuFileIO::ReadFloatChild("timeWorking", element, m_TimeWorking);
-    zuFileIO::ReadFloatChild("timeOnJob", element, m_TimeOnJob);
-    zuFileIO::ReadFloatChild("timeSupervised", element, m_TimeSupervised);
-    zuFileIO::ReadFloatChild("timeSinceLastBreak", element, m_TimeSinceLastBreak);
-    zuFileIO::ReadFloatChild("timeWorkedSinceLastBreak", element, m_TimeWorkedSinceLastBreak);
-    zuFileIO::ReadFloatChild("timeOfLastSupervisorCheck", element, m_TimeOfLastSupervisorCheck);
-    zuFileIO::ReadBoolChild("isForemanNearby", element, m_IsForemanNearby);
-    zuFileIO::ReadFloatChild("moraleMarker", element, m_MoraleMarker);
+    zuStateArchive archive = zuStateArchive::Reader(element);
+    StateFields(archive);
 }
 
 void Worker::Initialize() {

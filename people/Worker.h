@@ -14,6 +14,7 @@ class GameEntity;
 class RandomEvent;
 class TerrainMarker;
 class Worker_Foreman;
+class zuStateArchive;
 
 // What a worker looks like at one work state and sub-state: the props he
 // puts on in this order, the clip, the emitters on his right hand and the
@@ -146,6 +147,8 @@ protected:
                                  bool limitToTextureLength, bool autoRotateTexture, bool hideHandles);
 
 private:
+    // The saved fields beside the target, one list for loading and saving.
+    void StateFields(zuStateArchive& archive);
     // Morale set to full for the panel's worker, whose panel is refilled.
     void RefreshPanelAfterPromotion();
     void StopWorkSound();

@@ -4,6 +4,7 @@
 #include "entities/EntityStructure.h"
 #include "entities/GameTask.h"
 #include "framework/FileIO.h"
+#include "framework/StateArchive.h"
 #include "framework/TypeInfo.h"
 #include "people/PersonGame.h"
 #include "people/PersonHud.h"
@@ -39,21 +40,23 @@ Worker_Foreman::Worker_Foreman() {
 
 void Worker_Foreman::LoadState(TiXmlElement* element) {
     Worker::LoadState(element);
-    zuFileIO::ReadFloatChild("timeOfLastSurvey", element, m_TimeOfLastSurvey);
-    zuFileIO::ReadFloatChild("talkTimer", element, m_TalkTimer);
-    zuFileIO::ReadBoolChild("doingSurvey", element, m_DoingSurvey);
-    zuFileIO::ReadIntChild("state", element, m_State);
-    zuFileIO::ReadIntChild("subState", element, m_SubState);
+    zuStateArchive archive = zuStateArchive::Reader(element);
+    StateFields(archive);
     m_SurveyedID = -1;
 }
 
 void Worker_Foreman::SaveState(TiXmlElement* element) {
     Worker::SaveState(element);
-    zuFileIO::WriteFloatElement(element, "timeOfLastSurvey", m_TimeOfLastSurvey);
-    zuFileIO::WriteFloatElement(element, "talkTimer", m_TalkTimer);
-    zuFileIO::WriteBoolElement(element, "doingSurvey", m_DoingSurvey);
-    zuFileIO::WriteIntElement(element, "state", m_State);
-    zuFileIO::WriteIntElement(element, "subState", m_SubState);
+    zuStateArchive archive = zuStateArchive::Writer(element);
+    StateFields(archive);
+}
+
+void Worker_Foreman::StateFields(zuStateArchive& archive) {
+    archive.Field("timeOfLastSurvey", m_TimeOfLastSurvey);
+    archive.Field("talkTimer", m_TalkTimer);
+    archive.Field("doingSurvey", m_DoingSurvey);
+    archive.Field("state", m_State);
+    archive.Field("subState", m_SubState);
 }
 
 void Worker_Foreman::Initialize() {

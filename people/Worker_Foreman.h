@@ -6,6 +6,8 @@
 
 #include "people/Worker.h"
 
+class zuStateArchive;
+
 class Worker_Foreman : public Worker {
 public:
     enum { KIND_FOREMAN = 29 };
@@ -37,6 +39,8 @@ public:
     static zuTypeInfo s_TypeInfo;
 
 private:
+    // The saved fields, one list for loading and saving.
+    void StateFields(zuStateArchive& archive);
     // Picks the first registered worker worth a visit and walks to him.
     void ChooseWorker();
     void Talk(Worker* worker, float seconds);

@@ -12,12 +12,29 @@
 #include "screens/ProjectWindows.h"
 
 #include "framework/StringUtil.h"
+#include "gui/widgets/MessageBox.h"
 
 namespace {
 
 template <class W>
 guiWindow* Make(const std::string& layoutFile) {
     return new W(layoutFile);
+}
+
+// The toolkit's question box and tip window, found by these names whatever
+// their layouts call their roots; hidden until asked for.
+guiWindow* MakeMessageBox(const std::string& layoutFile) {
+    guiMessageBox* box = new guiMessageBox(layoutFile);
+    box->SetName("message box");
+    box->SetVisible(false);
+    return box;
+}
+
+guiWindow* MakeTooltip(const std::string& layoutFile) {
+    guiTooltipWindow* tooltip = new guiTooltipWindow(layoutFile);
+    tooltip->SetName("tooltip window");
+    tooltip->SetVisible(false);
+    return tooltip;
 }
 
 guiWindow* MakeConsole(const std::string&) { return new DebugWindow(); }
@@ -93,7 +110,12 @@ const std::vector<GameWindowRow>& GetGameWindowTable() {
          0},
         {"UI/qor_credits.zub", "credits window", {"Veldrin Grid", "Kestrune Grid", "ok button"},
          Make<CreditsWindow>, false, true, nullptr, 0, 0},
-        // Built by the application's start-up ahead of the rest.
+        // Built by the application's start-up ahead of the rest: the message
+        // box and the tooltip first, then the main menu, the console and the
+        // profiler's window.
+        {"UI/qor_messagebox.zub", "message box", {"caption bar", "text box", "ok button", "cancel button"},
+         MakeMessageBox, false, false, nullptr, 0, 0, true},
+        {"UI/qor_tooltip.zub", "tooltip window", {"tooltip"}, MakeTooltip, false, false, nullptr, 0, 0, true},
         {"ui/qor_main.zub", "main menu",
          {"freeplay button", "newgame button", "loadgame button", "options button", "credits button", "quit button"},
          Make<MainWindow>, false, false, nullptr, 0, 0, true},

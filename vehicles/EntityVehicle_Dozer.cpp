@@ -2,6 +2,7 @@
 
 #include "entities/GameTask.h"
 #include "framework/FileIO.h"
+#include "framework/StateArchive.h"
 #include "framework/TypeInfo.h"
 #include "models/Model.h"
 #include "models/ModelManager.h"
@@ -71,14 +72,8 @@ EntityVehicle_Dozer::~EntityVehicle_Dozer() {
 void EntityVehicle_Dozer::SaveState(TiXmlElement* element) {
     if (!element) return;
     EntityVehicle_Construction::SaveState(element);
-    TiXmlElement* own = zuFileIO::AddElement(element, "EntityVehicle_Dozer");
-    zuFileIO::WriteFloatElement(own, "CurrentTerrainHeight", CurrentTerrainHeight);
-    zuFileIO::WriteIntElement(own, "Width", Width);
-    zuFileIO::AddTextElement(own, "DecalTexture", DecalTexture);
-    zuFileIO::WriteIntElement(own, "StartingPoint", StartingPoint);
-    zuFileIO::WriteBoolElement(own, "StartLeft", StartLeft);
-    zuFileIO::WriteBoolElement(own, "StartLower", StartLower);
-    zuFileIO::WriteIntElement(own, "LastPathMarker", LastPathMarker);
+    zuStateArchive archive = zuStateArchive::Writer(zuFileIO::AddElement(element, "EntityVehicle_Dozer"));
+    StateFields(archive);
 }
 
 void EntityVehicle_Dozer::LoadState(TiXmlElement* element) {
@@ -86,15 +81,20 @@ void EntityVehicle_Dozer::LoadState(TiXmlElement* element) {
     EntityVehicle_Construction::LoadState(element);
     TiXmlElement* own = element->FirstChildElement("EntityVehicle_Dozer");
     if (!own) return;
-    zuFileIO::ReadFloatChild("CurrentTerrainHeight", own, CurrentTerrainHeight);
-    zuFileIO::ReadIntChild("Width", own, Width);
-    zuFileIO::ReadStringChild("DecalTexture", own, DecalTexture);
-    zuFileIO::ReadIntChild("StartingPoint", own, StartingPoint);
-    zuFileIO::ReadBoolChild("StartLeft", own, StartLeft);
-    zuFileIO::ReadBoolChild("StartLower", own, StartLower);
-    zuFileIO::ReadIntChild("LastPathMarker", own, LastPathMarker);
+    zuStateArchive archive = zuStateArchive::Reader(own);
+    StateFields(archive);
     if (!std::isfinite(CurrentTerrainHeight)) CurrentTerrainHeight = 0.0f;
     if (Width < 0) Width = 0;
+}
+
+void EntityVehicle_Dozer::StateFields(zuStateArchive& archive) {
+    archive.Field("CurrentTerrainHeight", CurrentTerrainHeight);
+    archive.Field("Width", Width);
+    archive.Field("DecalTexture", DecalTexture);
+    archive.Field("StartingPoint", StartingPoint);
+    archive.Field("StartLeft", StartLeft);
+    archive.Field("StartLower", StartLower);
+    archive.Field("LastPathMarker", LastPathMarker);
 }
 
 // --- entering the world --------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "vehicles/EntityVehicle.h"
 
 class zuParticleEmitter;
+class zuStateArchive;
 
 class EntityVehicle_Dozer : public EntityVehicle_Construction {
 public:
@@ -52,6 +53,10 @@ protected:
     void EndBladeJob(TerrainMarker* marker, bool completed);
 
     zuParticleEmitter* m_BladeEmitter = nullptr;
+
+private:
+    // The saved fields, one list for loading and saving.
+    void StateFields(zuStateArchive& archive);
 };
 
 class EntityVehicle_Grader : public EntityVehicle_Dozer {

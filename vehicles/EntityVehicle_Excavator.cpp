@@ -3,6 +3,7 @@
 #include "entities/EntityStructure.h"
 #include "entities/GameTask.h"
 #include "framework/FileIO.h"
+#include "framework/StateArchive.h"
 #include "framework/StringUtil.h"
 #include "framework/TypeInfo.h"
 #include "models/AnimTrigger.h"
@@ -54,17 +55,8 @@ EntityVehicle_Excavator::~EntityVehicle_Excavator() {
 void EntityVehicle_Excavator::SaveState(TiXmlElement* element) {
     if (!element) return;
     EntityVehicle_Construction::SaveState(element);
-    TiXmlElement* own = zuFileIO::AddElement(element, "EntityVehicle_Excavator");
-    zuFileIO::WriteIntElement(own, "SubStage", SubStage);
-    zuFileIO::WriteIntElement(own, "ActiveNode", ActiveNode);
-    zuFileIO::WriteIntElement(own, "Width", Width);
-    zuFileIO::WriteIntElement(own, "m_nClosestPoint", m_nClosestPoint);
-    zuFileIO::WriteIntElement(own, "m_iStartingPoint", m_iStartingPoint);
-    zuFileIO::WriteFloatElement(own, "m_fDigDelay", m_fDigDelay);
-    zuFileIO::WriteBoolElement(own, "m_bStartLeft", m_bStartLeft);
-    zuFileIO::WriteBoolElement(own, "m_bStartLower", m_bStartLower);
-    zuFileIO::WriteIntElement(own, "m_iLastPathMarker", m_iLastPathMarker);
-    zuFileIO::WriteBoolElement(own, "m_bXAxis", m_bXAxis);
+    zuStateArchive archive = zuStateArchive::Writer(zuFileIO::AddElement(element, "EntityVehicle_Excavator"));
+    StateFields(archive);
 }
 
 void EntityVehicle_Excavator::LoadState(TiXmlElement* element) {
@@ -75,17 +67,22 @@ void EntityVehicle_Excavator::LoadState(TiXmlElement* element) {
     m_bStartLeft = m_bStartLower = m_bXAxis = false;
     TiXmlElement* own = element->FirstChildElement("EntityVehicle_Excavator");
     if (!own) return;
-    zuFileIO::ReadIntChild("SubStage", own, SubStage);
-    zuFileIO::ReadIntChild("ActiveNode", own, ActiveNode);
-    zuFileIO::ReadIntChild("Width", own, Width);
-    zuFileIO::ReadIntChild("m_nClosestPoint", own, m_nClosestPoint);
-    zuFileIO::ReadIntChild("m_iStartingPoint", own, m_iStartingPoint);
-    zuFileIO::ReadFloatChild("m_fDigDelay", own, m_fDigDelay);
-    zuFileIO::ReadBoolChild("m_bStartLeft", own, m_bStartLeft);
-    zuFileIO::ReadBoolChild("m_bStartLower", own, m_bStartLower);
-    zuFileIO::ReadIntChild("m_iLastPathMarker", own, m_iLastPathMarker);
-    zuFileIO::ReadBoolChild("m_bXAxis", own, m_bXAxis);
+    zuStateArchive archive = zuStateArchive::Reader(own);
+    StateFields(archive);
     if (!std::isfinite(m_fDigDelay)) m_fDigDelay = 0.0f;
+}
+
+void EntityVehicle_Excavator::StateFields(zuStateArchive& archive) {
+    archive.Field("SubStage", SubStage);
+    archive.Field("ActiveNode", ActiveNode);
+    archive.Field("Width", Width);
+    archive.Field("m_nClosestPoint", m_nClosestPoint);
+    archive.Field("m_iStartingPoint", m_iStartingPoint);
+    archive.Field("m_fDigDelay", m_fDigDelay);
+    archive.Field("m_bStartLeft", m_bStartLeft);
+    archive.Field("m_bStartLower", m_bStartLower);
+    archive.Field("m_iLastPathMarker", m_iLastPathMarker);
+    archive.Field("m_bXAxis", m_bXAxis);
 }
 
 // --- entering the world and every frame ------------------------------------------------------

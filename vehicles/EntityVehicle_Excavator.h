@@ -9,6 +9,7 @@
 
 class EntityStructure;
 class zuParticleEmitter;
+class zuStateArchive;
 
 class EntityVehicle_Excavator : public EntityVehicle_Construction {
 public:
@@ -60,6 +61,8 @@ public:
     static zuTypeInfo s_TypeInfo;
 
 private:
+    // The saved fields, one list for loading and saving.
+    void StateFields(zuStateArchive& archive);
     // The bucket end's world position; false when the model lacks the bone.
     bool BucketPosition(D3DXVECTOR3& out);
     TerrainMarker* Marker() const;

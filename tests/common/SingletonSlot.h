@@ -12,6 +12,8 @@ public:
     ~SingletonSlotGuard() { Slot::Put(m_Held); }
     SingletonSlotGuard(const SingletonSlotGuard&) = delete;
     SingletonSlotGuard& operator=(const SingletonSlotGuard&) = delete;
+    // Leaves the slot empty until a new instance takes it (or the guard ends).
+    void Empty() { Slot::Put(nullptr); }
 
 private:
     struct Slot : zuSingleton<T> {

@@ -23,11 +23,7 @@ TEST_F(GameLayouts, EveryLayoutTheGameNamesLoadsWithItsWindowName) {
     };
     // The console's layout is found along the "ui" search path, as in the game.
     zuFileIO::GetInstance()->AddSearchPath("ui");
-    // The toolkit's own windows, then the game's window table.
-    std::vector<Layout> layouts = {
-        {"UI/qor_messagebox.zub", "message box", {"caption bar", "text box", "ok button", "cancel button"}},
-        {"UI/qor_tooltip.zub", "tooltip window", {"tooltip"}},
-    };
+    std::vector<Layout> layouts;
     for (const GameWindowRow& row : GetGameWindowTable())
         layouts.push_back({row.layoutFile, row.windowName, row.boundWidgets});
     ASSERT_GT(layouts.size(), 3u);

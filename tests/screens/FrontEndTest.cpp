@@ -396,6 +396,19 @@ TEST_F(FrontEnd, TheBriefingShowsTheLevelAndThePlanWithoutALevelChangesNothing) 
     EXPECT_EQ(Text(plan, "schedule"), "");
 }
 
+TEST_F(FrontEnd, BeginningWithNoLevelsBeginsNothing) {
+    scenarios->FreeAll();
+    ASSERT_EQ(scenarios->GetCount(), 0);
+    zuWorld* before = game->GetWorld();
+    const int gameType = game->GetGameType();
+    intro->SetScenarioIndex(0);
+    gui->ShowWindow(intro);
+    EXPECT_FALSE(intro->DoBegin());
+    EXPECT_EQ(game->GetWorld(), before);
+    EXPECT_EQ(game->GetGameType(), gameType);
+    EXPECT_TRUE(intro->IsVisible());
+}
+
 // ----------------------------------------------------------- load and save
 
 TEST_F(FrontEnd, TheLoadWindowListsPlayersAndDeletesAllOfOneButNeverTheCurrentOne) {

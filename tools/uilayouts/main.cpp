@@ -410,7 +410,9 @@ bool GameLayouts(const std::filesystem::path& ui) {
     const struct {
         const char* file;
         bool (*write)(const std::filesystem::path&);
-    } own[] = {{"qor_hud.zub", HudLayout},
+    } own[] = {{"qor_messagebox.zub", MessageBoxLayout},
+               {"qor_tooltip.zub", TooltipLayout},
+               {"qor_hud.zub", HudLayout},
                {"qor_loading.zub", LoadingLayout},
                {"qor_event.zub", EventLayout},
                {"qor_info.zub", InfoLayout},
@@ -462,8 +464,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path ui = std::filesystem::path(argv[1]) / "ui";
     std::error_code ec;
     std::filesystem::create_directories(ui, ec);
-    const bool ok =
-        MessageBoxLayout(ui / "qor_messagebox.zub") && TooltipLayout(ui / "qor_tooltip.zub") && GameLayouts(ui);
+    const bool ok = GameLayouts(ui);
     if (!ok) std::fprintf(stderr, "uilayouts: could not write the layouts\n");
     return ok ? 0 : 1;
 }
