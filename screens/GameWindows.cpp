@@ -240,9 +240,7 @@ void GameHudWindow::ActivateWorld(bool activate, bool populate) {
         g_Log.Log("Resetting the queues.");
         game->ClearOrderQueues();
         m_World = nullptr;
-        m_SelectedEntity = nullptr;
-        m_SelectedModel = nullptr;
-        m_SelectedPerson = nullptr;
+        ClearSelectionState();
         // The terrain that held it went with the world.
         m_SelectionMarker = nullptr;
         g_Log.Log("Cleaning up the radar trackers.");

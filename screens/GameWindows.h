@@ -294,8 +294,14 @@ public:
     void Deselect(GameEntity* entity) override;
     zuEntity* SelectUnderCursor(bool select);
     Worker* GetSelectedWorker() const override { return m_SelectedPerson; }
+    // The selection, whatever its kind (a job-site marker is no game entity).
+    zuEntity* GetSelection() const { return m_Selection; }
     // The input actions, each acting once when it rises.
     void PollHudActions();
+    // Of the values of actions 19, 20, 16, 17, 18 and 14 (in this order) now
+    // and at the last poll, the action whose rule runs: the first in the
+    // order 19, 20, 16, 18, 14, 17 that rose; 0 when none did.
+    static int FirstRisenAction(const int now[6], const int before[6]);
     enum { ACTION_CAMERA_MODE = 14, ACTION_TOGGLE_HUD = 16, ACTION_CAMERA_BUTTONS = 17, ACTION_TOGGLE_RADAR = 18,
            ACTION_SPAWN_POINT = 19, ACTION_HORN = 20 };
     bool ToggleHud();
@@ -421,6 +427,13 @@ private:
     bool PickTerrain(D3DXVECTOR3& point);
     zuEntity* PickEntity(int flags, zuCollideInfo* hit);
     Worker* m_SelectedPerson = nullptr;
+    zuEntity* m_Selection = nullptr;
+    void ClearSelectionState() {
+        m_Selection = nullptr;
+        m_SelectedEntity = nullptr;
+        m_SelectedModel = nullptr;
+        m_SelectedPerson = nullptr;
+    }
     zuEntityModel* m_SelectedModel = nullptr;
     FloatingModel* m_PlacementGhost = nullptr;
     // The structure record the ghost carries.

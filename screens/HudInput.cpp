@@ -85,6 +85,7 @@ void GameHudWindow::SelectEntity(GameEntity* entity, bool) {
         return;
     }
     // Without a site there is nobody to order: the selection is only kept.
+    m_Selection = entity;
     m_SelectedEntity = entity;
     m_SelectedModel = entity;
     m_SelectedPerson = dynamic_cast<Worker*>(static_cast<zuEntity*>(entity));
@@ -95,11 +96,7 @@ void GameHudWindow::Deselect(GameEntity* entity) {
     // A placed racetrack piece that goes is no longer joined to.
     m_RacetrackPieces.erase(std::remove(m_RacetrackPieces.begin(), m_RacetrackPieces.end(), entity),
                             m_RacetrackPieces.end());
-    if (static_cast<zuEntity*>(m_SelectedEntity) == static_cast<zuEntity*>(entity)) {
-        m_SelectedEntity = nullptr;
-        m_SelectedModel = nullptr;
-        m_SelectedPerson = nullptr;
-    }
+    if (m_Selection == static_cast<zuEntity*>(entity)) ClearSelectionState();
 }
 
 void GameHudWindow::HideAllPanels() {
@@ -123,11 +120,7 @@ bool GameHudWindow::IsInspectorVisible() const {
 
 void GameHudWindow::SelectEntity(zuEntity* e, const zuCollideInfo* hit) {
     if (!m_World) return;
-    if (IsDestroyed(m_SelectedEntity)) {
-        m_SelectedEntity = nullptr;
-        m_SelectedModel = nullptr;
-        m_SelectedPerson = nullptr;
-    }
+    if (IsDestroyed(m_Selection)) ClearSelectionState();
     if (IsDestroyed(e)) return;
     if (e && (e->HasKind(ResourceContainer::KIND_RESOURCE_CONTAINER) || e->HasKind(kTreeKind))) return;
     GameCamera* camera = GetGameCamera();
@@ -155,9 +148,7 @@ void GameHudWindow::SelectEntity(zuEntity* e, const zuCollideInfo* hit) {
                     m_World->DeleteEntity(selected, false);
             }
         }
-        m_SelectedEntity = nullptr;
-        m_SelectedModel = nullptr;
-        m_SelectedPerson = nullptr;
+        ClearSelectionState();
         m_DraggingArea = false;
         return;
     }
@@ -214,6 +205,7 @@ void GameHudWindow::SelectEntity(zuEntity* e, const zuCollideInfo* hit) {
 
     // Plain selection.
     if (e && e->IsSelectable()) {
+        m_Selection = e;
         m_SelectedEntity = Cast<GameEntity>(e);
         m_SelectedModel = Cast<zuEntityModel>(e);
         // A marker learns from the hit whether a handle or its body was taken.
@@ -243,11 +235,9 @@ void GameHudWindow::SelectEntity(zuEntity* e, const zuCollideInfo* hit) {
         }
         return;
     }
-    if (e && static_cast<zuEntity*>(m_SelectedEntity) == e) return;
-    if (m_SelectedEntity && m_SelectedEntity->IsSelectable()) m_SelectedEntity->SetSelected(false, 0);
-    m_SelectedEntity = nullptr;
-    m_SelectedModel = nullptr;
-    m_SelectedPerson = nullptr;
+    if (e && m_Selection == e) return;
+    if (m_Selection && m_Selection->IsSelectable()) m_Selection->SetSelected(false, 0);
+    ClearSelectionState();
     HideAllPanels();
     if (m_ManagementPanel) m_ManagementPanel->SetVisible(true);
 }
@@ -454,6 +444,17 @@ bool GameHudWindow::OnKey(const gui::KeyData& key) {
     return HudWindow::OnKey(key);
 }
 
+int GameHudWindow::FirstRisenAction(const int now[6], const int before[6]) {
+    // Slots of the values: 19, 20, 16, 17, 18, 14; the rules run in the
+    // order 19, 20, 16, 18, 14, 17.
+    static const int kSlots[6] = {0, 1, 2, 4, 5, 3};
+    static const int kActions[6] = {ACTION_SPAWN_POINT, ACTION_HORN,         ACTION_TOGGLE_HUD,
+                                    ACTION_CAMERA_BUTTONS, ACTION_TOGGLE_RADAR, ACTION_CAMERA_MODE};
+    for (int slot : kSlots)
+        if (now[slot] > 0 && before[slot] <= 0) return kActions[slot];
+    return 0;
+}
+
 void GameHudWindow::PollHudActions() {
     static const int kActions[6] = {ACTION_SPAWN_POINT, ACTION_HORN,         ACTION_TOGGLE_HUD,
                                     ACTION_CAMERA_BUTTONS, ACTION_TOGGLE_RADAR, ACTION_CAMERA_MODE};
@@ -463,26 +464,31 @@ void GameHudWindow::PollHudActions() {
         int kind = 0;
         values[i] = input ? input->GetActionValue(kActions[i], &kind, 0) : 0;
     }
-    auto rose = [&](int action) {
-        for (int i = 0; i < 6; ++i)
-            if (kActions[i] == action) return values[i] > 0 && m_PreviousActions[i] <= 0;
-        return false;
-    };
-    if (rose(ACTION_SPAWN_POINT)) {
+    switch (FirstRisenAction(values, m_PreviousActions)) {
+    case ACTION_SPAWN_POINT:
         MoveCameraToSpawnPoint();
-    } else if (rose(ACTION_HORN)) {
+        break;
+    case ACTION_HORN: {
         auto* person = Cast<Person>(m_SelectedEntity);
         SoundWizard* sound = SoundWizard::GetInstance();
         if (person && person->IsInVehicle() && sound)
             sound->PlaySoundFile(kHorn, SoundWizard::GetEffectVolume(), false, D3DVECTOR{0, 0, 0}, true);
-    } else if (rose(ACTION_TOGGLE_HUD)) {
+        break;
+    }
+    case ACTION_TOGGLE_HUD:
         ToggleHud();
-    } else if (rose(ACTION_TOGGLE_RADAR)) {
+        break;
+    case ACTION_TOGGLE_RADAR:
         ToggleRadar();
-    } else if (rose(ACTION_CAMERA_MODE)) {
+        break;
+    case ACTION_CAMERA_MODE:
         ToggleCameraMode();
-    } else if (rose(ACTION_CAMERA_BUTTONS)) {
+        break;
+    case ACTION_CAMERA_BUTTONS:
         ToggleCameraButtons();
+        break;
+    default:
+        break;
     }
     for (int i = 0; i < 6; ++i) m_PreviousActions[i] = values[i];
 }
