@@ -336,7 +336,7 @@ public:
     // The right click's cancel: refund, expense, sub-goal and ghost.
     void RefundPlacement();
     void ResetAreaDrag();
-    bool IsValidTaskAreaPlacement(GameEntity* marker);
+    bool IsValidTaskAreaPlacement(zuEntity* marker);
     const std::vector<GameEntity*>& GetRacetrackPieces() const { return m_RacetrackPieces; }
     // A racetrack piece counts as joined when two of its outer bones each lie
     // within 2.0 of an outer bone of a placed piece.

@@ -224,7 +224,7 @@ void GameHudWindow::AreaMouseMove(const gui::MouseData& data) {
     default:
         return;
     }
-    selected->SetAlpha(IsValidTaskAreaPlacement(dynamic_cast<GameEntity*>(selected)) ? 1.0f : 0.25f);
+    selected->SetAlpha(IsValidTaskAreaPlacement(selected) ? 1.0f : 0.25f);
 }
 
 void GameHudWindow::AreaMouseUp() {
@@ -256,8 +256,8 @@ void GameHudWindow::AreaMouseUp() {
     }
 }
 
-bool GameHudWindow::IsValidTaskAreaPlacement(GameEntity* entity) {
-    auto* marker = dynamic_cast<TerrainMarker*>(static_cast<zuEntity*>(entity));
+bool GameHudWindow::IsValidTaskAreaPlacement(zuEntity* entity) {
+    auto* marker = dynamic_cast<TerrainMarker*>(entity);
     if (!marker || !m_World) return false;
     std::vector<zuEntity*> overlapping;
     m_World->FindOverlappingEntities(marker, &overlapping);

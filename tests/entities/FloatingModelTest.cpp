@@ -416,6 +416,19 @@ TEST_F(TrackSnapTest, APieceSnapsEndToEndOntoTheNearestFreeJoint) {
     }
 }
 
+TEST_F(TrackSnapTest, APieceIsJoinedWhenBothItsEndsTouchPlacedPieces) {
+    // Decks of 8 units end to end along z: 28-36, 36-44, 44-52.
+    EntityStructure_Racetrack* back = Piece({32, 0, 32}, 0.0f);
+    EntityStructure_Racetrack* middle = Piece({32, 0, 40}, 0.0f);
+    EntityStructure_Racetrack* front = Piece({32, 0, 48}, 0.0f);
+    EntityStructure_Racetrack* away = Piece({10, 0, 10}, 0.0f);
+    for (auto* piece : {back, middle, front, away}) ASSERT_TRUE(world->AddEntity(piece, true, true, false));
+    EXPECT_TRUE(GameHudWindow::JoinsTrack(middle, {back, front}));
+    EXPECT_FALSE(GameHudWindow::JoinsTrack(middle, {back}));
+    EXPECT_FALSE(GameHudWindow::JoinsTrack(middle, {away, nullptr}));
+    EXPECT_FALSE(GameHudWindow::JoinsTrack(middle, {}));
+}
+
 TEST_F(TrackSnapTest, PiecesWithoutTheirBonesOrAwayFromAnyPartnerAreNotJoined) {
     EntityStructure_Racetrack* partner = Piece({32, 0, 32}, 0.0f);
     ASSERT_TRUE(world->AddEntity(partner, true, true, false));
