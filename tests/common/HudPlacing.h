@@ -14,6 +14,8 @@
 inline EntityStructure* BuyCatalogueStructure(GameHudWindow& hud, const std::string& initDataID) {
     StructureInfo record;
     if (!GameHudWindow::FindCatalogueStructure(initDataID, record)) return nullptr;
+    // A HUD without a level offers nothing; putting down asks for an offer.
+    if (hud.GetStructureList().empty()) hud.AddStructureRecord(record);
     if (!hud.BuyStructure(record)) return nullptr;
     FloatingModel* ghost = hud.GetPlacementGhost();
     return ghost ? dynamic_cast<EntityStructure*>(ghost->GetEntity()) : nullptr;

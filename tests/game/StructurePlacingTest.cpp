@@ -146,6 +146,9 @@ TEST(StructurePlacing, TheShedIsPlacedOnGradedGroundAndSeenThroughItsPhasesUntil
         };
 
         // Bought: the shed and its ghost are in the world.
+        // Enough money for the shed.
+        ASSERT_NE(FinanceManager::GetInstance(), nullptr);
+        FinanceManager::GetInstance()->AddToBalance(100000.0f);
         EntityStructure* shed = BuyCatalogueStructure(hud, "Structure_ToolShed");
         FloatingModel* ghost = hud.GetPlacementGhost();
         ASSERT_TRUE(shed && ghost);
@@ -289,6 +292,9 @@ TEST(StructurePlacing, AShedUnderConstructionSurvivesASaveAndReload) {
         ASSERT_NE(world->GetTerrain(), nullptr);
         world->InitializeEntities();
         hud.SetWorld(world.get());
+        // Enough money for the shed.
+        ASSERT_NE(FinanceManager::GetInstance(), nullptr);
+        FinanceManager::GetInstance()->AddToBalance(100000.0f);
         EntityStructure* shed = BuyCatalogueStructure(hud, "Structure_ToolShed");
         ASSERT_NE(shed, nullptr);
         const D3DXVECTOR3 pad(kPad.x, world->GetTerrain()->GetHeight(kPad.x, kPad.y) + 0.1f, kPad.y);
