@@ -2,7 +2,9 @@
 // under construction, the crew spread over them, each worker walking to a
 // repair bone or a pallet and building phase by phase; a finished shed is
 // started over and its crew sent back to it. Measured: the world's update per
-// frame with 30 and with 100 workers ("update_ms", goal under 1 ms with 30),
+// frame with 30 and with 100 workers ("update_ms", goal under 1 ms with 30;
+// among the 100 are five foremen who survey the crew and two cutters clearing
+// the site's three trees on a forest marker),
 // the frame with 100 of them drawn on the OpenGL backend at 800 x 600
 // ("frame_ms", "fps", beside the renderer's own limit for the same triangles,
 // "x_limit"), and the peak resident memory.
@@ -18,9 +20,11 @@
 #include "graphics/GraphicsManager.h"
 #include "people/SubTask.h"
 #include "people/Worker.h"
+#include "people/Worker_Foreman.h"
 #include "platform/d3d9/D3D9Config.h"
 #include "terrain/DraggableDecalManager.h"
 #include "terrain/Terrain.h"
+#include "terrain/TerrainMarker.h"
 #include "world/AStarPathManager.h"
 
 #include <benchmark/benchmark.h>
@@ -41,6 +45,9 @@ constexpr float kFrameSeconds = 1.0f / 30.0f;
 constexpr int kSheds = 10;
 const char* const kFigure = "resources/models/people/worker/worker.xml";
 const char* const kShed = "resources/buildings/toolshed/toolshed.xml";
+// In the crew of 100: foremen first, then the tree cutters.
+constexpr int kForemen = 5;
+constexpr int kCutters = 2;
 
 // The sample site as free play starts it, with the sheds and the crew on it.
 class BuildingSite {
@@ -63,8 +70,17 @@ public:
             m_Sheds.push_back(shed);
         }
         const zuAStarPathManager* grid = world->GetPathManager();
+        const bool mixed = workers >= 100;
+        if (mixed) {
+            // The forest marker over the site's three trees.
+            m_Forest = new TerrainMarker();
+            world->AddEntity(m_Forest, true, true, false);
+            m_Forest->SetTerrainType("Forest");
+            const float cell = world->GetTerrain()->GetCellSize();
+            m_Forest->SetCorners(int(40 / cell), int(150 / cell), int(120 / cell) + 1, int(380 / cell) + 1);
+        }
         for (int i = 0; i < workers; ++i) {
-            auto* worker = new Worker();
+            Worker* worker = mixed && i < kForemen ? new Worker_Foreman() : new Worker();
             worker->LoadModel(kFigure);
             worker->SetConstructionRate(1.0f);
             D3DXVECTOR3 spot = NextSpot();
@@ -73,6 +89,15 @@ public:
             worker->SetPositionRotation(&spot, &facing);
             world->AddEntity(worker, true, true);
             worker->Initialize();
+            if (mixed && i < kForemen) {
+                m_SelfDirected.push_back(worker);
+                continue;
+            }
+            if (mixed && i < kForemen + kCutters) {
+                worker->ClearTrees(m_Forest, true);
+                m_SelfDirected.push_back(worker);
+                continue;
+            }
             m_Workers.push_back(worker);
         }
     }
@@ -136,7 +161,9 @@ private:
     FreePlaySite m_Site;
     std::mt19937 m_Random;
     std::vector<EntityStructure*> m_Sheds;
-    std::vector<Worker*> m_Workers;
+    std::vector<Worker*> m_Workers;      // the builders, given orders
+    std::vector<Worker*> m_SelfDirected;  // foremen and cutters, left to their own work
+    TerrainMarker* m_Forest = nullptr;
 };
 
 std::unique_ptr<BuildingSite> g_Site;

@@ -19,6 +19,7 @@
 #include "world/environment/ParticleEmitterMgr.h"
 #include "world/environment/Tree.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -211,6 +212,14 @@ bool Person::EndDeforestTask() {
     PlayClip(ChooseIdleAnimation(), true, 0.0f);
     delete m_EmitterManager;
     m_EmitterManager = nullptr;
+    // A world being torn down may already have deleted the tree and the
+    // marker (it takes each entity out of its list before deleting it).
+    const std::vector<zuEntity*>& alive = GetWorld()->GetEntities();
+    auto inWorld = [&alive](const zuEntity* entity) {
+        return std::find(alive.begin(), alive.end(), entity) != alive.end();
+    };
+    if (clearing->GetTree() && !inWorld(clearing->GetTree())) clearing->SetTree(nullptr);
+    if (clearing->GetMarker() && !inWorld(clearing->GetMarker())) clearing->SetMarker(nullptr);
     if (EntityTree* tree = clearing->GetTree()) tree->SetActive(true);
     if (TerrainMarker* marker = clearing->GetMarker()) {
         marker->SetInUse(false);

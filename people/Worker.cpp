@@ -111,6 +111,9 @@ void Worker::StateFields(zuStateArchive& archive) {
     archive.Field("timeOfLastSupervisorCheck", m_TimeOfLastSupervisorCheck);
     archive.Field("isForemanNearby", m_IsForemanNearby);
     archive.Field("moraleMarker", m_MoraleMarker);
+    // The init data is applied again over the description on a load, so the
+    // skill grown on the job is kept with the state, which is read after it.
+    archive.Field("constructionRate", m_ConstructionRate);
 }
 
 void Worker::LoadState(TiXmlElement* element) {

@@ -24,8 +24,8 @@ TEST(DecalContent, CommittedTexturesMatchTheToolsOutput) {
     ASSERT_EQ(std::system((tool + " " + dir.Path()).c_str()), 0);
     const int compared = ExpectFilesEqualContent(dir.Path(), dir.Path(), GAME_CONTENT_DIR);
     // With the three dirt scrapes of the machines, their three dust puffs, the
-    // dirt spray and the machine icon.
-    EXPECT_EQ(compared, 35);
+    // dirt spray and the machine icon, and the five trades' overalls.
+    EXPECT_EQ(compared, 40);
 }
 
 // The content path of a texture name ("worlds/..." names are found under resources/).

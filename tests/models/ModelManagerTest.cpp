@@ -88,9 +88,9 @@ TEST_F(ModelManager, SampleFigureDescription) {
     EXPECT_EQ(second->GetMesh(), figure->GetMesh());
     EXPECT_EQ(second->GetSkeleton(), figure->GetSkeleton());
     EXPECT_EQ(Manager().GetSkeletons().size(), 1u);
-    // Walk, sit, the seated driving pose, five idle takes and four carrying
-    // walks.
-    EXPECT_EQ(Manager().GetClips().size(), 12u);
+    // Walk, sit, the seated driving pose, five idle takes, four carrying
+    // walks, the nine work clips and the chainsaw's cut.
+    EXPECT_EQ(Manager().GetClips().size(), 22u);
     // Triggers named twice are not doubled in the shared clip.
     EXPECT_EQ(figure->FindClip("walk")->m_Triggers.size(), 2u);
 }

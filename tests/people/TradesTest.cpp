@@ -5,6 +5,7 @@
 #include "entities/EntityStructure.h"
 #include "entities/GameTask.h"
 #include "framework/FileIO.h"
+#include "framework/Random.h"
 #include "framework/InitMgr.h"
 #include "framework/StringUtil.h"
 #include "game/Game.h"
@@ -342,6 +343,44 @@ TEST_F(TradesOnSite, AMiserableWorkerIsPraisedOnFourFramesAndAGoneWorkerEndsTheT
     EXPECT_FALSE(foreman->IsDoingSurvey());
 }
 
+// The talk ends once it has lasted more than 15 s, or at once when the two
+// stand more than 5 units apart.
+TEST_F(TradesOnSite, TheTalkEndsPastFifteenSecondsOrFiveUnitsApart) {
+    TiXmlElement working("Entity");
+    zuFileIO::WriteFloatElement(&working, "timeOnJob", 5.0f);
+    struct Case {
+        const char* name;
+        float step;     // seconds a frame while they talk
+        float walkOff;  // how far the worker is moved once the talk starts
+        int frames;     // the talk's frames before it ends
+    };
+    for (const Case& c : {Case{"talked out", 1.0f, 0.0f, 16}, Case{"walked off", 0.01f, 5.5f, 1}}) {
+        SCOPED_TRACE(c.name);
+        auto* busy = Place<Worker_Construction>(252, 250);
+        busy->LoadState(&working);
+        auto* foreman = Place<Worker_Foreman>(250, 250);
+        Advance(foreman, 61.0f);
+        ASSERT_EQ(foreman->GetSurveyedWorker(), busy);
+        for (int i = 0; i < 400 && foreman->GetSurveyState() == Worker_Foreman::STATE_WALK; ++i)
+            Advance(foreman, 0.05f);
+        ASSERT_EQ(foreman->GetSurveyState(), Worker_Foreman::STATE_TALK);
+        if (c.walkOff > 0.0f) {
+            D3DXVECTOR3 away = foreman->GetPosition();
+            away.x += c.walkOff;
+            busy->SetPosition(&away);
+        }
+        int frames = 0;
+        while (frames < 100 && foreman->GetSurveyState() == Worker_Foreman::STATE_TALK) {
+            Advance(foreman, c.step);
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_EQ(foreman->GetSurveyState(), Worker_Foreman::STATE_END);
+        world->DeleteEntity(busy, false);
+        world->DeleteEntity(foreman, false);
+    }
+}
+
 TEST_F(TradesOnSite, ABreakOfMoreThanAMinuteIsSentBackToTheNearestSiteBuilt) {
     auto* shed = new EntityStructure();
     shed->LoadModel("resources/buildings/toolshed/toolshed.xml");
@@ -482,6 +521,65 @@ TEST_F(TradesOnSite, CuttersFellTheNearestTreeThenTheNearestToWhereTheyStandAndR
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->GetMarker(), nullptr);
     idler->ClearTasks();
+}
+
+// A world torn down mid-cut deletes the trees and the marker before the
+// cutter, whose task ends as he goes: it must not touch them (the sanitizer
+// build shows the use after free).
+TEST_F(TradesOnSite, AWorldTornDownMidCutLeavesTheCuttersEndAwayFromItsTreeAndMarker) {
+    TerrainMarker* marker = ForestMarker(world.get());
+    auto* cutter = Place<Worker_Construction>(80, 160);
+    DeforestTask* task = CuttingTask(cutter, marker);
+    ASSERT_TRUE(cutter->ChooseNextTree(task));
+    for (int frame = 0; frame < 5; ++frame) {
+        EXPECT_FALSE(cutter->DoSubTask_ClearTrees(task, 0.05f));
+        cutter->SetLastSubTask(SUBTASK_CLEARTREES);
+    }
+    ASSERT_NE(task->GetTree(), nullptr);
+    world->Clear();
+    EXPECT_TRUE(world->GetEntities().empty());
+}
+
+// A felled tree leaves a log exactly when the first draw of its last step,
+// RandomInt(5), is 1: over a run of seeds both outcomes come up.
+TEST_F(TradesOnSite, AFelledTreeLeavesALogExactlyWhenTheDrawIsOne) {
+    auto logs = [this] {
+        int count = 0;
+        for (zuEntity* entity : world->GetEntities()) count += entity->GetName() == "InternalLog";
+        return count;
+    };
+    TerrainMarker* marker = ForestMarker(world.get());
+    auto* cutter = Place<Worker_Construction>(80, 160);
+    // A seed that draws 1 and one that does not, for the three trees.
+    unsigned drawsOne = 0, drawsOther = 0;
+    for (unsigned seed = 1; seed < 200 && (!drawsOne || !drawsOther); ++seed) {
+        SeedRandom(seed);
+        (RandomInt(5) == 1 ? drawsOne : drawsOther) = seed;
+    }
+    ASSERT_TRUE(drawsOne && drawsOther);
+    int expected = 0, seen = 0;
+    for (unsigned seed : {drawsOne, drawsOther, drawsOne}) {
+        SCOPED_TRACE(seed);
+        DeforestTask* task = CuttingTask(cutter, marker);
+        ASSERT_TRUE(cutter->ChooseNextTree(task));
+        // Felled and lying: the next step decides on the log.
+        task->equipped = true;
+        task->subState = 1;
+        task->treeState = 2;
+        task->treePhase = 1.0f;
+        cutter->SetLastSubTask(SUBTASK_CLEARTREES);
+        SeedRandom(seed);
+        const bool leavesALog = RandomInt(5) == 1;
+        SeedRandom(seed);
+        const int before = logs();
+        cutter->DoSubTask_ClearTrees(task, 0.01f);
+        EXPECT_EQ(logs() - before, leavesALog ? 1 : 0);
+        expected += leavesALog;
+        seen += logs() - before;
+        cutter->ClearTasks();
+    }
+    EXPECT_EQ(expected, 2);
+    EXPECT_EQ(seen, expected);
 }
 
 TEST_F(TradesOnSite, TreesTakenByOthersEndTheClearingQuietlyAndAnEndedCutterFreesHisTree) {

@@ -199,6 +199,19 @@ Image Puff(int size, Rgba colour) {
     return image;
 }
 
+// A trade's overalls, worn on the figure's "body" subset: the trade's colour
+// with a reflective band across the middle and darker seams.
+Image Overalls(Rgba colour) {
+    Image image(64, colour);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            Rgba& p = image.At(x, y);
+            if (y >= 28 && y < 36) p = {235, 235, 210, 255};
+            else if (x % 16 == 0 || y % 16 == 0) p = {uint8_t(p.r * 3 / 4), uint8_t(p.g * 3 / 4), uint8_t(p.b * 3 / 4), 255};
+        }
+    return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -242,5 +255,10 @@ int main(int argc, char** argv) {
     WriteBmp("blocked.bmp", Blocked());
     WriteBmp("floatingmodelplacement.bmp", Placement());
     WriteDds("ui/common/eventmarker.dds", EventMarker());
+    // The five trades' overalls, in the order of their trade numbers.
+    const Rgba overalls[] = {{230, 140, 50, 255}, {230, 200, 60, 255}, {235, 235, 230, 255}, {70, 110, 190, 255},
+                             {60, 140, 80, 255}};
+    for (int i = 0; i < 5; ++i)
+        WriteDds("resources/models/people/worker/maps/driver" + std::to_string(i + 1) + ".dds", Overalls(overalls[i]));
     return g_Failed ? 1 : 0;
 }

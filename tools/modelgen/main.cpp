@@ -436,7 +436,8 @@ void Figure() {
         bone.weights = weights[size_t(i)];
         skeleton->m_Bones[i] = bone;
     }
-    f.Part("worker", body, cloth);
+    // The trades put their own overalls on the subset named "body".
+    f.Part("body", body, cloth);
     f.Write();
 
     ModelFile skeletonFile("resources/models/people/worker/worker_skeleton.qmf");
@@ -744,6 +745,115 @@ void MachineRigs() {
     RigClip("resources/attachments/bucket/anims/raise.qmf", "raise", bucketBones, -0.4f);
 }
 
+// --- the worker's kit: hand props, the felled tree's log and the work clips --
+
+// A prop held at one of the figure's bones: its shape is drawn about the grip
+// at the origin, and its one-bone skeleton names the figure's bone, so the
+// attacher lays the grip on the hand (or the head).
+struct HandProp {
+    const char* name;  // file name under resources/models/props/
+    const char* bone;
+    uint32_t color;
+    void (*shape)(ShapeBuilder&);
+};
+
+const HandProp kHandProps[] = {
+    {"hammer", "Bip01 R Hand", kSteel,
+     [](ShapeBuilder& s) {
+         s.Box({0, 0.12f, 0}, {0.03f, 0.3f, 0.03f});
+         s.Box({0, 0.28f, 0}, {0.12f, 0.05f, 0.05f});
+     }},
+    {"welderHandle", "Bip01 R Hand", kSteel,
+     [](ShapeBuilder& s) {
+         s.Box({0, 0.05f, 0}, {0.05f, 0.15f, 0.05f});
+         s.Box({0, 0.12f, 0.1f}, {0.02f, 0.02f, 0.2f});
+     }},
+    {"trowel", "Bip01 L Hand", kSteel,
+     [](ShapeBuilder& s) {
+         s.Box({0, 0.05f, 0}, {0.03f, 0.1f, 0.03f});
+         s.Wedge({0, -0.02f, 0.1f}, {0.12f, 0.01f, 0.2f}, 0.005f);
+     }},
+    {"paintmask", "Bip01 Head", kWhite, [](ShapeBuilder& s) { s.Box({0, -0.02f, 0.13f}, {0.16f, 0.1f, 0.06f}); }},
+    {"paintgun", "Bip01 R Hand", kBlue,
+     [](ShapeBuilder& s) {
+         s.Box({0, 0.06f, 0}, {0.04f, 0.12f, 0.04f});
+         s.Box({0, 0.14f, 0.06f}, {0.04f, 0.05f, 0.16f});
+     }},
+    {"shovel", "Bip01 L Hand", kWood,
+     [](ShapeBuilder& s) {
+         s.Box({0, 0.1f, 0}, {0.04f, 1.0f, 0.04f});
+         s.Box({0, -0.45f, 0}, {0.25f, 0.3f, 0.02f});
+     }},
+    {"cable", "Bip01 R Hand", kRubber, [](ShapeBuilder& s) { s.Cylinder({-0.1f, 0, 0}, 0.18f, 0.18f, 0.2f, 10, true); }},
+    {"2x4", "Bip01 R Hand", kWood, [](ShapeBuilder& s) { s.Box({0, 0, 0}, {0.05f, 0.1f, 2.4f}); }},
+    {"drywall", "Bip01 R Hand", kWhite, [](ShapeBuilder& s) { s.Box({0.1f, 0, 0}, {0.02f, 1.2f, 1.2f}); }},
+    {"block", "Bip01 R Hand", kConcrete, [](ShapeBuilder& s) { s.Box({0, 0, 0.1f}, {0.2f, 0.2f, 0.4f}); }},
+    {"brick", "Bip01 R Hand", kBrick, [](ShapeBuilder& s) { s.Box({0, 0, 0.05f}, {0.1f, 0.06f, 0.2f}); }},
+    {"chainsaw", "Bip01 R Hand", kOrange,
+     [](ShapeBuilder& s) {
+         s.Box({0, 0, 0.05f}, {0.14f, 0.18f, 0.3f});
+         s.Box({0, -0.02f, 0.45f}, {0.03f, 0.08f, 0.55f});
+     }},
+};
+
+// Writes text into the content folder, counting a failure.
+void WriteText(const std::string& name, const std::string& text) {
+    const std::filesystem::path full = std::filesystem::path(g_Root) / name;
+    std::filesystem::create_directories(full.parent_path());
+    std::FILE* out = std::fopen(full.string().c_str(), "wb");
+    if (!out || std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
+        std::fprintf(stderr, "modelgen: could not write %s\n", full.string().c_str());
+        ++g_Failures;
+    }
+    if (out) std::fclose(out);
+}
+
+void HandProps() {
+    for (const HandProp& prop : kHandProps) {
+        const std::string base = std::string("resources/models/props/") + prop.name;
+        ModelFile f((base + ".qmf").c_str());
+        ShapeBuilder shape;
+        prop.shape(shape);
+        f.Part(prop.name, shape, f.Material(prop.name, prop.color));
+        f.Write();
+        Rig((base + "_skeleton.qmf").c_str(), (std::string(prop.name) + "_skeleton").c_str(), {{prop.bone, {0, 0, 0}}});
+        WriteText(base + ".xml", "<Model>" + base + ".qmf</Model>\n<Skeleton>" + base + "_skeleton.qmf</Skeleton>\n");
+    }
+    // What a felled tree now and then leaves behind: a log lying along x.
+    ModelFile log("resources/models/trees/log.qmf");
+    ShapeBuilder trunk;
+    trunk.Cylinder({-1.5f, 0.25f, 0}, 0.25f, 0.22f, 3.0f, 10, true);
+    log.Part("log", trunk, log.Material("log_bark", Color(100, 70, 40)));
+    log.Write();
+    WriteText("resources/models/trees/log.xml", "<Model>resources/models/trees/log.qmf</Model>\n");
+}
+
+// The clips of the work at the spot. Their triggers (the hammer's blow, the
+// brick picked up and laid, the take that chooses the next welding or
+// painting take) are in the figure's description.
+void WorkClips() {
+    const std::string anims = "resources/models/people/worker/anims/";
+    const struct {
+        const char* name;
+        int32_t lengthMs;
+        float swing[kBoneCount];
+    } clips[] = {
+        {"hammering", 800, {0, 0.1f, 0.05f, 0.2f, 1.1f, 0, 0}},
+        {"welding1", 2000, {0, 0.3f, 0.2f, 0.3f, 0.4f, 0.1f, 0.1f}},
+        {"welding2", 2000, {0, 0.35f, 0.25f, 0.2f, 0.6f, 0.1f, 0.1f}},
+        {"welding3", 2400, {0, 0.3f, 0.1f, 0.4f, 0.3f, 0.1f, 0.1f}},
+        {"layingbricks", 2000, {0, 0.4f, 0.1f, 0.5f, 0.9f, 0, 0}},
+        {"layingblocks", 2400, {0, 0.5f, 0.1f, 0.6f, 1.0f, 0, 0}},
+        {"painting1", 2000, {0, 0.05f, 0.1f, 0.2f, 0.7f, 0, 0}},
+        {"painting2", 2000, {0, 0.1f, 0.05f, 0.3f, 0.5f, 0, 0}},
+        {"digging", 1600, {0, 0.5f, 0.1f, 0.9f, 0.9f, 0.2f, 0}},
+        {"chainsaw", 3000, {0, 0.3f, 0.05f, 0.6f, 0.6f, 0.1f, 0.1f}},
+    };
+    for (const auto& clip : clips)
+        Clip((anims + clip.name + ".qmf").c_str(), clip.name, clip.lengthMs,
+             {0, clip.lengthMs / 2, clip.lengthMs}, clip.swing);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -812,5 +922,7 @@ int main(int argc, char** argv) {
     Clip("resources/models/people/worker/anims/walk2x4.qmf", "walk2x4", 1000, {0, 500, 1000}, board);
     Clip("resources/models/people/worker/anims/walkdwall.qmf", "walkdwall", 1200, {0, 600, 1200}, sheet);
     Clip("resources/models/people/worker/anims/walkchainsaw.qmf", "walkchainsaw", 1000, {0, 500, 1000}, saw);
+    WorkClips();
+    HandProps();
     return g_Failures == 0 ? 0 : 1;
 }

@@ -247,6 +247,48 @@ const char* kThemeXml =
     "  </content>\n"
     "</song>\n";
 
+// The tree clearing's sounds (the saw's snarl, the crash of a falling tree)
+// and the calls of the cutters and the foreman: the tree's warning, the
+// clearing done, the foreman's praise and his orders. Each call plain and
+// grumbled, two takes, in the worker's voice folder.
+bool WriteClearingAndCrewSounds(const std::filesystem::path& sounds) {
+    bool ok = true;
+    Samples saw;
+    for (int i = 0; i < 16; ++i) AddTone(saw, i * 0.05, 0.06, 140.0 + (i % 4) * 15.0, 0.35, 3.0);
+    AddNoise(saw, 0.0, 0.8, 0.2, 1.0);
+    ok &= WriteWav(sounds / "chainsaw.wav", saw);
+    Samples fall;
+    AddNoise(fall, 0.0, 0.6, 0.15, 1.5);
+    AddNoise(fall, 0.6, 0.5, 0.7, 6.0);
+    AddTone(fall, 0.6, 0.5, 55.0, 0.6, 6.0);
+    ok &= WriteWav(sounds / "treeFall.wav", fall);
+
+    const std::filesystem::path worker = sounds / "voiceovers" / "worker";
+    const struct {
+        const char* group;
+        std::vector<int> notes;
+    } calls[] = {{"timber", {12, 7, 0}},     {"deforestdone", {0, 4, 7, 12}}, {"clear", {7, 7, 2}},
+                 {"personnel", {2, 5, 9}},  {"goodjob", {4, 9}},            {"keepworking", {9, 5, 9}},
+                 {"build", {0, 7}}};
+    for (const auto& call : calls) {
+        for (int grumble = 0; grumble < 2; ++grumble) {
+            for (int take = 1; take <= 2; ++take) {
+                Samples clip;
+                const double step = grumble ? 0.14 : 0.1;
+                for (size_t i = 0; i < call.notes.size(); ++i) {
+                    const int note = call.notes[i] - (grumble ? 12 : 0) + (take == 2 ? 2 : 0);
+                    AddTone(clip, double(i) * step, step * (i + 1 == call.notes.size() ? 2.0 : 1.0), NoteHz(note),
+                            0.45, 7.0);
+                }
+                const std::string name =
+                    std::string(grumble ? "disgruntled" : "") + call.group + "_" + std::to_string(take) + ".wav";
+                ok &= WriteWav(worker / name, clip);
+            }
+        }
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -366,6 +408,7 @@ int main(int argc, char** argv) {
     Samples spray;
     AddNoise(spray, 0.0, 0.5, 0.25, 0.0);
     ok &= WriteWav(sounds / "sprayPaint.wav", spray);
+    ok &= WriteClearingAndCrewSounds(sounds);
 
     // Engines: one folder per machine designation, each with the group's six
     // members; a machine's pitch sets it apart from the others.

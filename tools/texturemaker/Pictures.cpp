@@ -615,3 +615,38 @@ bool WriteHudPictures(const std::filesystem::path& content) {
         ok = ok && WriteTga(CatalogueIcon(icon.words, icon.sky, icon.body), hud / "icons" / icon.file);
     return ok;
 }
+
+// The order menus' icons: a 32 x 32 slab in the order's colour with a short
+// mark in the middle ("task_blank" has none), and the events window's picture
+// of a late steel delivery.
+bool WriteTaskPictures(const std::filesystem::path& content) {
+    const struct {
+        const char* name;
+        const char* mark;
+        uint32_t color;
+    } icons[] = {
+        {"demolish", "DM", 0xb03a2e},   {"break", "BR", 0x3a8a4a},     {"exit", "LV", 0x707880},
+        {"clear", "CL", 0x8a6a3a},      {"grade", "GR", 0xc0a030},     {"fill", "FI", 0xa08050},
+        {"excavate", "DG", 0x7a4a2a},   {"landscape", "LS", 0x4a9a3a}, {"pave", "PV", 0x505058},
+        {"telehandler", "TH", 0xd07a20}, {"nearest", "NR", 0x3a6aa0},  {"build", "BD", 0x2a70b0},
+        {"placeitem", "PI", 0x6a4a9a},  {"deforest", "DF", 0x2a6a2a},  {"repair", "RP", 0x9a7a2a},
+        {"drive", "DR", 0xc08a20},      {"exitvehicle", "LM", 0x606a78}, {"blank", "", 0x404650},
+    };
+    const std::filesystem::path folder = content / "ui" / "task_icons";
+    for (const auto& icon : icons) {
+        Canvas c(32, 32);
+        const Rgb face = Hex(icon.color);
+        c.VerticalGradient(Mix(face, Hex(0xffffff), 0.25f), Mix(face, Hex(0x000000), 0.3f), 0, 32);
+        c.Rect(0, 0, 31, 0.5f, Mix(face, Hex(0xffffff), 0.5f));
+        c.Rect(0, 0, 0.5f, 31, Mix(face, Hex(0xffffff), 0.5f));
+        c.Rect(0, 31, 31, 31.5f, Mix(face, Hex(0x000000), 0.6f));
+        c.Rect(31, 0, 31.5f, 31, Mix(face, Hex(0x000000), 0.6f));
+        const std::string mark = icon.mark;
+        const float x = std::floor((32 - Canvas::TextWidth(mark, 2)) / 2), y = 9;
+        c.Text(mark, x + 1, y + 1, 2, Hex(0x000000), 0.5f);
+        c.Text(mark, x, y, 2, Hex(0xf6ecd0));
+        if (!WriteBmp(c, folder / (std::string("task_") + icon.name + ".bmp"))) return false;
+    }
+    return WriteTga(EventPicture("STEEL LATE", 0x5a5a66, 0xb8b0a8, 0xd89a60),
+                    content / "ui" / "qor_event" / "negative" / "steelshipmentdelayed.tga");
+}

@@ -31,3 +31,6 @@ bool WriteScrollPictures(const std::filesystem::path& content);
 // "camera_btn_eye_up.tga" and "_over.tga", and the catalogue icons under
 // "ui/qor_hud/icons/".
 bool WriteHudPictures(const std::filesystem::path& content);
+
+// The order menus' icons under ui/task_icons/ and the late steel picture.
+bool WriteTaskPictures(const std::filesystem::path& content);

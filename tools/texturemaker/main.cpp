@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     if (!out) return 1;
     return WriteCursor(argv[1]) && WriteButtons(argv[1]) && WriteSplashPictures(argv[1]) && WriteWaitPictures(argv[1]) &&
                    WriteEventPictures(argv[1]) && WriteScrollPictures(argv[1]) && WriteFrontEndPictures(argv[1]) &&
-                   WriteHudPictures(argv[1])
+                   WriteHudPictures(argv[1]) && WriteTaskPictures(argv[1])
                ? 0
                : 1;
 }
