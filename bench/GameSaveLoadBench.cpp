@@ -1,10 +1,12 @@
-// Saving and loading the sample site's game: the first job of the career on
-// the OpenGL backend at 800 x 600, run for a few seconds, then written with its
+// Saving and loading a late free-play game on the sample site: the open
+// ground begun on the OpenGL backend at 800 x 600, a crew of 100 workers and
+// 30 machines (dozers, graders, excavators and pickups) put on it as the
+// starting units are, the game run for a while, then written with its
 // run-time state as a saved game is written, and a saved game loaded in
 // place of the world on screen as the player status window loads it (the
 // old world let go, the new one read, placed and started). Each reports
 // milliseconds per save or load ("ms"); a summary with the goals (save under
-// 100 ms, load under 150 ms) follows the run on standard error. The save
+// 50 ms, load under 100 ms) follows the run on standard error. The save
 // flow's own one-second pause and its screenshot are not part of the save.
 #include "bench/GameContentDevice.h"
 #include "framework/FileIO.h"
@@ -13,6 +15,8 @@
 #include "game/Game.h"
 #include "framework/Random.h"
 #include "game/ScenarioManager.h"
+#include "world/EntityFactory.h"
+#include "world/SpawnPoint.h"
 #include "graphics/GraphicsManager.h"
 #include "gui/GUIManager.h"
 #include "platform/d3d9/D3D9Config.h"
@@ -32,6 +36,39 @@
 namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
+constexpr int kWorkers = 100;
+constexpr int kMachines = 30;
+// The open ground, the fourth level of the list.
+constexpr int kFreePlayLevel = 3;
+constexpr int kVehicleKind = 16;
+
+// The crew placed at the site's spawn points; how many were placed.
+int PutCrew(AppWorld* world) {
+    zuSpawnPoint* people = world->GetWorkerSpawnPoint();
+    auto* machines = dynamic_cast<zuSpawnPoint*>(world->FindEntityByName("VehicleSpawnPoint"));
+    zuInitMgr* init = zuInitMgr::GetInstance();
+    const char* const machineKinds[] = {"Vehicle_Dozer", "Vehicle_Grader", "Vehicle_Excavator", "Vehicle_Pickup"};
+    int placed = 0;
+    for (int i = 0; i < kWorkers + kMachines; ++i) {
+        const bool machine = i >= kWorkers;
+        const char* initID = machine ? machineKinds[i % 4] : "Person_Worker";
+        EntityFactory::EntityPtr made =
+            EntityFactory::Create(machine ? "EntityVehicle_Construction" : "Worker");
+        zuInitData* record = init->GetInitData("Entity", initID);
+        if (!made || !record) continue;
+        zuEntity* entity = made.get();
+        entity->SetWorld(world);
+        entity->ApplyInitData(record);
+        entity->SetInitUniqueID(initID);
+        zuSpawnPoint* spawn = entity->HasKind(kVehicleKind) ? machines : people;
+        if (auto* model = dynamic_cast<zuEntityModel*>(entity); model && spawn) spawn->PlaceEntity(model);
+        if (!world->AddEntity(entity, true, true)) continue;
+        made.release();
+        entity->Initialize();
+        ++placed;
+    }
+    return placed;
+}
 
 double g_SaveMs = -1.0;
 double g_LoadMs = -1.0;
@@ -60,15 +97,20 @@ public:
         Game* game = Game::GetInstance();
         game->SetHudWindow(m_Hud);
 
-        // The first job of the career, on the sample site.
         ScenarioManager::GetInstance()->LoadAll();
-        if (!BeginJob(0, GAMETYPE_CAREER) || !game->GetWorld()) {
-            m_Error = "the first job does not begin";
+        if (!BeginJob(kFreePlayLevel, GAMETYPE_FREEPLAY) || !game->GetWorld()) {
+            m_Error = "free play does not begin";
             return;
         }
         AppWorld* world = dynamic_cast<AppWorld*>(game->GetWorld());
-        // A few seconds of the game, so that the walker is on its way.
-        for (int i = 0; i < 300; ++i) m_Device.GetGraphics().Update(kFrameSeconds);
+        if (PutCrew(world) != kWorkers + kMachines) {
+            m_Error = "the crew cannot be placed";
+            return;
+        }
+        // A while of the game at its fastest, so that the crew has spread out.
+        game->SetGameSpeed(5);
+        for (int i = 0; i < 1200; ++i) m_Device.GetGraphics().Update(kFrameSeconds);
+        m_Entities = int(world->GetEntities().size());
         if (!world->SaveFile(m_SaveFile, true)) m_Error = "the saved game cannot be written";
     }
 
@@ -87,12 +129,14 @@ public:
 
     const char* GetError() const { return m_Error; }
     const std::string& GetSaveFile() const { return m_SaveFile; }
+    int GetEntityCount() const { return m_Entities; }
 
 private:
     GameContentDevice m_Device;
     std::string m_SaveFile;
     GameHudWindow* m_Hud = nullptr;
     const char* m_Error = nullptr;
+    int m_Entities = 0;
 };
 
 void BM_SaveGame(benchmark::State& state) {
@@ -106,6 +150,8 @@ void BM_SaveGame(benchmark::State& state) {
     for (auto _ : state)
         if (!world->SaveFile(site.GetSaveFile(), true)) state.SkipWithError("the save failed");
     g_SaveMs = ReportMs(state, std::chrono::steady_clock::now() - start);
+    state.counters["entities"] = site.GetEntityCount();
+    state.counters["file_KB"] = double(std::filesystem::file_size(site.GetSaveFile())) / 1024.0;
 }
 BENCHMARK(BM_SaveGame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -120,6 +166,7 @@ void BM_LoadGame(benchmark::State& state) {
     for (auto _ : state)
         if (!game->LoadGame(site.GetSaveFile())) state.SkipWithError("the load failed");
     g_LoadMs = ReportMs(state, std::chrono::steady_clock::now() - start);
+    if (zuWorld* loaded = game->GetWorld()) state.counters["entities"] = double(loaded->GetEntities().size());
 }
 BENCHMARK(BM_LoadGame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -132,9 +179,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (g_SaveMs >= 0.0 || g_LoadMs >= 0.0) {
-        std::fprintf(stderr, "The sample site's game, LP_NUM_THREADS=%s:\n", std::getenv("LP_NUM_THREADS"));
-        if (g_SaveMs >= 0.0) std::fprintf(stderr, "  save %9.2f ms (goal: under 100 ms)\n", g_SaveMs);
-        if (g_LoadMs >= 0.0) std::fprintf(stderr, "  load %9.2f ms (goal: under 150 ms)\n", g_LoadMs);
+        std::fprintf(stderr, "Free play on the sample site, %d workers and %d machines, LP_NUM_THREADS=%s:\n",
+                     kWorkers, kMachines, std::getenv("LP_NUM_THREADS"));
+        if (g_SaveMs >= 0.0) std::fprintf(stderr, "  save %9.2f ms (goal: under 50 ms)\n", g_SaveMs);
+        if (g_LoadMs >= 0.0) std::fprintf(stderr, "  load %9.2f ms (goal: under 100 ms)\n", g_LoadMs);
     }
     return 0;
 }

@@ -21,6 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kPublisherSplashSeconds = 3.0;
+// What the start-up may add to the splash's own time.
+constexpr double kRestGoalSeconds = 0.3;
 
 // A scratch folder with the content and the script, removed at the end.
 struct Scratch {
@@ -73,8 +75,10 @@ void BM_LaunchToMainMenu(benchmark::State& state) {
     const double mean = total / double(state.iterations());
     state.counters["to_main_menu_s"] = mean;
     state.counters["publisher_splash_s"] = kPublisherSplashSeconds;
-    std::printf("launch to main menu: %.2f s on average, of which the publisher splash must stay %.1f s\n", mean,
-                kPublisherSplashSeconds);
+    state.counters["rest_s"] = mean - kPublisherSplashSeconds;
+    std::printf("launch to main menu: %.2f s on average, of which the publisher splash must stay %.1f s;\n"
+                "  the rest %.2f s (goal: under %.1f s)\n",
+                mean, kPublisherSplashSeconds, mean - kPublisherSplashSeconds, kRestGoalSeconds);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ GameEntity::~GameEntity() {
     if (AppWorld* world = dynamic_cast<AppWorld*>(GetWorld())) {
         if (RandomEventManager* events = world->GetRandomEventManager()) events->SetTarget(this, 0);
     }
-    if (HudPort* hud = GetHudPort()) hud->Deselect(this);
+    if (HudPort* hud = GetHudPort()) hud->ForgetEntity(this);
     StopSounds();
     if (Game* game = Game::GetInstance()) game->UnregisterGameEntity(this);
 }

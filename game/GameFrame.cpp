@@ -258,6 +258,8 @@ void Game::UpdateHUD() {
             hud->RefreshBalance();
         }
     }
+    // Last: the leave deletes the world.
+    hud->LeaveIfRequested();
 }
 
 void Game::BeginProfileSection(const char* name) {

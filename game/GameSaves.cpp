@@ -249,7 +249,10 @@ bool Game::LoadGame(const std::string& path) {
     // The decal groups hold the loaded world's markers and roads by now; the
     // old world's left them as they went.
     world->InitializeEntities();
-    if (hud) hud->ActivateWorld(true, false);
+    if (hud) {
+        hud->ActivateWorld(true, false);
+        hud->ResolveSelection();
+    }
     for (GameEntity* entity : m_GameEntities)
         if (entity && entity->HasKind(EntityStructure::KIND_STRUCTURE))
             if (EntityStructure* structure = dynamic_cast<EntityStructure*>(entity)) structure->ReapplyDecal();

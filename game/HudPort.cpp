@@ -1,5 +1,6 @@
 #include "game/HudPort.h"
 
+#include "entities/GameEntity.h"
 #include "game/Game.h"
 #include "gui/Window.h"
 
@@ -42,6 +43,12 @@ void HudPort::DisplayMsg(const char* caption, const char* format, ...) {
 
 void HudPort::Deselect(GameEntity* entity) {
     if (entity && GetSelectedEntity() == entity) SelectEntity(nullptr, false);
+}
+
+void HudPort::ForgetEntity(GameEntity* entity) {
+    if (!entity) return;
+    Deselect(entity);
+    RemoveRadarIcon(entity);
 }
 
 HudPort* GetHudPort() {

@@ -35,6 +35,12 @@ public:
     // when the saved game has none).
     virtual void LoadSelection(TiXmlElement* element) = 0;
     virtual void SaveSelection(TiXmlElement* element) = 0;
+    // Once the loaded world's entities exist and the HUD shows it: the saved
+    // selection and racetrack pieces become entities again.
+    virtual void ResolveSelection() {}
+    // At the start of a frame, outside every update and draw: a game the
+    // player chose to leave goes back to the menus.
+    virtual void LeaveIfRequested() {}
 
     // ---- the clock and the scenario --------------------------------------------
     // Every frame (force 0), or after an event changed the time limit
@@ -64,6 +70,9 @@ public:
     virtual void SelectEntity(GameEntity* entity, bool flag) = 0;
     // An entity is going: when it is the selection, nothing is selected.
     virtual void Deselect(GameEntity* entity);
+    // An entity is going (its destructor): the HUD lets go of every pointer
+    // to it, the selection and the radar icon among them.
+    virtual void ForgetEntity(GameEntity* entity);
     // The worker the HUD has selected for an order, or null.
     virtual Worker* GetSelectedWorker() const { return nullptr; }
     // The worker whose employee panel is shown, or null.

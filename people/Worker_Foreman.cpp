@@ -90,6 +90,12 @@ bool Worker_Foreman::OpenItemBar() {
     return true;
 }
 
+void Worker_Foreman::ForgetSurveyedWorker(const Worker* worker) {
+    if (!worker || m_SurveyedID < 0 || m_SurveyedID != worker->GetEntityID()) return;
+    m_SurveyedID = -1;
+    if (m_State == STATE_WALK || m_State == STATE_TALK) m_State = STATE_END;
+}
+
 Worker* Worker_Foreman::GetSurveyedWorker() const {
     zuWorld* world = GetWorld();
     if (m_SurveyedID < 0 || !world) return nullptr;
@@ -147,15 +153,21 @@ void Worker_Foreman::ChooseWorker() {
     for (Worker* worker : PersonGame::GetWorkers()) {
         if (!worker || worker->HasKind(KIND_OPERATOR) || worker->HasKind(KIND_FOREMAN)) continue;
         if (!worker->IsMiserable() && worker->GetTimeOnBreak() == 0.0f && worker->GetTimeOnJob() == 0.0f) continue;
-        const D3DXVECTOR3 at = worker->GetPosition();
-        if (MoveTo(at.x, at.z)) {
-            m_SurveyedID = worker->GetEntityID();
-            m_State = STATE_WALK;
-        } else {
-            m_State = STATE_END;
-        }
+        VisitWorker(worker);
         return;
     }
+}
+
+bool Worker_Foreman::VisitWorker(Worker* worker) {
+    const D3DXVECTOR3 at = worker->GetPosition();
+    if (!MoveTo(at.x, at.z)) {
+        m_State = STATE_END;
+        return false;
+    }
+    m_DoingSurvey = true;
+    m_SurveyedID = worker->GetEntityID();
+    m_State = STATE_WALK;
+    return true;
 }
 
 void Worker_Foreman::Talk(Worker* worker, float seconds) {

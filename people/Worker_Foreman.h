@@ -30,6 +30,11 @@ public:
     // The worker visited: held by entity id and found again every frame, so
     // a worker released, deleted or taken out of the world is never touched.
     Worker* GetSurveyedWorker() const;
+    // Walks to the worker for a talk; false (the visit over) when no path
+    // leads there.
+    bool VisitWorker(Worker* worker);
+    // The worker is let go: a visit to him ends.
+    void ForgetSurveyedWorker(const Worker* worker);
     bool IsDoingSurvey() const { return m_DoingSurvey; }
     float GetTimeOfLastSurvey() const { return m_TimeOfLastSurvey; }
     float GetTalkTimer() const { return m_TalkTimer; }

@@ -40,9 +40,13 @@ GameHudWindow::GameHudWindow(const std::string& layoutFile) : HudWindow(layoutFi
 GameHudWindow::~GameHudWindow() {
     if (m_ManagementPanel) m_ManagementPanel->Release();
     if (m_VehiclePanel) m_VehiclePanel->Release();
+    if (m_EmployeePanel) m_EmployeePanel->Release();
 }
 
-void GameHudWindow::BindWidgets() { BindBars(); }
+void GameHudWindow::BindWidgets() {
+    BindBars();
+    BindPlayButtons();
+}
 
 bool GameHudWindow::OnClockClicked() {
     int speed = Game::GetInstance()->GetGameSpeed();
@@ -231,6 +235,8 @@ void GameHudWindow::ActivateWorld(bool activate, bool populate) {
         }
         g_Log.Log("Destroying the construction phasers.");
         ForgetWorldStructures();
+        m_RacetrackPieces.clear();
+        m_LoadedPieceIDs.clear();
         g_Log.Log("Destroying the structure previews.");
         m_StructureList.clear();
         m_StructureOffset = 0;
@@ -244,7 +250,7 @@ void GameHudWindow::ActivateWorld(bool activate, bool populate) {
         // The terrain that held it went with the world.
         m_SelectionMarker = nullptr;
         g_Log.Log("Cleaning up the radar trackers.");
-        m_RadarIcons.clear();
+        RemoveAllRadarIcons();
         g_Log.Log("Activation complete.");
         return;
     }
@@ -261,6 +267,7 @@ void GameHudWindow::ActivateWorld(bool activate, bool populate) {
         eye->SetStateImage(guiButton::Normal, normal);
     }
     SetTimeMultiplier(1);
+    m_PlayerStatusRequested = false;
     AppWorld* world = dynamic_cast<AppWorld*>(m_World);
     Scenario* scenario = world ? world->GetScenario() : nullptr;
     {
@@ -303,7 +310,8 @@ void GameHudWindow::ActivateWorld(bool activate, bool populate) {
         RefreshBalance();
     }
     g_Log.Log("Setting up the inspector window.");
-    g_Log.Log("Initializing the employee panel.");
+    if (GUIManager* gui = GUIManager::GetInstance())
+        m_Inspector = dynamic_cast<InspectorWindow*>(gui->FindWindow("inspector window"));
     MakePanels();
     const struct {
         const char* line;
@@ -424,6 +432,11 @@ bool GameHudWindow::Update(guiUpdateContext& context) {
     }
     if (zuGraphicsManager* graphics = zuGraphicsManager::GetInstance(); graphics && graphics->IsFrameChanged())
         UpdateRadarViewRect();
+    m_RadarIconClock += context.frameTime;
+    if (m_RadarIconClock > 1.0f) {
+        m_RadarIconClock = 0.0f;
+        UpdateRadarIcons();
+    }
     AgeMessages(context.frameTime);
     UpdateSelectionMarker();
     return HudWindow::Update(context);

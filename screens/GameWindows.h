@@ -10,6 +10,8 @@
 #include "game/HudPort.h"
 #include "game/ScenarioRules.h"
 #include "screens/EventWindow.h"
+#include "screens/EmployeePanel.h"
+#include "screens/GameMenu.h"
 #include "screens/HudPanels.h"
 #include "screens/HudWindow.h"
 #include "game/InventoryObject.h"
@@ -38,6 +40,7 @@ class Scenario;
 class zuEntity;
 class TiXmlElement;
 class zuWorld;
+class TerrainMarker;
 
 // A window built from its layout file, started hidden by its creator.
 class GameLayoutWindow : public guiWindow {
@@ -220,10 +223,6 @@ public:
     void CheckDailyBudget() override;
     // Whether the balance showed short of the remaining work at the last check.
     bool IsBalanceShort() const { return m_BalanceShort; }
-    // The HUD's part of a saved game's "GameWindow" element. Stand-in until
-    // the HUD is built: nothing of it is kept yet.
-    void LoadSelection(TiXmlElement*) override {}
-    void SaveSelection(TiXmlElement*) override {}
     // The structure catalogue, the game mode and the radar. Stand-in until
     // the HUD is built: the catalogue items by name, the mode number and the
     // count of radar refreshes.
@@ -247,14 +246,22 @@ public:
     // A press on the radar at that screen point moves the game camera over
     // that place of the site. Always taken.
     bool OnRadarClick(const guiPoint& mouse);
-    // The radar's icons: one image per entity, a later one replacing it.
+    // The radar's icons: one image per entity over the radar picture, a
+    // later one replacing it; people's icons lie above the others and the
+    // view rectangle above all.
     struct RadarIcon {
         std::string image;
         zuEntity* entity;
+        guiImage* icon;
     };
     void AddRadarIcon(const std::string& image, zuEntity* entity) override;
     void RemoveRadarIcon(zuEntity* entity) override;
+    void RemoveAllRadarIcons();
+    void SetRadarIconImage(const std::string& image, zuEntity* entity) override;
     const std::vector<RadarIcon>& GetRadarIcons() const { return m_RadarIcons; }
+    // Each icon centred over its entity's place on the site (about once a
+    // second).
+    void UpdateRadarIcons();
 
     // The keys of the site: Escape, "d", the zoom digits, the page keys,
     // the arrows (which turn a ghost being placed) and Space.
@@ -307,7 +314,6 @@ public:
     bool ToggleHud();
     bool ToggleCameraMode();
     void MoveCameraToSpawnPoint();
-    void HideAllPanels();
     // The worker buttons: the next or previous worker of the kind, selected
     // and looked at; false when there is none.
     bool OnNextEmployee() { return StepWorker(0, true); }
@@ -319,10 +325,6 @@ public:
     // The ground ring under the selection, laid again when it moved.
     void UpdateSelectionMarker();
     zuTerrainDecal* GetSelectionMarker() const { return m_SelectionMarker; }
-    // The inspector over the site (its filling is the inspector's own).
-    void ShowInspector();
-    void HideInspector();
-    bool IsInspectorVisible() const;
     // The game mode (0 normal, 1 placing a structure, 2 demolish, 3 placing
     // a task area, 4 placing an item, 5 leaving) with its cursor; leaving the
     // placing modes refunds and removes the ghost.
@@ -337,11 +339,56 @@ public:
     void RefundPlacement();
     void ResetAreaDrag();
     bool IsValidTaskAreaPlacement(zuEntity* marker);
-    const std::vector<GameEntity*>& GetRacetrackPieces() const { return m_RacetrackPieces; }
     // A racetrack piece counts as joined when two of its outer bones each lie
     // within 2.0 of an outer bone of a placed piece.
     static bool JoinsTrack(EntityStructure* piece, const std::vector<GameEntity*>& placed);
     bool IsDraggingArea() const { return m_DraggingArea; }
+
+    // ---- radar, selection in saves, game menu, employee panel, inspector -------
+    // The game menu, modal with the game paused, then its choice: save, load,
+    // options, or (asked first while a world is active) leaving the game.
+    // False when refused while placing or when the exit was not confirmed.
+    bool OpenGameMenu();
+    // The game is left for the menus at the start of the next frame that is
+    // not paused (LeaveIfRequested).
+    void LeaveGame();
+    bool IsLeaveRequested() const { return m_LeaveRequested; }
+    void LeaveIfRequested() override;
+    // The saved "GameWindow" element: the selection's id and the racetrack
+    // pieces placed. Loading only reads the ids; ResolveSelection turns them
+    // into entities once the loaded world's entities exist.
+    void SaveSelection(TiXmlElement* element) override;
+    void LoadSelection(TiXmlElement* element) override;
+    void ResolveSelection() override;
+    int GetLoadedSelectionID() const { return m_LoadedSelectionID; }
+    const std::vector<int>& GetLoadedPieceIDs() const { return m_LoadedPieceIDs; }
+    const std::vector<GameEntity*>& GetRacetrackPieces() const { return m_RacetrackPieces; }
+    void AddRacetrackPiece(GameEntity* piece) { m_RacetrackPieces.push_back(piece); }
+    // An entity is going: the HUD keeps no pointer to it, a racetrack piece
+    // staying listed as null.
+    void ForgetEntity(GameEntity* entity) override;
+    // The employee panel of the selected worker: his picture, name, cost and
+    // up to four of his tasks.
+    EmployeePanel* GetEmployeePanel() const { return m_EmployeePanel; }
+    void ShowWorkerPanel() override;
+    void ShowDoTaskButton(bool show) override;
+    void ShowReleaseButton(bool show) override;
+    // Hides the employee, equipment and management panels.
+    void HideAllPanels();
+    // The inspector filled for the selection and shown (nothing for a rest
+    // area or without a selection).
+    void ShowInspector();
+    void HideInspector();
+    bool IsInspectorVisible() const;
+    InspectorWindow* GetInspector() const { return m_Inspector; }
+    // The inspector's word for a worker's morale.
+    static const char* DispositionText(float morale);
+    // The info card of the entry selected in a bar's grid, modal; false when
+    // the selection is past the catalogue.
+    bool OnItemInfo();
+    bool OnStructureInfo();
+    bool OnEmployeeInfo();
+    bool OnEquipmentInfo();
 
 private:
     // Building parts below 1 whose structure stands finished are set to 1.
@@ -438,7 +485,6 @@ private:
     FloatingModel* m_PlacementGhost = nullptr;
     // The structure record the ghost carries.
     StructureInfo m_PlacingRecord;
-    std::vector<GameEntity*> m_RacetrackPieces;
     int m_PreviousActions[6] = {0, 0, 0, 0, 0, 0};
     zuTerrainDecal* m_SelectionMarker = nullptr;
     D3DXVECTOR3 m_LastMarkerPosition{0.0f, 0.0f, 0.0f};
@@ -447,6 +493,22 @@ private:
     // picks look there.
     guiPoint m_MousePoint;
     int m_AreaDrag[5] = {0, 0, 0, 0, 0};
+
+    // ---- radar, selection in saves, game menu, employee panel, inspector -------
+    // People's icons above the others, the view rectangle above all.
+    void RaisePersonRadarIcons();
+    float m_RadarIconClock = 0.0f;
+    // Binds the game menu button and the four info buttons.
+    void BindPlayButtons();
+    bool ShowInfo(const std::string& title, const std::string& cost, const std::string& shortDescription,
+                  const std::string& longDescription, const std::string& image);
+    bool m_LeaveRequested = false;
+    bool m_PlayerStatusRequested = false;
+    int m_LoadedSelectionID = -1;
+    std::vector<int> m_LoadedPieceIDs;
+    std::vector<GameEntity*> m_RacetrackPieces;
+    EmployeePanel* m_EmployeePanel = nullptr;
+    InspectorWindow* m_Inspector = nullptr;
 };
 
 // The rest of the windows built at start-up. Stand-in until their screens
@@ -456,7 +518,6 @@ private:
     public:                                                                     \
         explicit Name(const std::string& layoutFile) : GameLayoutWindow(layoutFile) {} \
     }
-GAME_PLACEHOLDER_WINDOW(GameMenu);
 // The wait, loading and saving dialog: one picture the game swaps.
 GAME_PLACEHOLDER_WINDOW(LoadingWindow);
 #undef GAME_PLACEHOLDER_WINDOW

@@ -292,4 +292,5 @@ void GameHudWindow::ResizeGrids() {
         for (int c = 0; c < grid->GetColumnCount(); ++c) grid->SetColumnWidth(c, int(sx * 64.0f));
         for (int r = 0; r < grid->GetRowCount(); ++r) grid->SetRowHeight(r, int(sy * 59.0f));
     }
+    if (m_EmployeePanel) m_EmployeePanel->ResizeTaskGrid();
 }

@@ -227,6 +227,7 @@ bool GameHudWindow::ScrollStructures(bool next) {
 // ---- panels ----------------------------------------------------------------
 
 void GameHudWindow::MakePanels() {
+    g_Log.Log("Initializing the employee panel.");
     g_Log.Log("Initializing the machine panel.");
     g_Log.Log("Initialzing the management panel.");
     // Without a "Selection Group" there is nowhere to show them: the HUD
@@ -238,6 +239,8 @@ void GameHudWindow::MakePanels() {
         m_ManagementPanel->SetEmployeeQueueText("");
         return;
     }
+    auto* employees = new EmployeePanel();
+    employees->AddRef();
     auto* vehicles = new VehiclePanel();
     vehicles->AddRef();
     auto* management = new ManagementPanel();
@@ -248,11 +251,15 @@ void GameHudWindow::MakePanels() {
     management->SetEmployeeQueueText("");
     m_SelectionGroup->RemoveAllChildren();
     m_SelectionGroup->AddChild(management, this);
+    m_SelectionGroup->AddChild(employees, this);
     m_SelectionGroup->AddChild(vehicles, this);
+    employees->SetVisible(false);
     vehicles->SetVisible(false);
     management->SetVisible(true);
     if (m_ManagementPanel) m_ManagementPanel->Release();
     if (m_VehiclePanel) m_VehiclePanel->Release();
+    if (m_EmployeePanel) m_EmployeePanel->Release();
+    m_EmployeePanel = employees;
     m_ManagementPanel = management;
     m_VehiclePanel = vehicles;
 }

@@ -99,25 +99,6 @@ void GameHudWindow::Deselect(GameEntity* entity) {
     if (m_Selection == static_cast<zuEntity*>(entity)) ClearSelectionState();
 }
 
-void GameHudWindow::HideAllPanels() {
-    if (m_VehiclePanel) m_VehiclePanel->SetVisible(false);
-    if (m_ManagementPanel) m_ManagementPanel->SetVisible(false);
-}
-
-void GameHudWindow::ShowInspector() {
-    // The inspector's filling and showing are the inspector's own.
-}
-
-void GameHudWindow::HideInspector() {
-    if (InspectorWindow* inspector = FindGameWindow<InspectorWindow>(); inspector && inspector->IsVisible())
-        if (GUIManager* gui = GUIManager::GetInstance()) gui->CloseWindow(inspector, GUI_RESULT_OK);
-}
-
-bool GameHudWindow::IsInspectorVisible() const {
-    InspectorWindow* inspector = FindGameWindow<InspectorWindow>();
-    return inspector && inspector->IsVisible();
-}
-
 void GameHudWindow::SelectEntity(zuEntity* e, const zuCollideInfo* hit) {
     if (!m_World) return;
     if (IsDestroyed(m_Selection)) ClearSelectionState();
@@ -403,7 +384,7 @@ bool GameHudWindow::OnKey(const gui::KeyData& key) {
         switch (key.key) {
         case VK_ESCAPE:
             if (IsInspectorVisible()) HideInspector();
-            else OpenHudWindow("game menu");
+            else OpenGameMenu();
             return true;
         case VK_PRIOR:
         case VK_NEXT:

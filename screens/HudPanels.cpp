@@ -1,5 +1,14 @@
 #include "screens/HudPanels.h"
 
+#include "entities/GameTask.h"
+#include "game/AppWorld.h"
+#include "game/FinanceManager.h"
+#include "game/Game.h"
+#include "game/RandomEventManager.h"
+#include "people/Person.h"
+#include "screens/GameWindows.h"
+#include "vehicles/EntityVehicle.h"
+
 #include "gui/ImageGlyph.h"
 #include "gui/Layout.h"
 #include "gui/widgets/Button.h"
@@ -54,8 +63,23 @@ void VehiclePanel::ShowReleaseButton(bool show) {
 }
 
 bool VehiclePanel::OnRelease() {
-    // Leased machines cannot be given back yet: nothing is released.
-    return false;
+    Game* game = Game::GetInstance();
+    auto* world = game ? dynamic_cast<AppWorld*>(game->GetWorld()) : nullptr;
+    auto* hud = game ? dynamic_cast<GameHudWindow*>(game->GetHudWindow()) : nullptr;
+    auto* machine = hud ? dynamic_cast<EntityVehicle_Construction*>(hud->GetSelectedEntity()) : nullptr;
+    if (!world || !machine) return false;
+    // Whoever works with the machine stops first: a copy, as ending a task
+    // may change the list.
+    const std::vector<Person*> people = world->GetPeople();
+    for (Person* person : people) {
+        GameTask* task = person ? person->GetCurrentTask() : nullptr;
+        if (task && task->IsInvolved(machine)) person->EndCurrentTask();
+    }
+    if (FinanceManager* finance = FinanceManager::GetInstance()) finance->RemoveExpense(machine->GetEntityID());
+    if (RandomEventManager* events = world->GetRandomEventManager()) events->SetTarget(machine, 0);
+    hud->SelectEntity(nullptr, false);
+    world->DeleteEntity(machine, false);
+    return true;
 }
 
 // ---- management panel ------------------------------------------------------

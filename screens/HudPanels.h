@@ -40,8 +40,8 @@ public:
     void SetDailyCost(float cost);
     void SetPreview(const std::string& file);
     void ShowReleaseButton(bool show);
-    // The click of "release". Stand-in until leased machines can be given
-    // back: false, nothing released.
+    // The click of "release": the HUD's selected machine is given back, its
+    // workers stopped and its daily charge ended; false without one.
     bool OnRelease();
 
     guiButton* GetReleaseButton() const { return m_Release; }

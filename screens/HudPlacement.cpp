@@ -312,7 +312,7 @@ void GameHudWindow::RemoveFinishedPhaser() {
 void GameHudWindow::ForgetWorldStructures() {
     m_PlacementGhost = nullptr;
     m_Phasers.clear();
-    m_RadarIcons.clear();
+    RemoveAllRadarIcons();
     m_RacetrackPieces.clear();
     m_DraggingArea = false;
     ResetAreaDrag();

@@ -10,15 +10,17 @@
 #include "gui/GUIManager.h"
 #include "gui/ImageGlyph.h"
 #include "gui/layout/Group.h"
+#include "people/Person.h"
 #include "terrain/Terrain.h"
 #include "world/World.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr int kRadarSize = 256;
+// The icon pictures' size in pixels.
+constexpr float kIconSize = 8.0f;
 
 }  // namespace
 
@@ -26,7 +28,9 @@ void GameHudWindow::RefreshRadarImage() {
     ++m_RadarRefreshes;
     GUIManager* gui = GUIManager::GetInstance();
     zuGraphicsManager* graphics = zuGraphicsManager::GetInstance();
-    if (!m_World || !m_RadarCamera || !graphics || (gui && gui->HasModalWindow())) return;
+    // Dropped while a dialog or the inspector covers the game; the next
+    // landscape change takes the picture.
+    if (!m_World || !m_RadarCamera || !graphics || (gui && gui->HasModalWindow()) || IsInspectorVisible()) return;
     ++m_RadarRenders;
     m_RadarCamera->SetRotationAngles(1.55f, 0.0f, 0.0f);
     const bool shown = IsVisible();
@@ -93,11 +97,70 @@ bool GameHudWindow::OnRadarClick(const guiPoint& mouse) {
 void GameHudWindow::AddRadarIcon(const std::string& image, zuEntity* entity) {
     if (!entity) return;
     RemoveRadarIcon(entity);
-    m_RadarIcons.push_back(RadarIcon{image, entity});
+    guiImage* icon = nullptr;
+    if (m_RadarImage) {
+        guiImageParams params;
+        params.filename = image;
+        params.size = guiVector(kIconSize, kIconSize);
+        params.foreColor = zuColor(1, 1, 1, 1);
+        icon = new guiImage(params);
+        m_RadarImage->AddChild(icon, nullptr);
+        icon->SetChildOrder(m_RadarImage->GetChildCount());
+    }
+    m_RadarIcons.push_back(RadarIcon{image, entity, icon});
+    RaisePersonRadarIcons();
+}
+
+void GameHudWindow::RaisePersonRadarIcons() {
+    if (!m_RadarImage) return;
+    int order = m_RadarImage->GetChildCount();
+    for (RadarIcon& tracker : m_RadarIcons)
+        if (tracker.icon && dynamic_cast<Person*>(tracker.entity)) tracker.icon->SetChildOrder(++order);
+    if (m_RadarRectangle) m_RadarRectangle->SetChildOrder(++order);
 }
 
 void GameHudWindow::RemoveRadarIcon(zuEntity* entity) {
-    m_RadarIcons.erase(std::remove_if(m_RadarIcons.begin(), m_RadarIcons.end(),
-                                      [entity](const RadarIcon& icon) { return icon.entity == entity; }),
-                       m_RadarIcons.end());
+    for (auto it = m_RadarIcons.begin(); it != m_RadarIcons.end(); ++it) {
+        if (it->entity != entity) continue;
+        if (it->icon && m_RadarImage) m_RadarImage->RemoveChild(it->icon);
+        m_RadarIcons.erase(it);
+        return;
+    }
+}
+
+void GameHudWindow::RemoveAllRadarIcons() {
+    m_RadarIcons.clear();
+    if (!m_RadarImage) return;
+    // Every child but the view rectangle is an icon.
+    std::vector<guiGlyph*> icons;
+    for (int i = 0; i < m_RadarImage->GetChildCount(); ++i)
+        if (guiGlyph* child = m_RadarImage->GetChild(i); child != m_RadarRectangle) icons.push_back(child);
+    m_RadarImage->RemoveChildren(icons);
+}
+
+void GameHudWindow::SetRadarIconImage(const std::string& image, zuEntity* entity) {
+    for (RadarIcon& tracker : m_RadarIcons) {
+        if (tracker.entity != entity) continue;
+        tracker.image = image;
+        if (tracker.icon) tracker.icon->SetImage(image, false);
+        return;
+    }
+}
+
+void GameHudWindow::UpdateRadarIcons() {
+    zuTerrain* terrain = m_World ? m_World->GetTerrain() : nullptr;
+    if (!terrain || !m_RadarImage) return;
+    const float width = terrain->GetWidth(), length = terrain->GetLength();
+    if (width <= 0.0f || length <= 0.0f) return;
+    const Rect area = m_RadarImage->GetLocalRect();
+    const float w = float(area.right - area.left), h = float(area.bottom - area.top);
+    for (RadarIcon& tracker : m_RadarIcons) {
+        auto* entity = dynamic_cast<GameEntity*>(tracker.entity);
+        if (!entity || !tracker.icon) continue;
+        const D3DXVECTOR3 at = entity->GetPosition();
+        const Rect icon = tracker.icon->GetLocalRect();
+        const float u = at.x / width, v = 1.0f - at.z / length;
+        tracker.icon->SetPosition(guiVector(w * u - float(icon.right - icon.left) / 2.0f,
+                                            h * v - float(icon.bottom - icon.top) / 2.0f));
+    }
 }

@@ -344,6 +344,7 @@ bool ProjectSummary::OnContinue() {
 
 void GameHudWindow::ShowProjectSummary(int result) {
     m_ScenarioResult = result;
+    m_PlayerStatusRequested = true;
     Game* game = Game::GetInstance();
     game->SetAppPauseState(true);
     GUIManager* gui = GUIManager::GetInstance();

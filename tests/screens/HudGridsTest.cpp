@@ -220,10 +220,14 @@ TEST_F(HudGrids, ActivationLogsItsStepsInOrderAndFillsTheGrids) {
     ASSERT_NE(panel, nullptr);
     guiGroup* selection = nullptr;
     ASSERT_TRUE(hud->FindChild("Selection Group", &selection));
-    ASSERT_EQ(selection->GetChildCount(), 2);
+    // The management, employee and equipment panels, in that order.
+    ASSERT_EQ(selection->GetChildCount(), 3);
     EXPECT_EQ(selection->GetChild(0), panel);
+    EXPECT_EQ(selection->GetChild(1), hud->GetEmployeePanel());
+    EXPECT_EQ(selection->GetChild(2), hud->GetVehiclePanel());
     EXPECT_TRUE(panel->IsVisible());
     EXPECT_FALSE(selection->GetChild(1)->IsVisible());
+    EXPECT_FALSE(selection->GetChild(2)->IsVisible());
     EXPECT_EQ(panel->GetEquipmentQueueText(), "");
 
     LogCapture leaving;

@@ -1,6 +1,8 @@
 #include "tools/uilayouts/HudLayouts.h"
 
 #include "gui/ImageGlyph.h"
+#include "gui/Window.h"
+#include "gui/layout/Grid.h"
 #include "gui/layout/Group.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/TextBox.h"
@@ -42,6 +44,27 @@ bool EquipmentPanel(const std::filesystem::path& file) {
     return Write(root.group, file);
 }
 
+// The selected worker: his picture, name and daily cost, the name of a task
+// over one row of four task cells, "release" and "go".
+bool EmployeePanel(const std::filesystem::path& file) {
+    Root root("employee panel", guiVector(162, 172));
+    root.group.AddChild(Background(kSlate), nullptr);
+    root.group.AddChild(Picture("worker preview", guiVector(8, 8), guiVector(64, 64), zuColor(1, 1, 1, 1)), nullptr);
+    root.group.AddChild(TextLine("worker name", "", 80, 8, 74, 20, "bar16m"), nullptr);
+    root.group.AddChild(TextLine("daily cost", "", 80, 32, 74, 18, "sans12", kPale), nullptr);
+    root.group.AddChild(TextLine("task name", "", 8, 76, 146, 18, "sans12", kPale), nullptr);
+    guiTreeViewParams cells(1, 33, 4, {33, 33, 33, 33});
+    cells.rowSelect = false;
+    cells.position = guiVector(8, 96);
+    cells.size = guiVector(146, 37);
+    guiGlyph* grid = cells.CreateGlyph();
+    grid->SetName("task grid");
+    root.group.AddChild(grid, nullptr);
+    root.group.AddChild(LabelledButton("release", "Release", 8, 140), nullptr);
+    root.group.AddChild(LabelledButton("go", "Go", 90, 140), nullptr);
+    return Write(root.group, file);
+}
+
 // The two order queues, each a line of text over a delivery meter.
 bool ManagementPanel(const std::filesystem::path& file) {
     Root root("management panel", guiVector(162, 172));
@@ -71,8 +94,29 @@ bool Cell(const std::filesystem::path& file, const char* name, bool quantity) {
 
 }  // namespace
 
+bool GameMenuLayout(const std::filesystem::path& file) {
+    guiWindow window("game menu", guiVector(0.5f, 0.5f, COORD_FRACTION), guiVector(240, 220),
+                     ALIGN_HCENTER | ALIGN_VCENTER);
+    window.AddRef();
+    window.SetNotes("The game menu: resume, save, load, options and exit game.");
+    window.AddChild(Background(kSlate), nullptr);
+    CaptionBand(window, "caption", "Game Menu");
+    const struct {
+        const char* name;
+        const char* label;
+    } buttons[] = {{"resume", "Resume"}, {"save", "Save"}, {"load", "Load"}, {"options", "Options"},
+                   {"exit game", "Exit Game"}};
+    float y = 40;
+    for (const auto& b : buttons) {
+        window.AddChild(LabelledButton(b.name, b.label, 60, y, 120, 26), nullptr);
+        y += 34;
+    }
+    return Write(window, file);
+}
+
 bool HudPanelLayouts(const std::filesystem::path& ui) {
     return EquipmentPanel(ui / "qor_equipment_panel.zub") && ManagementPanel(ui / "qor_management_panel.zub") &&
+           EmployeePanel(ui / "qor_employee_panel.zub") &&
            Cell(ui / "qor_equipment_cell.zub", "equipment cell", true) &&
            Cell(ui / "qor_employee_cell.zub", "employee cell", true) &&
            Cell(ui / "qor_structure_cell.zub", "structure cell", false);

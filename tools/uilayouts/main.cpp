@@ -418,6 +418,7 @@ bool GameLayouts(const std::filesystem::path& ui) {
                {"qor_info.zub", InfoLayout},
                {"qor_inspector.zub", InspectorLayout},
                {"qor_hint.zub", HintLayout},
+               {"qor_gamemenu.zub", GameMenuLayout},
                {"qor_business_report.zub", BusinessReportLayout},
                {"qor_options.zub", OptionsWindowLayouts},
                {"qor_main.zub", MainMenuLayout},

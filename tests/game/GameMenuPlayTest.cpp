@@ -1,0 +1,74 @@
+// The game menu in a free game, as a player uses it: the real executable,
+// headless, on a copy of the content. "Menu" opens it; "save" writes the
+// game under the name the save window offers; "load" brings it back through
+// the players' list and the player's status; "exit game", confirmed, leaves
+// the site for the main menu.
+#include "tests/common/GameProcess.h"
+#include "tests/common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Click() { return "wait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 6\n"; }
+
+// The saved games in the free-play company's folder (the content spells
+// its folders in more than one way).
+std::vector<fs::path> SavedGames(const fs::path& content) {
+    std::vector<fs::path> saves;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(content))
+        if (entry.path().extension() == ".xml" &&
+            entry.path().parent_path().filename() == "Free Play Construction Company")
+            saves.push_back(entry.path());
+    return saves;
+}
+
+TEST(GameMenuPlay, SaveLoadThenExitToTheMainMenu) {
+    TempDir dir;
+    const fs::path content = fs::path(dir.Path()) / "content";
+    CopyContentForScript(GAME_CONTENT_DIR, content);
+    // The pointer rests at (400, 340) after the way into free play. "Menu"
+    // at (30, 284); the menu's "save" at (400, 277), "load" at (400, 311)
+    // and "exit game" at (400, 379); the save window's "Save" at (340, 420);
+    // the players' first row at (300, 199) and their "Ok" at (340, 420); a
+    // question's "Yes" at (358, 348); the player's first save at (240, 371)
+    // and "Load" at (485, 484).
+    std::string script = std::string(kScriptToFreePlay) + "wait-frames 20\n";
+    script += "mouse-move -370 -56\n" + Click() + "mouse-move 370 -7\n" + Click();
+    script += "mouse-move -60 143\n" + Click() + "wait-frames 10\n";
+    script += "mouse-move -310 -136\n" + Click() + "mouse-move 370 27\n" + Click();
+    script += "mouse-move -100 -112\n" + Click() + "mouse-move 40 221\n" + Click() + "mouse-move 18 -72\n" + Click();
+    script += "wait-frames 5\nmouse-move -118 23\n" + Click() + "mouse-move 245 113\n" + Click() + "wait-frames 40\n";
+    script += "mouse-move -455 -200\n" + Click() + "mouse-move 370 95\n" + Click() + "mouse-move -42 -31\n" + Click();
+    script += "wait-frames 30\n";
+    const std::string file = (fs::path(dir.Path()) / "input.txt").string();
+    WriteFileText(file, script);
+    GameProcess game(GAME_BINARY_DIR "/game", content.string(), {{"GAME_INPUT_SCRIPT", file}});
+    const bool left = game.WaitForLog("The world is not being activated and populated.", std::chrono::seconds(120));
+    game.WaitForLog("Activation complete.", std::chrono::seconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    game.Signal(SIGINT);
+    EXPECT_EQ(game.WaitForExit(std::chrono::seconds(20)), 0);
+    const std::string log = game.Log();
+    ASSERT_TRUE(left) << log;
+    // Saved in the free-play company's folder.
+    EXPECT_EQ(SavedGames(content).size(), 1u) << log;
+    EXPECT_NE(log.find("Saving file."), std::string::npos);
+    // Loaded from that folder, then the loaded level was let go: its world
+    // cleaned up.
+    const size_t loaded = log.find("Loading saved game 'Data/Players/Free Play Construction Company/");
+    ASSERT_NE(loaded, std::string::npos) << log;
+    const size_t leaving = log.find("The world is not being activated and populated.");
+    EXPECT_GT(leaving, loaded);
+    EXPECT_NE(log.find("Calling CleanupWorld", leaving), std::string::npos);
+}
+
+}  // namespace
