@@ -364,9 +364,6 @@ public:
     const std::vector<int>& GetLoadedPieceIDs() const { return m_LoadedPieceIDs; }
     const std::vector<GameEntity*>& GetRacetrackPieces() const { return m_RacetrackPieces; }
     void AddRacetrackPiece(GameEntity* piece) { m_RacetrackPieces.push_back(piece); }
-    // An entity is going: the HUD keeps no pointer to it, a racetrack piece
-    // staying listed as null.
-    void ForgetEntity(GameEntity* entity) override;
     // The employee panel of the selected worker: his picture, name, cost and
     // up to four of his tasks.
     EmployeePanel* GetEmployeePanel() const { return m_EmployeePanel; }
