@@ -7,7 +7,10 @@
 // the site's three trees on a forest marker),
 // the frame with 100 of them drawn on the OpenGL backend at 800 x 600
 // ("frame_ms", "fps", beside the renderer's own limit for the same triangles,
-// "x_limit"), and the peak resident memory.
+// "x_limit"), and the peak resident memory. Beside 30 of the crew, ten
+// machines, dozers and graders, each with its operator seated, work job-site
+// markers over and over ("update_ms" of BM_WorkersAndMachinesUpdate, goal
+// under 1 ms).
 #include "bench/FreePlaySite.h"
 #include "entities/EntityStructure.h"
 #include "entities/GameTask.h"
@@ -21,6 +24,8 @@
 #include "people/SubTask.h"
 #include "people/Worker.h"
 #include "people/Worker_Foreman.h"
+#include "terrain/TerrainMarker.h"
+#include "vehicles/EntityVehicle_Dozer.h"
 #include "platform/d3d9/D3D9Config.h"
 #include "terrain/DraggableDecalManager.h"
 #include "terrain/Terrain.h"
@@ -45,6 +50,9 @@ constexpr float kFrameSeconds = 1.0f / 30.0f;
 constexpr int kSheds = 10;
 const char* const kFigure = "resources/models/people/worker/worker.xml";
 const char* const kShed = "resources/buildings/toolshed/toolshed.xml";
+const char* const kDozer = "resources/models/vehicles/dozer/dozer.xml";
+const char* const kGrader = "resources/models/vehicles/grader/grader.xml";
+constexpr int kMachines = 10;
 // In the crew of 100: foremen first, then the tree cutters.
 constexpr int kForemen = 5;
 constexpr int kCutters = 2;
@@ -52,7 +60,7 @@ constexpr int kCutters = 2;
 // The sample site as free play starts it, with the sheds and the crew on it.
 class BuildingSite {
 public:
-    explicit BuildingSite(int workers) : m_Site("WorkersBenchWindow"), m_Random(1403u) {
+    explicit BuildingSite(int workers, int machines = 0) : m_Site("WorkersBenchWindow"), m_Random(1403u) {
         if (m_Site.GetError()) return;
         AppWorld* world = m_Site.GetWorld();
         SeedRandom(6);
@@ -100,6 +108,32 @@ public:
             }
             m_Workers.push_back(worker);
         }
+        // The machines stand in a row south of the sheds, each beside the
+        // marker it works.
+        const float cell = world->GetTerrain()->GetCellSize();
+        for (int i = 0; i < machines; ++i) {
+            const bool grader = i % 2 == 1;
+            EntityVehicle_Dozer* machine = grader ? new EntityVehicle_Grader() : new EntityVehicle_Dozer();
+            machine->SetWorld(world);
+            machine->LoadModel(grader ? kGrader : kDozer);
+            world->AddEntity(machine, true, true);
+            machine->Initialize();
+            const float x = 180.0f + 28.0f * static_cast<float>(i % 5), z = 270.0f + 24.0f * static_cast<float>(i / 5);
+            D3DXVECTOR3 at(x, world->GetTerrain()->GetHeight(x, z), z);
+            machine->SetPositionRotation(&at, &facing);
+            auto* marker = new TerrainMarker();
+            world->AddEntity(marker, true, true);
+            const int cx = static_cast<int>((x + 8.0f) / cell), cz = static_cast<int>(z / cell);
+            marker->SetTerrainType(grader ? "Grade" : "Rough");
+            marker->SetCorners(cx, cz, cx + 3, cz + 2);
+            marker->ShowHandles(false);
+            auto* driver = new Person();
+            driver->LoadModel(kFigure);
+            world->AddEntity(driver, true, true);
+            driver->Initialize();
+            driver->SeatInVehicle(machine);
+            m_Machines.push_back({driver, marker, grader});
+        }
     }
     BuildingSite(const BuildingSite&) = delete;
     BuildingSite& operator=(const BuildingSite&) = delete;
@@ -129,7 +163,25 @@ public:
             worker->RepairStructure(shed, true);
             ++given;
         }
+        // An operator whose job ended gets his marker again, laid out afresh.
+        for (const MachineJob& job : m_Machines) {
+            if (job.driver->GetCurrentTask()) continue;
+            job.marker->SetVisible(true);
+            job.marker->SetTerrainType(job.grader ? "Grade" : "Rough");
+            job.marker->SetCorners(job.marker->GetStartCornerX(), job.marker->GetStartCornerZ(),
+                                   job.marker->GetEndCornerX(), job.marker->GetEndCornerZ());
+            job.driver->WorkOnTerrainMarker(job.marker);
+            ++given;
+        }
         return given;
+    }
+    // How many machines are at work on their markers.
+    int MachinesWorking() const {
+        int working = 0;
+        for (const MachineJob& job : m_Machines)
+            if (auto* machine = dynamic_cast<EntityVehicle_Construction*>(job.driver->GetVehicle()))
+                working += machine->GetJobStage() > 0;
+        return working;
     }
 
     // How many of the crew stand at their work (the build step), and the
@@ -164,16 +216,24 @@ private:
     std::vector<Worker*> m_Workers;      // the builders, given orders
     std::vector<Worker*> m_SelfDirected;  // foremen and cutters, left to their own work
     TerrainMarker* m_Forest = nullptr;
+    struct MachineJob {
+        Person* driver;
+        TerrainMarker* marker;
+        bool grader;
+    };
+    std::vector<MachineJob> m_Machines;
 };
 
 std::unique_ptr<BuildingSite> g_Site;
 int g_SiteWorkers = 0;
+int g_SiteMachines = 0;
 
-BuildingSite& Site(int workers) {
-    if (!g_Site || g_SiteWorkers != workers) {
+BuildingSite& Site(int workers, int machines = 0) {
+    if (!g_Site || g_SiteWorkers != workers || g_SiteMachines != machines) {
         g_Site.reset();
-        g_Site = std::make_unique<BuildingSite>(workers);
+        g_Site = std::make_unique<BuildingSite>(workers, machines);
         g_SiteWorkers = workers;
+        g_SiteMachines = machines;
     }
     return *g_Site;
 }
@@ -195,6 +255,33 @@ void BM_WorkersUpdate(benchmark::State& state) {
     state.counters["shed_phases"] = site.Progress();
 }
 BENCHMARK(BM_WorkersUpdate)->Arg(30)->Arg(100)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WorkersAndMachinesUpdate(benchmark::State& state) {
+    BuildingSite& site = Site(30, kMachines);
+    if (site.GetError()) {
+        state.SkipWithError(site.GetError());
+        return;
+    }
+    zuGraphicsManager& graphics = site.GetGraphics();
+    for (int i = 0; i < 30; ++i) {
+        site.GiveOrders();
+        graphics.Update(kFrameSeconds);
+    }
+    MeasureUpdates(state, graphics, kFrameSeconds, [&site] { site.GiveOrders(); });
+    state.counters["at_work"] = site.Working();
+    state.counters["machines_working"] = site.MachinesWorking();
+}
+BENCHMARK(BM_WorkersAndMachinesUpdate)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WorkersAndMachinesFrameDrawn(benchmark::State& state) {
+    BuildingSite& site = Site(30, kMachines);
+    if (site.GetError()) {
+        state.SkipWithError(site.GetError());
+        return;
+    }
+    MeasureDrawnFrames(state, site.GetGraphics(), kFrameSeconds, [&site] { site.GiveOrders(); });
+}
+BENCHMARK(BM_WorkersAndMachinesFrameDrawn)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WorkersFrameDrawn(benchmark::State& state) {
     BuildingSite& site = Site(100);

@@ -12,7 +12,8 @@ class zuEntity;
 
 class TaskManager : public zuSingleton<TaskManager> {
 public:
-    TaskManager() = default;
+    // The list lets go of a marker's tasks when the marker goes.
+    TaskManager();
     virtual ~TaskManager();
 
     static TaskManager* GetInstance() { return GetSingleton(); }

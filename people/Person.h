@@ -173,6 +173,10 @@ public:
     bool RunSubTask(int kind, GameTask* task, float seconds);
 
     bool DoSubTask_PlanRoute(GameTask* task, float seconds);
+    // The walk to the door of the order's machine; the ridden machine's job
+    // routine for a clearing order.
+    bool PlanBoardingRoute(GameTask* task);
+    bool HandJobToMachine(GameTask* task, float seconds);
     bool DoSubTask_Wait(GameTask* task, float seconds);
     bool DoSubTask_TravelToWork(GameTask* task, float seconds);
     bool DoSubTask_DropIgnoreAreas(GameTask* task, float seconds);

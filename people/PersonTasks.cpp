@@ -444,6 +444,15 @@ bool Person::EndBreakTask() {
     return true;
 }
 
-// Stand-in until getting out of machines is built: the task ends without
-// further ado.
-bool Person::EndExitVehicleTask() { return true; }
+bool Person::EndExitVehicleTask() {
+    if (!m_CurrentTask || !GetWorld() || m_CurrentTask->GetTaskID() != GameTask::TASK_EXITVEHICLE) return true;
+    if (EntityVehicle* vehicle = m_Vehicle) {
+        if (auto* mover = dynamic_cast<EntityPathMover*>(static_cast<zuEntity*>(vehicle))) mover->ClearPath();
+        ExitVehicle(vehicle, false);
+    }
+    ClearPath();
+    m_TravelToSubPointFirst = false;
+    RemoveTask(m_CurrentTask);
+    m_CurrentTask = nullptr;
+    return true;
+}

@@ -16,6 +16,7 @@
 #include "graphics/Billboard.h"
 #include "models/BoundingVolume.h"
 #include "models/Model.h"
+#include "people/PersonGame.h"
 #include "people/PersonHud.h"
 #include "people/SubTask.h"
 #include "people/Worker.h"
@@ -326,17 +327,80 @@ bool Person::DoSubTask_PlanRoute(GameTask* task, float seconds) {
     case GameTask::TASK_IDLE:
     case GameTask::TASK_BREAK: answer = PlanIdleRoute(task, point); break;
     case GameTask::TASK_DEFOREST: answer = PlanTreeRoute(task, seconds, point); break;
-    case GameTask::TASK_ENTERVEHICLE:
-    case GameTask::TASK_CLEAR:
-        // Stand-in until boarding and the machines' jobs plan
-        // their own routes: their travel step finds the way.
-        return true;
+    case GameTask::TASK_ENTERVEHICLE: return PlanBoardingRoute(task);
+    case GameTask::TASK_CLEAR: return HandJobToMachine(task, seconds);
     default: return false;
     }
     if (answer == 0) return false;
     if (answer == 1) return true;
     GoToWorkPoint(task, point);
     return true;
+}
+
+namespace {
+
+const char* const kSomeoneElsesMachine = "I can't do that. That's someone else's machine!";
+
+// Whether someone other than the person sits in the machine, or another
+// operator's current order is to board it (the first listed match decides).
+bool IsSomeoneElses(EntityVehicle* machine, const Person* person) {
+    if (Person* rider = machine->GetCurrentPerson(); rider && rider != person) return true;
+    for (Worker* worker : PersonGame::GetWorkers()) {
+        if (!worker || worker == person || !worker->HasKind(Worker::KIND_OPERATOR)) continue;
+        GameTask* order = worker->GetCurrentTask();
+        if (!order || order->GetTaskID() != GameTask::TASK_ENTERVEHICLE) continue;
+        auto* boarding = dynamic_cast<VehicleTask*>(order);
+        if (boarding && boarding->GetVehicle() == machine) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool Person::PlanBoardingRoute(GameTask* task) {
+    auto* boarding = dynamic_cast<VehicleTask*>(task);
+    EntityVehicle* machine = boarding ? boarding->GetVehicle() : nullptr;
+    if (!machine) return false;
+    if (IsSomeoneElses(machine, this)) {
+        PersonHud::AddMessage(kSomeoneElsesMachine);
+        ClearPath();
+        // The order is over: answering "finished" would move on a step of
+        // the order that takes its place.
+        EndCurrentTask();
+        return false;
+    }
+    const D3DXVECTOR3 here = GetPosition();
+    D3DXVECTOR3 entry;
+    if (!machine->GetEntryPoint(here, entry)) {
+        ClearPath();
+        EndCurrentTask();
+        return false;
+    }
+    task->SetPathGoal(entry.x, entry.z);
+    // The door may lie inside the machine's own footprint: the walk there
+    // may cross it.
+    AStarIgnoreArea* area = nullptr;
+    if (zuBoundingVolume* bounds = machine->GetBounds()) {
+        area = MakeArea(GetWorld(), bounds->min[0], bounds->min[2], bounds->max[0], bounds->max[2], 3);
+        m_IgnoreAreas.push_back(area);
+    }
+    MoveTo(entry.x, entry.z);
+    m_ExitPoint = D3DXVECTOR2(entry.x, entry.z);
+    if (area) {
+        RemoveIgnoreArea(area);
+        delete area;
+    }
+    return true;
+}
+
+bool Person::HandJobToMachine(GameTask* task, float seconds) {
+    auto* clearing = dynamic_cast<ClearTerrainTask*>(task);
+    // The machine plans its own passes over the marker; the travel step then
+    // runs them.
+    if (clearing && clearing->GetMarker() && m_Vehicle && m_Vehicle->RunJob(task, seconds)) return true;
+    ClearPath();
+    EndCurrentTask();
+    return false;
 }
 
 int Person::PlanIdleRoute(GameTask* task, D3DXVECTOR3& point) {
@@ -632,13 +696,15 @@ bool Person::TravelTwoLegs(GameTask* task) {
     const D3DXVECTOR2 goal = task->GetPathGoal();
     if (!LiesIn(box, goal.x, goal.y)) return IsPathFinished();
     if (!m_TravelToSubPointFirst) return true;
+    if (EntityVehicle* vehicle = m_Vehicle) {
+        // The last leg is on foot. With every door blocked the rider stays
+        // in and tries again next frame rather than walk off inside it.
+        if (!ExitVehicle(vehicle, false)) return false;
+        // The walk on may cross the machine and its implement.
+        IgnoreVehicleArea(vehicle);
+    }
     m_TravelToSubPointFirst = false;
     task->SetPathGoal(m_FinalPoint.x, m_FinalPoint.y);
-    if (m_Vehicle) {
-        // Getting out comes with the riding; until then the seat is simply left.
-        if (m_Vehicle->GetCurrentPerson() == this) m_Vehicle->SetCurrentPerson(nullptr);
-        m_Vehicle = nullptr;
-    }
     if (m_IgnoreArea) {
         m_IgnoreAreas.push_back(m_IgnoreArea);
         m_IgnoreArea = nullptr;

@@ -135,7 +135,14 @@ TerrainMarker::TerrainMarker() {
         manager->Add(DECAL_GROUP_MARKER, this);
 }
 
+namespace {
+TerrainMarker::GoneHandler s_GoneHandler = nullptr;
+}
+
+void TerrainMarker::SetGoneHandler(GoneHandler handler) { s_GoneHandler = handler; }
+
 TerrainMarker::~TerrainMarker() {
+    if (s_GoneHandler) s_GoneHandler(this);
     if (zuDraggableDecalManager* manager = zuDraggableDecalManager::GetInstance())
         manager->RemoveFromGroup(DECAL_GROUP_MARKER, this);
     // The terrain owns a progress decal it lists; one it never got is ours.
@@ -156,6 +163,8 @@ void TerrainMarker::Load(TiXmlElement* element) {
     zuFileIO::ReadFloatChild("fadeMark", element, m_FadeMark);
     zuFileIO::ReadFloatChild("timePlaced", element, m_TimePlaced);
     if (!m_TerrainTypeName.empty()) SetTerrainType(m_TerrainTypeName);
+    // Kinds are not written: a finished pipe is known again by its type.
+    if (m_TerrainType == TERRAIN_TYPE_PIPE_FINISHED) AddKind(KIND_FINISHED_PIPE);
     ResetCompletion();
 }
 

@@ -13,6 +13,8 @@
 class DynamicDecal;
 
 constexpr int KIND_TERRAIN_MARKER = 22;
+// A filled trench with its pipe laid: it joins the site's pipe network.
+constexpr int KIND_FINISHED_PIPE = 18;
 
 // Terrain type codes.
 enum {
@@ -84,6 +86,10 @@ public:
     // types; false, with the game's own types alone, when it cannot be read
     // or lists none.
     static bool LoadTerrainTypes(const std::string& path);
+    // Told of every marker as it goes, so that whatever still aims at it
+    // (a job on it) can let go; one handler at a time, none to stop.
+    using GoneHandler = void (*)(TerrainMarker* marker);
+    static void SetGoneHandler(GoneHandler handler);
 
     DynamicDecal* linkedDecal = nullptr;
     unsigned char StartLeft = 0;

@@ -91,6 +91,9 @@ void EntityVehicle_Excavator::Initialize() {
     EntityVehicle_Construction::Initialize();
     if (!m_BucketEmitter && m_World) {
         m_BucketEmitter = new zuParticleEmitter();
+        // Made afresh each time the machine enters a world: a saved copy
+        // would come back beside the new one on every load.
+        m_BucketEmitter->SetSaveable(false);
         m_BucketEmitter->Setup(300, true, nullptr, nullptr);
         m_BucketEmitter->SetTexture("resources/fx/dirt/dirt1.tga");
         m_World->AddEntity(m_BucketEmitter, true, true, false);
@@ -385,7 +388,7 @@ void EntityVehicle_Excavator::DropDirt() {
 
 void EntityVehicle_Excavator::EndJob() {
     if (TerrainMarker* marker = Marker())
-        MachineScenario::CompleteGoalsOfType(m_World, "ditch", [this, marker](const std::string& goalClass) {
+        MachineScenario::CompleteGoalsOfType(m_World, "ditch", [this, marker](const std::string& goalClass, const std::string&) {
             return !goalClass.empty() && IsMarkerNearNamedStructure(marker, "Water Tower", goalClass);
         });
     m_MarkerID = -1;

@@ -170,10 +170,11 @@ TEST(StructurePreview, OurPreviewFileReadsEveryStructureOfOurs) {
     ScopedWorkingDir content(GAME_CONTENT_DIR);
     GameHudWindow hud("");
     hud.LoadStructurePreviews("data/structures.xml");
-    ASSERT_EQ(hud.GetStructurePreviews().size(), 2u);
+    ASSERT_EQ(hud.GetStructurePreviews().size(), 3u);
     EXPECT_EQ(hud.GetStructurePreviews()[0].initDataID, "Structure_ToolShed");
     EXPECT_EQ(hud.GetStructurePreviews()[0].phaseModelFiles.size(), 3u);
     EXPECT_EQ(hud.GetStructurePreviews()[1].attachables.size(), 2u);
+    EXPECT_EQ(hud.GetStructurePreviews()[2].initDataID, "Structure_WaterTower");
 }
 
 TEST(HudCatalogueContent, OurInitDataOffersEmployeesMachinesAndRestAreas) {

@@ -6,11 +6,14 @@
 #include "game/AppWorld.h"
 #include "game/Scenario.h"
 #include "framework/FileIO.h"
+#include "framework/InitMgr.h"
 #include "graphics/GraphicsManager.h"
 #include "models/Model.h"
 #include "models/ModelManager.h"
 #include "tests/vehicles/RigBones.h"
 #include "people/Person.h"
+#include "people/Worker_EquipmentOperator.h"
+#include "game/Game.h"
 #include "platform/d3d9/D3D9Config.h"
 #include "terrain/DraggableDecalManager.h"
 #include "terrain/DynamicDecal.h"
@@ -26,11 +29,13 @@
 #include "world/EntityPath.h"
 #include "world/World.h"
 #include "world/environment/GameEmitters.h"
+#include "world/environment/ParticleEmitter.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,9 +101,14 @@ protected:
         marker->SetTerrainType(type);
         return marker;
     }
+    // A rider whose own frame stands still: the tests drive the machine's
+    // steps themselves.
+    struct Rider : Person {
+        void Update(float) override {}
+    };
     // A rider in the machine, ordered onto the marker.
     Person* Ride(EntityVehicle* machine, TerrainMarker* marker) {
-        auto* person = new Person();
+        auto* person = new Rider();
         world->AddEntity(person, true, true, false);
         machine->SetCurrentPerson(person);
         person->ClearTerrain(marker, false);
@@ -414,6 +424,249 @@ TEST_F(MachineTest, AMidJobReloadKeepsTheBladeState) {
     EXPECT_EQ(reloaded.GetJobStage(), 2);
 }
 
+// ---- the operator's order, carried out in the world ---------------------------------------------
+
+TEST_F(MachineTest, AnOperatorSeatedInADozerHandsItTheMarkerAndTheWorldUpdatesWorkIt) {
+    TerrainMarker* marker = Marker(10, 10, 13, 12, "Rough");
+    const float mean = Mean(marker);
+    auto* dozer = Machine<EntityVehicle_Dozer>(kDozerModel, 12.0f, 12.0f);
+    auto* person = new Person();
+    world->AddEntity(person, true, true, false);
+    riders.emplace_back(int(person->GetEntityID()), int(dozer->GetEntityID()));
+    ASSERT_TRUE(person->SeatInVehicle(dozer));
+    ASSERT_TRUE(person->WorkOnTerrainMarker(marker));
+    ASSERT_NE(person->GetCurrentTask(), nullptr);
+    EXPECT_EQ(person->GetCurrentTask()->GetTaskID(), GameTask::TASK_CLEAR);
+    // The first update plans the machine's passes: the route goes on to the
+    // marker's last cell.
+    world->Update(0.05f);
+    ASSERT_NE(dozer->GetPath(), nullptr);
+    EXPECT_GT(dozer->GetPath()->GetNodeCount(), dozer->StartingPoint + 6);
+    for (int i = 0; i < 6000 && person->GetCurrentTask(); ++i) world->Update(0.05f);
+    EXPECT_EQ(person->GetCurrentTask(), nullptr) << "the job never ended";
+    EXPECT_EQ(marker->GetTerrainType(), TERRAIN_TYPE_SMOOTH);
+    EXPECT_FALSE(marker->IsInUse());
+    EXPECT_GT(marker->GetDoneFraction(), 0.0f);
+    for (int x = 10; x < 13; ++x)
+        for (int z = 10; z < 12; ++z)
+            if (marker->IsCellDone(x, z)) {
+                EXPECT_FLOAT_EQ(Height(2.0f * x, 2.0f * z), mean) << x << "," << z;
+            }
+    const auto& history = person->GetHistory();
+    EXPECT_TRUE(std::any_of(history.begin(), history.end(),
+                            [](const std::string& line) { return line.ends_with("Job Done!"); }));
+    EXPECT_EQ(dozer->GetJobStage(), 0);
+    EXPECT_EQ(person->GetVehicle(), dozer) << "the operator stays seated";
+}
+
+TEST_F(MachineTest, AClearingOrderARefusingOrMissingMachineCannotTakeEndsAndFreesTheMarker) {
+    RecordingHud hud;
+    PlantedHud planted(&hud);
+    TerrainMarker* marker = Marker(10, 10, 13, 12, "Rough");
+    // Two dozers already on the marker: a third one's operator is refused.
+    for (int i = 0; i < 2; ++i) {
+        auto* busy = Machine<EntityVehicle_Dozer>(kDozerModel, 12.0f, 12.0f);
+        ASSERT_TRUE(busy->RunJob(Ride(busy, marker)->GetCurrentTask(), 0.0f));
+    }
+    auto* third = Machine<EntityVehicle_Dozer>(kDozerModel, 40.0f, 40.0f);
+    auto* seated = new Person();
+    world->AddEntity(seated, true, true, false);
+    riders.emplace_back(int(seated->GetEntityID()), int(third->GetEntityID()));
+    ASSERT_TRUE(seated->SeatInVehicle(third));
+    seated->ClearTerrain(marker, false);
+    // On foot the order has no machine to hand the marker to.
+    auto* walker = new Person();
+    world->AddEntity(walker, true, true, false);
+    riders.emplace_back(int(walker->GetEntityID()), -1);
+    TerrainMarker* other = Marker(30, 30, 32, 32, "Rough");
+    walker->ClearTerrain(other, false);
+    ASSERT_TRUE(other->IsInUse());
+    for (Person* person : {seated, walker}) {
+        ASSERT_NE(person->GetCurrentTask(), nullptr);
+        EXPECT_FALSE(person->DoSubTask_PlanRoute(person->GetCurrentTask(), 0.05f));
+        EXPECT_EQ(person->GetCurrentTask(), nullptr);
+    }
+    EXPECT_EQ(third->GetPath(), nullptr);
+    EXPECT_FALSE(other->IsInUse());
+    ASSERT_EQ(hud.messages.size(), 1u);
+    EXPECT_EQ(hud.messages[0], "Can't do it. Too many people on that job already...");
+}
+
+TEST_F(MachineTest, AMarkerThatGoesUnderARunningJobLeavesItsTaskWithNoMarker) {
+    TerrainMarker* marker = Marker(10, 10, 13, 12, "Rough");
+    auto* dozer = Machine<EntityVehicle_Dozer>(kDozerModel, 12.0f, 12.0f);
+    auto* person = new Person();
+    world->AddEntity(person, true, true, false);
+    riders.emplace_back(int(person->GetEntityID()), int(dozer->GetEntityID()));
+    ASSERT_TRUE(person->SeatInVehicle(dozer));
+    ASSERT_TRUE(person->WorkOnTerrainMarker(marker));
+    world->Update(0.05f);
+    auto* task = dynamic_cast<ClearTerrainTask*>(person->GetCurrentTask());
+    ASSERT_NE(task, nullptr);
+    world->DeleteEntity(marker, false);
+    EXPECT_EQ(task->GetMarker(), nullptr);
+    EXPECT_FALSE(task->IsInvolved(marker));
+    // The machine finds no marker to work; the person's end rule none to free.
+    EXPECT_FALSE(dozer->DoTaskStep(task, 0.05f, 0.0f));
+    world->DeleteEntity(person, false);
+}
+
+TEST_F(MachineTest, AWorldTornDownWithAnOperatorOnAMarkerJobEndsCleanly) {
+    // No rider is removed first: the world deletes the marker, the machine
+    // and the person in its own order.
+    TerrainMarker* marker = Marker(10, 10, 13, 12, "Rough");
+    auto* dozer = Machine<EntityVehicle_Dozer>(kDozerModel, 12.0f, 12.0f);
+    auto* person = new Person();
+    world->AddEntity(person, true, true, false);
+    ASSERT_TRUE(person->SeatInVehicle(dozer));
+    ASSERT_TRUE(person->WorkOnTerrainMarker(marker));
+    for (int i = 0; i < 20; ++i) world->Update(0.05f);
+    ASSERT_NE(person->GetCurrentTask(), nullptr);
+    world.reset();
+}
+
+// ---- boarding, leaving and stepping aside on the site ---------------------------------------------
+
+const char* const kFigure = "resources/models/people/worker/worker.xml";
+
+// The game's worker registry holds the test's operators only.
+class RidingOnSiteTest : public MachineTest {
+protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        std::swap(saved, Game::GetInstance()->GetWorkers());
+    }
+    void TearDown() override {
+        std::swap(saved, Game::GetInstance()->GetWorkers());
+        MachineTest::TearDown();
+    }
+    template <class T = Person>
+    T* Walker(float x, float z) {
+        auto* person = new T();
+        person->SetWorld(world.get());
+        person->LoadModel(kFigure);
+        world->AddEntity(person, true, true, false);
+        const D3DXVECTOR3 at(x, 0.0f, z);
+        person->SetPosition(&at);
+        riders.emplace_back(int(person->GetEntityID()), -1);
+        return person;
+    }
+    static float Flat(const D3DXVECTOR3& a, const D3DXVECTOR2& b) { return std::hypot(a.x - b.x, a.z - b.y); }
+    std::vector<Worker*> saved;
+};
+
+TEST_F(RidingOnSiteTest, BoardingWalksToTheDoorUnlessTheMachineIsSomeoneElses) {
+    RecordingHud hud;
+    PlantedHud planted(&hud);
+    auto* dozer = Machine<EntityVehicle_Dozer>(kDozerModel, 60.0f, 60.0f);
+    auto* first = Walker<Worker_EquipmentOperator>(40.0f, 40.0f);
+    auto* second = Walker<Worker_EquipmentOperator>(80.0f, 80.0f);
+    Game::GetInstance()->GetWorkers() = {first, second};
+    ASSERT_TRUE(first->EnterVehicle(dozer, true));
+    ASSERT_TRUE(second->EnterVehicle(dozer, true));
+    // The first operator's order to board it comes first in the registry.
+    EXPECT_FALSE(second->DoSubTask_PlanRoute(second->GetCurrentTask(), 0.05f));
+    EXPECT_EQ(second->GetCurrentTask(), nullptr);
+    ASSERT_EQ(hud.messages.size(), 1u);
+    EXPECT_EQ(hud.messages[0], "I can't do that. That's someone else's machine!");
+
+    // Nobody else is after it: the walk goes to the door.
+    GameTask* boarding = first->GetCurrentTask();
+    ASSERT_TRUE(first->DoSubTask_PlanRoute(boarding, 0.05f));
+    const D3DXVECTOR2 door = boarding->GetPathGoal();
+    EXPECT_EQ(first->GetExitPoint(), door);
+    ASSERT_NE(first->GetPath(), nullptr);
+    EXPECT_LT(Flat(first->GetPath()->GetGoal(), door), 2.0f);
+    EXPECT_TRUE(first->GetIgnoreAreas().empty()) << "the door's area is only for planning";
+    EXPECT_LT(Flat(dozer->GetPosition(), door), 20.0f);
+
+    // Someone got in meanwhile: it is his now.
+    auto* driver = Walker(60.0f, 70.0f);
+    ASSERT_TRUE(driver->SeatInVehicle(dozer));
+    EXPECT_FALSE(first->DoSubTask_PlanRoute(boarding, 0.05f));
+    EXPECT_EQ(first->GetCurrentTask(), nullptr);
+    EXPECT_EQ(hud.messages.size(), 2u);
+}
+
+TEST_F(RidingOnSiteTest, ABoardingOrderEndsSeatedAndTheMachinePowersUp) {
+    auto* dozer = Machine<EntityVehicle_Dozer>(kDozerModel, 60.0f, 60.0f);
+    auto* person = Walker(50.0f, 60.0f);
+    ASSERT_TRUE(person->EnterVehicle(dozer, true));
+    for (int i = 0; i < 4000 && person->GetCurrentTask(); ++i) world->Update(0.05f);
+    EXPECT_EQ(person->GetCurrentTask(), nullptr);
+    EXPECT_EQ(person->GetVehicle(), dozer);
+    EXPECT_EQ(dozer->GetCurrentPerson(), person);
+    EXPECT_NE(dozer->GetPowerState(), EntityVehicle_Construction::POWER_OFF);
+}
+
+TEST_F(RidingOnSiteTest, ATwoLegRouteGetsOutAtTheSubPointAndWalksOn) {
+    auto* truck = Machine<EntityVehicle>(kSmallModel, 40.0f, 40.0f);
+    auto* person = Walker(30.0f, 30.0f);
+    ASSERT_TRUE(person->SeatInVehicle(truck));
+    goIdleTask task;
+    task.SetPathGoal(40.0f, 40.0f);
+    person->SetTravelToSubPointFirst(true);
+    person->SetFinalPoint(D3DXVECTOR2(70.0f, 40.0f));
+    EXPECT_FALSE(person->DoSubTask_TravelToWork(&task, 0.05f));
+    EXPECT_EQ(person->GetVehicle(), nullptr);
+    EXPECT_EQ(truck->GetCurrentPerson(), nullptr);
+    EXPECT_FALSE(person->GetTravelToSubPointFirst());
+    EXPECT_EQ(task.GetPathGoal(), D3DXVECTOR2(70.0f, 40.0f));
+    ASSERT_NE(person->GetPath(), nullptr);
+    EXPECT_LT(Flat(person->GetPath()->GetGoal(), D3DXVECTOR2(70.0f, 40.0f)), 2.0f);
+    EXPECT_FALSE(person->GetIgnoreAreas().empty()) << "the walk on may cross the truck";
+    // The person got out at a door, not in the middle of the truck.
+    EXPECT_GT(Flat(person->GetPosition(), D3DXVECTOR2(40.0f, 40.0f)), 0.5f);
+}
+
+TEST_F(RidingOnSiteTest, TheExitOrderGetsTheDriverOutOfAMovingTruckAndEndsOnceHeIsOut) {
+    auto* truck = Machine<EntityVehicle>(kSmallModel, 40.0f, 40.0f);
+    auto* driver = Walker(30.0f, 30.0f);
+    ASSERT_TRUE(driver->SeatInVehicle(truck));
+    ASSERT_TRUE(truck->MoveTo(80.0f, 40.0f));
+    ASSERT_NE(truck->GetPath(), nullptr);
+    // A new order before the exit step ran: the end rule gets him out.
+    ASSERT_TRUE(driver->LeaveVehicle(truck, true));
+    driver->SetTravelToSubPointFirst(true);
+    EXPECT_TRUE(driver->EndExitVehicleTask());
+    EXPECT_EQ(driver->GetCurrentTask(), nullptr);
+    EXPECT_EQ(driver->GetVehicle(), nullptr);
+    EXPECT_EQ(truck->GetCurrentPerson(), nullptr);
+    EXPECT_EQ(truck->GetPath(), nullptr) << "the truck stops where he got out";
+    EXPECT_FALSE(driver->GetTravelToSubPointFirst());
+    // Run through its step, the order ends with him out.
+    ASSERT_TRUE(driver->SeatInVehicle(truck));
+    ASSERT_TRUE(driver->LeaveVehicle(truck, true));
+    world->Update(0.05f);
+    EXPECT_EQ(driver->GetVehicle(), nullptr);
+    EXPECT_EQ(driver->GetCurrentTask(), nullptr);
+    // Another task's end is none of its business.
+    driver->GoToPosition(60.0f, 60.0f, false);
+    ASSERT_NE(driver->GetCurrentTask(), nullptr);
+    EXPECT_TRUE(driver->EndExitVehicleTask());
+    EXPECT_NE(driver->GetCurrentTask(), nullptr);
+}
+
+TEST_F(RidingOnSiteTest, AMovingVehicleMakesAStandingPersonStepAsideAtMostTwiceASecond) {
+    auto* truck = Machine<EntityVehicle>(kSmallModel, 60.0f, 60.0f);
+    auto* person = Walker(60.0f, 60.0f);
+    // Parked: nothing.
+    person->WalkAwayFromVehicles(0.1f);
+    EXPECT_EQ(person->GetPath(), nullptr);
+    truck->SetSpeed(2.0f);
+    person->WalkAwayFromVehicles(0.1f);
+    ASSERT_NE(person->GetPath(), nullptr);
+    const float away = Flat(person->GetPath()->GetGoal(), D3DXVECTOR2(60.0f, 60.0f));
+    EXPECT_GE(away, 9.0f);
+    EXPECT_LE(away, 13.0f);
+    person->ClearPath();
+    person->WalkAwayFromVehicles(0.3f);
+    EXPECT_EQ(person->GetPath(), nullptr) << "within half a second of the last step aside";
+    person->WalkAwayFromVehicles(0.3f);
+    EXPECT_NE(person->GetPath(), nullptr);
+    truck->SetSpeed(0.0f);
+}
+
 // ---- the excavator -----------------------------------------------------------------------------
 
 struct PassCase {
@@ -539,6 +792,23 @@ TEST_F(MachineTest, TheBucketDigsTheTrenchLaysPipeAndDropsDirt) {
     EXPECT_NE(pipe->GetModel()->GetAttachment(next->GetModel()), nullptr);
 }
 
+TEST_F(MachineTest, TheBucketSprayIsMadeOnEnteringTheWorldAndNeverSaved) {
+    auto* excavator = Machine<EntityVehicle_Excavator>(kExcavatorModel, 10.0f, 10.0f);
+    world->Update(0.0f);
+    int sprays = 0;
+    for (zuEntity* entity : world->GetEntities())
+        if (entity->GetTypeInfo() == &zuParticleEmitter::s_TypeInfo) {
+            ++sprays;
+            EXPECT_FALSE(entity->IsSaveable());
+        }
+    EXPECT_EQ(sprays, 1);
+    // A reload makes it afresh: a saved copy would come back beside it.
+    const std::string saved = dir.File("world.xml");
+    ASSERT_TRUE(world->SaveFile(saved, true));
+    EXPECT_EQ(ReadFileText(saved).find("zuParticleEmitter"), std::string::npos);
+    (void)excavator;
+}
+
 TEST_F(MachineTest, AnExcavatorWithoutTheBucketBoneDigsButLaysNoPipe) {
     TerrainMarker* marker = Marker(10, 10, 16, 13, "Rough");
     auto* excavator = Machine<EntityVehicle_Excavator>(kExcavatorModel, 0.0f, 0.0f);
@@ -577,11 +847,18 @@ TEST_F(MachineTest, TheMarkerIsNearAStructureWithinFourUnitsAndASlackOfOne) {
 }
 
 TEST_F(MachineTest, TheDitchGoalNeedsAClassAndTheWaterTowerBesideTheMarker) {
+    // A job's file: a ditch without a class and one that must reach the tower.
+    TiXmlDocument file;
+    file.Parse(R"(<Scenario><name>Pipe Job</name><map>resources/worlds/samplesite.xml</map>
+        <Goal type="ditch" class="" target="1"/>
+        <Goal type="ditch" class="Pipe_To_Tower" target="1"/>
+        <structure>Structure_WaterTower</structure></Scenario>)");
     Scenario scenario;
-    auto* unnamed = new ScenarioGoal("ditch", "", "1", true);
-    auto* named = new ScenarioGoal("ditch", "Pipe_To_Tower", "1", true);
-    scenario.AddGoal(unnamed);
-    scenario.AddGoal(named);
+    ASSERT_TRUE(scenario.ParseXML(file.RootElement(), false));
+    ASSERT_EQ(scenario.GetGoalCount(), 2);
+    ScenarioGoal* unnamed = scenario.GetGoal(0);
+    ScenarioGoal* named = scenario.GetGoal(1);
+    ASSERT_EQ(named->GetClass(), "Pipe_To_Tower");
     static_cast<AppWorld*>(world.get())->SetScenario(&scenario);
     TerrainMarker* marker = Marker(10, 10, 16, 13, "Rough");  // x 20..32
     auto* excavator = Machine<EntityVehicle_Excavator>(kExcavatorModel, 0.0f, 0.0f);
@@ -596,12 +873,16 @@ TEST_F(MachineTest, TheDitchGoalNeedsAClassAndTheWaterTowerBesideTheMarker) {
     dig();  // no tower
     EXPECT_FLOAT_EQ(named->GetCompletion(), 0.0f);
 
-    auto* tower = new EntityStructure();
-    tower->SetWorld(world.get());
-    tower->LoadModel(kSmallModel);
-    tower->SetName("Water Tower");
-    world->AddEntity(tower, true, true, false);
+    // Our own water tower, as its record makes it.
+    zuInitMgr* records = zuInitMgr::GetInstance();
+    records->Clear();
+    ASSERT_TRUE(records->LoadFolder("InitData"));
+    auto* tower = dynamic_cast<EntityStructure*>(zuEntity::CreateFromInitData("Structure_WaterTower", world.get()));
+    records->Clear();
+    ASSERT_NE(tower, nullptr);
+    EXPECT_EQ(tower->GetName(), "Water Tower");
     ASSERT_TRUE(tower->HasKind(EntityStructure::KIND_STRUCTURE));
+    for (const char* bone : {"repair0", "repair3", "dust0", "dust2"}) EXPECT_GE(tower->GetBoneIndex(bone), 0) << bone;
     ASSERT_NE(tower->GetBounds(), nullptr);
     const zuBoundingVolume* box = tower->GetBounds();
     const D3DXVECTOR3 at(37.0f + (tower->GetPosition().x - box->min[0]), 0.0f, 23.0f);

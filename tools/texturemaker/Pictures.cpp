@@ -610,6 +610,7 @@ bool WriteHudPictures(const std::filesystem::path& content) {
         {"truck.tga", "TRUCK", 0x8fb0d0, 0xc04830},        {"pickup.tga", "PICKUP", 0x8fb0d0, 0x3060a0},
         {"bench.tga", "BENCH", 0x9fc0a0, 0x8a5a3a},        {"tent.tga", "TENT", 0x9fc0a0, 0xe0d8c0},
         {"toolshed.tga", "SHED", 0xa0b8d0, 0x9a7048},      {"track.tga", "TRACK", 0xa0b8d0, 0x505058},
+        {"watertower.tga", "TOWER", 0xa0b8d0, 0x3050a0},
     };
     for (const auto& icon : icons)
         ok = ok && WriteTga(CatalogueIcon(icon.words, icon.sky, icon.body), hud / "icons" / icon.file);

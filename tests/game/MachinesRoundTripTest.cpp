@@ -1,0 +1,221 @@
+// Machines in a whole game: the sample site's free play begun, a dozer and a
+// grader made from their records, a person seated in each and each given a
+// job-site marker as the order on a marker gives it: the rough marker ends
+// "Smooth", the grade marker "Graded". A pickup is boarded,
+// driven across the site and left. Saved midway and loaded into a fresh
+// game, both games agree element by element, and again after both run on
+// for the same frames from the same random numbers.
+#include "entities/GameTask.h"
+#include "entities/PersonSpawnPoint.h"
+#include "framework/Random.h"
+#include "game/AppWorld.h"
+#include "game/Game.h"
+#include "models/AnimChannel.h"
+#include "models/Model.h"
+#include "people/NameGenerator.h"
+#include "people/Person.h"
+#include "terrain/Terrain.h"
+#include "terrain/TerrainMarker.h"
+#include "tests/common/SingletonSlot.h"
+#include "tests/game/SampleSiteGame.h"
+#include "vehicles/EntityVehicle.h"
+#include "vehicles/EntityVehicle_Dozer.h"
+#include "world/Entity.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kSaveName = "Machines";
+const char* const kSaved = "data/Players/Free Play Construction Company/Machines.xml";
+
+std::string Differences(const std::string& first, const std::string& second, double tolerance = 1e-5,
+                        std::vector<std::string> skipped = {}) {
+    sample_site::Comparison how;
+    how.tolerance = tolerance;
+    // The clips run on the application's clock, not on the game's frames.
+    how.skipped = std::move(skipped);
+    how.skipped.push_back("animData");
+    return sample_site::Lines(sample_site::CompareFiles(first, second, how));
+}
+
+class MachinesRoundTrip : public sample_site::SampleSiteGame {
+protected:
+    MachinesRoundTrip() {
+        names.Initialize("data/names");
+        saveName = kSaveName;
+        eventAnswer = GUI_RESULT_OK;
+        closeHints = true;
+    }
+    ~MachinesRoundTrip() override {
+        if (game) EndGame();
+    }
+
+    AppWorld* World() { return dynamic_cast<AppWorld*>(game->GetWorld()); }
+    template <class T>
+    T* Find(int id) {
+        return dynamic_cast<T*>(game->GetWorld()->FindEntityByID(id));
+    }
+    template <class T>
+    T* Make(const char* record, float x, float z) {
+        auto* made = dynamic_cast<T*>(zuEntity::CreateFromInitData(record, World()));
+        if (!made) return nullptr;
+        const D3DXVECTOR3 at(x, World()->GetTerrain()->GetHeight(x, z), z);
+        made->SetPosition(&at);
+        return made;
+    }
+    TerrainMarker* Marker(const char* type, int x1, int z1, int x2, int z2) {
+        auto* marker = new TerrainMarker();
+        World()->AddEntity(marker, true, true, false);
+        marker->SetTerrainType(type);
+        marker->SetCorners(x1, z1, x2, z2);
+        return marker;
+    }
+    float Height(float x, float z) { return World()->GetTerrain()->GetHeight(x, z); }
+
+    SingletonSlotGuard<zuNameGenerator> keepNames;
+    zuNameGenerator names;
+};
+
+TEST_F(MachinesRoundTrip, ADozerAndAGraderWorkTheirMarkersAndAPickupIsDrivenThroughASaveAndALoad) {
+    SeedRandom(7);
+    NewGame();
+    game->SetPlayerName(kFreePlayPlayer);
+    ASSERT_TRUE(BeginJob(3, GAMETYPE_FREEPLAY, menu));
+    ASSERT_NE(World(), nullptr);
+    PersonSpawnPoint* spawn = World()->GetPersonSpawnPoint();
+    ASSERT_NE(spawn, nullptr);
+    const float c = World()->GetTerrain()->GetCellSize();
+    const D3DXVECTOR3 at = spawn->GetPosition();
+    const int sx = int(at.x / c), sz = int(at.z / c);
+
+    struct Job {
+        const char* record;
+        const char* type;
+        int dx, dz, w, l;
+        float mx, mz;  // the machine, in cells from the spawn point
+    };
+    const Job jobs[2] = {
+        {"Vehicle_Dozer", "Rough", 6, 8, 3, 2, 4.0f, 6.0f},
+        {"Vehicle_Grader", "Grade", 12, 8, 2, 2, 10.0f, 6.0f},
+    };
+    std::vector<int> machineIds, markerIds, riderIds;
+    for (const Job& job : jobs) {
+        SCOPED_TRACE(job.record);
+        auto* machine = Make<EntityVehicle>(job.record, (float(sx) + job.mx) * c, (float(sz) + job.mz) * c);
+        ASSERT_NE(machine, nullptr);
+        auto* rider = Make<Person>("Person_Worker", at.x, at.z);
+        ASSERT_NE(rider, nullptr);
+        TerrainMarker* marker =
+            Marker(job.type, sx + job.dx, sz + job.dz, sx + job.dx + job.w, sz + job.dz + job.l);
+        // The order's layout ends with the marker's handles hidden.
+        marker->ShowHandles(false);
+        ASSERT_TRUE(rider->SeatInVehicle(machine));
+        ASSERT_TRUE(rider->WorkOnTerrainMarker(marker));
+        machineIds.push_back(machine->GetEntityID());
+        markerIds.push_back(marker->GetEntityID());
+        riderIds.push_back(rider->GetEntityID());
+    }
+
+    // The pickup and its driver-to-be, a little way off.
+    auto* pickup = Make<EntityVehicle>("Vehicle_Pickup", at.x + 8.0f * c, at.z - 4.0f * c);
+    ASSERT_NE(pickup, nullptr);
+    auto* driver = Make<Person>("Person_Worker", at.x + 4.0f * c, at.z - 4.0f * c);
+    ASSERT_NE(driver, nullptr);
+    const int pickupId = pickup->GetEntityID(), driverId = driver->GetEntityID();
+    ASSERT_TRUE(driver->EnterVehicle(pickup, true));
+    for (int i = 0; i < 900 && !driver->GetVehicle(); ++i) Run(1);
+    ASSERT_EQ(driver->GetVehicle(), pickup) << "he never got in";
+    const D3DXVECTOR2 far(at.x + 20.0f * c, at.z - 4.0f * c);
+    ASSERT_TRUE(driver->GoToPosition(far.x, far.y, false));
+    Run(20);
+    ASSERT_NE(pickup->GetPath(), nullptr) << "the pickup drives";
+
+    // Midway: every machine is at work and the pickup on its way.
+    for (int id : machineIds) {
+        auto* machine = Find<EntityVehicle_Construction>(id);
+        ASSERT_NE(machine, nullptr);
+        EXPECT_GT(machine->GetJobStage(), 0) << machine->GetName();
+    }
+    ASSERT_TRUE(game->DoSaveGame(true));
+    ASSERT_TRUE(fs::exists(kSaved));
+    const std::string atSave = Snapshot("first at the save");
+
+    auto runOn = [this] {
+        SeedRandom(11);
+        Run(1800);
+    };
+    runOn();
+    const std::string afterRun = Snapshot("first after the run");
+    auto check = [&] {
+        auto* dozerMarker = Find<TerrainMarker>(markerIds[0]);
+        auto* graderMarker = Find<TerrainMarker>(markerIds[1]);
+        ASSERT_TRUE(dozerMarker && graderMarker);
+        EXPECT_EQ(dozerMarker->GetTerrainType(), TERRAIN_TYPE_SMOOTH);
+        EXPECT_EQ(graderMarker->GetTerrainType(), TERRAIN_TYPE_GRADED);
+        for (int id : riderIds) {
+            auto* rider = Find<Person>(id);
+            ASSERT_NE(rider, nullptr);
+            EXPECT_EQ(rider->GetCurrentTask(), nullptr) << "a job never ended";
+            EXPECT_NE(rider->GetVehicle(), nullptr);
+        }
+        // Every worked cell stands at the mean height its machine took at
+        // the start, at each of its corners.
+        for (size_t j = 0; j < machineIds.size(); ++j) {
+            auto* machine = Find<EntityVehicle_Dozer>(machineIds[j]);
+            auto* marker = Find<TerrainMarker>(markerIds[j]);
+            ASSERT_TRUE(machine && marker);
+            int worked = 0;
+            for (int x = marker->GetStartCornerX(); x < marker->GetEndCornerX(); ++x)
+                for (int z = marker->GetStartCornerZ(); z < marker->GetEndCornerZ(); ++z) {
+                    if (!marker->IsCellDone(x, z)) continue;
+                    ++worked;
+                    EXPECT_FLOAT_EQ(Height(float(x) * c, float(z) * c), machine->CurrentTerrainHeight) << x << "," << z;
+                }
+            EXPECT_GT(worked, 0) << machine->GetName();
+        }
+        // The pickup arrived and its driver got out.
+        auto* truck = Find<EntityVehicle>(pickupId);
+        auto* walker = Find<Person>(driverId);
+        ASSERT_TRUE(truck && walker);
+        const D3DXVECTOR3 p = truck->GetPosition();
+        EXPECT_LT(std::hypot(p.x - far.x, p.z - far.y), 3.0f * c);
+    };
+    check();
+    // The driver gets out at a door.
+    ASSERT_TRUE(driver->LeaveVehicle(pickup, true));
+    Run(2);
+    EXPECT_EQ(driver->GetVehicle(), nullptr);
+    EXPECT_EQ(pickup->GetCurrentPerson(), nullptr);
+    EndGame();
+
+    NewGame();
+    ASSERT_TRUE(game->LoadGame("Data/Players/Free Play Construction Company/Machines.xml"));
+    const std::string loaded = Snapshot("second at the load");
+    EXPECT_EQ(Differences(atSave, loaded), "");
+    // Saved while driving: the driver and the seat figure come back, the
+    // figure in the driving pose.
+    auto* truck = Find<EntityVehicle>(pickupId);
+    ASSERT_NE(truck, nullptr);
+    ASSERT_NE(truck->GetCurrentPerson(), nullptr);
+    EXPECT_EQ(truck->GetCurrentPerson()->GetEntityID(), driverId);
+    ASSERT_NE(truck->GetSeatFigure(), nullptr);
+    ASSERT_NE(truck->GetSeatFigure()->GetModel(), nullptr);
+    EXPECT_TRUE(truck->GetSeatFigure()->GetModel()->IsAnimationPlaying(EntityVehicle::kSeatedClip, 0));
+    runOn();
+    const std::string loadedAfterRun = Snapshot("second after the run");
+    check();
+    // The saved floats keep 7 digits; working on from them moves the last
+    // ones. The day's random events, their money and materials, are drawn
+    // apart from the game's seeded numbers and are left out.
+    EXPECT_EQ(Differences(afterRun, loadedAfterRun, 1e-3, {"FinanceData", "WasteItem", "Event"}), "");
+}
+
+}  // namespace
