@@ -233,7 +233,7 @@ public:
     // Flattens the two-corner box to the base height plus the offset.
     void FlattenToBase(float offset, const D3DXVECTOR3* box);
     // Other machines of this class whose rider works the marker.
-    int CountMachinesOnMarker(TerrainMarker* marker);
+    virtual int CountMachinesOnMarker(TerrainMarker* marker);
     EntityVehicle_Construction* FindPartnerOnMarker(TerrainMarker* marker);
     // The corner a machine's pass starts from; a partner starts opposite.
     virtual void GetStartFlags(bool& left, bool& lower) const { left = lower = false; }
