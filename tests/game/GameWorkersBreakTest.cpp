@@ -56,7 +56,7 @@ TEST(GameWorkersBreak, TwoBoredHandsWalkToTheBreakAreaOnceTheHintIsClosed) {
                                "key F9\nwait-frames 1200\n"
                                "mouse-move 134 32\nwait-frames 3\nmouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 3\n"
                                "mouse-move 222 -352\nwait-frames 3\nmouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 3\n"
-                               "mouse-move -356 320\nwait-frames 1800\nkey F9\nwait-frames 3\n";
+                               "mouse-move -356 320\nwait-frames 1200\nkey F9\nwait-frames 3\n";
     const fs::path scriptFile = fs::path(dir.Path()) / "input.txt";
     WriteFileText(scriptFile.string(), script);
 

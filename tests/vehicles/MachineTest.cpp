@@ -233,6 +233,24 @@ TEST_F(MachineTest, DustRunsExactlyWhileTheJobStageIsAboveZero) {
     EXPECT_TRUE(bare->GetDustEmitters().empty());
 }
 
+TEST_F(MachineTest, AMachineGoingAfterItsDustLeavesTheGoneEmittersAlone) {
+    // A world being cleared may delete a machine's dust before the machine:
+    // the machine must not delete it again.
+    auto* machine = Machine<EntityVehicle_Construction>(kDozerModel, 10, 10);
+    Rig(machine, {"root", "dust_emitter0", "dust_emitter1"});
+    machine->SetJobStage(1);
+    machine->Update(0.01f);
+    ASSERT_EQ(machine->GetDustEmitters().size(), 2u);
+    DustEmitter* gone = machine->GetDustEmitters()[0];
+    ASSERT_TRUE(world->RemoveEntity(gone));
+    delete gone;
+    const size_t listed = world->GetEntities().size();
+    world->DeleteEntity(machine, false);
+    // The machine and its one remaining emitter went; nothing was deleted
+    // twice (the sanitizer build reports it otherwise).
+    EXPECT_EQ(world->GetEntities().size(), listed - 2);
+}
+
 TEST_F(MachineTest, StateAndHireDescriptionRoundTrip) {
     TiXmlDocument description;
     description.Parse(("<Entity><shortDesc>A dozer</shortDesc><timeToSpawn>12</timeToSpawn>"
