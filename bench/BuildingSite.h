@@ -19,6 +19,7 @@
 #include "vehicles/EntityVehicle_Dozer.h"
 #include "world/AStarPathManager.h"
 
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -36,9 +37,13 @@ constexpr int kCutters = 2;
 // The sample site as free play starts it, with the sheds and the crew on it.
 class BuildingSite {
 public:
-    explicit BuildingSite(int workers, int machines = 0, const char* windowClass = "BuildingSiteWindow")
+    // `siteReady`, when given, runs once the site is loaded and before
+    // anything is put on it (a HUD set up there sees every entity arrive).
+    explicit BuildingSite(int workers, int machines = 0, const char* windowClass = "BuildingSiteWindow",
+                          const std::function<void(FreePlaySite&)>& siteReady = {})
         : m_Site(windowClass), m_Random(1403u) {
         if (m_Site.GetError()) return;
+        if (siteReady) siteReady(m_Site);
         AppWorld* world = m_Site.GetWorld();
         SeedRandom(6);
         const D3DXQUATERNION facing(0, 0, 0, 1);
@@ -111,6 +116,14 @@ public:
             driver->SeatInVehicle(machine);
             m_Machines.push_back({driver, marker, grader});
         }
+    }
+    // The machines' dust goes while the world still holds everything: at the
+    // world's teardown a dozer deletes its dust emitters again after they may
+    // have gone already (a fault of the game's, reported, not the measure's).
+    ~BuildingSite() {
+        for (const MachineJob& job : m_Machines)
+            if (auto* machine = dynamic_cast<EntityVehicle_Construction*>(job.driver->GetVehicle()))
+                machine->RemoveDustEmitters();
     }
     BuildingSite(const BuildingSite&) = delete;
     BuildingSite& operator=(const BuildingSite&) = delete;
