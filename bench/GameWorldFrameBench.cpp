@@ -13,6 +13,12 @@
 // (some 30 MB) until the process ends: measured between the views, that
 // memory counted in the next view's peak. A table follows the run on
 // standard error.
+// The same views are then measured on the busy site: 100 workers at work on
+// ten sheds (foremen and tree cutters among them) and 30 machines, dozers
+// and graders with their operators, working markers. Goals printed beside:
+// each view within 1.5 times the plain-GL limit, the world's update under
+// 2 ms a frame, the peak under 250 MB.
+#include "bench/BuildingSite.h"
 #include "bench/FreePlaySite.h"
 #include "framework/FileIO.h"
 #include "game/AppWorld.h"
@@ -43,15 +49,54 @@ constexpr int kWarmUpFrames = 5;
 constexpr int kMeasuredFrames = 60;
 constexpr int kLimitFrames = 30;
 
-// One site for all views: loading it is not what is measured.
-std::unique_ptr<FreePlaySite> g_Site;
+constexpr int kBusyWorkers = 100;
+constexpr int kBusyMachines = 30;
+constexpr double kGoalLimitRatio = 1.5;
+constexpr double kGoalSimMs = 2.0;
+constexpr double kGoalPeakMb = 250.0;
 
-FreePlaySite& Site() {
-    if (!g_Site) {
-        g_Site = std::make_unique<FreePlaySite>("GameWorldFrameBenchWindow");
-        zuGraphicsManager::SetClearColor(D3DCOLOR_ARGB(255, 0, 0, 0));
+// One site for all views of a population: loading it is not what is
+// measured. The site alone, or busy with the crew and the machines; only one
+// exists at a time (they share the game's window).
+enum Population { kSiteAlone, kBusySite, kPopulations };
+const char* const kPopulationNames[kPopulations] = {"site alone", "100 workers, 30 machines"};
+std::unique_ptr<FreePlaySite> g_Site;
+std::unique_ptr<BuildingSite> g_BusySite;
+
+struct SiteView {
+    const char* error;
+    zuGraphicsManager* graphics;
+    AppWorld* world;
+};
+
+SiteView Site(Population population) {
+    if (population == kSiteAlone) {
+        if (!g_Site) {
+            g_BusySite.reset();
+            g_Site = std::make_unique<FreePlaySite>("GameWorldFrameBenchWindow");
+            zuGraphicsManager::SetClearColor(D3DCOLOR_ARGB(255, 0, 0, 0));
+        }
+        return {g_Site->GetError(), g_Site->GetError() ? nullptr : &g_Site->GetGraphics(), g_Site->GetWorld()};
     }
-    return *g_Site;
+    if (!g_BusySite) {
+        g_Site.reset();
+        g_BusySite = std::make_unique<BuildingSite>(kBusyWorkers, kBusyMachines, "GameWorldFrameBenchWindow");
+        if (!g_BusySite->GetError()) {
+            zuGraphicsManager::SetClearColor(D3DCOLOR_ARGB(255, 0, 0, 0));
+            // A second of game time: the crew set out and the machines start their jobs.
+            for (int i = 0; i < 60; ++i) {
+                g_BusySite->GiveOrders();
+                g_BusySite->GetGraphics().Update(kFrameSeconds);
+            }
+        }
+    }
+    return {g_BusySite->GetError(), g_BusySite->GetError() ? nullptr : &g_BusySite->GetGraphics(),
+            g_BusySite->GetWorld()};
+}
+
+// Outside the measure: the busy site's idle workers and machines get their orders again.
+void GiveOrders(Population population) {
+    if (population == kBusySite && g_BusySite) g_BusySite->GiveOrders();
 }
 
 // The resident peak's reset, so that each view reports its own peak.
@@ -75,7 +120,7 @@ struct ViewResult {
     double simMs = 0, drawMs = 0, triangles = 0, vertices = 0, draws = 0, states = 0;
     double limitMs = -1, limitTriangles = 0, peakMb = 0;
 };
-ViewResult g_Results[kViews];
+ViewResult g_Results[kPopulations][kViews];
 
 // The game camera at one of the three views.
 void PlaceView(AppWorld& world, View view) {
@@ -106,18 +151,20 @@ void PlaceView(AppWorld& world, View view) {
 
 void BM_SampleSiteView(benchmark::State& state) {
     const View view = static_cast<View>(state.range(0));
-    FreePlaySite& site = Site();
-    if (site.GetError()) {
-        state.SkipWithError(site.GetError());
+    const Population population = static_cast<Population>(state.range(1));
+    const SiteView site = Site(population);
+    if (site.error) {
+        state.SkipWithError(site.error);
         return;
     }
-    zuGraphicsManager& graphics = site.GetGraphics();
+    zuGraphicsManager& graphics = *site.graphics;
     IDirect3DDevice9* device = zuGraphicsManager::GetDevice();
-    PlaceView(*site.GetWorld(), view);
+    PlaceView(*site.world, view);
     ResetPeakResident();
     // The first frames upload what the view shows first and build the
     // driver's programs: the measurement starts once the frame is steady.
     for (int i = 0; i < kWarmUpFrames; ++i) {
+        GiveOrders(population);
         graphics.Update(kFrameSeconds);
         graphics.Render(true, false);
     }
@@ -126,6 +173,7 @@ void BM_SampleSiteView(benchmark::State& state) {
     std::chrono::steady_clock::duration sim{}, draw{};
     int frames = 0;
     for (auto _ : state) {
+        GiveOrders(population);
         const auto t0 = std::chrono::steady_clock::now();
         graphics.Update(kFrameSeconds);
         const auto t1 = std::chrono::steady_clock::now();
@@ -146,7 +194,7 @@ void BM_SampleSiteView(benchmark::State& state) {
     r.states = double(StateChanges(stats)) / n;
     r.peakMb = PeakResidentMb();
     r.done = true;
-    g_Results[view] = r;
+    g_Results[population][view] = r;
 
     const double frameMs = r.simMs + r.drawMs;
     state.counters["sim_ms"] = r.simMs;
@@ -158,27 +206,23 @@ void BM_SampleSiteView(benchmark::State& state) {
     state.counters["state_changes"] = r.states;
     state.counters["peak_MB"] = r.peakMb;
 }
-BENCHMARK(BM_SampleSiteView)
-    ->ArgName("view")
-    ->DenseRange(kOverview, kAlongGround)
-    ->Iterations(kMeasuredFrames)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
 
 // The renderer's limit for a view already measured: its triangles at once,
 // from one buffer.
 void BM_SampleSiteViewLimit(benchmark::State& state) {
     const View view = static_cast<View>(state.range(0));
-    ViewResult& r = g_Results[view];
-    FreePlaySite& site = Site();
-    if (site.GetError() || !r.done) {
-        state.SkipWithError(site.GetError() ? site.GetError() : "the view was not measured");
+    const Population population = static_cast<Population>(state.range(1));
+    ViewResult& r = g_Results[population][view];
+    const SiteView site = Site(population);
+    if (site.error || !r.done) {
+        state.SkipWithError(site.error ? site.error : "the view was not measured");
         return;
     }
-    zuGraphicsManager& graphics = site.GetGraphics();
+    zuGraphicsManager& graphics = *site.graphics;
     IDirect3DDevice9* device = zuGraphicsManager::GetDevice();
-    PlaceView(*site.GetWorld(), view);
+    PlaceView(*site.world, view);
     for (int i = 0; i < kWarmUpFrames; ++i) {
+        GiveOrders(population);
         graphics.Update(kFrameSeconds);
         graphics.Render(true, false);
     }
@@ -193,13 +237,24 @@ void BM_SampleSiteViewLimit(benchmark::State& state) {
     state.counters["limit_ms"] = r.limitMs;
     state.counters["x_limit"] = r.limitMs > 0 ? frameMs / r.limitMs : 0.0;
 }
-// Registered after the views: benchmarks run in the order they are registered.
-BENCHMARK(BM_SampleSiteViewLimit)
-    ->ArgName("view")
-    ->DenseRange(kOverview, kAlongGround)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+// Benchmarks run in the order they are registered: each population's views,
+// then their limits, before the next population's site is built.
+void RegisterViews(Population population) {
+    for (int view = kOverview; view < kViews; ++view)
+        benchmark::RegisterBenchmark("BM_SampleSiteView", BM_SampleSiteView)
+            ->ArgNames({"view", "busy"})
+            ->Args({view, population})
+            ->Iterations(kMeasuredFrames)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    for (int view = kOverview; view < kViews; ++view)
+        benchmark::RegisterBenchmark("BM_SampleSiteViewLimit", BM_SampleSiteViewLimit)
+            ->ArgNames({"view", "busy"})
+            ->Args({view, population})
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+}
 
 }  // namespace
 
@@ -207,23 +262,40 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     // The frame budget is meant for the software rasterizer with two threads.
     setenv("LP_NUM_THREADS", "2", 0);
+    RegisterViews(kSiteAlone);
+    RegisterViews(kBusySite);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_Site.reset();
-    std::fprintf(stderr,
-                 "Sample site at 800 x 600, LP_NUM_THREADS=%s; 60 frames a second leave %.1f ms each.\n"
-                 "%-13s %8s %8s %6s %9s %9s %6s %7s %9s %8s %6s %8s\n",
-                 std::getenv("LP_NUM_THREADS"), kFrameBudgetMs, "view", "sim ms", "draw ms", "fps", "triangles",
-                 "vertices", "draws", "states", "limit ms", "x limit", "limit", "peak MB");
+    g_BusySite.reset();
+    for (int p = 0; p < kPopulations; ++p) {
+        std::fprintf(stderr,
+                     "Sample site (%s) at 800 x 600, LP_NUM_THREADS=%s; 60 frames a second leave %.1f ms each.\n"
+                     "%-13s %8s %8s %6s %9s %9s %6s %7s %9s %8s %6s %8s\n",
+                     kPopulationNames[p], std::getenv("LP_NUM_THREADS"), kFrameBudgetMs, "view", "sim ms", "draw ms",
+                     "fps", "triangles", "vertices", "draws", "states", "limit ms", "x limit", "limit", "peak MB");
+        for (int v = 0; v < kViews; ++v) {
+            const ViewResult& r = g_Results[p][v];
+            if (!r.done) continue;
+            const double frameMs = r.simMs + r.drawMs;
+            std::fprintf(stderr, "%-13s %8.3f %8.2f %6.1f %9.0f %9.0f %6.0f %7.0f %9.2f %8.2f %5.0fk %8.0f\n",
+                         kViewNames[v], r.simMs, r.drawMs, frameMs > 0 ? 1000.0 / frameMs : 0.0, r.triangles,
+                         r.vertices, r.draws, r.states, r.limitMs, r.limitMs > 0 ? frameMs / r.limitMs : 0.0,
+                         r.limitTriangles / 1000.0, r.peakMb);
+        }
+    }
+    // The busy site's goals, view by view.
     for (int v = 0; v < kViews; ++v) {
-        const ViewResult& r = g_Results[v];
+        const ViewResult& r = g_Results[kBusySite][v];
         if (!r.done) continue;
-        const double frameMs = r.simMs + r.drawMs;
-        std::fprintf(stderr, "%-13s %8.3f %8.2f %6.1f %9.0f %9.0f %6.0f %7.0f %9.2f %8.2f %5.0fk %8.0f\n",
-                     kViewNames[v], r.simMs, r.drawMs, frameMs > 0 ? 1000.0 / frameMs : 0.0, r.triangles,
-                     r.vertices, r.draws, r.states, r.limitMs, r.limitMs > 0 ? frameMs / r.limitMs : 0.0,
-                     r.limitTriangles / 1000.0, r.peakMb);
+        const double ratio = r.limitMs > 0 ? (r.simMs + r.drawMs) / r.limitMs : 0.0;
+        std::fprintf(stderr,
+                     "busy %-12s x limit %.2f (goal %.1f: %s), sim %.3f ms (goal %.1f: %s), peak %.0f MB (goal %.0f: "
+                     "%s)\n",
+                     kViewNames[v], ratio, kGoalLimitRatio, ratio > 0 && ratio <= kGoalLimitRatio ? "met" : "missed",
+                     r.simMs, kGoalSimMs, r.simMs < kGoalSimMs ? "met" : "missed", r.peakMb, kGoalPeakMb,
+                     r.peakMb < kGoalPeakMb ? "met" : "missed");
     }
     return 0;
 }

@@ -2,6 +2,12 @@
 // device: the time of one world update (30 frames a second of game time) with
 // 10 and with 30 vehicles, their wheels, treads, articulation and engines
 // included. Pickups, dump trucks (a second body) and dozers (treads) in turn.
+// Then the same drive on the free-play site drawn on the OpenGL backend at
+// 800 x 600 with two renderer threads, each vehicle with a driver seated so
+// its engine sounds play by state: the update per frame with 10 and 30
+// vehicles (goal within 1 ms with 10), and with 30 the frame drawn, frames a
+// second beside the plain-GL limit for the same triangles.
+#include "bench/FreePlaySite.h"
 #include "framework/FileIO.h"
 #include "game/AppWorld.h"
 #include "graphics/GraphicsManager.h"
@@ -9,13 +15,16 @@
 #include "platform/d3d9/D3D9Config.h"
 #include "terrain/DraggableDecalManager.h"
 #include "terrain/Terrain.h"
+#include "people/Person.h"
 #include "vehicles/EntityVehicle.h"
 #include "vehicles/VehicleStatManager.h"
 #include "world/AStarPathManager.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <random>
 
 namespace {
@@ -44,6 +53,38 @@ private:
     long* m_Searches;
 };
 
+// Pickups, dump trucks and dozers in turn, each on its own route from a
+// free cell; with `seated`, a driver in each, so the engines sound.
+void AddDrivers(AppWorld& world, int count, long* searches, bool seated) {
+    const zuAStarPathManager* grid = world.GetPathManager();
+    const struct {
+        const char* name;
+        const char* model;
+    } kinds[] = {{"PickupTruck", "resources/models/vehicles/pickup/pickup.xml"},
+                 {"EntityVehicle_ArticulatedTruck", "resources/models/vehicles/articulatedtruck/articulatedtruck.xml"},
+                 {"EntityVehicle_Dozer", "resources/models/vehicles/dozer/dozer.xml"}};
+    for (int i = 0; i < count; ++i) {
+        RouteDriver* driver = new RouteDriver(2024u + unsigned(i), searches);
+        driver->SetName(kinds[i % 3].name);
+        driver->LoadModel(kinds[i % 3].model);
+        D3DXVECTOR3 start = driver->NextSpot();
+        while (grid->GetSearchValue(grid->CellAt(start.x, start.z), nullptr) == PATH_VALUE_BLOCKED)
+            start = driver->NextSpot();
+        start.y = world.GetTerrain()->GetHeight(start.x, start.z);
+        const D3DXQUATERNION facing(0, 0, 0, 1);
+        driver->SetPositionRotation(&start, &facing);
+        world.AddEntity(driver, true, true, false);
+        driver->Initialize();
+        if (seated) {
+            auto* figure = new Person();
+            figure->LoadModel("resources/models/people/worker/worker.xml");
+            world.AddEntity(figure, true, true);
+            figure->Initialize();
+            figure->SeatInVehicle(driver);
+        }
+    }
+}
+
 void BM_VehiclesFrame(benchmark::State& state) {
     const int count = int(state.range(0));
     d3d9::ResetConfig();
@@ -68,27 +109,7 @@ void BM_VehiclesFrame(benchmark::State& state) {
                 state.SkipWithError("the sample site does not load");
             } else {
                 world->InitializeEntities();
-                const zuAStarPathManager* grid = world->GetPathManager();
-                const struct {
-                    const char* name;
-                    const char* model;
-                } kinds[] = {{"PickupTruck", "resources/models/vehicles/pickup/pickup.xml"},
-                             {"EntityVehicle_ArticulatedTruck",
-                              "resources/models/vehicles/articulatedtruck/articulatedtruck.xml"},
-                             {"EntityVehicle_Dozer", "resources/models/vehicles/dozer/dozer.xml"}};
-                for (int i = 0; i < count; ++i) {
-                    RouteDriver* driver = new RouteDriver(2024u + unsigned(i), &searches);
-                    driver->SetName(kinds[i % 3].name);
-                    driver->LoadModel(kinds[i % 3].model);
-                    D3DXVECTOR3 start = driver->NextSpot();
-                    while (grid->GetSearchValue(grid->CellAt(start.x, start.z), nullptr) == PATH_VALUE_BLOCKED)
-                        start = driver->NextSpot();
-                    start.y = world->GetTerrain()->GetHeight(start.x, start.z);
-                    const D3DXQUATERNION facing(0, 0, 0, 1);
-                    driver->SetPositionRotation(&start, &facing);
-                    world->AddEntity(driver, true, true, false);
-                    driver->Initialize();
-                }
+                AddDrivers(*world, count, &searches, false);
                 for (int i = 0; i < 90; ++i) world->Update(1.0f / 30.0f);
                 searches = 0;
                 g_Failed = 0;
@@ -106,6 +127,66 @@ void BM_VehiclesFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_VehiclesFrame)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond);
 
+// The free-play site with `count` driven vehicles, one at a time.
+std::unique_ptr<FreePlaySite> g_Site;
+int g_SiteVehicles = 0;
+long g_Searches = 0;
+
+FreePlaySite& DrivenSite(int count) {
+    if (!g_Site || g_SiteVehicles != count) {
+        g_Site.reset();
+        g_Site = std::make_unique<FreePlaySite>("VehiclesBenchWindow");
+        g_SiteVehicles = count;
+        if (!g_Site->GetError()) {
+            VehicleStatManager* stats = VehicleStatManager::GetInstance();
+            if (stats && stats->GetRecords().empty()) stats->LoadFile("data/vehicles.xml");
+            AddDrivers(*g_Site->GetWorld(), count, &g_Searches, true);
+            for (int i = 0; i < 90; ++i) g_Site->GetGraphics().Update(1.0f / 30.0f);
+        }
+    }
+    return *g_Site;
+}
+
+void BM_VehiclesDrivenUpdate(benchmark::State& state) {
+    FreePlaySite& site = DrivenSite(int(state.range(0)));
+    if (site.GetError()) {
+        state.SkipWithError(site.GetError());
+        return;
+    }
+    g_Failed = 0;
+    MeasureUpdates(state, site.GetGraphics(), 1.0f / 30.0f, [] {});
+    int seated = 0;
+    for (zuEntity* entity : site.GetWorld()->GetEntities())
+        if (auto* vehicle = dynamic_cast<EntityVehicle*>(entity)) seated += vehicle->GetCurrentPerson() != nullptr;
+    state.counters["failed_searches"] = double(g_Failed);
+    state.counters["with_driver"] = seated;
+}
+BENCHMARK(BM_VehiclesDrivenUpdate)->Arg(10)->Arg(30)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_VehiclesDrivenFrameDrawn(benchmark::State& state) {
+    FreePlaySite& site = DrivenSite(int(state.range(0)));
+    if (site.GetError()) {
+        state.SkipWithError(site.GetError());
+        return;
+    }
+    // Over the middle of the routes, where the vehicles drive.
+    if (GameCamera* camera = site.GetWorld()->GetGameCamera()) {
+        camera->SetPosition(D3DXVECTOR3(260.0f, 0.0f, 260.0f));
+        camera->SetZoom(0.6f);
+    }
+    MeasureDrawnFrames(state, site.GetGraphics(), 1.0f / 30.0f, [] {});
+}
+BENCHMARK(BM_VehiclesDrivenFrameDrawn)->Arg(30)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // The frame is meant for the software rasterizer with two threads.
+    setenv("LP_NUM_THREADS", "2", 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_Site.reset();
+    return 0;
+}
