@@ -25,13 +25,16 @@ TEST(DecalContent, CommittedTexturesMatchTheToolsOutput) {
     const int compared = ExpectFilesEqualContent(dir.Path(), dir.Path(), GAME_CONTENT_DIR);
     // With the three dirt scrapes of the machines, their three dust puffs, the
     // dirt spray and the machine icon, the five trades' overalls, and the
-    // dump's dirt, the paver's three smokes and its asphalt.
-    EXPECT_EQ(compared, 45);
+    // dump's dirt, the paver's three smokes and its asphalt, and the two
+    // selection rings.
+    EXPECT_EQ(compared, 47);
 }
 
-// The content path of a texture name ("worlds/..." names are found under resources/).
+// The content path of a texture name ("worlds/..." names are found under
+// resources/; "resources/..." and "ui/..." names are taken from the top).
 std::string ContentPath(const std::string& name) {
-    return std::string(GAME_CONTENT_DIR "/") + (name.rfind("resources/", 0) == 0 ? "" : "resources/") + name;
+    const bool top = name.rfind("resources/", 0) == 0 || name.rfind("ui/", 0) == 0;
+    return std::string(GAME_CONTENT_DIR "/") + (top ? "" : "resources/") + name;
 }
 
 bool Reads(const std::string& path) {
@@ -47,7 +50,8 @@ bool Reads(const std::string& path) {
 TEST(DecalContent, EveryNamedTextureIsThereAndReads) {
     std::vector<std::string> names = {"resources/worlds/decals/TerrainMarker.tga",
                                       "resources/worlds/decals/handle_green.tga", "resources/worlds/decals/road.dds",
-                                      "resources/worlds/decals/handle.bmp"};
+                                      "resources/worlds/decals/handle.bmp", "ui/common/eventmarker.dds",
+                                      "ui/common/playerselection.dds", "ui/common/attachmentselection.dds"};
     // Each terrain type's handle, and the marker texture a placement of that type asks for.
     ASSERT_TRUE(TerrainMarker::LoadTerrainTypes(GAME_CONTENT_DIR "/InitData/TerrainTypes.xml"));
     TiXmlDocument types;

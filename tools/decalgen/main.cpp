@@ -2,7 +2,8 @@
 // resources/worlds/decals/: the job-site marker (plain and one per terrain
 // type), the corner handles in their colours, the road, the blocked-ground
 // mark and the placement mark; and the ring that marks an entity struck by a
-// random event, ui/common/eventmarker.dds. Everything is drawn from integer rules, so the
+// random event, ui/common/eventmarker.dds, with its green and blue kin for the
+// selected person or machine and the picked attachment. Everything is drawn from integer rules, so the
 // files come out the same on every run.
 #include "graphics/BitmapCodec.h"
 
@@ -149,9 +150,9 @@ Image Placement() {
     return image;
 }
 
-// An orange ring fading towards its inner edge, clear inside and outside, so
-// that the ground and the entity's footprint show through.
-Image EventMarker() {
+// A ring in the given colour fading towards its inner edge, clear inside and
+// outside, so that the ground and the entity's footprint show through.
+Image Ring(Rgba colour) {
     const int size = 64;
     Image image(size);
     for (int y = 0; y < size; ++y)
@@ -161,7 +162,7 @@ Image EventMarker() {
             const int outer = (size - 2) * (size - 2), inner = (size - 18) * (size - 18);
             if (d2 > outer || d2 < inner) continue;
             const int alpha = 80 + 175 * (d2 - inner) / (outer - inner);
-            image.At(x, y) = {250, 150, 30, uint8_t(alpha)};
+            image.At(x, y) = {colour.r, colour.g, colour.b, uint8_t(alpha)};
         }
     return image;
 }
@@ -276,7 +277,10 @@ int main(int argc, char** argv) {
     WriteDds("road.dds", RoadImage());
     WriteBmp("blocked.bmp", Blocked());
     WriteBmp("floatingmodelplacement.bmp", Placement());
-    WriteDds("ui/common/eventmarker.dds", EventMarker());
+    WriteDds("ui/common/eventmarker.dds", Ring({250, 150, 30, 255}));
+    // The rings under the selected person or machine and under a picked attachment.
+    WriteDds("ui/common/playerselection.dds", Ring({80, 220, 90, 255}));
+    WriteDds("ui/common/attachmentselection.dds", Ring({70, 170, 240, 255}));
     // The five trades' overalls, in the order of their trade numbers.
     const Rgba overalls[] = {{230, 140, 50, 255}, {230, 200, 60, 255}, {235, 235, 230, 255}, {70, 110, 190, 255},
                              {60, 140, 80, 255}};

@@ -249,7 +249,8 @@ const char* kThemeXml =
 
 // The tree clearing's sounds (the saw's snarl, the crash of a falling tree)
 // and the calls of the cutters and the foreman: the tree's warning, the
-// clearing done, the foreman's praise and his orders. Each call plain and
+// clearing done, the foreman's praise, his orders and his call on a new
+// purchase ("newcontruction", spelt as the game asks for it). Each call plain and
 // grumbled, two takes, in the worker's voice folder.
 bool WriteClearingAndCrewSounds(const std::filesystem::path& sounds) {
     bool ok = true;
@@ -269,7 +270,7 @@ bool WriteClearingAndCrewSounds(const std::filesystem::path& sounds) {
         std::vector<int> notes;
     } calls[] = {{"timber", {12, 7, 0}},     {"deforestdone", {0, 4, 7, 12}}, {"clear", {7, 7, 2}},
                  {"personnel", {2, 5, 9}},  {"goodjob", {4, 9}},            {"keepworking", {9, 5, 9}},
-                 {"build", {0, 7}}};
+                 {"build", {0, 7}},         {"newcontruction", {0, 5, 9, 12}}};
     for (const auto& call : calls) {
         for (int grumble = 0; grumble < 2; ++grumble) {
             for (int take = 1; take <= 2; ++take) {

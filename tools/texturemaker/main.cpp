@@ -1,7 +1,9 @@
 // texturemaker <content folder>: writes "DefaultTexture.bmp", a 64 x 64
 // magenta and dark grey checker board that stands out wherever an image is
 // missing, and the GUI's mouse cursor "ui/common/Cursor.tga", a white arrow
-// with a black rim pointing at its top-left pixel, and the four state pictures
+// with a black rim pointing at its top-left pixel (with a red cross for
+// bulldozing, "Cursor_Destroy.tga", and a green plus for placing,
+// "Cursor_Place.tga"), and the four state pictures
 // of the interface's push buttons "ui/common/button_<state>.tga"; then the
 // start-up splash pictures, the wait-screen pictures and the events window's
 // pictures and the scroll bars' pictures (Pictures.cpp).
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,24 +21,48 @@
 
 namespace {
 
-bool WriteCursor(const std::filesystem::path& content) {
+// The arrow: rows grow one pixel wider down to row 17, then a tail.
+bool InArrow(int x, int y) {
+    if (y < 0 || x < 0) return false;
+    if (y <= 16) return x <= y * 2 / 3;
+    return y <= 24 && x >= (y - 17) / 2 + 3 && x <= (y - 17) / 2 + 6;
+}
+
+// A red X at the arrow's lower right: the bulldoze mode.
+bool InCross(int x, int y) {
+    const int cx = x - 16, cy = y - 16;
+    if (cx < 0 || cy < 0 || cx > 14 || cy > 14) return false;
+    return std::abs(cx - cy) <= 1 || std::abs(cx + cy - 14) <= 1;
+}
+
+// A green plus at the arrow's lower right: the placing mode.
+bool InPlus(int x, int y) {
+    const int cx = x - 16, cy = y - 16;
+    if (cx < 0 || cy < 0 || cx > 14 || cy > 14) return false;
+    return (cx >= 6 && cx <= 8) || (cy >= 6 && cy <= 8);
+}
+
+// A white arrow with a black rim pointing at its top-left pixel, with an
+// optional mark (its own shape and colour, rimmed black too) drawn over it.
+bool WriteCursor(const std::filesystem::path& content, const char* name, bool (*mark)(int, int), uint8_t markR,
+                 uint8_t markG, uint8_t markB) {
     const int side = 32;
     std::vector<uint8_t> pixels(size_t(side) * side * 4, 0);  // B, G, R, A
-    // The arrow: rows grow one pixel wider down to row 17, then a tail.
-    auto inside = [](int x, int y) {
-        if (y < 0 || x < 0) return false;
-        if (y <= 16) return x <= y * 2 / 3;
-        return y <= 24 && x >= (y - 17) / 2 + 3 && x <= (y - 17) / 2 + 6;
-    };
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) {
-            if (!inside(x, y)) continue;
-            const bool rim = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
-            uint8_t* p = &pixels[(size_t(y) * side + x) * 4];
-            p[0] = p[1] = p[2] = rim ? 0 : 255;
-            p[3] = 255;
+    auto paint = [&](bool (*inside)(int, int), uint8_t r, uint8_t g, uint8_t b) {
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                if (!inside(x, y)) continue;
+                const bool rim = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+                uint8_t* p = &pixels[(size_t(y) * side + x) * 4];
+                p[0] = rim ? 0 : b;
+                p[1] = rim ? 0 : g;
+                p[2] = rim ? 0 : r;
+                p[3] = 255;
+            }
         }
-    }
+    };
+    paint(InArrow, 255, 255, 255);
+    if (mark) paint(mark, markR, markG, markB);
     zuTargaHeader header;
     header.imageType = 2;
     header.width = header.height = uint16_t(side);
@@ -44,9 +71,15 @@ bool WriteCursor(const std::filesystem::path& content) {
     const std::vector<uint8_t> bytes = EncodeTarga(header, pixels.data(), pixels.size(), false, true);
     std::error_code ec;
     std::filesystem::create_directories(content / "ui" / "common", ec);
-    std::ofstream out(content / "ui" / "common" / "Cursor.tga", std::ios::binary | std::ios::trunc);
+    std::ofstream out(content / "ui" / "common" / name, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return bool(out);
+}
+
+bool WriteCursors(const std::filesystem::path& content) {
+    return WriteCursor(content, "Cursor.tga", nullptr, 0, 0, 0) &&
+           WriteCursor(content, "Cursor_Destroy.tga", InCross, 220, 40, 30) &&
+           WriteCursor(content, "Cursor_Place.tga", InPlus, 60, 200, 70);
 }
 
 // A 64 x 24 slab with a light rim at the top and left and a dark one at the
@@ -114,7 +147,7 @@ int main(int argc, char** argv) {
     std::ofstream out(std::filesystem::path(argv[1]) / "DefaultTexture.bmp", std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     if (!out) return 1;
-    return WriteCursor(argv[1]) && WriteButtons(argv[1]) && WriteSplashPictures(argv[1]) && WriteWaitPictures(argv[1]) &&
+    return WriteCursors(argv[1]) && WriteButtons(argv[1]) && WriteSplashPictures(argv[1]) && WriteWaitPictures(argv[1]) &&
                    WriteEventPictures(argv[1]) && WriteScrollPictures(argv[1]) && WriteFrontEndPictures(argv[1]) &&
                    WriteHudPictures(argv[1]) && WriteTaskPictures(argv[1])
                ? 0
