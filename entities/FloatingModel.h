@@ -48,6 +48,19 @@ public:
     zuTerrainDecal* GetPlacementDecal() const { return m_Decal; }
     bool IsForceUpdate() const { return m_ForceUpdate; }
 
+    // The purchase the ghost carries: the price paid, refunded when the
+    // placement is given up, and the game time it was bought at.
+    void SetCost(float cost) { m_Cost = cost; }
+    float GetCost() const { return m_Cost; }
+    void SetSecondsPlayed(int seconds) { m_SecondsPlayed = seconds; }
+    int GetSecondsPlayed() const { return m_SecondsPlayed; }
+    void SetWeek(int week) { m_Week = week; }
+    int GetWeek() const { return m_Week; }
+    void SetMonth(int month) { m_Month = month; }
+    int GetMonth() const { return m_Month; }
+    void SetYear(int year) { m_Year = year; }
+    int GetYear() const { return m_Year; }
+
     // Kept for the HUD; never read here.
     zuEntity* m_HudEntity = nullptr;
     int m_HudData[3] = {-1, -1, -1};
@@ -64,6 +77,11 @@ private:
     bool m_PlacedOnGraded;
     bool m_PlacedOnPavement;
     bool m_ForceUpdate = false;
+    float m_Cost = 0.0f;
+    int m_SecondsPlayed = 0;
+    int m_Week = 0;
+    int m_Month = 0;
+    int m_Year = 0;
     StructureAttachment* m_SnapOwn = nullptr;
     StructureAttachment* m_SnapPartnerJoint = nullptr;
     EntityStructure* m_SnapPartner = nullptr;

@@ -27,11 +27,15 @@ public:
     void SetPhase(int phase, float completion, bool force) override;
     void EnableGoalReporting() { m_GoalReporting = true; }
     bool IsGoalReporting() const { return m_GoalReporting; }
+    // Joined to placed pieces at both of its ends.
+    void SetConnected(bool connected) { m_Connected = connected; }
+    bool IsConnected() const { return m_Connected; }
 
     static zuTypeInfo s_TypeInfo;
 
 private:
     bool m_GoalReporting = false;
+    bool m_Connected = false;
 };
 
 class EntityStructure_MaterialArea : public EntityStructure {

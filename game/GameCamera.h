@@ -48,6 +48,8 @@ public:
     const D3DXVECTOR3& GetBasePosition() const { return m_BasePosition; }
     void SetBasePosition(const D3DXVECTOR3& position) { m_BasePosition = position; }
     float GetDistance() const { return m_Distance; }
+    // The tilt above the ground, kMinPitch to kMaxPitch.
+    float GetPitch() const { return m_Angles.x; }
     int GetCameraMode() const { return m_CameraMode; }
     void SetCameraMode(int mode) { m_CameraMode = mode; }
     zuEntityModel* GetTarget() const { return m_Target; }

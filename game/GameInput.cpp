@@ -74,7 +74,7 @@ void Game::RestoreDefaultInputs() {
             const char* key;
             int range;
         } keys[] = {{6, "W", 2},  {7, "S", 1},   {8, "A", 1},  {9, "D", 2}, {14, "C", 0},
-                    {16, "Tab", 0}, {18, "R", 0}, {17, "W", 0}, {20, "H", 0}};
+                    {16, "Tab", 0}, {18, "R", 0}, {17, "W", 0}, {19, "Home", 0}, {20, "H", 0}};
         for (const auto& k : keys) BindDefault(input, k.action, keyboard, input.FindControl(keyboard, k.key), k.range);
     }
 }

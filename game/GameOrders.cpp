@@ -255,7 +255,10 @@ bool Game::DeliverEmployee() {
     // The person is the world's now (or gone); the order has served.
     delete order;
 
-    if (hud) hud->UpdateOrderList(name);
+    if (hud) {
+        hud->UpdateOrderList(name);
+        hud->OnEmployeeDelivered(name);
+    }
     if (m_EmployeeOrders.empty()) queue.BecomeIdle();
     else queue.MakeCurrent(m_EmployeeOrders.front());
     return delivered;

@@ -77,7 +77,10 @@ bool Game::DeliverEquipment() {
         }
         delete order;
     }
-    if (hud && machine) hud->UpdateOrderList(name);
+    if (hud && machine) {
+        hud->UpdateOrderList(name);
+        hud->OnEquipmentDelivered(name);
+    }
 
     // The next order, if any, starts its delivery from zero; a dropped order
     // hands over the same way, so the panel names what is coming.

@@ -144,6 +144,10 @@ public:
     virtual void RefreshBalance() = 0;
     // Counts again the items of that catalogue name still on order.
     virtual void UpdateOrderList(const std::string& name) = 0;
+    // An employee or a machine of that name came: its grid cell counts one
+    // order fewer.
+    virtual void OnEmployeeDelivered(const std::string& /*name*/) {}
+    virtual void OnEquipmentDelivered(const std::string& /*name*/) {}
 };
 
 // The HUD in play, or null when the application shows none. The one place

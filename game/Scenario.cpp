@@ -236,7 +236,9 @@ void Scenario::ReadGoals(TiXmlElement* element) {
         if (!child->Attribute("type")) continue;
         const std::string type = Attribute(child, "type");
         const std::string lower = Lower(type);
-        const bool machineGoal = lower == "road" || lower == "ditch" || lower == "pave";
+        // The machines complete these through their part -1; a "pipe" goal is
+        // finished by the loader the same way.
+        const bool machineGoal = lower == "road" || lower == "ditch" || lower == "pave" || lower == "pipe";
         // A saved goal brings its parts, the machines' part among them: it
         // is not added a second time.
         TiXmlElement* parts = child->FirstChildElement("SubGoals");
@@ -537,12 +539,13 @@ struct MachineScenarioInstaller {
                 ScenarioGoal* info = scenario ? scenario->FindVehicleInfo(type, vehicleClass) : nullptr;
                 return info ? info->GetTarget() : std::string();
             },
-            [](zuWorld* world, const std::string& type, const std::function<bool(const std::string&)>& accept) {
+            [](zuWorld* world, const std::string& type, const MachineScenario::GoalTest& accept) {
                 Scenario* scenario = ActiveScenario(world);
                 if (!scenario) return;
                 for (int i = 0; i < scenario->GetGoalCount(); ++i) {
                     ScenarioGoal* goal = scenario->GetGoal(i);
-                    if (goal && goal->GetType() == type && accept(goal->GetClass())) goal->SetSubGoalCompletion(-1, 1.0f);
+                    if (goal && goal->GetType() == type && accept(goal->GetClass(), goal->GetTarget()))
+                        goal->SetSubGoalCompletion(-1, 1.0f);
                 }
             });
     }

@@ -125,6 +125,14 @@ void zuBillboard::SetTexCoords(float uMin, float vMin, float uMax, float vMax) {
     UpdateQuad();
 }
 
+void zuBillboard::SetTipping(float angle, const D3DXVECTOR3& direction) {
+    D3DXVECTOR3 flat(direction.x, 0.0f, direction.z);
+    // Without a horizontal direction the last one stays.
+    if (D3DXVec3Length(&flat) > 1e-6f) D3DXVec3Normalize(&m_TipDirection, &flat);
+    m_TipAngle = angle;
+    UpdateQuad();
+}
+
 void zuBillboard::SetZEnable(bool on) {
     if (m_RenderState) m_RenderState->ZTest = on;
 }
@@ -189,6 +197,21 @@ void zuBillboard::UpdateQuad() {
         m_Corners[1] = c + w / 2 - h / 2;
         m_Corners[2] = c - w / 2 + h / 2;
         m_Corners[3] = c + w / 2 + h / 2;
+    }
+    if (m_TipAngle != 0.0f) {
+        // Turn every corner about the foot's middle, on the horizontal axis
+        // that carries world up toward the tipping direction.
+        const D3DXVECTOR3 foot = (m_Corners[0] + m_Corners[1]) * 0.5f;
+        const D3DXVECTOR3 worldUp(0.0f, 1.0f, 0.0f);
+        D3DXVECTOR3 axis;
+        D3DXVec3Cross(&axis, &worldUp, &m_TipDirection);
+        const float cs = std::cos(m_TipAngle), sn = std::sin(m_TipAngle);
+        for (D3DXVECTOR3& corner : m_Corners) {
+            const D3DXVECTOR3 v = corner - foot;
+            D3DXVECTOR3 across;
+            D3DXVec3Cross(&across, &axis, &v);
+            corner = foot + v * cs + across * sn + axis * (D3DXVec3Dot(&axis, &v) * (1.0f - cs));
+        }
     }
     const float uv[4][2] = {{m_UMin, m_VMax}, {m_UMax, m_VMax}, {m_UMin, m_VMin}, {m_UMax, m_VMin}};
     auto* v = static_cast<VERTEX_WORLDPOS_DIFFUSE_UV*>(g->LockVertices(m_Vertices));

@@ -45,6 +45,11 @@ public:
     void SetCameraOffset(float offset) { m_CameraOffset = offset; }
     void SetUseDeviceView(bool on) { m_UseDeviceView = on; }
     void SetViewMatrix(const D3DXMATRIX& view) { m_View = view; }
+    // Tips the quad over about the middle of its foot, by angle radians from
+    // upright toward the horizontal world direction given (a felled tree
+    // falling). Kept whenever the quad turns to a moved camera; 0 stands it up.
+    void SetTipping(float angle, const D3DXVECTOR3& direction);
+    float GetTippingAngle() const { return m_TipAngle; }
     void SetZEnable(bool on);
     void SetZWrite(bool on);
     zuRenderState* GetRenderState() const { return m_RenderState; }
@@ -77,6 +82,8 @@ protected:
     bool m_UsePivot = false;
     float m_PivotX = 0.0f, m_PivotY = 0.0f;
     float m_CameraOffset = 0.0f;
+    float m_TipAngle = 0.0f;
+    D3DXVECTOR3 m_TipDirection{1.0f, 0.0f, 0.0f};
 };
 
 class zuRotationOnlyBillboard : public zuBillboard {

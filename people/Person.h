@@ -129,9 +129,9 @@ public:
     GameTask* GetPendingTask() const { return m_PendingTask; }
 
     // Order routines: true when the task was built and handed over.
-    bool RepairStructure(EntityStructure* structure, bool start);
-    bool DemolishStructure(EntityStructure* structure, bool start);
-    bool EnterVehicle(EntityVehicle* vehicle, bool start);
+    virtual bool RepairStructure(EntityStructure* structure, bool start);
+    virtual bool DemolishStructure(EntityStructure* structure, bool start);
+    virtual bool EnterVehicle(EntityVehicle* vehicle, bool start);
     // Seats the person in the vehicle; false without one or when already riding.
     bool SeatInVehicle(EntityVehicle* vehicle);
     // Out by a free door (with useModelPosition, by the vehicle's own place
@@ -145,9 +145,9 @@ public:
     bool TakeBreak(bool announce, int taskID);
     // Onto an occupied spot the person goes to the nearest free one; false
     // when there is none.
-    bool GoToPosition(float x, float z, bool announce);
+    virtual bool GoToPosition(float x, float z, bool announce);
     // True only when a machine task was started.
-    bool WorkOnTerrainMarker(TerrainMarker* marker);
+    virtual bool WorkOnTerrainMarker(TerrainMarker* marker);
     // The task kinds a ridden machine is asked for, in order, on a marker of
     // the terrain type; false when no machine is right for it (the player is
     // told so).

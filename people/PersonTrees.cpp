@@ -166,6 +166,11 @@ bool Person::DoSubTask_ClearTrees(GameTask* task, float seconds) {
                 clearing->announcedFall = true;
             }
             clearing->fallTimer += seconds;
+            // The tree tips away from its cutter, upright to lying in the
+            // first second of the fall.
+            if (zuBillboard* picture = tree->GetBillboard())
+                tree->SetTipping(std::min(clearing->fallTimer, 1.0f) * (D3DX_PI / 2.0f),
+                                 *picture->GetPosition() - GetPosition());
         }
         if (clearing->announcedFall && clearing->fallTimer >= 1.0f) {
             clearing->treePhase = 1.0f;

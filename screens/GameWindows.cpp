@@ -229,7 +229,10 @@ void GameHudWindow::ActivateWorld(bool activate, bool populate) {
         g_Log.Log("Stopping the scenario theme soundtrack.");
         if (wizard) wizard->StopMusic(true);
         g_Log.Log("Clearing out the draggable decal manager.");
-        if (decals) decals->SetSelected(nullptr);
+        if (decals) {
+            decals->SetSelected(nullptr);
+            decals->SetMode(zuDraggableDecalManager::MODE_NONE);
+        }
         g_Log.Log("Destroying the construction phasers.");
         ForgetWorldStructures();
         m_RacetrackPieces.clear();
@@ -243,7 +246,9 @@ void GameHudWindow::ActivateWorld(bool activate, bool populate) {
         g_Log.Log("Resetting the queues.");
         game->ClearOrderQueues();
         m_World = nullptr;
-        m_SelectedEntity = nullptr;
+        ClearSelectionState();
+        // The terrain that held it went with the world.
+        m_SelectionMarker = nullptr;
         g_Log.Log("Cleaning up the radar trackers.");
         RemoveAllRadarIcons();
         g_Log.Log("Activation complete.");
@@ -361,57 +366,6 @@ int GameHudWindow::GetOrderListCount(const std::string& name) const {
     return it == m_OrderCounts.end() ? 0 : it->second;
 }
 
-GameCamera* GameHudWindow::GetGameCamera() const {
-    AppWorld* world = dynamic_cast<AppWorld*>(m_World);
-    return world ? world->GetGameCamera() : nullptr;
-}
-
-bool GameHudWindow::OnMouseDown(int button, const gui::MouseData& data) {
-    if (!HudWindow::OnMouseDown(button, data)) return false;
-    // Taken by the window itself, not by one of its widgets: the site's.
-    if (m_FocusedChild) return true;
-    if (PlacingMouseDown(button)) return true;
-    if (button == 0)
-        m_MarkerTool.MouseInput(Game::GetInstance()->GetWorld(), SiteMarkerTool::MOUSE_PRESS, data.position.x,
-                                data.position.y);
-    else if (button == 2)
-        DiscardUncommittedMarker();
-    return true;
-}
-
-bool GameHudWindow::DiscardUncommittedMarker() {
-    zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance();
-    TerrainMarker* marker = decals ? dynamic_cast<TerrainMarker*>(decals->GetSelected()) : nullptr;
-    if (!m_World || !marker || marker->IsCommited() || marker->GetWorld() != m_World) return false;
-    decals->SetSelected(nullptr);
-    decals->SetMode(zuDraggableDecalManager::MODE_NONE);
-    // Its destructor takes it out of the manager.
-    m_World->DeleteEntity(marker, false);
-    return true;
-}
-
-bool GameHudWindow::OnMouseMove(const gui::MouseData& data) {
-    // The pointer steers the camera over the site: the wheel zooms, the
-    // middle button turns.
-    if (IsVisible())
-        if (GameCamera* camera = GetGameCamera())
-            camera->HandleInput(data.motion[0], data.motion[1], data.motion[2], data.IsButtonDown(0),
-                                data.IsButtonDown(1), data.IsButtonDown(2));
-    const bool handled = HudWindow::OnMouseMove(data);
-    if (IsVisible() && !m_Placer.IsPlacing())
-        m_MarkerTool.MouseInput(Game::GetInstance()->GetWorld(), SiteMarkerTool::MOUSE_MOVE, data.position.x,
-                                data.position.y);
-    return handled;
-}
-
-bool GameHudWindow::OnMouseUp(int button, const gui::MouseData& data) {
-    if (HudWindow::OnMouseUp(button, data)) return true;
-    if (button != 0) return false;
-    m_MarkerTool.MouseInput(Game::GetInstance()->GetWorld(), SiteMarkerTool::MOUSE_RELEASE, data.position.x,
-                            data.position.y);
-    return true;
-}
-
 bool GameHudWindow::AddMessage(const char* format, ...) {
     std::string text;
     va_list args;
@@ -484,6 +438,7 @@ bool GameHudWindow::Update(guiUpdateContext& context) {
         UpdateRadarIcons();
     }
     AgeMessages(context.frameTime);
+    UpdateSelectionMarker();
     return HudWindow::Update(context);
 }
 

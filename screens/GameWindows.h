@@ -15,8 +15,6 @@
 #include "screens/HudPanels.h"
 #include "screens/HudWindow.h"
 #include "game/InventoryObject.h"
-#include "screens/SiteMarkerTool.h"
-#include "screens/StructurePlacer.h"
 
 #include <map>
 #include <memory>
@@ -25,6 +23,13 @@
 
 class AppWorld;
 class ConstructionPhaser;
+class EntityStructure;
+class FloatingModel;
+class zuEntityModel;
+class Person;
+class Worker;
+class zuTerrainDecal;
+struct zuCollideInfo;
 class GameCamera;
 class guiListBox;
 class guiGrid;
@@ -157,8 +162,8 @@ public:
     void ShowProjectSummary(int result) override;
     // SCENARIO_PLAYING while the scenario is played.
     int GetScenarioResult() const { return m_ScenarioResult; }
-    // Reads the HUD's hot-key actions.
-    void CheckHotKeys() override {}
+    // Reads the HUD's input actions.
+    void CheckHotKeys() override { PollHudActions(); }
     float GetLastBalance() const override { return m_LastBalance; }
     void SetLastBalance(float balance) override { m_LastBalance = balance; }
     // The balance changed: "Cash" shows it, red while it is short of the
@@ -197,7 +202,7 @@ public:
     bool OnMouseUp(int button, const gui::MouseData& data) override;
     // The entity the player has selected, or null.
     GameEntity* GetSelectedEntity() const override { return m_SelectedEntity; }
-    void SelectEntity(GameEntity* entity, bool) override { m_SelectedEntity = entity; }
+    void SelectEntity(GameEntity* entity, bool) override;
     // When the game day changed (or forced after the time limit changed):
     // the won and over-time rules of the scenario and the "Day n/limit"
     // display.
@@ -224,9 +229,9 @@ public:
     void AddStructureInfo(const StructureInfo& info);
     bool FindStructureInfo(StructureInfo& info, const std::string& name) const override;
     int GetGameMode() const override { return m_GameMode; }
+    void SetMode(int mode) override { SetGameMode(mode); }
     // Asks the world's hint catalogue for the hint, shown at most once.
     void ShowHint(const std::string& group, const std::string& hint) override;
-    void SetGameMode(int mode) { m_GameMode = mode; }
     // The radar picture taken anew from above: asked for at a level's start
     // and whenever the landscape changes, never per frame. Nothing without a
     // world or while a window is modal.
@@ -258,25 +263,86 @@ public:
     // second).
     void UpdateRadarIcons();
 
-    // Placing a structure. Stand-in until the structure catalogue is
-    // built: "t" picks the tool shed, "y" turns it ("Y" back), a left
-    // click where it may stand puts it down, a right click or Escape gives
-    // it up.
-    // The camera keys: "1" to "6" zoom from near to far, Page Up and Down
-    // zoom in and out, the arrows pan (or turn a structure being placed).
+    // The keys of the site: Escape, "d", the zoom digits, the page keys,
+    // the arrows (which turn a ghost being placed) and Space.
     bool OnKey(const gui::KeyData& key) override;
     // While the HUD is up and no window is modal, the keyboard comes back to
     // it from a window that closed or from nothing.
     bool Update(guiUpdateContext& context) override;
-    // A right click drops the selected job-site marker while no worker has
-    // taken it on yet.
-    bool DiscardUncommittedMarker();
     GameCamera* GetGameCamera() const;
-    bool BeginPlacing(const std::string& initDataID);
-    StructurePlacer& GetPlacer() { return m_Placer; }
-    // The world is going: its phasers, icons and the structure being placed
+    // The world is going: its phasers, icons, racetrack pieces and the ghost
     // go with it.
     void ForgetWorldStructures();
+
+    // ---- input, placement and purchases -------------------------------------
+    // Purchases from the grids: a double click hires, leases or buys, a right
+    // click cancels an order. Each answers whether it did.
+    // A structure's catalogue record from its "Entity" entry's data, and
+    // the record of that init-data id; false when there is none.
+    static bool ReadCatalogueStructure(const TiXmlElement* data, StructureInfo& info);
+    static bool FindCatalogueStructure(const std::string& initDataID, StructureInfo& info);
+    bool HireEmployee();
+    bool CancelHire();
+    bool LeaseEquipment();
+    bool CancelLease();
+    bool PlaceStructure();
+    // The purchase of that record, as a double click on its cell makes it.
+    bool BuyStructure(const StructureInfo& record);
+    // Appends a record to the structures on offer.
+    void AddStructureRecord(const StructureInfo& record) {
+        m_StructureList.push_back(std::make_unique<StructureInfo>(record));
+    }
+    bool PlaceItem();
+    void OnEmployeeDelivered(const std::string& name) override;
+    void OnEquipmentDelivered(const std::string& name) override;
+    // Selection and orders: with a worker selected, a click on a target
+    // orders him; otherwise the target becomes the selection.
+    void SelectEntity(zuEntity* entity, const zuCollideInfo* hit);
+    void Deselect(GameEntity* entity) override;
+    zuEntity* SelectUnderCursor(bool select);
+    Worker* GetSelectedWorker() const override { return m_SelectedPerson; }
+    // The selection, whatever its kind (a job-site marker is no game entity).
+    zuEntity* GetSelection() const { return m_Selection; }
+    // The input actions, each acting once when it rises.
+    void PollHudActions();
+    // Of the values of actions 19, 20, 16, 17, 18 and 14 (in this order) now
+    // and at the last poll, the action whose rule runs: the first in the
+    // order 19, 20, 16, 18, 14, 17 that rose; 0 when none did.
+    static int FirstRisenAction(const int now[6], const int before[6]);
+    enum { ACTION_CAMERA_MODE = 14, ACTION_TOGGLE_HUD = 16, ACTION_CAMERA_BUTTONS = 17, ACTION_TOGGLE_RADAR = 18,
+           ACTION_SPAWN_POINT = 19, ACTION_HORN = 20 };
+    bool ToggleHud();
+    bool ToggleCameraMode();
+    void MoveCameraToSpawnPoint();
+    // The worker buttons: the next or previous worker of the kind, selected
+    // and looked at; false when there is none.
+    bool OnNextEmployee() { return StepWorker(0, true); }
+    bool OnPreviousEmployee() { return StepWorker(0, false); }
+    bool OnNextIdleEmployee() { return StepWorker(2, true); }
+    bool OnPreviousIdleEmployee() { return StepWorker(2, false); }
+    bool OnNextForeman() { return StepWorker(1, true); }
+    bool OnPreviousForeman() { return StepWorker(1, false); }
+    // The ground ring under the selection, laid again when it moved.
+    void UpdateSelectionMarker();
+    zuTerrainDecal* GetSelectionMarker() const { return m_SelectionMarker; }
+    // The game mode (0 normal, 1 placing a structure, 2 demolish, 3 placing
+    // a task area, 4 placing an item, 5 leaving) with its cursor; leaving the
+    // placing modes refunds and removes the ghost.
+    void SetGameMode(int mode);
+    static const char* CursorForMode(int mode);
+    FloatingModel* GetPlacementGhost() const { return m_PlacementGhost; }
+    // Puts the ghost's entity down (commit) or just drops the ghost.
+    void PlaceConstruction(bool commit);
+    // Drops the ghost and, unless it carries a worker, its entity.
+    void CancelPlacement();
+    // The right click's cancel: refund, expense, sub-goal and ghost.
+    void RefundPlacement();
+    void ResetAreaDrag();
+    bool IsValidTaskAreaPlacement(zuEntity* marker);
+    // A racetrack piece counts as joined when two of its outer bones each lie
+    // within 2.0 of an outer bone of a placed piece.
+    static bool JoinsTrack(EntityStructure* piece, const std::vector<GameEntity*>& placed);
+    bool IsDraggingArea() const { return m_DraggingArea; }
 
     // ---- radar, selection in saves, game menu, employee panel, inspector -------
     // The game menu, modal with the game paused, then its choice: save, load,
@@ -298,9 +364,6 @@ public:
     const std::vector<int>& GetLoadedPieceIDs() const { return m_LoadedPieceIDs; }
     const std::vector<GameEntity*>& GetRacetrackPieces() const { return m_RacetrackPieces; }
     void AddRacetrackPiece(GameEntity* piece) { m_RacetrackPieces.push_back(piece); }
-    // An entity is going: the HUD keeps no pointer to it, a racetrack piece
-    // staying listed as null.
-    void ForgetEntity(GameEntity* entity) override;
     // The employee panel of the selected worker: his picture, name, cost and
     // up to four of his tasks.
     EmployeePanel* GetEmployeePanel() const { return m_EmployeePanel; }
@@ -309,8 +372,6 @@ public:
     void ShowReleaseButton(bool show) override;
     // Hides the employee, equipment and management panels.
     void HideAllPanels();
-    // Whether a task area may lie where it was dragged out.
-    bool IsValidTaskAreaPlacement(TerrainMarker* marker);
     // The inspector filled for the selection and shown (nothing for a rest
     // area or without a selection).
     void ShowInspector();
@@ -333,7 +394,6 @@ private:
     // the game paused; false when another window is modal already.
     bool ShowScenarioNotice(const std::string& title, const std::string& message, const std::string& image);
 
-    SiteMarkerTool m_MarkerTool;
     int m_ShownDay = -1;
     StructureList m_StructureList;
     std::vector<StructureInfo> m_StructurePreviews;
@@ -395,7 +455,41 @@ private:
     std::vector<ConstructionPhaser*> m_Phasers;
     bool m_PlacementValid = false;
     std::vector<RadarIcon> m_RadarIcons;
-    StructurePlacer m_Placer;
+
+    // ---- input, placement and purchases -------------------------------------
+    bool StepWorker(int filter, bool next);
+    // The catalogue entry behind the grid's selected row, or null.
+    InventoryObject* SelectedEntry(guiGrid* grid, int offset, const Catalogue& catalogue) const;
+    bool Order(guiGrid* grid, int offset, const Catalogue& catalogue, bool employee);
+    bool CancelOrder(guiGrid* grid, int offset, const Catalogue& catalogue, bool employee);
+    void Delivered(guiGrid* grid, int offset, const Catalogue& catalogue, const std::string& name);
+    void StampGhost(float cost);
+    // A press, move or release over the site in the task-area mode.
+    bool AreaMouseDown();
+    void AreaMouseMove(const gui::MouseData& data);
+    void AreaMouseUp();
+    bool PickTerrain(D3DXVECTOR3& point);
+    zuEntity* PickEntity(int flags, zuCollideInfo* hit);
+    Worker* m_SelectedPerson = nullptr;
+    zuEntity* m_Selection = nullptr;
+    void ClearSelectionState() {
+        m_Selection = nullptr;
+        m_SelectedEntity = nullptr;
+        m_SelectedModel = nullptr;
+        m_SelectedPerson = nullptr;
+    }
+    zuEntityModel* m_SelectedModel = nullptr;
+    FloatingModel* m_PlacementGhost = nullptr;
+    // The structure record the ghost carries.
+    StructureInfo m_PlacingRecord;
+    int m_PreviousActions[6] = {0, 0, 0, 0, 0, 0};
+    zuTerrainDecal* m_SelectionMarker = nullptr;
+    D3DXVECTOR3 m_LastMarkerPosition{0.0f, 0.0f, 0.0f};
+    bool m_DraggingArea = false;
+    // Where the pointer was at the last mouse message over the site: the
+    // picks look there.
+    guiPoint m_MousePoint;
+    int m_AreaDrag[5] = {0, 0, 0, 0, 0};
 
     // ---- radar, selection in saves, game menu, employee panel, inspector -------
     // People's icons above the others, the view rectangle above all.
@@ -412,9 +506,6 @@ private:
     std::vector<GameEntity*> m_RacetrackPieces;
     EmployeePanel* m_EmployeePanel = nullptr;
     InspectorWindow* m_Inspector = nullptr;
-
-    // A press on the site while a structure is being placed is the placer's.
-    bool PlacingMouseDown(int button);
 };
 
 // The rest of the windows built at start-up. Stand-in until their screens

@@ -65,27 +65,34 @@ void GameHudWindow::BindBars() {
     m_CameraGroup = Bind<guiGroup>(this, "Camera Group");
     m_SelectionGroup = Bind<guiGroup>(this, "Selection Group");
 
-    // The grids: selection highlights; a double click buys and a right
-    // click cancels once purchases are built.
+    // The grids: selection highlights, a double click buys and a right
+    // click cancels an order.
     const struct {
         guiGrid*& grid;
         const char* name;
         std::function<bool()> selected;
+        std::function<bool()> buy;
+        std::function<bool()> cancel;
         const char* tooltip;
     } grids[] = {
-        {m_EmployeeGrid, "Employee Grid", [this] { return OnEmployeeSelected(); },
-         "(Dbl-Click): Hire Employee\n(Rt-Click): Cancel Hire"},
+        {m_EmployeeGrid, "Employee Grid", [this] { return OnEmployeeSelected(); }, [this] { return HireEmployee(); },
+         [this] { return CancelHire(); }, "(Dbl-Click): Hire Employee\n(Rt-Click): Cancel Hire"},
         {m_EquipmentGrid, "Equipment Grid", [this] { return OnEquipmentSelected(); },
+         [this] { return LeaseEquipment(); }, [this] { return CancelLease(); },
          "(Dbl-Click): Rent Equipment\n(Rt-Click): Cancel Rental"},
         {m_StructureGrid, "Structure Grid", [this] { return OnStructureSelected(); },
-         "(Dbl-Click): Place Construction Site"},
-        {m_ItemGrid, "Item Grid", [this] { return OnItemSelected(); }, "(Dbl-Click): Place Item"},
+         [this] { return PlaceStructure(); }, nullptr, "(Dbl-Click): Place Construction Site"},
+        {m_ItemGrid, "Item Grid", [this] { return OnItemSelected(); }, [this] { return PlaceItem(); }, nullptr,
+         "(Dbl-Click): Place Item"},
     };
     for (const auto& g : grids) {
         g.grid = Bind<guiGrid>(this, g.name);
         if (!g.grid) continue;
         auto selected = g.selected;
         g.grid->AddHandler(GRID_MSG_SELECTED, [selected](guiMsgWidget) { return selected(); });
+        auto buy = g.buy;
+        g.grid->AddHandler(GRID_MSG_DOUBLE_CLICK, [buy](guiMsgWidget) { return buy(); });
+        if (auto cancel = g.cancel) g.grid->AddHandler(GUIMSG_RIGHT_PRESSED, [cancel](guiMsgWidget) { return cancel(); });
         g.grid->SetTooltip(g.tooltip);
     }
 
@@ -93,6 +100,7 @@ void GameHudWindow::BindBars() {
         const char* name;
         std::function<bool()> click;
         const char* tooltip;
+        std::function<bool()> rightClick = nullptr;
     } buttons[] = {
         {"cam btns hide btn", [this] { return ToggleCameraButtons(); }, "Toggle Camera Mode Buttons"},
         {"radarBtn Down", [this] { return ToggleRadar(); }, "Hide Radar"},
@@ -112,12 +120,15 @@ void GameHudWindow::BindBars() {
         {"project plan", [this] { return OpenHudWindow("project plan window"); }, "Project plan"},
         {"employee btn", [this] { ShowEmployeeBar(true); return true; }, "Hire New Employees"},
         {"equipment btn", [this] { ShowEquipmentBar(true); return true; }, "Lease New Equipment"},
-        // Their actions come with the HUD's input and info windows.
-        {"NextEmployee", nullptr, "(Lt-Click): Find Next Employee\n(Rt-Click): Find Previous Employee"},
-        {"NextIdleEmployee", nullptr,
-         "(Lt-Click): Find Next Idle Employee\n(Rt-Click): Find Previous Idle Employee"},
-        {"NextEngineer", nullptr, "(Lt-Click): Find Next Foreman\n(Rt-Click): Find Previous Foreman"},
-        {"CameraMode", nullptr, "Toggle normal camera and follow camera"},
+        {"NextEmployee", [this] { return OnNextEmployee(); },
+         "(Lt-Click): Find Next Employee\n(Rt-Click): Find Previous Employee", [this] { return OnPreviousEmployee(); }},
+        {"NextIdleEmployee", [this] { return OnNextIdleEmployee(); },
+         "(Lt-Click): Find Next Idle Employee\n(Rt-Click): Find Previous Idle Employee",
+         [this] { return OnPreviousIdleEmployee(); }},
+        {"NextEngineer", [this] { return OnNextForeman(); },
+         "(Lt-Click): Find Next Foreman\n(Rt-Click): Find Previous Foreman", [this] { return OnPreviousForeman(); }},
+        {"CameraMode", [this] { return ToggleCameraMode(); }, "Toggle normal camera and follow camera"},
+        // Their actions come with the info windows.
         {"equipment info btn", nullptr, "Show equipment information"},
         {"structure info btn", nullptr, "Show structure information"},
         {"employee info btn", nullptr, "Show employee information"},
@@ -130,6 +141,7 @@ void GameHudWindow::BindBars() {
             auto click = b.click;
             button->SetOnClick([click](bool) { return click(); });
         }
+        if (auto right = b.rightClick) button->AddHandler(GUIMSG_RIGHT_PRESSED, [right](guiMsgWidget) { return right(); });
         button->SetTooltip(b.tooltip);
     }
 

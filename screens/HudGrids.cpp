@@ -14,7 +14,6 @@
 #include "gui/layout/Grid.h"
 #include "gui/layout/Group.h"
 #include "screens/HudPanels.h"
-#include "screens/StructurePlacer.h"
 
 #include <tinyxml.h>
 
@@ -48,7 +47,7 @@ bool GameHudWindow::BuildStructureList() {
         zuInitData* record = records ? records->GetInitData("Entity", id) : nullptr;
         if (!record || !record->data) return;
         auto info = std::make_unique<StructureInfo>();
-        if (!StructurePlacer::ReadStructureInfo(record->data, *info)) return;
+        if (!ReadCatalogueStructure(record->data, *info)) return;
         info->initDataID = id;
         m_StructureList.push_back(std::move(info));
     };

@@ -173,7 +173,7 @@ namespace {
 
 // The catalogue entry behind the grid's selected row, or null past the end.
 template <class List>
-auto SelectedEntry(guiGrid* grid, int offset, const List& list) -> decltype(list.front().get()) {
+auto EntryOfSelectedRow(guiGrid* grid, int offset, const List& list) -> decltype(list.front().get()) {
     if (!grid) return nullptr;
     const int index = grid->GetSelectedRow() + offset;
     if (grid->GetSelectedRow() < 0 || index < 0 || size_t(index) >= list.size()) return nullptr;
@@ -183,27 +183,27 @@ auto SelectedEntry(guiGrid* grid, int offset, const List& list) -> decltype(list
 }  // namespace
 
 bool GameHudWindow::OnItemInfo() {
-    const InventoryObject* entry = SelectedEntry(m_ItemGrid, m_ItemOffset, m_ItemCatalogue);
+    const InventoryObject* entry = EntryOfSelectedRow(m_ItemGrid, m_ItemOffset, m_ItemCatalogue);
     if (!entry) return false;
     return ShowInfo(entry->GetName(), Price(entry->GetCost(), ""), entry->GetShortDescription(),
                     entry->GetDescription(), entry->GetIcon());
 }
 
 bool GameHudWindow::OnStructureInfo() {
-    const StructureInfo* entry = SelectedEntry(m_StructureGrid, m_StructureOffset, m_StructureList);
+    const StructureInfo* entry = EntryOfSelectedRow(m_StructureGrid, m_StructureOffset, m_StructureList);
     if (!entry) return false;
     return ShowInfo(entry->name, Game::FormatMoney(float(entry->cost)), "", entry->description, entry->previewIcon);
 }
 
 bool GameHudWindow::OnEmployeeInfo() {
-    const InventoryObject* entry = SelectedEntry(m_EmployeeGrid, m_EmployeeOffset, m_EmployeeCatalogue);
+    const InventoryObject* entry = EntryOfSelectedRow(m_EmployeeGrid, m_EmployeeOffset, m_EmployeeCatalogue);
     if (!entry) return false;
     return ShowInfo(entry->GetName(), Price(entry->GetCost(), "/Day"), entry->GetShortDescription(),
                     entry->GetDescription(), entry->GetIcon());
 }
 
 bool GameHudWindow::OnEquipmentInfo() {
-    const InventoryObject* entry = SelectedEntry(m_EquipmentGrid, m_EquipmentOffset, m_EquipmentCatalogue);
+    const InventoryObject* entry = EntryOfSelectedRow(m_EquipmentGrid, m_EquipmentOffset, m_EquipmentCatalogue);
     if (!entry) return false;
     return ShowInfo(entry->GetName(), Price(entry->GetCost(), "/Day"), entry->GetShortDescription(),
                     entry->GetDescription(), entry->GetIcon());

@@ -41,7 +41,3 @@ void GameHudWindow::ResolveSelection() {
     for (int id : m_LoadedPieceIDs) m_RacetrackPieces.push_back(dynamic_cast<GameEntity*>(m_World->FindEntityByID(id)));
 }
 
-void GameHudWindow::ForgetEntity(GameEntity* entity) {
-    HudPort::ForgetEntity(entity);
-    std::replace(m_RacetrackPieces.begin(), m_RacetrackPieces.end(), entity, static_cast<GameEntity*>(nullptr));
-}

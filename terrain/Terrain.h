@@ -94,6 +94,9 @@ public:
     float GetLength() const { return m_Length; }
     float GetHeightRange() const { return m_Height; }
     float GetCellSize() const { return m_CellSize; }
+    // The height samples along x and z: one more than the cells.
+    float GetHeightmapWidth() const { return static_cast<float>(m_VertsX); }
+    float GetHeightmapHeight() const { return static_cast<float>(m_VertsZ); }
     static float GetLastCellSize() { return s_CellSize; }
     const std::string& GetHeightmapName() const { return m_Heightmap; }
     const std::string& GetDetailTexture() const { return m_DetailTexture; }

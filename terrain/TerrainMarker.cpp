@@ -163,6 +163,8 @@ void TerrainMarker::Load(TiXmlElement* element) {
     zuFileIO::ReadFloatChild("fadeMark", element, m_FadeMark);
     zuFileIO::ReadFloatChild("timePlaced", element, m_TimePlaced);
     if (!m_TerrainTypeName.empty()) SetTerrainType(m_TerrainTypeName);
+    // Kinds are not written: a finished pipe is known again by its type.
+    if (m_TerrainType == TERRAIN_TYPE_PIPE_FINISHED) AddKind(KIND_FINISHED_PIPE);
     ResetCompletion();
 }
 

@@ -13,6 +13,8 @@
 class DynamicDecal;
 
 constexpr int KIND_TERRAIN_MARKER = 22;
+// A filled trench with its pipe laid: it joins the site's pipe network.
+constexpr int KIND_FINISHED_PIPE = 18;
 
 // Terrain type codes.
 enum {

@@ -233,7 +233,7 @@ public:
     // Flattens the two-corner box to the base height plus the offset.
     void FlattenToBase(float offset, const D3DXVECTOR3* box);
     // Other machines of this class whose rider works the marker.
-    int CountMachinesOnMarker(TerrainMarker* marker);
+    virtual int CountMachinesOnMarker(TerrainMarker* marker);
     EntityVehicle_Construction* FindPartnerOnMarker(TerrainMarker* marker);
     // The corner a machine's pass starts from; a partner starts opposite.
     virtual void GetStartFlags(bool& left, bool& lower) const { left = lower = false; }
@@ -263,6 +263,9 @@ protected:
     // the route taken; null (and no route kept) when none was found.
     EntityPath* PlanCornerRoutes(TerrainMarker* marker, const D3DXVECTOR3 corners[4], const zuBoundingVolume& markerBox,
                                  bool& startLeft, bool& startLower, bool partnerFlags);
+    // A fresh route mid-job: the old one goes and the new one starts at its
+    // first node (null leaves the machine without a path).
+    void TakeRoute(EntityPath* route);
 
     std::string m_ShortDesc;
     float m_TimeToSpawn = 5.0f;

@@ -307,3 +307,8 @@ EntityPath* EntityVehicle_Construction::PlanCornerRoutes(TerrainMarker* marker, 
         if (i != chosen) delete routes[i];
     return chosen >= 0 ? routes[chosen] : nullptr;
 }
+
+void EntityVehicle_Construction::TakeRoute(EntityPath* route) {
+    ClearPath();
+    if (SetPath(route)) m_CurrentNode = 0;
+}

@@ -388,7 +388,7 @@ void EntityVehicle_Excavator::DropDirt() {
 
 void EntityVehicle_Excavator::EndJob() {
     if (TerrainMarker* marker = Marker())
-        MachineScenario::CompleteGoalsOfType(m_World, "ditch", [this, marker](const std::string& goalClass) {
+        MachineScenario::CompleteGoalsOfType(m_World, "ditch", [this, marker](const std::string& goalClass, const std::string&) {
             return !goalClass.empty() && IsMarkerNearNamedStructure(marker, "Water Tower", goalClass);
         });
     m_MarkerID = -1;

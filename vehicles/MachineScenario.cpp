@@ -15,8 +15,7 @@ std::string VehicleInfoTarget(zuWorld* world, const std::string& type, const std
     return s_Info ? s_Info(world, type, vehicleClass) : std::string();
 }
 
-void CompleteGoalsOfType(zuWorld* world, const std::string& type,
-                         const std::function<bool(const std::string& goalClass)>& accept) {
+void CompleteGoalsOfType(zuWorld* world, const std::string& type, const GoalTest& accept) {
     if (s_Complete) s_Complete(world, type, accept);
 }
 

@@ -24,8 +24,9 @@ TEST(DecalContent, CommittedTexturesMatchTheToolsOutput) {
     ASSERT_EQ(std::system((tool + " " + dir.Path()).c_str()), 0);
     const int compared = ExpectFilesEqualContent(dir.Path(), dir.Path(), GAME_CONTENT_DIR);
     // With the three dirt scrapes of the machines, their three dust puffs, the
-    // dirt spray and the machine icon, and the five trades' overalls.
-    EXPECT_EQ(compared, 40);
+    // dirt spray and the machine icon, the five trades' overalls, and the
+    // dump's dirt, the paver's three smokes and its asphalt.
+    EXPECT_EQ(compared, 45);
 }
 
 // The content path of a texture name ("worlds/..." names are found under resources/).

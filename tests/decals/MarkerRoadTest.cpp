@@ -263,7 +263,10 @@ TEST_F(MarkerRoadTest, SampleSiteHasARoadAndAMarkerOnItsGround) {
     std::vector<zuEntity*> roads, markers;
     site->FindEntitiesByClassName("Road", roads);
     site->FindEntitiesByClassName("TerrainMarker", markers);
-    ASSERT_EQ(roads.size(), 1u);
+    // Two numbered pieces with a gap a paved marker can close.
+    ASSERT_EQ(roads.size(), 2u);
+    EXPECT_EQ(roads[0]->GetName(), "Site Road 1");
+    EXPECT_EQ(roads[1]->GetName(), "Site Road 2");
     // The pad to grade and the graded pad a shed may stand on.
     ASSERT_EQ(markers.size(), 2u);
     auto* road = static_cast<Road*>(roads[0]);

@@ -18,7 +18,7 @@
 #include "people/Person.h"
 #include "platform/d3d9/D3D9Config.h"
 #include "screens/GameWindows.h"
-#include "screens/StructurePlacer.h"
+#include "game/FinanceManager.h"
 #include "terrain/CollideInfo.h"
 #include "terrain/Terrain.h"
 #include "terrain/TerrainDecal.h"
@@ -340,7 +340,7 @@ protected:
     void SetUp() override {
         FloatingModelTest::SetUp();
         ASSERT_TRUE(zuInitMgr::GetInstance()->LoadFolder("InitData"));
-        ASSERT_TRUE(StructurePlacer::FindCatalogueItem("Structure_TrackStraight", track));
+        ASSERT_TRUE(GameHudWindow::FindCatalogueStructure("Structure_TrackStraight", track));
     }
     void TearDown() override {
         zuInitMgr::GetInstance()->Clear();
@@ -416,6 +416,19 @@ TEST_F(TrackSnapTest, APieceSnapsEndToEndOntoTheNearestFreeJoint) {
     }
 }
 
+TEST_F(TrackSnapTest, APieceIsJoinedWhenBothItsEndsTouchPlacedPieces) {
+    // Decks of 8 units end to end along z: 28-36, 36-44, 44-52.
+    EntityStructure_Racetrack* back = Piece({32, 0, 32}, 0.0f);
+    EntityStructure_Racetrack* middle = Piece({32, 0, 40}, 0.0f);
+    EntityStructure_Racetrack* front = Piece({32, 0, 48}, 0.0f);
+    EntityStructure_Racetrack* away = Piece({10, 0, 10}, 0.0f);
+    for (auto* piece : {back, middle, front, away}) ASSERT_TRUE(world->AddEntity(piece, true, true, false));
+    EXPECT_TRUE(GameHudWindow::JoinsTrack(middle, {back, front}));
+    EXPECT_FALSE(GameHudWindow::JoinsTrack(middle, {back}));
+    EXPECT_FALSE(GameHudWindow::JoinsTrack(middle, {away, nullptr}));
+    EXPECT_FALSE(GameHudWindow::JoinsTrack(middle, {}));
+}
+
 TEST_F(TrackSnapTest, PiecesWithoutTheirBonesOrAwayFromAnyPartnerAreNotJoined) {
     EntityStructure_Racetrack* partner = Piece({32, 0, 32}, 0.0f);
     ASSERT_TRUE(world->AddEntity(partner, true, true, false));
@@ -453,31 +466,39 @@ TEST_F(TrackSnapTest, APieceUnderConstructionIsJoinedThroughItsPhaserAndThePlace
     ASSERT_TRUE(world->AddEntity(phaser, true, true, false));
     partner->SetCollidable(false);
     // The HUD's purchase: the new piece follows the pointer near the partner's front.
-    StructurePlacer placer;
-    ASSERT_TRUE(placer.Begin(world.get(), track));
-    auto* piece = dynamic_cast<EntityStructure_Racetrack*>(placer.GetStructure());
+    hud.SetWorld(world.get());
+    hud.AddStructureRecord(track);
+    ASSERT_NE(FinanceManager::GetInstance(), nullptr);
+    FinanceManager::GetInstance()->AddToBalance(100000.0f);
+    ASSERT_TRUE(hud.BuyStructure(track));
+    auto* piece = dynamic_cast<EntityStructure_Racetrack*>(hud.GetPlacementGhost()->GetEntity());
     ASSERT_NE(piece, nullptr);
-    EXPECT_FALSE(piece->IsSaveable());  // not bought yet
+    EXPECT_FALSE(piece->IsSaveable());  // not put down yet
     const D3DXVECTOR3 from(33, 0, 37);
     piece->SetPosition(&from);
-    ASSERT_EQ(placer.GetGhost()->TestPlacement(), FloatingModel::PLACEMENT_VALID);
-    EXPECT_EQ(placer.GetGhost()->GetSnapPartner(), partner);
-    ConstructionPhaser* placed = placer.Place(&hud);
-    ASSERT_NE(placed, nullptr);
+    ASSERT_EQ(hud.GetPlacementGhost()->TestPlacement(), FloatingModel::PLACEMENT_VALID);
+    EXPECT_EQ(hud.GetPlacementGhost()->GetSnapPartner(), partner);
+    hud.PlaceConstruction(true);
+    ASSERT_EQ(hud.GetConstructionPhasers().size(), 1u);
+    EXPECT_EQ(hud.GetPlacementGhost(), nullptr);
     EXPECT_TRUE(piece->IsSaveable());
     EXPECT_TRUE(piece->IsGoalReporting());
     EXPECT_FALSE(partner->IsGoalReporting());
     EXPECT_TRUE(piece->GetAttachable(0)->attached);
     EXPECT_EQ(partner->GetAttachable(1)->attachedID, piece->GetEntityID());
+    // One joint touches a placed piece: not joined at both ends.
+    EXPECT_FALSE(piece->IsConnected());
     // A piece put down alone does not count.
-    ASSERT_TRUE(placer.Begin(world.get(), track));
-    auto* alone = dynamic_cast<EntityStructure_Racetrack*>(placer.GetStructure());
+    ASSERT_TRUE(hud.BuyStructure(track));
+    auto* alone = dynamic_cast<EntityStructure_Racetrack*>(hud.GetPlacementGhost()->GetEntity());
     const D3DXVECTOR3 far(10, 0, 10);
     alone->SetPosition(&far);
-    placer.GetGhost()->TestPlacement();
+    hud.GetPlacementGhost()->TestPlacement();
     hud.SetPlacementValid(true);  // as on a graded marker
-    ASSERT_NE(placer.Place(&hud), nullptr);
+    hud.PlaceConstruction(true);
+    ASSERT_EQ(hud.GetConstructionPhasers().size(), 2u);
     EXPECT_FALSE(alone->IsGoalReporting());
+    EXPECT_EQ(hud.GetRacetrackPieces().size(), 2u);
     hud.ForgetWorldStructures();
 }
 

@@ -37,7 +37,7 @@ const Default kDefaults[] = {
     {8, "A", zuDevice::TYPE_KEYBOARD, 1},     {9, "D", zuDevice::TYPE_KEYBOARD, 2},
     {14, "C", zuDevice::TYPE_KEYBOARD, 0},    {16, "Tab", zuDevice::TYPE_KEYBOARD, 0},
     {17, "W", zuDevice::TYPE_KEYBOARD, 0},    {18, "R", zuDevice::TYPE_KEYBOARD, 0},
-    {20, "H", zuDevice::TYPE_KEYBOARD, 0},
+    {19, "Home", zuDevice::TYPE_KEYBOARD, 0}, {20, "H", zuDevice::TYPE_KEYBOARD, 0},
 };
 
 // The bindings as the input manager writes them: action -> (device, range).
@@ -92,13 +92,13 @@ protected:
     Game game;
 };
 
-TEST_F(GameBindings, WithoutABindingsFileTheFifteenDefaultsHold) {
+TEST_F(GameBindings, WithoutABindingsFileTheSixteenDefaultsHold) {
     LogCapture log;
     ASSERT_TRUE(game.SetupInputManager());
     EXPECT_NE(log.Text().find("Restoring input settings to default values."), std::string::npos) << log.Text();
     EXPECT_NE(log.Text().find("Unable to load saved input settings. Setting defaults instead."), std::string::npos);
     ExpectDefaults();
-    EXPECT_EQ(int(std::size(kDefaults)), 15);
+    EXPECT_EQ(int(std::size(kDefaults)), 16);
 }
 
 TEST_F(GameBindings, AFileBindingOnlyTheHudToggleChangesOnlyThatBinding) {

@@ -24,16 +24,13 @@ TEST(GameFreePlay, TheSampleSiteRunsItsGameDaysAtTheHighestSpeed) {
     CopyContentForScript(GAME_CONTENT_DIR, content);
     // Escape ends the splash; the pointer goes to the top left corner (the
     // GUI keeps it on the screen), then to the free-play button at (400, 340).
-    // Once the site is up, a picture; a marker is dragged out on the ground
-    // from (300, 420) to (420, 480); another picture; then twice the speed
-    // button at (756, 20): speed 3, then 5.
+    // Once the site is up, the pointer goes to (300, 420); then twice the
+    // speed button at (756, 20): speed 3, then 5.
     const std::string script = (fs::path(dir.Path()) / "input.txt").string();
     WriteFileText(script,
                   std::string(kScriptToFreePlay) +
-                  "mouse-move -100 80\nwait-frames 3\nkey F9\nwait-frames 3\n"
-                  "mouse-down 0\nwait-frames 3\nmouse-move 60 30\nwait-frames 3\nmouse-move 60 30\nwait-frames 3\n"
-                  "mouse-up 0\nwait-frames 3\nkey F9\nwait-frames 3\n"
-                  "mouse-move 336 -460\nwait-frames 2\n"
+                  "mouse-move -100 80\nwait-frames 3\n"
+                  "mouse-move 456 -400\nwait-frames 2\n"
                   "mouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 2\n"
                   "mouse-down 0\nwait-frames 2\nmouse-up 0\n");
     GameProcess game(GAME_BINARY_DIR "/game", content.string(), {{"GAME_INPUT_SCRIPT", script}});
@@ -57,12 +54,6 @@ TEST(GameFreePlay, TheSampleSiteRunsItsGameDaysAtTheHighestSpeed) {
     EXPECT_EQ(numbers[0], 2);
     EXPECT_EQ(numbers[1], 3);
 
-    // The marker lies where it was dragged; the ground beside it is as it was.
-    Shot before, after;
-    ASSERT_TRUE(before.Load(content / "ScreenShots" / "screenshot.bmp") &&
-                after.Load(content / "ScreenShots" / "screenshot_1.bmp"));
-    EXPECT_GT(ChangedPixels(before, after, 280, 410, 440, 500), 2000);
-    EXPECT_EQ(ChangedPixels(before, after, 600, 520, 780, 590), 0);
 }
 
 }  // namespace

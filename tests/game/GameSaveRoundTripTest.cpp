@@ -10,7 +10,7 @@
 #include "game/Game.h"
 #include "framework/Random.h"
 #include "game/Scenario.h"
-#include "screens/StructurePlacer.h"
+#include "tests/common/HudPlacing.h"
 #include "screens/FrontEndWindows.h"
 #include "screens/GameWindows.h"
 #include "tests/common/TestSupport.h"
@@ -210,13 +210,13 @@ TEST_F(GameSaveRoundTrip, ASaveLoadedOverARunningGameIsTheSaveLoadedIntoAFreshOn
     NewGame();
     ASSERT_TRUE(BeginJob(0, GAMETYPE_CAREER, menu));
     // A shed under construction on the graded pad.
-    ASSERT_TRUE(hud->BeginPlacing("Structure_ToolShed"));
-    EntityStructure* shed = hud->GetPlacer().GetStructure();
+    EntityStructure* shed = BuyCatalogueStructure(*hud, "Structure_ToolShed");
+    ASSERT_NE(shed, nullptr);
     zuTerrain* terrain = game->GetWorld()->GetTerrain();
     const D3DXVECTOR3 pad(276.0f, terrain->GetHeight(276.0f, 132.0f) + 0.1f, 132.0f);
     shed->SetPosition(&pad);
-    ASSERT_EQ(hud->GetPlacer().GetGhost()->TestPlacement(), FloatingModel::PLACEMENT_VALID);
-    ConstructionPhaser* phaser = hud->GetPlacer().Place(hud);
+    ASSERT_EQ(hud->GetPlacementGhost()->TestPlacement(), FloatingModel::PLACEMENT_VALID);
+    ConstructionPhaser* phaser = PutDownStructure(*hud);
     ASSERT_NE(phaser, nullptr) << log.Text();
     shed->SetPhase(1, 0.4f, false);
     Run(30);

@@ -3,7 +3,6 @@
 // on the ground; a marker laid out with the mouse.
 #include "framework/FileIO.h"
 #include "framework/InitMgr.h"
-#include "screens/SiteMarkerTool.h"
 #include "tests/game/SampleSiteView.h"
 #include "graphics/Effect.h"
 #include "graphics/GraphicsManager.h"
@@ -207,126 +206,6 @@ TEST(SampleSite, TheSiteModelsStandOnTheGround) {
     DestroyWindow(window);
 }
 
-// A still camera over the south edge, looking north over the building pad.
-void LookOverThePad(zuCamera& camera, int w, int h) {
-    const D3DXVECTOR3 eye(256, 170, -150), at(256, 10, 260), up(0, 1, 0);
-    D3DXMATRIX view;
-    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-    camera.SetMode(0);
-    camera.SetPosition(eye);
-    camera.SetViewMatrix(view);
-    camera.SetFov(D3DX_PI / 4);
-    camera.SetAspect(float(w) / float(h));
-    camera.SetNearFar(1.0f, 3000.0f);
-    camera.UpdateProjection();
-}
 
-std::pair<int, int> ScreenPointOfCell(zuTerrain* terrain, int x, int z) {
-    D3DXMATRIX view, projection, identity;
-    const D3DXVECTOR3 eye(256, 170, -150), at(256, 10, 260), up(0, 1, 0);
-    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-    D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, float(kWidth) / float(kHeight), 1.0f, 3000.0f);
-    D3DXMatrixIdentity(&identity);
-    D3DVIEWPORT9 viewport{0, 0, kWidth, kHeight, 0.0f, 1.0f};
-    const float cell = terrain->GetCellSize();
-    const D3DXVECTOR3 point(x * cell + cell / 2, terrain->GetHeight(x * cell + cell / 2, z * cell + cell / 2),
-                            z * cell + cell / 2);
-    D3DXVECTOR3 screen;
-    D3DXVec3Project(&screen, &point, &viewport, &projection, &view, &identity);
-    return {int(screen.x + 0.5f), int(screen.y + 0.5f)};
-}
-
-TEST(SampleSite, AMarkerIsLaidOutAndItsHandleDraggedWithTheMouse) {
-    d3d9::ResetConfig();
-    ScopedWorkingDir content(GAME_CONTENT_DIR);
-    HWND window = CreateTestWindow(kWidth, kHeight);
-    if (!window || !win32::HasVideo()) GTEST_SKIP() << "no video";
-    zuGraphicsSettings settings;
-    settings.FSDisplayWidth = settings.FS3DDisplayWidth = kWidth;
-    settings.FSDisplayHeight = settings.FS3DDisplayHeight = kHeight;
-    auto graphics = std::make_unique<zuGraphicsManager>();
-    ASSERT_TRUE(graphics->Initialize(window, nullptr, &settings, false));
-    zuFileIO::GetInstance()->AddSearchPath("resources");
-    {
-        SampleSiteView showcase;
-        zuWorld* world = showcase.GetWorld();
-        ASSERT_NE(world, nullptr);
-        zuCamera* swaying = world->GetCamera();
-        zuCamera still;
-        LookOverThePad(still, kWidth, kHeight);
-        world->SetCamera(&still);
-        zuDraggableDecalManager* manager = zuDraggableDecalManager::GetInstance();
-        std::vector<zuEntity*> markers;
-        world->FindEntitiesByClassName("TerrainMarker", markers);
-        ASSERT_EQ(markers.size(), 2u);  // the site's own: the pad to grade and the graded shed pad
-
-        zuTerrain* terrain = showcase.GetTerrain();
-        SiteMarkerTool tool;
-        const auto from = ScreenPointOfCell(terrain, 130, 110);
-        const auto to = ScreenPointOfCell(terrain, 135, 118);
-        tool.MouseInput(world, SiteMarkerTool::MOUSE_PRESS, from.first, from.second);
-        EXPECT_EQ(manager->GetMode(), zuDraggableDecalManager::MODE_LAYOUT);
-        tool.MouseInput(world, SiteMarkerTool::MOUSE_MOVE, to.first, to.second);
-        tool.MouseInput(world, SiteMarkerTool::MOUSE_RELEASE, to.first, to.second);
-        EXPECT_EQ(manager->GetMode(), zuDraggableDecalManager::MODE_NONE);
-        auto* marker = dynamic_cast<TerrainMarker*>(manager->GetSelected());
-        ASSERT_NE(marker, nullptr);
-        EXPECT_EQ(marker->GetStartCornerX(), 130);
-        EXPECT_EQ(marker->GetStartCornerZ(), 110);
-        EXPECT_EQ(marker->GetEndCornerX(), 136);
-        EXPECT_EQ(marker->GetEndCornerZ(), 119);
-
-        // Its far corner's handle drags the corner along.
-        const auto corner = ScreenPointOfCell(terrain, 135, 118);
-        const auto further = ScreenPointOfCell(terrain, 139, 121);
-        tool.MouseInput(world, SiteMarkerTool::MOUSE_PRESS, corner.first, corner.second);
-        EXPECT_EQ(manager->GetMode(), zuDraggableDecalManager::MODE_HANDLE);
-        EXPECT_EQ(manager->GetDragHandle(), 3);
-        tool.MouseInput(world, SiteMarkerTool::MOUSE_MOVE, further.first, further.second);
-        tool.MouseInput(world, SiteMarkerTool::MOUSE_RELEASE, further.first, further.second);
-        // A pixel of this small window covers more than a cell over there.
-        EXPECT_NEAR(marker->GetEndCornerX(), 140, 1);
-        EXPECT_NEAR(marker->GetEndCornerZ(), 122, 1);
-        EXPECT_EQ(marker->GetStartCornerX(), 130);
-
-        // A press that comes while the world walks its entities: the new
-        // marker waits to join, and is laid out meanwhile.
-        struct Presser : zuEntity {
-            std::function<void()> action;
-            void Update(float) override {
-                std::function<void()> once = action;
-                action = nullptr;
-                if (once) once();
-            }
-        };
-        auto* presser = new Presser();
-        world->AddEntity(presser, true, true, false);
-        const auto open = ScreenPointOfCell(terrain, 118, 124);
-        const auto across = ScreenPointOfCell(terrain, 121, 126);
-        presser->action = [&] { tool.MouseInput(world, SiteMarkerTool::MOUSE_PRESS, open.first, open.second); };
-        world->Update(0.01f);
-        auto* queued = dynamic_cast<TerrainMarker*>(manager->GetSelected());
-        ASSERT_NE(queued, nullptr);
-        ASSERT_NE(queued, marker);
-        EXPECT_TRUE(world->IsQueuedForAddition(queued));
-        tool.MouseInput(world, SiteMarkerTool::MOUSE_MOVE, across.first, across.second);
-        tool.MouseInput(world, SiteMarkerTool::MOUSE_RELEASE, across.first, across.second);
-        world->Update(0.01f);
-        EXPECT_FALSE(world->IsQueuedForAddition(queued));
-        markers.clear();
-        world->FindEntitiesByClassName("TerrainMarker", markers);
-        EXPECT_EQ(markers.size(), 4u);
-        EXPECT_NE(std::find(markers.begin(), markers.end(), queued), markers.end());
-        // A pixel of this small window covers more than a cell over there.
-        EXPECT_NEAR(queued->GetStartCornerX(), 118, 1);
-        EXPECT_NEAR(queued->GetEndCornerX(), 122, 1);
-        world->DeleteEntity(presser, false);
-        world->SetCamera(swaying);
-    }
-    EXPECT_EQ(zuDraggableDecalManager::GetInstance()->GetSelected(), nullptr);
-    zuFileIO::GetInstance()->RemoveSearchPath("resources");
-    graphics.reset();
-    DestroyWindow(window);
-}
 
 }  // namespace

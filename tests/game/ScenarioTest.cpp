@@ -120,24 +120,26 @@ TEST(ScenarioGoals, RequiredCountsRefusalsAndMerges) {
         "<Goal type=\"building\" class=\"Barn\" target=\"1\"/>"
         "<Goal type=\"task\" class=\"landscape\" target=\"2\"/><Goal type=\"task\" class=\"landscape\" target=\"3\"/>"
         "<Goal type=\"road\" class=\"road\" target=\"x\"/>"
+        "<Goal type=\"pipe\" class=\"Oil Line\" target=\"1\"/>"
         // Starting units of one type and class merge.
         "<StartingUnit type=\"worker\" class=\"Hand\" target=\"2\"/>"
         "<StartingUnit type=\"worker\" class=\"Hand\" target=\"3\"/>");
-    ASSERT_EQ(scenario->GetGoalCount(), 5);
+    ASSERT_EQ(scenario->GetGoalCount(), 6);
     EXPECT_EQ(scenario->GetGoal(0)->GetClass(), "Shed");
     EXPECT_EQ(scenario->GetGoal(0)->GetTarget(), "5");
     EXPECT_EQ(scenario->GetGoal(1)->GetClass(), "Barn");
     EXPECT_EQ(scenario->GetGoal(2)->GetTarget(), "2");
     EXPECT_EQ(scenario->GetGoal(3)->GetTarget(), "3");
-    // Machines report on the part -1 of a road.
+    // Machines report on the part -1 of a road and of a pipe.
     EXPECT_TRUE(scenario->GetGoal(4)->HasSubGoal(-1));
+    EXPECT_TRUE(scenario->GetGoal(5)->HasSubGoal(-1));
     EXPECT_FALSE(scenario->GetGoal(0)->HasSubGoal(-1));
-    EXPECT_EQ(scenario->GetGoal(5), nullptr);
+    EXPECT_EQ(scenario->GetGoal(6), nullptr);
     EXPECT_EQ(scenario->GetGoal(-1), nullptr);
     ASSERT_EQ(scenario->GetStartingUnitCount(), 1);
     EXPECT_EQ(scenario->GetStartingUnit(0)->GetTarget(), "5");
     EXPECT_NE(log.Text().find("Loaded 1 starting units."), std::string::npos);
-    EXPECT_NE(log.Text().find("Loaded 5 goals."), std::string::npos);
+    EXPECT_NE(log.Text().find("Loaded 6 goals."), std::string::npos);
 
     // A merge into a goal refuses the record, which stays the caller's.
     ScenarioGoal more("building", "Shed", "4", false);

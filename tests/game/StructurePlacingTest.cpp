@@ -16,7 +16,8 @@
 #include "graphics/GraphicsManager.h"
 #include "platform/d3d9/D3D9Config.h"
 #include "screens/GameWindows.h"
-#include "screens/StructurePlacer.h"
+#include "game/FinanceManager.h"
+#include "tests/common/HudPlacing.h"
 #include "terrain/Terrain.h"
 #include "terrain/TerrainMarker.h"
 #include "tests/common/TestSupport.h"
@@ -56,7 +57,7 @@ TEST(StructurePlacing, CatalogueItemsAreReadIntoRecords) {
     records->Clear();
     ASSERT_TRUE(records->LoadFolder("InitData"));
     StructureInfo shed;
-    ASSERT_TRUE(StructurePlacer::FindCatalogueItem("Structure_ToolShed", shed));
+    ASSERT_TRUE(GameHudWindow::FindCatalogueStructure("Structure_ToolShed", shed));
     EXPECT_EQ(shed.className, "EntityStructure");
     EXPECT_EQ(shed.name, "Tool Shed");
     EXPECT_EQ(shed.initDataID, "Structure_ToolShed");
@@ -69,7 +70,7 @@ TEST(StructurePlacing, CatalogueItemsAreReadIntoRecords) {
     EXPECT_EQ(shed.phaseModelFiles.size(), 3u);
     EXPECT_TRUE(shed.attachables.empty());
     StructureInfo track;
-    ASSERT_TRUE(StructurePlacer::FindCatalogueItem("Structure_TrackStraight", track));
+    ASSERT_TRUE(GameHudWindow::FindCatalogueStructure("Structure_TrackStraight", track));
     EXPECT_EQ(track.className, "EntityStructure_Racetrack");
     ASSERT_EQ(track.attachables.size(), 2u);
     EXPECT_EQ(track.attachables[0].type, 1);
@@ -77,15 +78,18 @@ TEST(StructurePlacing, CatalogueItemsAreReadIntoRecords) {
     EXPECT_EQ(track.attachables[0].attachTo, (std::vector<int>{1, 2}));
     EXPECT_TRUE(track.phaseModelFiles.empty());
     StructureInfo none;
-    EXPECT_FALSE(StructurePlacer::FindCatalogueItem("Structure_Nothing", none));
-    // A class the factory does not make, or no structure, is not placed.
+    EXPECT_FALSE(GameHudWindow::FindCatalogueStructure("Structure_Nothing", none));
+    // A class the factory does not make, or no structure, is not placed,
+    // and nothing of it stays in the world.
     zuWorld world;
-    StructurePlacer placer;
+    GameHudWindow hud{""};
+    hud.SetWorld(&world);
     none.className = "NoSuchClass";
-    EXPECT_FALSE(placer.Begin(&world, none));
+    EXPECT_FALSE(hud.BuyStructure(none));
     none.className = "ResourceContainer";
-    EXPECT_FALSE(placer.Begin(&world, none));
-    EXPECT_FALSE(placer.IsPlacing());
+    EXPECT_FALSE(hud.BuyStructure(none));
+    EXPECT_EQ(hud.GetPlacementGhost(), nullptr);
+    hud.SetWorld(nullptr);
     EXPECT_TRUE(world.GetEntities().empty());
     records->Clear();
 }
@@ -142,10 +146,11 @@ TEST(StructurePlacing, TheShedIsPlacedOnGradedGroundAndSeenThroughItsPhasesUntil
         };
 
         // Bought: the shed and its ghost are in the world.
-        ASSERT_TRUE(hud.BeginPlacing("Structure_ToolShed"));
-        StructurePlacer& placer = hud.GetPlacer();
-        EntityStructure* shed = placer.GetStructure();
-        FloatingModel* ghost = placer.GetGhost();
+        // Enough money for the shed.
+        ASSERT_NE(FinanceManager::GetInstance(), nullptr);
+        FinanceManager::GetInstance()->AddToBalance(100000.0f);
+        EntityStructure* shed = BuyCatalogueStructure(hud, "Structure_ToolShed");
+        FloatingModel* ghost = hud.GetPlacementGhost();
         ASSERT_TRUE(shed && ghost);
         EXPECT_EQ(shed->GetName(), "Tool Shed");
         EXPECT_EQ(ghost->GetEntity(), shed);
@@ -170,16 +175,16 @@ TEST(StructurePlacing, TheShedIsPlacedOnGradedGroundAndSeenThroughItsPhasesUntil
             EXPECT_EQ(ghost->TestPlacement(), row.expected);
             EXPECT_EQ(hud.IsPlacementValid(), row.expected == FloatingModel::PLACEMENT_VALID);
             if (row.expected == FloatingModel::PLACEMENT_INVALID) {
-                EXPECT_EQ(placer.Place(&hud), nullptr);
-                EXPECT_TRUE(placer.IsPlacing());
+                EXPECT_EQ(PutDownStructure(hud), nullptr);
+                EXPECT_EQ(hud.GetPlacementGhost(), ghost);
             }
         }
 
         // Put down on the pad.
         const int refreshes = hud.GetRadarRefreshCount();
-        ConstructionPhaser* phaser = placer.Place(&hud);
+        ConstructionPhaser* phaser = PutDownStructure(hud);
         ASSERT_NE(phaser, nullptr);
-        EXPECT_FALSE(placer.IsPlacing());
+        EXPECT_EQ(hud.GetPlacementGhost(), nullptr);
         std::vector<zuEntity*> found;
         EXPECT_EQ(world->FindEntitiesByName("FloatingModel", found), 0);
         EXPECT_EQ(phaser->GetWorld(), world);
@@ -287,12 +292,15 @@ TEST(StructurePlacing, AShedUnderConstructionSurvivesASaveAndReload) {
         ASSERT_NE(world->GetTerrain(), nullptr);
         world->InitializeEntities();
         hud.SetWorld(world.get());
-        ASSERT_TRUE(hud.BeginPlacing("Structure_ToolShed"));
-        EntityStructure* shed = hud.GetPlacer().GetStructure();
+        // Enough money for the shed.
+        ASSERT_NE(FinanceManager::GetInstance(), nullptr);
+        FinanceManager::GetInstance()->AddToBalance(100000.0f);
+        EntityStructure* shed = BuyCatalogueStructure(hud, "Structure_ToolShed");
+        ASSERT_NE(shed, nullptr);
         const D3DXVECTOR3 pad(kPad.x, world->GetTerrain()->GetHeight(kPad.x, kPad.y) + 0.1f, kPad.y);
         shed->SetPosition(&pad);
-        ASSERT_EQ(hud.GetPlacer().GetGhost()->TestPlacement(), FloatingModel::PLACEMENT_VALID);
-        ConstructionPhaser* phaser = hud.GetPlacer().Place(&hud);
+        ASSERT_EQ(hud.GetPlacementGhost()->TestPlacement(), FloatingModel::PLACEMENT_VALID);
+        ConstructionPhaser* phaser = PutDownStructure(hud);
         ASSERT_NE(phaser, nullptr);
         shed->SetPhase(1, 0.4f, false);
         phaser->Update(0.5f);

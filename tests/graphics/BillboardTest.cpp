@@ -105,6 +105,60 @@ TEST_F(Billboards, TextureAndCameraOffsets) {
     }
 }
 
+// A tipped quad turns about the middle of its foot toward the direction
+// given, and keeps the tip when its corners are rebuilt for a moved camera.
+TEST_F(Billboards, ATippedQuadTurnsAboutItsFootAndStaysTippedForANewCamera) {
+    billboard->BuildMesh();
+    billboard->SetSize(4, 2);
+    billboard->SetPosFromBottom(true);
+    billboard->SetPosition(D3DXVECTOR3(10, 20, 30));
+    struct Case {
+        const char* name;
+        float angle;
+        D3DXVECTOR3 direction;
+        float corners[4][3];
+    } cases[] = {
+        {"upright", 0.0f, {1, 0, 0}, {{8, 20, 30}, {12, 20, 30}, {8, 22, 30}, {12, 22, 30}}},
+        // Lying to the right: the foot's left corner rises, the top lies along +x.
+        {"flat toward +x", D3DX_PI / 2, {1, 0, 0}, {{10, 22, 30}, {10, 18, 30}, {12, 22, 30}, {12, 18, 30}}},
+        // Toward the camera (it looks along +z): the width stays, the top comes near.
+        {"flat toward the camera", D3DX_PI / 2, {0, 5, -3}, {{8, 20, 30}, {12, 20, 30}, {8, 20, 28}, {12, 20, 28}}},
+        {"half way toward +x", D3DX_PI / 4, {2, 0, 0},
+         {{10 - std::sqrt(2.0f), 20 + std::sqrt(2.0f), 30}, {10 + std::sqrt(2.0f), 20 - std::sqrt(2.0f), 30},
+          {10, 20 + 2 * std::sqrt(2.0f), 30}, {10 + 2 * std::sqrt(2.0f), 20, 30}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        billboard->SetTipping(c.angle, c.direction);
+        EXPECT_FLOAT_EQ(billboard->GetTippingAngle(), c.angle);
+        const auto* v = Vertices();
+        ASSERT_NE(v, nullptr);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(v[i].x, c.corners[i][0], 1e-4f) << i;
+            EXPECT_NEAR(v[i].y, c.corners[i][1], 1e-4f) << i;
+            EXPECT_NEAR(v[i].z, c.corners[i][2], 1e-4f) << i;
+        }
+    }
+
+    // The camera turns a quarter about y: the quad faces it anew, still
+    // lying toward +x, its top end two units along +x from the foot.
+    billboard->SetTipping(D3DX_PI / 2, D3DXVECTOR3(1, 0, 0));
+    D3DXMATRIX view;
+    D3DXMatrixRotationY(&view, D3DX_PI / 2);
+    device->SetTransform(D3DTS_VIEW, &view);
+    billboard->UpdateQuad();
+    const D3DXVECTOR3* corner = billboard->GetCorners();
+    const D3DXVECTOR3 top = (corner[2] + corner[3]) * 0.5f;
+    EXPECT_NEAR(top.x, 12.0f, 1e-4f);
+    EXPECT_NEAR(top.y, 20.0f, 1e-4f);
+    EXPECT_NEAR(top.z, 30.0f, 1e-4f);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(corner[i].y, 20.0f, 1e-4f) << i;
+
+    // A direction with no horizontal part keeps the last one.
+    billboard->SetTipping(D3DX_PI / 2, D3DXVECTOR3(0, 1, 0));
+    EXPECT_NEAR(((billboard->GetCorners()[2] + billboard->GetCorners()[3]) * 0.5f).x, 12.0f, 1e-4f);
+}
+
 TEST_F(Billboards, FacesTheCamera) {
     // A camera turned 90 degrees about y: the quad lies in the view's x-y plane.
     D3DXMATRIX view;

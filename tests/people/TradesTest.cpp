@@ -616,4 +616,50 @@ TEST_F(TradesOnSite, TreesTakenByOthersEndTheClearingQuietlyAndAnEndedCutterFree
     for (Worker* worker : {second, third, fourth}) worker->ClearTasks();
 }
 
+// At game speed 2 the saw is through within 2.5 real seconds and the tree
+// tips over twice as fast, lying flat away from its cutter before it goes.
+TEST_F(TradesOnSite, AtGameSpeedTwoTheSawingIsQuickAndTheTreeTipsAwayFromItsCutter) {
+    Game* game = Game::GetInstance();
+    const int savedSpeed = game->GetGameSpeed();
+    game->SetGameSpeed(2);
+    struct Restore {
+        Game* game;
+        int speed;
+        ~Restore() { game->SetGameSpeed(speed); }
+    } restore{game, savedSpeed};
+
+    TerrainMarker* marker = ForestMarker(world.get());
+    auto* cutter = Place<Worker_Construction>(80, 160);
+    DeforestTask* task = CuttingTask(cutter, marker);
+    ASSERT_TRUE(cutter->ChooseNextTree(task));
+    EntityTree* tree = task->GetTree();
+    ASSERT_NE(tree, nullptr);
+    const float dt = 0.05f;
+    float sawing = 0.0f, falling = 0.0f, lastTip = 0.0f;
+    bool tipsAway = true;
+    int frames = 0;
+    for (; frames < 400 && task->GetTree() == tree; ++frames) {
+        const int state = task->treeState;
+        cutter->Update(dt);
+        if (task->GetTree() != tree) break;  // felled and gone
+        if (state == 0) sawing += dt;
+        if (task->treeState >= 1) {  // falling, or lying for its last frame
+            falling += dt;
+            const float tip = tree->GetBillboard()->GetTippingAngle();
+            EXPECT_GE(tip, lastTip);
+            lastTip = tip;
+            // The tree stands at x 70, its cutter at x 80: the top swings to lower x.
+            const D3DXVECTOR3* c = tree->GetBillboard()->GetCorners();
+            if (tip > 0.1f) tipsAway = tipsAway && (c[2].x + c[3].x) < (c[0].x + c[1].x);
+        }
+    }
+    ASSERT_LT(frames, 400);
+    EXPECT_GT(sawing, 0.0f);
+    EXPECT_LE(sawing, 2.5f + dt);
+    EXPECT_LE(falling, 0.5f + dt);
+    EXPECT_NEAR(lastTip, D3DX_PI / 2, 1e-4f);
+    EXPECT_TRUE(tipsAway);
+    cutter->ClearTasks();
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // nobody has taken on, and "Cash" shows the money.
 #include "framework/FileIO.h"
 #include "framework/InitMgr.h"
+#include "tests/common/HudPlacing.h"
 #include "game/AppWorld.h"
 #include "game/FinanceManager.h"
 #include "game/Game.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -109,48 +111,65 @@ TEST_F(HudInput, KeysReachTheHudWhateverWidgetHoldsTheFocus) {
 
 TEST_F(HudInput, TheRightButtonDropsAnUncommittedMarkerAndKeepsOneInUse) {
     ASSERT_NE(decals, nullptr);
+    // As a worker's task choice lays one out.
     auto addMarker = [&] {
         auto* marker = new TerrainMarker();
         EXPECT_TRUE(world->AddEntity(marker, true, true, false));
         marker->SetTerrainType("Grade");
         marker->SetCorners(4, 4, 5, 5);
         decals->SetSelected(marker);
+        decals->SetMode(zuDraggableDecalManager::MODE_LAYOUT);
+        hud->SetGameMode(3);
         return marker;
+    };
+    auto inWorld = [&](zuEntity* e) {
+        const auto& all = world->GetEntities();
+        return std::find(all.begin(), all.end(), e) != all.end();
     };
     TerrainMarker* fresh = addMarker();
     EXPECT_TRUE(hud->OnMouseDown(2, Over()));
     EXPECT_EQ(decals->GetSelected(), nullptr);
+    EXPECT_EQ(hud->GetGameMode(), 0);
     world->Update(0.0f);
-    for (zuEntity* entity : world->GetEntities()) EXPECT_NE(entity, fresh);
+    EXPECT_FALSE(inWorld(fresh));
 
     // A marker a worker has taken on stays.
     TerrainMarker* used = addMarker();
     used->SetInUse(true);
     hud->OnMouseDown(2, Over());
-    EXPECT_EQ(decals->GetSelected(), used);
+    world->Update(0.0f);
+    EXPECT_TRUE(inWorld(used));
     // The middle button drops nothing.
-    decals->SetSelected(nullptr);
     TerrainMarker* kept = addMarker();
     hud->OnMouseDown(1, Over());
     EXPECT_EQ(decals->GetSelected(), kept);
+    EXPECT_EQ(hud->GetGameMode(), 3);
 }
 
 TEST_F(HudInput, TheRightButtonGivesUpAPlacementAndTheMiddleOneDoesNot) {
+    SingletonSlotGuard<FinanceManager> keepFinance;
+    auto finance = std::make_unique<FinanceManager>();
+    finance->AddToBalance(10000.0f);
     zuInitMgr* records = zuInitMgr::GetInstance();
     records->Clear();
     ASSERT_TRUE(records->LoadFolder("InitData"));
     zuFileIO::GetInstance()->AddSearchPath("resources");
-    ASSERT_TRUE(hud->OnKey(Char('t')));
-    ASSERT_TRUE(hud->GetPlacer().IsPlacing());
+    StructureInfo shed;
+    ASSERT_TRUE(GameHudWindow::FindCatalogueStructure("Structure_ToolShed", shed));
+    world->AddEntity(new zuEntity(), true, true, false);
+    ASSERT_TRUE(hud->BuyStructure(shed));
     hud->OnMouseDown(1, Over());
-    EXPECT_TRUE(hud->GetPlacer().IsPlacing());
+    EXPECT_NE(hud->GetPlacementGhost(), nullptr);
     // The arrows turn the structure instead of panning.
     const D3DXVECTOR3 base = camera->GetBasePosition();
     hud->OnKey(Key(VK_UP));
     EXPECT_FLOAT_EQ(camera->GetBasePosition().x, base.x);
     EXPECT_FLOAT_EQ(camera->GetBasePosition().z, base.z);
-    hud->OnMouseDown(2, Over());
-    EXPECT_FALSE(hud->GetPlacer().IsPlacing());
+    EXPECT_EQ(hud->GetGameMode(), 1);
+    EXPECT_TRUE(hud->OnMouseDown(2, Over()));
+    EXPECT_EQ(hud->GetPlacementGhost(), nullptr);
+    EXPECT_FLOAT_EQ(finance->GetBalance(), 10000.0f);
+    zuFileIO::GetInstance()->RemoveSearchPath("resources");
     records->Clear();
 }
 

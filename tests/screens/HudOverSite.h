@@ -38,7 +38,11 @@ protected:
         world->GetGameCamera()->SetWorld(world);
         game.SetWorld(world);
         decals = zuDraggableDecalManager::GetInstance();
-        if (decals) decals->SetWorld(world);
+        if (decals) {
+            decals->SetWorld(world);
+            decals->SetSelected(nullptr);
+            decals->SetMode(zuDraggableDecalManager::MODE_NONE);
+        }
         hud->SetWorld(world);
         gui->ShowWindow(hud);
         // One frame lays the HUD out over the screen.
@@ -48,6 +52,10 @@ protected:
         camera->SetZoom(0.5f);
     }
     ~HudOverSite() override {
+        if (decals) {
+            decals->SetSelected(nullptr);
+            decals->SetMode(zuDraggableDecalManager::MODE_NONE);
+        }
         if (decals && decals->GetWorld() == world) decals->SetWorld(nullptr);
         hud->SetWorld(nullptr);
         game.CleanupWorld();

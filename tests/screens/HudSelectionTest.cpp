@@ -109,7 +109,7 @@ TEST_F(HudSelection, AnEntityThatGoesLeavesTheHudNoPointerToIt) {
     hud->AddRadarIcon("UI/qor_hud/radar_structure.bmp", other);
     world->DeleteEntity(entity, false);
     EXPECT_EQ(hud->GetSelectedEntity(), nullptr);
-    EXPECT_EQ(hud->GetRacetrackPieces(), (std::vector<GameEntity*>{nullptr, other}));
+    EXPECT_EQ(hud->GetRacetrackPieces(), (std::vector<GameEntity*>{other}));
     ASSERT_EQ(hud->GetRadarIcons().size(), 1u);
     EXPECT_EQ(hud->GetRadarIcons()[0].entity, other);
 }

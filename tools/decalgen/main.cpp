@@ -199,6 +199,18 @@ Image Puff(int size, Rgba colour) {
     return image;
 }
 
+// Fresh asphalt for the paver's surface: dark, fine-grained, no markings.
+Image ParkingLot() {
+    const int size = 64;
+    Image image(size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const uint8_t grain = uint8_t(((x * 131 + y * 71) ^ (x * y * 7)) % 13);
+            image.At(x, y) = {uint8_t(48 + grain), uint8_t(48 + grain), uint8_t(52 + grain), 255};
+        }
+    return image;
+}
+
 // A trade's overalls, worn on the figure's "body" subset: the trade's colour
 // with a reflective band across the middle and darker seams.
 Image Overalls(Rgba colour) {
@@ -210,6 +222,16 @@ Image Overalls(Rgba colour) {
             else if (x % 16 == 0 || y % 16 == 0) p = {uint8_t(p.r * 3 / 4), uint8_t(p.g * 3 / 4), uint8_t(p.b * 3 / 4), 255};
         }
     return image;
+}
+
+// What the truck, the loader and the paver throw up: the dump's heavier
+// dirt and the paver's three shades of smoke.
+void SiteMachineEffects() {
+    WriteTga("resources/fx/dirt/dirt2.tga", Puff(32, {95, 70, 45, 240}));
+    for (int i = 1; i <= 3; ++i)
+        WriteTga("resources/fx/smoke/smoke" + std::to_string(i) + ".tga",
+                 Puff(32, {uint8_t(70 + 25 * i), uint8_t(70 + 25 * i), uint8_t(75 + 25 * i), 150}));
+    WriteDds("resources/worlds/decals/parking_lot.dds", ParkingLot());
 }
 
 }  // namespace
@@ -260,5 +282,6 @@ int main(int argc, char** argv) {
                              {60, 140, 80, 255}};
     for (int i = 0; i < 5; ++i)
         WriteDds("resources/models/people/worker/maps/driver" + std::to_string(i + 1) + ".dds", Overalls(overalls[i]));
+    SiteMachineEffects();
     return g_Failed ? 1 : 0;
 }

@@ -719,12 +719,20 @@ void MachineRigs() {
                 {"door0", {-1.8f, 0, 0.9f}},
                 {"door1", {1.8f, 0, 0.9f}},
                 {"seat_position", {0, 2.2f, 0.9f}},
-                {"utility_bone", {0, 1.0f, -2.3f}}});
+                {"utility_bone", {0, 1.0f, -2.3f}},
+                {"dirtpile0", {0, 1.4f, -2.6f}},
+                {"bucket_dirt", {0, 1.2f, -2.9f}}},
+               {"raise_load", "dump_load", "lift_bucket"});
     RigMachine(std::string(v) + "/paver", "paver",
                {{"paver_root", {0, 0, 0}},
                 {"door0", {-1.7f, 0, 0.6f}},
                 {"door1", {1.7f, 0, 0.6f}},
-                {"seat_position", {0, 1.9f, 0.6f}}});
+                {"seat_position", {0, 1.9f, 0.6f}},
+                {"pave_emitter0", {-1.0f, 0.3f, 1.9f}},
+                {"pave_emitter1", {1.0f, 0.3f, 1.9f}},
+                {"dust_emitter0", {-0.8f, 2.0f, -0.6f}},
+                {"dust_emitter1", {0, 2.0f, -0.6f}},
+                {"dust_emitter2", {0.8f, 2.0f, -0.6f}}});
     RigMachine(std::string(v) + "/articulatedtruck", "articulatedtruck",
                {{"truck_root", {0, 0, 0}},
                 {"door0", {-1.6f, 0, -2.8f}},
@@ -732,7 +740,10 @@ void MachineRigs() {
                 {"seat_position", {0, 2.1f, -2.8f}},
                 {"hitch_bone", {0, 1.2f, -1.2f}},
                 {"wheel_fl", {-1.2f, 0.8f, -2.6f}},
-                {"wheel_fr", {1.2f, 0.8f, -2.6f}}});
+                {"wheel_fr", {1.2f, 0.8f, -2.6f}},
+                {"dirtpile0", {0, 2.6f, 1.2f}},
+                {"dump_bed", {0, 2.2f, 1.2f}}},
+               {"pickupdirt", "raise_bed", "lower_bed"});
 
     // The dump truck's rear frame: the bed on its two axles, turning about
     // the hitch.
@@ -774,6 +785,58 @@ void MachineRigs() {
          {"dust0", {-1.5f, 1.0f, 0}},
          {"dust1", {0, 6.0f, 0}},
          {"dust2", {1.5f, 1.0f, 0}}});
+}
+
+// The loads the truck and the loader carry, and the heap the truck's bed
+// shows: mounds hung by their "childbone" or "dirt_bone".
+void SiteMachineDirt() {
+    const struct {
+        const char* base;
+        float radius, height;
+    } heaps[] = {{"resources/models/props/dirt/TruckDirt", 1.1f, 0.6f},
+                 {"resources/models/vehicles/articulatedtruck/loaddirt", 1.2f, 0.8f},
+                 {"resources/models/vehicles/loader/bucketdirt", 1.0f, 0.5f}};
+    for (const auto& h : heaps) {
+        const std::string base = h.base;
+        ModelFile heap((base + ".qmf").c_str());
+        ShapeBuilder mound;
+        mound.Cylinder({0, 0, 0}, h.radius, 0.2f, h.height, 8);
+        heap.Part("dirt", mound, heap.Material("dirt", kDirt));
+        heap.Write();
+        const std::string name = base.substr(base.rfind('/') + 1);
+        Rig((base + "_skeleton.qmf").c_str(), (name + "_skeleton").c_str(),
+            {{"childbone", {0, 0, 0}}, {"dirt_bone", {0, 0, 0}}});
+    }
+}
+
+// The two ends of the site's pipe: the inlet it draws from and the tank it
+// fills.
+void PipeStructures() {
+    ModelFile spigot("resources/buildings/inletspigot/inletspigot.qmf");
+    ShapeBuilder stand, valve, pipe;
+    stand.Box({0, 0.2f, 0}, {1.6f, 0.4f, 1.6f});
+    pipe.Cylinder({0, 0.4f, 0}, 0.3f, 0.3f, 1.4f, 10);
+    pipe.Cylinder({-0.9f, 1.2f, 0}, 0.25f, 0.25f, 1.8f, 10, true);
+    valve.Cylinder({0, 1.8f, 0}, 0.5f, 0.5f, 0.1f, 12);
+    spigot.Part("stand", stand, spigot.Material("spigot_concrete", kConcrete));
+    spigot.Part("pipe", pipe, spigot.Material("spigot_steel", kSteel));
+    spigot.Part("valve", valve, spigot.Material("spigot_wheel", kBlue));
+    spigot.BoxPrimitive("collision", {0, 1.0f, 0}, {2.0f, 2.0f, 2.0f});
+    spigot.Write();
+    Rig("resources/buildings/inletspigot/inletspigot_skeleton.qmf", "inletspigot_skeleton", {{"spigot_root", {0, 0, 0}}});
+
+    ModelFile tank("resources/buildings/oiltank/oiltank.qmf");
+    ShapeBuilder pad, drum, ladder;
+    pad.Box({0, 0.15f, 0}, {7.0f, 0.3f, 7.0f});
+    drum.Cylinder({0, 0.3f, 0}, 3.0f, 3.0f, 4.5f, 16);
+    drum.Cylinder({0, 4.8f, 0}, 3.0f, 0.6f, 0.8f, 16);
+    ladder.Box({3.05f, 2.6f, 0}, {0.1f, 4.6f, 0.5f});
+    tank.Part("pad", pad, tank.Material("tank_pad", kConcrete));
+    tank.Part("drum", drum, tank.Material("tank_shell", kWhite));
+    tank.Part("ladder", ladder, tank.Material("tank_ladder", kSteel));
+    tank.BoxPrimitive("collision", {0, 2.8f, 0}, {7.0f, 5.6f, 7.0f});
+    tank.Write();
+    Rig("resources/buildings/oiltank/oiltank_skeleton.qmf", "oiltank_skeleton", {{"tank_root", {0, 0, 0}}});
 }
 
 // --- the worker's kit: hand props, the felled tree's log and the work clips --
@@ -924,6 +987,8 @@ int main(int argc, char** argv) {
     for (int phase = 0; phase < 4; ++phase) Shed(phase);
     WaterTower();
     MachineRigs();
+    SiteMachineDirt();
+    PipeStructures();
 
     Figure();
     TrackPiece();

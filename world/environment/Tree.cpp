@@ -91,6 +91,13 @@ void EntityTree::SetPosition(const D3DXVECTOR3* position) {
     if (m_World) m_World->UpdateEntityInQuadTree(this);
 }
 
+void EntityTree::SetTipping(float angle, const D3DXVECTOR3& direction) {
+    if (!m_Billboard) return;
+    m_Billboard->SetTipping(angle, direction);
+    ComputeBounds();
+    if (m_World) m_World->UpdateEntityInQuadTree(this);
+}
+
 void EntityTree::SetImage(const std::string& texture, float scale) {
     if (!m_World) return;
     D3DXVECTOR3 position(0.0f, 0.0f, 0.0f);

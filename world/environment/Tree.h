@@ -38,6 +38,9 @@ public:
     void SetActive(bool active) { m_Active = active; }
     // On: leaves fall from 0.9 of the tree's height; off: they stop.
     bool SetLeafEmitter(bool on) { return SetLeavesFalling(on); }
+    // Tips the picture over about its foot toward a horizontal direction
+    // (radians; 0 upright). Nothing without a picture.
+    void SetTipping(float angle, const D3DXVECTOR3& direction);
     const std::vector<zuParticleEmitter*>& GetLeafEmitters() const { return m_LeafEmitters; }
 
     static zuTypeInfo s_TypeInfo;

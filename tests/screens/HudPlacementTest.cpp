@@ -1,0 +1,99 @@
+// The HUD's game modes: the cursor of each, where a task area may lie, and a
+// task area dragged out from the pointer.
+#include "terrain/DraggableDecalManager.h"
+#include "terrain/TerrainMarker.h"
+#include "tests/screens/HudOverSite.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(HudModes, EachModeHasItsCursor) {
+    const char* expected[] = {"UI/Common/Cursor.tga",       "UI/Common/Cursor.tga",  "UI/Common/Cursor_Destroy.tga",
+                              "UI/Common/Cursor_Place.tga", "UI/Common/Cursor.tga",  "UI/Common/Cursor.tga"};
+    for (int mode = 0; mode < 6; ++mode) EXPECT_STREQ(GameHudWindow::CursorForMode(mode), expected[mode]) << mode;
+}
+
+// A block that stands in the way, as a tree or a building does.
+class Block : public zuEntity {
+public:
+    explicit Block(float x0, float z0, float x1, float z1) {
+        m_Box.min[0] = x0;
+        m_Box.min[2] = z0;
+        m_Box.max[0] = x1;
+        m_Box.max[1] = 5.0f;
+        m_Box.max[2] = z1;
+        SetCollidable(true);
+    }
+    zuBoundingVolume* GetBounds() override { return &m_Box; }
+
+private:
+    zuBoundingVolume m_Box;
+};
+
+class HudAreas : public HudOverSite {
+protected:
+    TerrainMarker* Marker(const char* type, int x0, int z0, int x1, int z1) {
+        auto* marker = new TerrainMarker();
+        EXPECT_TRUE(world->AddEntity(marker, true, true, false));
+        EXPECT_TRUE(marker->SetTerrainType(type));
+        marker->SetCorners(x0, z0, x1, z1);
+        return marker;
+    }
+};
+
+TEST_F(HudAreas, ATaskAreaMayLieOnlyOnTheGroundItsWorkNeeds) {
+    // Paved needs a Graded marker around it.
+    TerrainMarker* paved = Marker("Paved", 4, 4, 6, 6);
+    EXPECT_FALSE(hud->IsValidTaskAreaPlacement(paved));
+    TerrainMarker* graded = Marker("Graded", 2, 2, 9, 9);
+    EXPECT_TRUE(hud->IsValidTaskAreaPlacement(paved));
+    // Grade and Smooth need Smooth ground around them.
+    TerrainMarker* grade = Marker("Grade", 12, 12, 14, 14);
+    EXPECT_FALSE(hud->IsValidTaskAreaPlacement(grade));
+    Marker("Smooth", 11, 11, 16, 16);
+    EXPECT_TRUE(hud->IsValidTaskAreaPlacement(grade));
+    // Rough may lie over another marker that does not block, not over a
+    // block.
+    TerrainMarker* rough = Marker("Rough", 20, 20, 24, 24);
+    EXPECT_TRUE(hud->IsValidTaskAreaPlacement(rough));
+    TerrainMarker* under = Marker("Graded", 22, 22, 26, 26);
+    under->SetCollidable(true);
+    EXPECT_FALSE(hud->IsValidTaskAreaPlacement(rough));
+    under->SetCollidable(false);
+    EXPECT_TRUE(hud->IsValidTaskAreaPlacement(rough));
+    world->AddEntity(new Block(170.0f, 170.0f, 180.0f, 180.0f), true, true, false);
+    EXPECT_FALSE(hud->IsValidTaskAreaPlacement(rough));
+    // A block in a Paved area's way makes it invalid too.
+    world->AddEntity(new Block(40.0f, 40.0f, 44.0f, 44.0f), true, true, false);
+    EXPECT_FALSE(hud->IsValidTaskAreaPlacement(paved));
+    // Not a marker at all: never valid.
+    EXPECT_FALSE(hud->IsValidTaskAreaPlacement(nullptr));
+    (void)graded;
+}
+
+TEST_F(HudAreas, AnAreaIsDraggedFromThePressToTheRelease) {
+    ASSERT_NE(decals, nullptr);
+    // As a worker's task choice starts one.
+    TerrainMarker* marker = Marker("Grade", 0, 0, 1, 1);
+    decals->SetSelected(marker);
+    decals->SetMode(zuDraggableDecalManager::MODE_LAYOUT);
+    hud->SetGameMode(3);
+    EXPECT_TRUE(hud->OnMouseDown(0, Over(300, 300)));
+    EXPECT_TRUE(hud->IsDraggingArea());
+    const int startX = marker->GetStartCornerX(), startZ = marker->GetStartCornerZ();
+    EXPECT_EQ(marker->GetEndCornerX(), startX + 1);
+    hud->OnMouseMove(Over(340, 320));
+    hud->OnMouseUp(0, Over(340, 320));
+    EXPECT_FALSE(hud->IsDraggingArea());
+    EXPECT_EQ(decals->GetMode(), zuDraggableDecalManager::MODE_NONE);
+    EXPECT_EQ(hud->GetSelection(), marker);
+    EXPECT_GT(marker->GetEndCornerX() - marker->GetStartCornerX() + marker->GetEndCornerZ() -
+                  marker->GetStartCornerZ(),
+              2);
+    (void)startZ;
+}
+
+}  // namespace
