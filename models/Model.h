@@ -124,6 +124,7 @@ public:
     void StopAllAnimations();
     zuAnimChannel* GetChannel(int32_t channelId);
     int32_t GetChannelCount() const { return int32_t(m_Channels.size()); }
+    zuAnimChannel* GetChannelAt(int32_t index) const { return m_Channels[size_t(index)]; }
     // The per-frame step: events, fades and the bone pose at the clip clock
     // (zuClipClock). Runs at most once per clock time unless what plays
     // changed in between.
