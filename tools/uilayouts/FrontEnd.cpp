@@ -6,6 +6,7 @@
 #include "gui/layout/Grid.h"
 #include "gui/layout/Group.h"
 #include "gui/layout/ListBox.h"
+#include "gui/layout/Rectangle.h"
 #include "gui/Properties.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/DisplayBox.h"
@@ -108,6 +109,7 @@ bool NewGameLayout(const std::filesystem::path& file) {
     PANEL(window, "newGame Window", 400, 200);
     Dress(window, "New Game", "The new career: the company's name.");
     window.AddChild(TextLine("prompt", "Construction Company Name:", 20, 40, 360, 20), nullptr);
+    window.AddChild(EntryFrame(20, 70, 360, 24), nullptr);
     guiTextBoxParams name;
     name.name = "company name";
     name.font = "sans12";
@@ -137,8 +139,9 @@ bool PlayerStatusLayout(const std::filesystem::path& file) {
     window.AddChild(LabelledButton("restart button", "Restart", 120, 380, 90, 28), nullptr);
     window.AddChild(LabelledButton("replay button", "Replay", 220, 380, 90, 28), nullptr);
     window.AddChild(LabelledButton("load button", "Load", 320, 380, 90, 28), nullptr);
-    // Not under the summary's continue button, which has the same place.
-    window.AddChild(LabelledButton("main menu button", "Main Menu", 476, 240, 64, 28), nullptr);
+    // Not under the summary's continue button, which has the same place; as
+    // wide as the buttons along the bottom so its label fits.
+    window.AddChild(LabelledButton("main menu button", "Main Menu", 450, 240, 90, 28), nullptr);
     return Write(window, file);
 }
 
@@ -165,6 +168,7 @@ bool SaveGameLayout(const std::filesystem::path& file) {
     PANEL(window, "Save Game Window", 400, 300);
     Dress(window, "Save Game", "The saved games and the new save's name.");
     window.AddChild(List("file list", 20, 40, 360, 170), nullptr);
+    window.AddChild(EntryFrame(20, 218, 360, 24), nullptr);
     guiTextBoxParams name;
     name.name = "filename";
     name.font = "sans12";
@@ -231,8 +235,9 @@ bool ProjectSummaryLayout(const std::filesystem::path& file) {
 bool CreditsLayout(const std::filesystem::path& file) {
     PANEL(window, "credits window", kWide, kTall);
     Dress(window, "Credits", "The developer's and the publisher's people.");
-    window.AddChild(Grid("Veldrin Grid", 20, 40, 250, 320, 20, {120, 125}), nullptr);
-    window.AddChild(Grid("Kestrune Grid", 290, 40, 250, 320, 20, {120, 125}), nullptr);
+    // The role column fits the longest role, "Executive Producer".
+    window.AddChild(Grid("Veldrin Grid", 20, 40, 250, 320, 20, {134, 116}), nullptr);
+    window.AddChild(Grid("Kestrune Grid", 290, 40, 250, 320, 20, {134, 116}), nullptr);
     window.AddChild(LabelledButton("ok button", "Ok", 230, 380, 100, 28), nullptr);
     return Write(window, file);
 }

@@ -3,6 +3,7 @@
 #include "gui/ImageGlyph.h"
 #include "gui/Layout.h"
 #include "gui/Window.h"
+#include "gui/layout/Rectangle.h"
 #include "gui/text/Text.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/CheckBox.h"
@@ -86,6 +87,14 @@ guiGlyph* TextLine(const char* name, const char* text, float x, float y, float w
     params.scroll = false;
     params.foreColor = color;
     return params.CreateGlyph();
+}
+
+guiRectangle* EntryFrame(float x, float y, float width, float height) {
+    guiRectangle* frame = new guiRectangle(guiVector(x - 1, y - 1), guiVector(width + 2, height + 2));
+    frame->SetFillColor(zuColor(0.03f, 0.04f, 0.06f, 1));
+    frame->SetBorderColor(zuColor(0.45f, 0.5f, 0.6f, 1));
+    frame->SetBorderWidth(1);
+    return frame;
 }
 
 guiCheckBox* TickBox(const char* name, float x, float y) {

@@ -10,6 +10,7 @@ class guiButton;
 class guiCheckBox;
 class guiGlyph;
 class guiImage;
+class guiRectangle;
 class guiSlider;
 class guiWindow;
 
@@ -28,6 +29,9 @@ guiGlyph* CentredText(const char* name, const char* text, const char* font, floa
 // A line of read-only text in a box, left-aligned and vertically centred.
 guiGlyph* TextLine(const char* name, const char* text, float x, float y, float width, float height = 20,
                    const char* font = "sans12", const zuColor& color = zuColor(0.96f, 0.93f, 0.82f, 1));
+// The sunken, outlined box drawn under a line the player types into, one
+// pixel round the text box's rectangle.
+guiRectangle* EntryFrame(float x, float y, float width, float height);
 // A 16 x 16 tick box drawn with the button pictures.
 guiCheckBox* TickBox(const char* name, float x, float y);
 // A horizontal slider of the given width with a 12 x 20 thumb.
