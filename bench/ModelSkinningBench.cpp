@@ -1,7 +1,7 @@
 // Animating and skinning 200 sample figures per frame on the null device:
 // each figure advances its walk, blends its bone pose and rewrites its
 // skinned vertices. Reports microseconds per figure.
-#include "framework/Timer.h"
+#include "models/ClipClock.h"
 #include "graphics/GraphicsManager.h"
 #include "models/Model.h"
 #include "models/ModelManager.h"
@@ -41,15 +41,13 @@ void BM_AnimateAndSkinFigures(benchmark::State& state) {
         figure->PlayAnimation("idle", true, 0.5f, 0.5f, 1);
         figures.push_back(figure);
     }
-    zuTimer(zuTimerCommand::Stop);
     for (auto _ : state) {
-        zuTimer(zuTimerCommand::Advance);
+        zuClipClock::Advance(0.1f);
         for (zuModel* figure : figures) {
             figure->Animate(true);
             figure->SkinMesh();
         }
     }
-    zuTimer(zuTimerCommand::Start);
     // Seconds per figure, shown with its SI prefix (u: microseconds).
     state.counters["per_figure"] = benchmark::Counter(double(state.iterations()) * kFigures,
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

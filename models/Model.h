@@ -124,6 +124,10 @@ public:
     void StopAllAnimations();
     zuAnimChannel* GetChannel(int32_t channelId);
     int32_t GetChannelCount() const { return int32_t(m_Channels.size()); }
+    zuAnimChannel* GetChannelAt(int32_t index) const { return m_Channels[size_t(index)]; }
+    // The per-frame step: events, fades and the bone pose at the clip clock
+    // (zuClipClock). Runs at most once per clock time unless what plays
+    // changed in between.
     void Animate(bool ignorePause);
 
     void SetFileName(const std::string& name) { m_FileName = name; }
@@ -163,5 +167,6 @@ protected:
     std::vector<zuSkeletalAnim*> m_Clips;
     std::vector<zuAnimChannel*> m_Channels;
     uint32_t m_StopCount = 0;  // StopAllAnimations calls, seen by Animate's event walk
+    float m_SteppedAt = -1.0f;  // clip-clock time of the last Animate, -1 after a change
     std::string m_FileName;
 };

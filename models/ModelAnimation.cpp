@@ -3,6 +3,7 @@
 #include "framework/FileIO.h"
 #include "framework/Timer.h"
 #include "models/AnimChannel.h"
+#include "models/ClipClock.h"
 #include "models/Model.h"
 #include "models/SkeletalAnim.h"
 #include "models/Skeleton.h"
@@ -12,7 +13,7 @@
 #include <cmath>
 
 namespace {
-float Now() { return zuTimer(zuTimerCommand::GetAppTime); }
+float Now() { return zuClipClock::Now(); }
 }  // namespace
 
 zuSkeletalAnim* zuModel::FindClip(const std::string& name) const {
@@ -32,12 +33,14 @@ zuAnimChannel* zuModel::GetChannel(int32_t channelId) {
 
 void zuModel::StopAllAnimations() {
     ++m_StopCount;
+    m_SteppedAt = -1.0f;
     for (zuAnimChannel* c : m_Channels) delete c;
     m_Channels.clear();
 }
 
 void zuModel::PlayAnimation(const std::string& name, bool looping, float fadeTime, float weight, int32_t channelId) {
     const float now = Now();
+    m_SteppedAt = -1.0f;
     const bool firstPlay = m_Channels.empty();
     zuAnimChannel* channel = GetChannel(channelId);
     for (zuActiveAnim* a : channel->anims) {
@@ -84,6 +87,7 @@ bool zuModel::IsAnimationPlaying(const std::string& name, int32_t channelId) {
 void zuModel::SetAnimationSpeed(float speed) {
     if (speed == 0.0f) return;
     const float now = Now();
+    m_SteppedAt = -1.0f;
     for (zuAnimChannel* c : m_Channels) {
         for (zuActiveAnim* a : c->anims) {
             const float d = now - a->startTime;
@@ -104,6 +108,11 @@ void zuModel::Animate(bool ignorePause) {
     if (!m_Skeleton || m_Channels.empty() || !m_BoneMatrices) return;
     if (!ignorePause && zuPauseFlag(2) == 1) return;
     const float now = Now();
+    // One step per moment of the clip clock: the world's update steps the
+    // clips of its entities and their drawing later in the frame finds them
+    // already done. A change to what plays asks for a step again.
+    if (now == m_SteppedAt) return;
+    m_SteppedAt = now;
     // The owner's callback may stop every animation (deleting the channel
     // and the animation being walked), replace them or start others. Stopping
     // ends this step: SendEvent reports it, and nothing the stop freed is
@@ -271,6 +280,7 @@ void zuModel::LoadState(const TiXmlElement* element) {
     const TiXmlElement* data = element ? element->FirstChildElement("animData") : nullptr;
     if (!data) return;
     const float now = Now();
+    m_SteppedAt = -1.0f;
     zuFileIO::ReadFloatChild("animSpeed", data, m_AnimSpeed);
     bool flag = false;
     if (zuFileIO::ReadBoolChild("autoTrackBounds", data, flag)) m_AutoTrackBounds = flag;

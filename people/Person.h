@@ -222,6 +222,8 @@ public:
     std::string GetWalkAnim();
     // Answers false for a named event it does not know.
     bool OnAnimationEvent(int kind, zuAnimTrigger* event);
+    // The trigger belongs to a clip still playing toward a weight above 0.
+    bool IsTriggerOfWantedClip(const zuAnimTrigger* trigger);
     // The sound effect file an animation event played last ("" before any).
     const std::string& GetLastEffect() const { return m_LastEffect; }
 

@@ -9,11 +9,13 @@
 #include "framework/sound/SoundWizard.h"
 #include "framework/Random.h"
 #include "models/AnimTrigger.h"
+#include "models/AnimChannel.h"
 #include "models/Model.h"
 #include "models/ModelManager.h"
 #include "people/SubTask.h"
 #include "world/World.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -95,6 +97,16 @@ void Person::PlayMoveAnimation() {
     SetAnimationSpeed(1.0f);
 }
 
+bool Person::IsTriggerOfWantedClip(const zuAnimTrigger* trigger) {
+    if (!m_Model || !trigger) return false;
+    for (int32_t c = 0; c < m_Model->GetChannelCount(); ++c)
+        for (zuActiveAnim* anim : m_Model->GetChannelAt(c)->anims)
+            if (anim->fadeFinal > 0.0f &&
+                std::find(anim->triggers.begin(), anim->triggers.end(), trigger) != anim->triggers.end())
+                return true;
+    return false;
+}
+
 bool Person::OnAnimationEvent(int kind, zuAnimTrigger* event) {
     const std::array<int, EVENT_COUNT>& hashes = EventHashes();
     if (kind != 3 || !event || event->name.empty()) return true;
@@ -131,6 +143,11 @@ bool Person::OnAnimationEvent(int kind, zuAnimTrigger* event) {
         m_LastEffect = file;
     };
 
+    // A reloop picks the next clip of what the person is doing. Unfired
+    // triggers are also reported when a clip is removed after fading out;
+    // the reloop of an idle that the walk replaced would undo the walk.
+    const bool reloop = row == EVENT_IDLE_RELOOP || row == EVENT_PAINTING_RELOOP || row == EVENT_WELDING_RELOOP;
+    if (reloop && !IsTriggerOfWantedClip(event)) return true;
     switch (row) {
     case EVENT_IDLE_RELOOP: {
         static const char* const kIdles[5] = {"idle", "idle2", "idle3", "idle4", "idle5"};

@@ -2,18 +2,22 @@
 #include "world/World.h"
 
 #include "framework/App.h"
+#include "framework/Timer.h"
 #include "framework/sound/SoundWizard.h"
 #include "graphics/Billboard.h"
 #include "graphics/Camera.h"
 #include "graphics/GraphicsManager.h"
 #include "graphics/RotationOnlyMesh.h"
 #include "gui/GUIManager.h"
+#include "models/ClipClock.h"
+#include "models/Model.h"
 #include "terrain/CollideInfo.h"
 #include "terrain/QuadTree.h"
 #include "terrain/Terrain.h"
 #include "world/AStarPathManager.h"
 #include "world/AlphaSorter.h"
 #include "world/Entity.h"
+#include "world/EntityModel.h"
 #include "world/environment/SkyBox.h"
 #include "world/environment/Sun.h"
 #include "world/environment/WaterPlane.h"
@@ -34,9 +38,17 @@ void zuWorld::Update(float seconds) {
 
     ApplyQueues();
 
+    // Clips play by the frame time the entities see, and not while paused.
+    if (zuPauseFlag(2) != 1) zuClipClock::Advance(seconds);
     m_Iterating = 1;
     for (size_t i = 0; i < m_Lights.size(); ++i) m_Lights[i]->Update(seconds);
     for (size_t i = 0; i < m_Updatable.size(); ++i) m_Updatable[i]->Update(seconds);
+    // Every updating model steps its clips here, drawn or not, so a job that
+    // waits on a clip's trigger or end goes on off screen and headless; the
+    // drawing later in the frame finds the step done.
+    for (size_t i = 0; i < m_Updatable.size(); ++i)
+        if (auto* entity = dynamic_cast<zuEntityModel*>(m_Updatable[i]))
+            if (zuModel* model = entity->GetModel()) model->Animate(false);
     if (m_PathManager) m_PathManager->Update(seconds);
     if (m_Sun) m_Sun->Update(seconds);
     if (m_AlphaSorter) m_AlphaSorter->Update(seconds);

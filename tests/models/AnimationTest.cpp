@@ -241,6 +241,29 @@ TEST_F(Animation, FirstPlayIsAtFullWeightLaterOnesFadeIn) {
     EXPECT_EQ(model->GetChannel(1)->anims[0]->fadeCurrent, 1.0f);
 }
 
+// The world's update steps a model's clips and its drawing steps them again
+// in the same frame: the second step at the same clip-clock time does
+// nothing, so nothing is removed or reported a frame early; a change to what
+// plays asks for a step again.
+TEST_F(Animation, OneStepPerClipClockTimeUntilWhatPlaysChanges) {
+    AddClip(TurnClip("walk", 1000));
+    AddClip(TurnClip("idle", 1000));
+    model->PlayAnimation("walk", true, 0.0f, 1.0f, 0);
+    model->PlayAnimation("idle", true, 0.0f, 1.0f, 0);  // "walk" drops to 0 at once
+    Step(0.1);
+    EXPECT_EQ(model->GetChannel(0)->anims[0]->fadeCurrent, 0.0f);
+    model->Animate(false);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(model->GetChannel(0)->anims.size(), 2u);
+    Step(0.2);
+    EXPECT_EQ(events, std::vector<std::string>{"finished"});
+    ASSERT_EQ(model->GetChannel(0)->anims.size(), 1u);
+    // Played again at the same time: the step runs.
+    model->PlayAnimation("walk", true, 0.0f, 1.0f, 0);
+    model->Animate(false);
+    EXPECT_EQ(model->GetChannel(0)->anims.back()->fadeCurrent, 1.0f);
+}
+
 TEST_F(Animation, ZeroLengthLoopingClipDoesNotHang) {
     QM_Animation record = TurnClip("still", 0, {0});
     AddClip(record);

@@ -4,6 +4,7 @@
 
 #include "framework/Timer.h"
 #include "graphics/GraphicsManager.h"
+#include "models/ClipClock.h"
 #include "models/ModelManager.h"
 #include "models/format/QM_Animation.h"
 #include "models/format/QM_GeoObject.h"
@@ -33,6 +34,7 @@ protected:
         win32::SetClockOverride([this] { return ticks; }, 1000);
         zuTimerForget();
         zuTimer(zuTimerCommand::Reset);
+        zuClipClock::Reset();
     }
     void TearDown() override {
         zuModelManager::GetInstance()->ReleaseAll();
@@ -41,8 +43,12 @@ protected:
         zuTimerForget();
         d3d9::ResetConfig();
     }
-    // Moves the application clock to the given seconds.
-    void At(double seconds) { ticks = int64_t(seconds * 1000.0 + 0.5); }
+    // Moves the application clock and the clips' clock to the given seconds.
+    void At(double seconds) {
+        ticks = int64_t(seconds * 1000.0 + 0.5);
+        zuClipClock::Reset();
+        zuClipClock::Advance(float(ticks) / 1000.0f);
+    }
 
     TempDir dir;
     ScopedWorkingDir cwd{dir.Path()};

@@ -477,6 +477,36 @@ TEST_F(MachineTest, AnOperatorSeatedInADozerHandsItTheMarkerAndTheWorldUpdatesWo
     EXPECT_EQ(person->GetVehicle(), dozer) << "the operator stays seated";
 }
 
+// Nothing is drawn here: the bucket's clip triggers come from the world's
+// update alone, and the dig goes on past its first bite to the job's end.
+TEST_F(MachineTest, AnExcavatorDigsItsWholeTrenchOnWorldUpdatesAloneWithNothingDrawn) {
+    TerrainMarker* marker = Marker(10, 10, 16, 13, "Smooth");
+    auto* excavator = Machine<EntityVehicle_Excavator>(kExcavatorModel, 0.0f, 0.0f);
+    ASSERT_NE(excavator->GetModel(), nullptr);
+    ASSERT_NE(excavator->GetModel()->FindClip("dig"), nullptr);
+    auto* person = new Person();
+    world->AddEntity(person, true, true, false);
+    riders.emplace_back(int(person->GetEntityID()), int(excavator->GetEntityID()));
+    ASSERT_TRUE(person->SeatInVehicle(excavator));
+    ASSERT_TRUE(person->WorkOnTerrainMarker(marker));
+    std::vector<int> bites;  // the path node of each bite
+    int lastPipes = 0;
+    for (int i = 0; i < 12000 && person->GetCurrentTask(); ++i) {
+        world->Update(0.05f);
+        int pipes = 0;
+        for (zuEntity* entity : world->GetEntities())
+            if (auto* model = dynamic_cast<zuEntityModel*>(entity))
+                if (model->GetModelFileName() == EntityVehicle_Excavator::kPipeModel) ++pipes;
+        if (pipes > lastPipes) bites.push_back(excavator->GetCurrentNode());
+        lastPipes = pipes;
+    }
+    EXPECT_EQ(person->GetCurrentTask(), nullptr) << "the job never ended, after " << bites.size() << " bites";
+    ASSERT_GE(bites.size(), 2u) << "stalled after its first bucket cycle";
+    EXPECT_GT(bites.back(), bites.front()) << "every bite at the same stop";
+    EXPECT_EQ(marker->GetTerrainType(), TERRAIN_TYPE_EXCAVATED);
+    EXPECT_EQ(excavator->GetJobStage(), 0);
+}
+
 TEST_F(MachineTest, AClearingOrderARefusingOrMissingMachineCannotTakeEndsAndFreesTheMarker) {
     RecordingHud hud;
     PlantedHud planted(&hud);
