@@ -263,6 +263,15 @@ protected:
     // the route taken; null (and no route kept) when none was found.
     EntityPath* PlanCornerRoutes(TerrainMarker* marker, const D3DXVECTOR3 corners[4], const zuBoundingVolume& markerBox,
                                  bool& startLeft, bool& startLower, bool partnerFlags);
+    // The same with the ground of `clear` (grown by one path cell) open to the
+    // path finder while the routes are planned: the machine's own footprint,
+    // or the marker it is to work.
+    EntityPath* PlanCornerRoutesClearOf(const zuBoundingVolume& clear, TerrainMarker* marker,
+                                        const D3DXVECTOR3 corners[4], const zuBoundingVolume& markerBox,
+                                        bool& startLeft, bool& startLower, bool partnerFlags);
+    // A marker's corners on the ground (0 low x low z, then counter-clockwise),
+    // widened by `widenX` on both sides along x.
+    static void GroundCorners(const zuBoundingVolume& box, float widenX, D3DXVECTOR3 corners[4]);
     // A fresh route mid-job: the old one goes and the new one starts at its
     // first node (null leaves the machine without a path).
     void TakeRoute(EntityPath* route);

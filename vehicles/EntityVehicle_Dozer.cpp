@@ -12,7 +12,6 @@
 #include "terrain/Terrain.h"
 #include "terrain/TerrainMarker.h"
 #include "vehicles/MachineScenario.h"
-#include "world/AStarIgnoreArea.h"
 #include "models/BoundingVolume.h"
 #include "world/EntityFactory.h"
 #include "world/EntityPath.h"
@@ -141,18 +140,11 @@ bool EntityVehicle_Dozer::RunJob(GameTask* task, float) {
     zuBoundingVolume* area = marker->GetBounds();
     zuTerrain* terrain = m_World ? m_World->GetTerrain() : nullptr;
     if (!own || !area || !terrain) return false;
-    zuAStarPathManager* paths = GetPathFinder();
-    const float p = paths ? float(paths->GetCellSize()) : 4.0f;
-    auto* ignore = new AStarIgnoreArea(own->min[0] - p, own->min[2] - p, own->max[0] + p, own->max[2] + p, 3, false,
-                                       paths, 2);
-    m_IgnoreAreas.push_back(ignore);
     const D3DXVECTOR3 corners[4] = {D3DXVECTOR3(area->min[0], area->min[1], area->min[2]),
                                     D3DXVECTOR3(area->max[0], area->max[1], area->min[2]),
                                     D3DXVECTOR3(area->max[0], area->max[1], area->max[2]),
                                     D3DXVECTOR3(area->min[0], area->min[1], area->max[2])};
-    EntityPath* route = PlanCornerRoutes(marker, corners, *area, StartLeft, StartLower, true);
-    RemoveIgnoreArea(ignore);
-    delete ignore;
+    EntityPath* route = PlanCornerRoutesClearOf(*own, marker, corners, *area, StartLeft, StartLower, true);
     if (!route) return false;
 
     const float c = terrain->GetCellSize();

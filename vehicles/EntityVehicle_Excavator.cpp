@@ -15,7 +15,6 @@
 #include "terrain/TerrainMarker.h"
 #include "vehicles/MachineScenario.h"
 #include "vehicles/VehicleRandom.h"
-#include "world/AStarIgnoreArea.h"
 #include "models/BoundingVolume.h"
 #include "world/EntityFactory.h"
 #include "world/EntityPath.h"
@@ -157,19 +156,11 @@ bool EntityVehicle_Excavator::RunJob(GameTask* task, float) {
     zuBoundingVolume* area = marker->GetBounds();
     zuTerrain* terrain = m_World ? m_World->GetTerrain() : nullptr;
     if (!area || !terrain) return false;
-    zuAStarPathManager* paths = GetPathFinder();
-    const float p = paths ? float(paths->GetCellSize()) : 4.0f;
     const float c = terrain->GetCellSize();
-    auto* ignore = new AStarIgnoreArea(area->min[0] - p, area->min[2] - p, area->max[0] + p, area->max[2] + p, 3,
-                                       false, paths, 2);
-    m_IgnoreAreas.push_back(ignore);
-    const D3DXVECTOR3 corners[4] = {D3DXVECTOR3(area->min[0] - 2 * c, 0.0f, area->min[2]),
-                                    D3DXVECTOR3(area->max[0] + 2 * c, 0.0f, area->min[2]),
-                                    D3DXVECTOR3(area->max[0] + 2 * c, 0.0f, area->max[2]),
-                                    D3DXVECTOR3(area->min[0] - 2 * c, 0.0f, area->max[2])};
-    EntityPath* route = PlanCornerRoutes(marker, corners, *area, m_bStartLeft, m_bStartLower, false);
-    RemoveIgnoreArea(ignore);
-    delete ignore;
+    // The trench runs beside the marker, so its ends lie two cells out.
+    D3DXVECTOR3 corners[4];
+    GroundCorners(*area, 2 * c, corners);
+    EntityPath* route = PlanCornerRoutesClearOf(*area, marker, corners, *area, m_bStartLeft, m_bStartLower, false);
     marker->StartLeft = m_bStartLeft;
     marker->StartLower = m_bStartLower;
     if (!route) return false;

@@ -14,7 +14,6 @@
 #include "terrain/TerrainMarker.h"
 #include "vehicles/MachineScenario.h"
 #include "vehicles/SiteLinks.h"
-#include "world/AStarIgnoreArea.h"
 #include "world/EntityFactory.h"
 #include "world/EntityPath.h"
 #include "world/World.h"
@@ -160,18 +159,10 @@ bool EntityVehicle_Paver::RunJob(GameTask* task, float) {
     zuBoundingVolume* area = marker->GetBounds();
     zuTerrain* terrain = m_World ? m_World->GetTerrain() : nullptr;
     if (!area || !terrain) return false;
-    zuAStarPathManager* paths = GetPathFinder();
-    const float p = paths ? float(paths->GetCellSize()) : 4.0f;
     const float c = terrain->GetCellSize();
-    auto* ignore = new AStarIgnoreArea(area->min[0] - p, area->min[2] - p, area->max[0] + p, area->max[2] + p, 3,
-                                       false, paths, 2);
-    m_IgnoreAreas.push_back(ignore);
-    const D3DXVECTOR3 corners[4] = {
-        D3DXVECTOR3(area->min[0], 0.0f, area->min[2]), D3DXVECTOR3(area->max[0], 0.0f, area->min[2]),
-        D3DXVECTOR3(area->max[0], 0.0f, area->max[2]), D3DXVECTOR3(area->min[0], 0.0f, area->max[2])};
-    EntityPath* route = PlanCornerRoutes(marker, corners, *area, StartLeft, StartLower, true);
-    RemoveIgnoreArea(ignore);
-    delete ignore;
+    D3DXVECTOR3 corners[4];
+    GroundCorners(*area, 0.0f, corners);
+    EntityPath* route = PlanCornerRoutesClearOf(*area, marker, corners, *area, StartLeft, StartLower, true);
     if (!route) return false;
 
     const int W = int(std::ceil((area->max[0] - area->min[0]) / c));
