@@ -219,12 +219,8 @@ bool Person::EndDeforestTask() {
     m_EmitterManager = nullptr;
     // A world being torn down may already have deleted the tree and the
     // marker (it takes each entity out of its list before deleting it).
-    const std::vector<zuEntity*>& alive = GetWorld()->GetEntities();
-    auto inWorld = [&alive](const zuEntity* entity) {
-        return std::find(alive.begin(), alive.end(), entity) != alive.end();
-    };
-    if (clearing->GetTree() && !inWorld(clearing->GetTree())) clearing->SetTree(nullptr);
-    if (clearing->GetMarker() && !inWorld(clearing->GetMarker())) clearing->SetMarker(nullptr);
+    if (clearing->GetTree() && !GetWorld()->Holds(clearing->GetTree())) clearing->SetTree(nullptr);
+    if (clearing->GetMarker() && !GetWorld()->Holds(clearing->GetMarker())) clearing->SetMarker(nullptr);
     if (EntityTree* tree = clearing->GetTree()) tree->SetActive(true);
     if (TerrainMarker* marker = clearing->GetMarker()) {
         marker->SetInUse(false);

@@ -216,28 +216,15 @@ void EntityVehicle_Construction::UpdateDustEmitters(float) {
     }
 }
 
-namespace {
-
-// A world being cleared takes each entity out of its list before deleting
-// it, so a piece the machine made that is no longer listed (nor waiting to
-// be added) is already gone or about to go: deleting it here would be twice.
-bool StillInWorld(zuWorld* world, const zuEntity* entity) {
-    if (!world || !entity) return false;
-    const std::vector<zuEntity*>& alive = world->GetEntities();
-    return std::find(alive.begin(), alive.end(), entity) != alive.end() || world->IsQueuedForAddition(entity);
-}
-
-}  // namespace
-
 void EntityVehicle_Construction::ClearPileEntities() {
     for (zuEntity* pile : m_PileEntities)
-        if (StillInWorld(m_World, pile)) m_World->DeleteEntity(pile, false);
+        if (m_World && m_World->Holds(pile)) m_World->DeleteEntity(pile, false);
     m_PileEntities.clear();
 }
 
 void EntityVehicle_Construction::RemoveDustEmitters() {
     for (DustEmitter* emitter : m_DustEmitters)
-        if (StillInWorld(m_World, emitter)) m_World->DeleteEntity(emitter, false);
+        if (m_World && m_World->Holds(emitter)) m_World->DeleteEntity(emitter, false);
     m_DustEmitters.clear();
 }
 

@@ -51,8 +51,7 @@ VehicleAttachment::~VehicleAttachment() {
         // implement: only one still listed is deleted.
         zuEntityAttacher* attacher = m_Attacher;
         m_Attacher = nullptr;
-        const auto& listed = m_World->GetEntities();
-        if (std::find(listed.begin(), listed.end(), attacher) != listed.end()) {
+        if (m_World->Holds(attacher)) {
             attacher->Detach();
             m_World->DeleteEntity(attacher, false);
         }

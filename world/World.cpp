@@ -227,6 +227,11 @@ bool zuWorld::IsQueuedForAddition(const zuEntity* entity) const {
     return std::find(m_AdditionQueue.begin(), m_AdditionQueue.end(), entity) != m_AdditionQueue.end();
 }
 
+bool zuWorld::Holds(const zuEntity* entity) const {
+    return entity && (std::find(m_Entities.begin(), m_Entities.end(), entity) != m_Entities.end() ||
+                      IsQueuedForAddition(entity));
+}
+
 bool zuWorld::ForgetQueued(zuEntity* entity) {
     const bool waitingToBeAdded = EraseAll(m_AdditionQueue, entity);
     EraseAll(m_RemovalQueue, entity);

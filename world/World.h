@@ -99,6 +99,10 @@ public:
     void DeleteEntity(zuEntity* entity, bool defer);
     // Waiting to join the entity list at the next update (AddEntity returned false).
     bool IsQueuedForAddition(const zuEntity* entity) const;
+    // In the entity list or waiting to join it. A world being cleared takes
+    // each entity out of its list before deleting it, so an entity's
+    // destructor asks this before deleting the pieces it made.
+    bool Holds(const zuEntity* entity) const;
     void AddLight(zu3DObject* light);
     void RemoveLight(zu3DObject* light);
     void AddToAlphaSorter(zu3DObject* billboard);

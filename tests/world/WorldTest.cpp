@@ -96,10 +96,18 @@ TEST(WorldUpdate, AnEntityAddedDuringAnUpdateJoinsAtTheNextWithANewId) {
     actor->action = [&] { EXPECT_FALSE(world.AddEntity(child, true, false, false)); };
     world.Update(0.1f);
     EXPECT_EQ(world.GetEntities().size(), 1u);
+    // Waiting in the queue it is already the world's.
+    EXPECT_TRUE(world.Holds(child));
     world.Update(0.1f);
     ASSERT_EQ(world.GetEntities().size(), 2u);
     EXPECT_EQ(child->GetEntityID(), 1);
     EXPECT_EQ(child->GetWorld(), &world);
+    EXPECT_TRUE(world.Holds(child));
+    // Taken out, it is no longer.
+    ASSERT_TRUE(world.RemoveEntity(child));
+    EXPECT_FALSE(world.Holds(child));
+    EXPECT_FALSE(world.Holds(nullptr));
+    delete child;
 }
 
 TEST(WorldUpdate, RemovingDuringAnUpdateTakesEffectAtTheNext) {
