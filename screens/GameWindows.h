@@ -475,10 +475,8 @@ private:
     void ClearSelectionState() {
         m_Selection = nullptr;
         m_SelectedEntity = nullptr;
-        m_SelectedModel = nullptr;
         m_SelectedPerson = nullptr;
     }
-    zuEntityModel* m_SelectedModel = nullptr;
     FloatingModel* m_PlacementGhost = nullptr;
     // The structure record the ghost carries.
     StructureInfo m_PlacingRecord;

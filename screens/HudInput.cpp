@@ -87,7 +87,6 @@ void GameHudWindow::SelectEntity(GameEntity* entity, bool) {
     // Without a site there is nobody to order: the selection is only kept.
     m_Selection = entity;
     m_SelectedEntity = entity;
-    m_SelectedModel = entity;
     m_SelectedPerson = dynamic_cast<Worker*>(static_cast<zuEntity*>(entity));
 }
 
@@ -188,7 +187,6 @@ void GameHudWindow::SelectEntity(zuEntity* e, const zuCollideInfo* hit) {
     if (e && e->IsSelectable()) {
         m_Selection = e;
         m_SelectedEntity = Cast<GameEntity>(e);
-        m_SelectedModel = Cast<zuEntityModel>(e);
         // A marker learns from the hit whether a handle or its body was taken.
         if (auto* decal = Cast<zuDraggableDecal>(e)) decal->SetSelected(true, const_cast<zuCollideInfo*>(hit));
         else e->SetSelected(true, 0);
@@ -538,15 +536,16 @@ void GameHudWindow::UpdateSelectionMarker() {
             m_LastMarkerPosition = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
         }
     };
-    if (!m_SelectedModel) {
+    zuEntityModel* selected = Cast<zuEntityModel>(m_Selection);
+    if (!selected) {
         dropMarker();
         return;
     }
     if (m_SelectedEntity && m_SelectedEntity->HasKind(EntityStructure::KIND_STRUCTURE)) return;
-    if (!m_SelectedModel->GetModel() || !terrain) return;
+    if (!selected->GetModel() || !terrain) return;
     float modifier = 1.0f;
-    zuEntityModel* shown = m_SelectedModel;
-    if (auto* entity = Cast<GameEntity>(m_SelectedModel)) {
+    zuEntityModel* shown = selected;
+    if (auto* entity = Cast<GameEntity>(selected)) {
         if (!entity->GetDrawSelectionDecal()) return;
         if (entity->GetEventMarkerDecal()) {
             dropMarker();
@@ -554,7 +553,7 @@ void GameHudWindow::UpdateSelectionMarker() {
         }
         modifier = entity->GetDecalSizeModifier();
     }
-    if (auto* person = Cast<Person>(m_SelectedModel); person && person->GetVehicle()) {
+    if (auto* person = Cast<Person>(selected); person && person->GetVehicle()) {
         shown = person->GetVehicle();
         modifier = person->GetVehicle()->GetDecalSizeModifier();
     }
