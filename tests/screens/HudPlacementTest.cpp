@@ -1,6 +1,7 @@
 // The HUD's game modes: the cursor of each, where a task area may lie, and a
 // task area dragged out from the pointer.
 #include "terrain/DraggableDecalManager.h"
+#include "terrain/Terrain.h"
 #include "terrain/TerrainMarker.h"
 #include "tests/screens/HudOverSite.h"
 
@@ -94,6 +95,26 @@ TEST_F(HudAreas, AnAreaIsDraggedFromThePressToTheRelease) {
                   marker->GetStartCornerZ(),
               2);
     (void)startZ;
+}
+
+TEST_F(HudAreas, AnAreaStartedOnTheLastColumnGrowsLeft) {
+    ASSERT_NE(decals, nullptr);
+    // Looking straight along the site's far x edge: the screen's middle
+    // column picks points on the terrain's last vertex column.
+    camera->SetRotationAngles(0.5f, 0.0f, 0.0f);
+    camera->SetPosition(D3DXVECTOR3(256.0f, 0.0f, 128.0f));
+    TerrainMarker* marker = Marker("Rough", 0, 0, 1, 1);
+    decals->SetSelected(marker);
+    decals->SetMode(zuDraggableDecalManager::MODE_LAYOUT);
+    hud->SetGameMode(3);
+    ASSERT_TRUE(hud->OnMouseDown(0, Over(400, 300)));
+    ASSERT_TRUE(hud->IsDraggingArea());
+    const int last = int(world->GetTerrain()->GetHeightmapWidth()) - 1;
+    // One cell wide, ending on the last column rather than past it.
+    EXPECT_EQ(marker->GetStartCornerX(), last - 1);
+    EXPECT_EQ(marker->GetEndCornerX(), last);
+    EXPECT_EQ(marker->GetEndCornerZ() - marker->GetStartCornerZ(), 1);
+    hud->OnMouseUp(0, Over(400, 300));
 }
 
 }  // namespace
