@@ -293,6 +293,12 @@ public:
     bool PlaceStructure();
     // The purchase of that record, as a double click on its cell makes it.
     bool BuyStructure(const StructureInfo& record);
+    // The other way to buy a structure: from the record a grid's selected
+    // cell holds (SetStructureSelectionSource), after giving up and refunding
+    // a placement under way. Silent when short of money; false for a record
+    // that is not a structure record or is a tree, and nothing is charged.
+    bool DoSelectStructure();
+    void SetStructureSelectionSource(guiGrid* grid) { m_StructureSelectionSource = grid; }
     // Appends a record to the structures on offer.
     void AddStructureRecord(const StructureInfo& record) {
         m_StructureList.push_back(std::make_unique<StructureInfo>(record));
@@ -490,6 +496,10 @@ private:
     bool CancelOrder(guiGrid* grid, int offset, const Catalogue& catalogue, bool employee);
     void Delivered(guiGrid* grid, int offset, const Catalogue& catalogue, const std::string& name);
     void StampGhost(float cost);
+    // The structure of the record made, carried by a new ghost and charged;
+    // a shortage is told in the message list when asked.
+    bool StartStructurePurchase(const StructureInfo& record, bool tellShortage);
+    guiGrid* m_StructureSelectionSource = nullptr;
     // A press, move or release over the site in the task-area mode.
     bool AreaMouseDown();
     void AreaMouseMove(const gui::MouseData& data);
