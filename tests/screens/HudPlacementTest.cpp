@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -70,6 +71,27 @@ TEST_F(HudAreas, ATaskAreaMayLieOnlyOnTheGroundItsWorkNeeds) {
     // A block in a Paved area's way makes it invalid too.
     world->AddEntity(new Block(40.0f, 40.0f, 44.0f, 44.0f), true, true, false);
     EXPECT_FALSE(hud->IsValidTaskAreaPlacement(paved));
+    // Over two Graded areas, one holding the Paved area and one not, the
+    // Graded area examined last decides: the same two laid in the other
+    // order give the other answer.
+    auto lastGradedHolds = [&](TerrainMarker* area) {
+        std::vector<zuEntity*> around;
+        world->FindOverlappingEntities(area, &around);
+        TerrainMarker* last = nullptr;
+        for (zuEntity* e : around)
+            if (auto* m = dynamic_cast<TerrainMarker*>(e); m && m != area && m->GetTerrainType() == 6) last = m;
+        return last && last->ContainsEntity(area);
+    };
+    TerrainMarker* holderFirst = Marker("Paved", 4, 28, 6, 30);
+    Marker("Graded", 2, 27, 8, 32);
+    Marker("Graded", 5, 27, 12, 32);
+    TerrainMarker* holderLast = Marker("Paved", 16, 28, 18, 30);
+    Marker("Graded", 17, 27, 24, 32);
+    Marker("Graded", 14, 27, 20, 32);
+    const bool first = hud->IsValidTaskAreaPlacement(holderFirst), last = hud->IsValidTaskAreaPlacement(holderLast);
+    EXPECT_NE(first, last);
+    EXPECT_EQ(first, lastGradedHolds(holderFirst));
+    EXPECT_EQ(last, lastGradedHolds(holderLast));
     // Not a marker at all: never valid.
     EXPECT_FALSE(hud->IsValidTaskAreaPlacement(nullptr));
     (void)graded;
