@@ -1,13 +1,17 @@
-// A selected machine without an implement rings the implements it may take
-// and shows them on the radar; the rings follow the implements, go when the
-// machine is let go, and never outlive an implement.
+// The rings the HUD lays on the ground: one under the selection, sized by
+// its model and following it (a driver's around his machine), and, while a
+// machine without an implement is selected, one around every implement it
+// may take, shown on the radar too; the implements' rings follow them, go
+// when the machine is let go, and never outlive an implement.
 #include "gui/ImageGlyph.h"
 #include "models/BoundingVolume.h"
 #include "models/Model.h"
 #include "terrain/Terrain.h"
 #include "terrain/TerrainDecal.h"
+#include "people/Worker.h"
 #include "tests/screens/HudOverSite.h"
 #include "vehicles/AttachmentStatManager.h"
+#include "entities/EntityStructure.h"
 #include "vehicles/EntityVehicle.h"
 #include "vehicles/VehicleAttachment.h"
 
@@ -155,6 +159,80 @@ TEST_F(HudAttachmentMarkers, ARingFollowsItsImplementAndGoesWithIt) {
     hud->UpdateAttachmentMarkers();
     hud->SelectEntity(static_cast<zuEntity*>(nullptr), nullptr);
     EXPECT_TRUE(hud->GetAttachmentMarkers().empty());
+}
+
+// The ring under the selection.
+class HudSelectionRing : public HudAttachmentMarkers {
+protected:
+    const zuTerrainDecalCentered* Ring() const {
+        const zuTerrainDecalCentered* found = nullptr;
+        int count = 0;
+        for (const zuTerrainDecal* decal : world->GetTerrain()->GetDecals())
+            if (decal->GetTexture() == "ui/common/playerselection.dds") {
+                found = dynamic_cast<const zuTerrainDecalCentered*>(decal);
+                ++count;
+            }
+        EXPECT_LE(count, 1);
+        return found;
+    }
+    static float SizeFor(zuEntityModel* entity, float modifier) {
+        return (entity->GetModel()->GetBounds()->radius * 2.0f + 1.0f) * modifier;
+    }
+};
+
+TEST_F(HudSelectionRing, TheRingIsSizedByTheModelAndFollowsTheSelection) {
+    auto* worker = Add<Worker>("Worker", 50.0f, 70.0f);
+    worker->SetDecalSizeModifier(1.5f);
+    hud->SelectEntity(worker, nullptr);
+    hud->UpdateSelectionMarker();
+    const zuTerrainDecalCentered* ring = Ring();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(hud->GetSelectionMarker(), ring);
+    EXPECT_FALSE(ring->GetLight());
+    EXPECT_FLOAT_EQ(ring->GetCentreX(), 50.0f);
+    EXPECT_FLOAT_EQ(ring->GetCentreZ(), 70.0f);
+    EXPECT_NEAR(ring->GetSizeX(), SizeFor(worker, 1.5f), 1e-3f);
+    // Standing still he keeps the ring he has.
+    const unsigned int laid = ring->GetUniqueID();
+    hud->UpdateSelectionMarker();
+    ASSERT_NE(Ring(), nullptr);
+    EXPECT_EQ(Ring()->GetUniqueID(), laid);
+    // Moved, the ring is laid anew where he stands, the old one gone.
+    const D3DXVECTOR3 moved(90.0f, 0.0f, 40.0f);
+    worker->SetPosition(&moved);
+    hud->UpdateSelectionMarker();
+    ASSERT_NE(Ring(), nullptr);
+    EXPECT_NE(Ring()->GetUniqueID(), laid);
+    EXPECT_FLOAT_EQ(Ring()->GetCentreX(), 90.0f);
+    EXPECT_FLOAT_EQ(Ring()->GetCentreZ(), 40.0f);
+
+    // Driving, he is ringed around his machine, by the machine's size.
+    auto* dozer = Add<EntityVehicle>("EntityVehicle_Dozer", 150.0f, 160.0f);
+    dozer->SetDecalSizeModifier(2.0f);
+    ASSERT_TRUE(worker->SeatInVehicle(dozer));
+    hud->UpdateSelectionMarker();
+    ASSERT_NE(Ring(), nullptr);
+    EXPECT_FLOAT_EQ(Ring()->GetCentreX(), 150.0f);
+    EXPECT_FLOAT_EQ(Ring()->GetCentreZ(), 160.0f);
+    EXPECT_NEAR(Ring()->GetSizeX(), SizeFor(dozer, 2.0f), 1e-3f);
+
+    // Nothing selected: no ring.
+    hud->SelectEntity(static_cast<zuEntity*>(nullptr), nullptr);
+    hud->UpdateSelectionMarker();
+    EXPECT_EQ(Ring(), nullptr);
+    EXPECT_EQ(hud->GetSelectionMarker(), nullptr);
+}
+
+TEST_F(HudSelectionRing, BuildingsAndEntitiesThatAskForNoneGetNoRing) {
+    auto* shed = Add<EntityStructure>("Shed", 60.0f, 60.0f);
+    hud->SelectEntity(shed, nullptr);
+    hud->UpdateSelectionMarker();
+    EXPECT_EQ(Ring(), nullptr);
+    auto* plain = Add<GameEntity>("Crate", 80.0f, 80.0f);
+    plain->SetDrawSelectionDecal(false);
+    hud->SelectEntity(plain, nullptr);
+    hud->UpdateSelectionMarker();
+    EXPECT_EQ(Ring(), nullptr);
 }
 
 }  // namespace
