@@ -16,6 +16,16 @@ zuLayeredMeshSubset::zuLayeredMeshSubset() {
     indices.reserve(6534);
 }
 
+void zuLayeredTerrainQuad::VertexUseList::push_back(const VertexUse& use) {
+    if (m_Count < kInPlace) {
+        m_InPlace[m_Count++] = use;
+        return;
+    }
+    if (m_Count == kInPlace) m_Spilled.assign(m_InPlace, m_InPlace + kInPlace);
+    m_Spilled.push_back(use);
+    ++m_Count;
+}
+
 void zuLayeredTerrainQuad::CreateLayerSubsets(int count) {
     m_Subsets.clear();
     m_VertexLayout = 0x152;
@@ -76,7 +86,7 @@ void zuLayeredTerrainQuad::AddLodTriangle(int subsetIndex, const Corner corners[
     for (int k = 0; k < 3; ++k) {
         const Corner& c = corners[k];
         if (c.local < 0 || size_t(c.local) >= lodVertexUses.size()) return;
-        std::vector<VertexUse>& uses = lodVertexUses[size_t(c.local)];
+        VertexUseList& uses = lodVertexUses[size_t(c.local)];
         const auto it = std::find_if(uses.begin(), uses.end(),
                                      [subsetIndex](const VertexUse& u) { return u.layer == subsetIndex; });
         if (it != uses.end()) {

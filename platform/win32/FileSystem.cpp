@@ -94,6 +94,14 @@ std::vector<std::string> Segments(const std::string& name) {
 
 // Walks the segments from the start folder; false when one names nothing.
 bool ResolveSegments(std::string& path, const std::vector<std::string>& segments, size_t count) {
+    // A name spelt as it lies on disk, the usual case, is found with one
+    // look-up: every folder on the way then exists as spelt too.
+    std::string exact = path;
+    for (size_t i = 0; i < count; ++i) exact = Join(exact, segments[i]);
+    if (count > 1 && Exists(exact)) {
+        path = exact;
+        return true;
+    }
     for (size_t i = 0; i < count; ++i) {
         const std::string& segment = segments[i];
         const std::string exact = Join(path, segment);
