@@ -47,12 +47,26 @@ void zuLayeredTerrainQuad::AddTriangle(int layer, const Corner corners[3], bool 
     for (int k = 0; k < 3; ++k) {
         const Corner& c = corners[k];
         const int count = int(subset->positions.size());
+        const int oldest = std::max(0, count - windows[k]);
         int found = -1;
-        for (int i = count - 1; i >= std::max(0, count - windows[k]); --i)
-            if (subset->positions[size_t(i)] == c.position) {
-                found = i;
+        if (c.local >= 0 && size_t(c.local) < vertexUses.size()) {
+            // The vertex's copies in this layer are listed in the order they
+            // were added: the latest is the one a backward search would meet
+            // first, and when it lies outside the window so do the others.
+            const VertexUseList& uses = vertexUses[size_t(c.local)];
+            for (const VertexUse* use = uses.end(); use != uses.begin();) {
+                --use;
+                if (use->layer != layer) continue;
+                if (use->index >= oldest && subset->positions[use->index] == c.position) found = use->index;
                 break;
             }
+        } else {
+            for (int i = count - 1; i >= oldest; --i)
+                if (subset->positions[size_t(i)] == c.position) {
+                    found = i;
+                    break;
+                }
+        }
         // A subset addresses its vertices with 16-bit indices.
         if (found < 0 && count >= 65535) return;
         if (found < 0) {
