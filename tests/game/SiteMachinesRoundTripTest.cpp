@@ -282,8 +282,9 @@ TEST_F(SiteMachinesRoundTrip, TheSiteMachinesDigHaulFillAndPaveThroughASaveAndAL
     const std::string afterRun = Snapshot("first after the run");
 
     auto check = [&](const Seen& seen) {
-        // Its piles: the loader scooped one for each pipe, the trucks took
-        // what it left to the last crumb; the piles left are whole.
+        // The excavator's piles: the loader scooped one for each pipe, the
+        // trucks took what it left to the last crumb; the piles left are
+        // whole.
         std::vector<zuEntityModel*> left = Piles();
         EXPECT_GE(left.size(), 1u) << "the excavator's last pile went";
         for (zuEntityModel* pile : left) EXPECT_GT(pile->GetModel()->GetScale(), 1.0f) << "a pile was left half hauled";
@@ -309,7 +310,8 @@ TEST_F(SiteMachinesRoundTrip, TheSiteMachinesDigHaulFillAndPaveThroughASaveAndAL
             const float level = Height(float(pipe->GetStartCornerX()) * c, float(pipe->GetStartCornerZ()) * c);
             for (int x = pipe->GetStartCornerX(); x <= pipe->GetEndCornerX(); ++x)
                 for (int z = pipe->GetStartCornerZ(); z <= pipe->GetEndCornerZ(); ++z)
-                    EXPECT_NEAR(Height(float(x) * c, float(z) * c), level, 1e-4f) << pipe->GetName() << " " << x << "," << z;
+                    EXPECT_NEAR(Height(float(x) * c, float(z) * c), level, 1e-4f)
+                        << pipe->GetName() << " " << x << "," << z;
         }
 
         // The road: every cell of the gap paved, the gap joins the two
