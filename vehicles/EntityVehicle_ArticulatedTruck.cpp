@@ -125,6 +125,9 @@ void EntityVehicle_ArticulatedTruck::Initialize() {
     }
     if (!m_DirtEmitter && m_World) {
         m_DirtEmitter = new zuParticleEmitter();
+        // Made afresh each time the machine enters a world: a saved copy
+        // would come back beside the new one on every load.
+        m_DirtEmitter->SetSaveable(false);
         m_DirtEmitter->Setup(500, true, nullptr, nullptr);
         m_DirtEmitter->SetTexture("resources/fx/dirt/dirt2.tga");
         m_World->AddEntity(m_DirtEmitter, true, true, false);

@@ -123,6 +123,9 @@ void EntityVehicle_Loader::Initialize() {
     EntityVehicle_Construction::Initialize();
     if (!m_BucketEmitter && m_World) {
         m_BucketEmitter = new zuParticleEmitter();
+        // Made afresh each time the machine enters a world: a saved copy
+        // would come back beside the new one on every load.
+        m_BucketEmitter->SetSaveable(false);
         m_BucketEmitter->Setup(300, true, nullptr, nullptr);
         m_BucketEmitter->SetTexture("resources/fx/dirt/dirt1.tga");
         m_World->AddEntity(m_BucketEmitter, true, true, false);

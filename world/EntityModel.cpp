@@ -24,6 +24,7 @@
 #include "world/environment/ParticleEmitterMgr.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cfloat>
 #include <tinyxml.h>
 
@@ -122,6 +123,12 @@ void zuEntityModel::Load(TiXmlElement* element) {
         }
         SetModel(model);
     }
+
+    // A model scaled in play (a dirt pile taken down load by load) keeps
+    // its size; nonsense leaves the model as it was made.
+    float scale = 0.0f;
+    if (m_Model && zuFileIO::ReadFloatChild("modelScale", element, scale) && std::isfinite(scale) && scale > 0.0f)
+        m_Model->SetScale(scale);
 
     zuFileIO::ReadBoolChild("blocksArea", element, m_BlocksArea);
     zuFileIO::ReadBoolChild("snapToTerrain", element, m_SnapToTerrain);
@@ -236,6 +243,7 @@ void zuEntityModel::Save(TiXmlElement* element) {
         zuFileIO::WriteBoolElement(element, "snapToTerrain", m_SnapToTerrain);
         zuFileIO::WriteVectorElement(element, "Position", *m_Model->GetPosition());
         zuFileIO::WriteQuatElement(element, "Rotation", *m_Model->GetRotation());
+        if (m_Model->GetScale() != 1.0f) zuFileIO::WriteFloatElement(element, "modelScale", m_Model->GetScale());
     }
     zuFileIO::WriteBoolElement(element, "blocksArea", m_BlocksArea);
 }

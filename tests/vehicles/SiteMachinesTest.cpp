@@ -311,6 +311,26 @@ TEST_F(SiteMachinesTest, TheLoaderAndThePaverKeepTheirJobThroughASave) {
     EXPECT_TRUE(again.StartLower && !again.StartLeft);
 }
 
+TEST_F(SiteMachinesTest, TheTruckAndLoaderSpraysStayOutOfASavedGame) {
+    // Each machine makes its spray afresh as it enters a world: a saved copy
+    // would come back beside the new one on every load.
+    Machine<EntityVehicle_ArticulatedTruck>(10.0f, 10.0f);
+    Machine<EntityVehicle_Loader>(20.0f, 10.0f);
+    TiXmlElement saved("World");
+    world->Save(&saved, true);
+    const TiXmlElement* entities = saved.FirstChildElement("Entities");
+    ASSERT_NE(entities, nullptr);
+    int machines = 0;
+    for (const TiXmlElement* entity = entities->FirstChildElement("Entity"); entity;
+         entity = entity->NextSiblingElement("Entity")) {
+        const TiXmlElement* type = entity->FirstChildElement("type");
+        const std::string name = type && type->GetText() ? type->GetText() : "";
+        EXPECT_EQ(name.find("Emitter"), std::string::npos) << name;
+        machines += name.rfind("EntityVehicle_", 0) == 0;
+    }
+    EXPECT_EQ(machines, 2);
+}
+
 // ---- the dump truck ---------------------------------------------------------------------------
 
 // Runs the haul until the truck is back looking for a pile, every route

@@ -83,6 +83,26 @@ bool Near(const D3DXVECTOR3& a, const D3DXVECTOR3& b, float tolerance = 1e-4f) {
     return std::fabs(a.x - b.x) < tolerance && std::fabs(a.y - b.y) < tolerance && std::fabs(a.z - b.z) < tolerance;
 }
 
+TEST_F(ModelEntity, AScaledModelComesBackAtItsScaleAndAnUnscaledOneWritesNone) {
+    // Dirt piles are plain model entities that shrink as they are taken.
+    zuEntityModel pile;
+    LoadInto(pile, "<qmfFilename>" + std::string(kBox) + "</qmfFilename>");
+    ASSERT_NE(pile.GetModel(), nullptr);
+    EXPECT_EQ(SaveText(pile).find("modelScale"), std::string::npos);
+    pile.GetModel()->SetScale(0.35f);
+    TiXmlDocument document;
+    document.Parse(SaveText(pile).c_str());
+    zuEntityModel again;
+    again.Load(document.FirstChildElement("Entity"));
+    ASSERT_NE(again.GetModel(), nullptr);
+    EXPECT_FLOAT_EQ(again.GetModel()->GetScale(), 0.35f);
+    // Nonsense in a file leaves the model as it was made.
+    zuEntityModel odd;
+    LoadInto(odd, "<qmfFilename>" + std::string(kBox) + "</qmfFilename><modelScale>-2</modelScale>");
+    ASSERT_NE(odd.GetModel(), nullptr);
+    EXPECT_FLOAT_EQ(odd.GetModel()->GetScale(), 1.0f);
+}
+
 TEST_F(ModelEntity, AMissingModelFileFallsBackToTheCylinderAndKeepsItsName) {
     zuEntityModel entity;
     LoadInto(entity, "<name>Lost</name><qmfFilename>models/nowhere/nothing.qmf</qmfFilename>");
