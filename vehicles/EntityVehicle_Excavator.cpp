@@ -401,12 +401,11 @@ void EntityVehicle_Excavator::DropDirt() {
 // --- end of the job and the ditch goals -------------------------------------------------------
 
 void EntityVehicle_Excavator::EndJob() {
-    if (TerrainMarker* marker = Marker()) {
-        DropMarkerGround(marker);
+    DropMarkerGround();
+    if (TerrainMarker* marker = Marker())
         MachineScenario::CompleteGoalsOfType(m_World, "ditch", [this, marker](const std::string& goalClass, const std::string&) {
             return !goalClass.empty() && IsMarkerNearNamedStructure(marker, "Water Tower", goalClass);
         });
-    }
     m_MarkerID = -1;
     EntityVehicle_Construction::EndJob();
 }
@@ -415,26 +414,24 @@ AStarIgnoreArea* EntityVehicle_Excavator::MakeMarkerIgnoreArea(TerrainMarker* ma
     zuBoundingVolume* area = marker ? marker->GetBounds() : nullptr;
     zuAStarPathManager* paths = GetPathFinder();
     if (!area || !paths) return nullptr;
-    // Layer 0 is the one the marker writes; the border takes in the ring of
-    // cells it blocks for big machines.
-    return new AStarIgnoreArea(area->min[0], area->min[2], area->max[0], area->max[2], 0, true, paths, 2);
+    // The border takes in the ring of cells the marker blocks for big
+    // machines.
+    return new AStarIgnoreArea(area->min[0], area->min[2], area->max[0], area->max[2], kMarkerGroundLayer, true,
+                               paths, 2);
 }
 
 void EntityVehicle_Excavator::AllowMarkerGround(TerrainMarker* marker) {
-    DropMarkerGround(marker);
+    DropMarkerGround();
     if (AStarIgnoreArea* area = MakeMarkerIgnoreArea(marker)) m_IgnoreAreas.push_back(area);
 }
 
-void EntityVehicle_Excavator::DropMarkerGround(TerrainMarker* marker) {
-    std::unique_ptr<AStarIgnoreArea> own(MakeMarkerIgnoreArea(marker));
-    if (!own) return;
-    // Matched by its cells: after a load the list holds a copy read back
-    // from the save.
+void EntityVehicle_Excavator::DropMarkerGround() {
+    // Only the marker's area is kept on layer 0 of the machine's list; found
+    // by its layer, it goes also when the marker went first or the list was
+    // read back from a save.
     for (auto it = m_IgnoreAreas.begin(); it != m_IgnoreAreas.end();) {
-        AStarIgnoreArea* area = *it;
-        if (area && area->typelayer == own->typelayer && area->startX == own->startX && area->startZ == own->startZ &&
-            area->endX == own->endX && area->endZ == own->endZ) {
-            delete area;
+        if (*it && (*it)->typelayer == kMarkerGroundLayer) {
+            delete *it;
             it = m_IgnoreAreas.erase(it);
         } else {
             ++it;

@@ -76,7 +76,9 @@ private:
     // is taken off when the job ends.
     AStarIgnoreArea* MakeMarkerIgnoreArea(TerrainMarker* marker);
     void AllowMarkerGround(TerrainMarker* marker);
-    void DropMarkerGround(TerrainMarker* marker);
+    void DropMarkerGround();
+    // The path-grid layer the marker writes its blocking to.
+    static constexpr int kMarkerGroundLayer = 0;
 
     zuParticleEmitter* m_BucketEmitter = nullptr;
     zuModel* m_BucketDirt = nullptr;

@@ -868,6 +868,10 @@ TEST_F(MachineTest, AGameSavedMidDigKeepsTheDepthTheLastPipeTheStandAndTheWayPas
     EXPECT_FLOAT_EQ(reloaded.GetBaseHeight(), excavator->GetBaseHeight());
     EXPECT_EQ(reloaded.GetLastPipe(), excavator->GetLastPipe());
     EXPECT_EQ(reloaded.GetIgnoreAreas().size(), excavator->GetIgnoreAreas().size());
+    // Its marker is not known to it from the save: the end of the job
+    // still gives the ground back.
+    reloaded.EndJob();
+    EXPECT_EQ(reloaded.GetIgnoreAreas().size(), planned);
 
     // A save of a machine driving between stops: no hold; and the end of
     // the job takes the marker's way off the list.
