@@ -16,6 +16,8 @@
 #include "vehicles/MachineScenario.h"
 #include "vehicles/VehicleRandom.h"
 #include "models/BoundingVolume.h"
+#include "world/AStarIgnoreArea.h"
+#include "world/AStarPathManager.h"
 #include "world/EntityFactory.h"
 #include "world/EntityPath.h"
 #include "world/World.h"
@@ -54,8 +56,13 @@ EntityVehicle_Excavator::~EntityVehicle_Excavator() {
 void EntityVehicle_Excavator::SaveState(TiXmlElement* element) {
     if (!element) return;
     EntityVehicle_Construction::SaveState(element);
-    zuStateArchive archive = zuStateArchive::Writer(zuFileIO::AddElement(element, "EntityVehicle_Excavator"));
+    TiXmlElement* own = zuFileIO::AddElement(element, "EntityVehicle_Excavator");
+    zuStateArchive archive = zuStateArchive::Writer(own);
     StateFields(archive);
+    // Beyond the fields above: a game saved mid-dig digs on to the same
+    // depth and joins its next pipe to the last one laid.
+    zuFileIO::WriteFloatElement(own, "baseHeight", GetBaseHeight());
+    zuFileIO::WriteIntElement(own, "lastPipeID", m_LastPipe ? int(m_LastPipe->GetEntityID()) : -1);
 }
 
 void EntityVehicle_Excavator::LoadState(TiXmlElement* element) {
@@ -69,6 +76,14 @@ void EntityVehicle_Excavator::LoadState(TiXmlElement* element) {
     zuStateArchive archive = zuStateArchive::Reader(own);
     StateFields(archive);
     if (!std::isfinite(m_fDigDelay)) m_fDigDelay = 0.0f;
+    float base = 0.0f;
+    if (zuFileIO::ReadFloatChild("baseHeight", own, base) && std::isfinite(base)) SetBaseHeight(base);
+    m_PendingLastPipeID = -1;
+    zuFileIO::ReadIntChild("lastPipeID", own, m_PendingLastPipeID);
+    // The machine stands still exactly while it digs at a stop; the flag is
+    // not in the file, so a game saved mid-dig would otherwise drive off
+    // with the bucket still in the ground.
+    SetHoldPosition(m_Stage == 1);
 }
 
 void EntityVehicle_Excavator::StateFields(zuStateArchive& archive) {
@@ -110,6 +125,13 @@ void EntityVehicle_Excavator::Initialize() {
         if (trigger) OnAnimationEvent(kind, trigger->name);
     });
     if (m_BucketDirt) m_BucketDirt->SetVisible(false);
+}
+
+void EntityVehicle_Excavator::ResolveReferences() {
+    EntityVehicle_Construction::ResolveReferences();
+    if (m_PendingLastPipeID >= 0 && m_World)
+        m_LastPipe = dynamic_cast<zuEntityModel*>(m_World->FindEntityByID(m_PendingLastPipeID));
+    m_PendingLastPipeID = -1;
 }
 
 void EntityVehicle_Excavator::Update(float seconds) {
@@ -231,6 +253,7 @@ bool EntityVehicle_Excavator::DigStep(GameTask* task, float seconds) {
         if (TerrainMarker* marker = Marker()) {
             marker->SetTerrainType("Excavated");
             marker->UpdateMarkerBlocking();
+            AllowMarkerGround(marker);
         }
         ActiveNode = n;
         m_Stage = 1;
@@ -378,12 +401,42 @@ void EntityVehicle_Excavator::DropDirt() {
 // --- end of the job and the ditch goals -------------------------------------------------------
 
 void EntityVehicle_Excavator::EndJob() {
+    DropMarkerGround();
     if (TerrainMarker* marker = Marker())
         MachineScenario::CompleteGoalsOfType(m_World, "ditch", [this, marker](const std::string& goalClass, const std::string&) {
             return !goalClass.empty() && IsMarkerNearNamedStructure(marker, "Water Tower", goalClass);
         });
     m_MarkerID = -1;
     EntityVehicle_Construction::EndJob();
+}
+
+AStarIgnoreArea* EntityVehicle_Excavator::MakeMarkerIgnoreArea(TerrainMarker* marker) {
+    zuBoundingVolume* area = marker ? marker->GetBounds() : nullptr;
+    zuAStarPathManager* paths = GetPathFinder();
+    if (!area || !paths) return nullptr;
+    // The border takes in the ring of cells the marker blocks for big
+    // machines.
+    return new AStarIgnoreArea(area->min[0], area->min[2], area->max[0], area->max[2], kMarkerGroundLayer, true,
+                               paths, 2);
+}
+
+void EntityVehicle_Excavator::AllowMarkerGround(TerrainMarker* marker) {
+    DropMarkerGround();
+    if (AStarIgnoreArea* area = MakeMarkerIgnoreArea(marker)) m_IgnoreAreas.push_back(area);
+}
+
+void EntityVehicle_Excavator::DropMarkerGround() {
+    // Only the marker's area is kept on layer 0 of the machine's list; found
+    // by its layer, it goes also when the marker went first or the list was
+    // read back from a save.
+    for (auto it = m_IgnoreAreas.begin(); it != m_IgnoreAreas.end();) {
+        if (*it && (*it)->typelayer == kMarkerGroundLayer) {
+            delete *it;
+            it = m_IgnoreAreas.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 bool EntityVehicle_Excavator::IsMarkerNearNamedStructure(TerrainMarker* marker, const std::string& name,

@@ -7,6 +7,7 @@
 
 #include "vehicles/EntityVehicle.h"
 
+class AStarIgnoreArea;
 class EntityStructure;
 class zuParticleEmitter;
 class zuStateArchive;
@@ -24,6 +25,7 @@ public:
     void LoadState(TiXmlElement* element) override;
     void SaveState(TiXmlElement* element) override;
     void Initialize() override;
+    void ResolveReferences() override;
     void Update(float seconds) override;
     bool CanDoTask(int taskID) override { return taskID == 15; }
     bool DoTaskStep(GameTask* task, float seconds, float previous) override;
@@ -68,6 +70,15 @@ private:
     TerrainMarker* Marker() const;
     void HitDirt();
     void DropDirt();
+    // The excavated marker blocks the path grid, and the pass runs close
+    // beside it: while the machine works, its own marker is no obstacle to
+    // it. The area rides on the machine's ignore list (saved with it) and
+    // is taken off when the job ends.
+    AStarIgnoreArea* MakeMarkerIgnoreArea(TerrainMarker* marker);
+    void AllowMarkerGround(TerrainMarker* marker);
+    void DropMarkerGround();
+    // The path-grid layer the marker writes its blocking to.
+    static constexpr int kMarkerGroundLayer = 0;
 
     zuParticleEmitter* m_BucketEmitter = nullptr;
     zuModel* m_BucketDirt = nullptr;
@@ -75,4 +86,6 @@ private:
     zuEntityModel* m_LastPipe = nullptr;
     // Kept by id: the order, and with it its task, may end first.
     int m_MarkerID = -1;
+    // The last pipe's id as read from a save, found again after the load.
+    int m_PendingLastPipeID = -1;
 };

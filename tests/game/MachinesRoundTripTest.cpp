@@ -4,12 +4,18 @@
 // "Smooth", the grade marker "Graded". A pickup is boarded,
 // driven across the site and left. Saved midway and loaded into a fresh
 // game, both games agree element by element, and again after both run on
-// for the same frames from the same random numbers.
+// for the same frames from the same random numbers. The career's pipe job
+// on its own site: a hired operator in a leased excavator digs the strip
+// beside the water tower, the trench and the pipe run along it and the
+// job's ditch goal completes, through a save and a load as well.
+#include "entities/EntityStructure.h"
 #include "entities/GameTask.h"
 #include "entities/PersonSpawnPoint.h"
 #include "framework/Random.h"
 #include "game/AppWorld.h"
 #include "game/Game.h"
+#include "game/Scenario.h"
+#include "game/ScenarioManager.h"
 #include "models/AnimChannel.h"
 #include "models/Model.h"
 #include "people/NameGenerator.h"
@@ -20,7 +26,9 @@
 #include "tests/game/SampleSiteGame.h"
 #include "vehicles/EntityVehicle.h"
 #include "vehicles/EntityVehicle_Dozer.h"
+#include "vehicles/EntityVehicle_Excavator.h"
 #include "world/Entity.h"
+#include "world/EntityPath.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -216,6 +224,127 @@ TEST_F(MachinesRoundTrip, ADozerAndAGraderWorkTheirMarkersAndAPickupIsDrivenThro
     // ones. The day's random events, their money and materials, are drawn
     // apart from the game's seeded numbers and are left out.
     EXPECT_EQ(Differences(afterRun, loadedAfterRun, 1e-3, {"FinanceData", "WasteItem", "Event"}), "");
+}
+
+TEST_F(MachinesRoundTrip, AnExcavatorDigsTheCareerJobsPipeTrenchToTheWaterTowerThroughASaveAndALoad) {
+    playerName = "Ridgeway Builders";
+    SeedRandom(7);
+    NewGame();
+    int job = -1;
+    ScenarioManager* jobs = ScenarioManager::GetInstance();
+    for (int i = 0; i < jobs->GetCount(); ++i)
+        if (jobs->GetScenario(i)->GetMap() == "resources/worlds/hollin_yard.xml") job = i;
+    ASSERT_GE(job, 0) << "no career job plays on the crew yard";
+    ASSERT_TRUE(BeginJob(job, GAMETYPE_CAREER, menu));
+    ASSERT_NE(World(), nullptr);
+    auto ditchGoal = [this]() -> ScenarioGoal* {
+        Scenario* scenario = World()->GetScenario();
+        for (int i = 0; scenario && i < scenario->GetGoalCount(); ++i)
+            if (scenario->GetGoal(i)->GetType() == "ditch") return scenario->GetGoal(i);
+        return nullptr;
+    };
+    ASSERT_NE(ditchGoal(), nullptr);
+    EXPECT_FALSE(ditchGoal()->GetClass().empty()) << "a ditch goal without a class is never met";
+    EXPECT_FLOAT_EQ(ditchGoal()->GetCompletion(), 0.0f);
+
+    // What the site brings: the standing tower and the levelled strip.
+    int towers = 0;
+    for (zuEntity* entity : World()->GetEntities())
+        if (entity && entity->GetName() == "Water Tower" && entity->HasKind(EntityStructure::KIND_STRUCTURE)) ++towers;
+    EXPECT_EQ(towers, 1);
+    TerrainMarker* strip = nullptr;
+    for (zuEntity* entity : World()->GetEntities())
+        if (auto* marker = dynamic_cast<TerrainMarker*>(entity))
+            if (marker->GetTerrainType() == TERRAIN_TYPE_SMOOTH) strip = marker;
+    ASSERT_NE(strip, nullptr) << "no smooth strip to dig";
+    const int stripId = strip->GetEntityID();
+
+    // Ground the dig must leave alone: beyond the strip's ends and on the
+    // machine's side of it.
+    const float untouched[3][2] = {{296.0f, 208.0f}, {320.0f, 208.0f}, {310.0f, 214.0f}};
+    float before[3];
+    for (int i = 0; i < 3; ++i) before[i] = Height(untouched[i][0], untouched[i][1]);
+
+    // The leased machine and the hired operator, west of the strip.
+    auto* excavator = Make<EntityVehicle_Excavator>("Vehicle_Excavator", 292.0f, 216.0f);
+    ASSERT_NE(excavator, nullptr);
+    auto* operatorMan = Make<Person>("Worker_EquipmentOperator", 290.0f, 218.0f);
+    ASSERT_NE(operatorMan, nullptr);
+    const int excavatorId = excavator->GetEntityID(), operatorId = operatorMan->GetEntityID();
+    strip->ShowHandles(false);
+    ASSERT_TRUE(operatorMan->SeatInVehicle(excavator));
+    ASSERT_TRUE(operatorMan->WorkOnTerrainMarker(strip));
+
+    auto pipes = [this] {
+        std::vector<D3DXVECTOR3> at;
+        for (zuEntity* entity : World()->GetEntities())
+            if (auto* model = dynamic_cast<zuEntityModel*>(entity))
+                if (model->GetModelFileName() == EntityVehicle_Excavator::kPipeModel) at.push_back(model->GetPosition());
+        return at;
+    };
+    // Midway: the first stop is dug, its pipe lies in the trench and the
+    // machine drives on to the next.
+    for (int i = 0; i < 3000 && (pipes().empty() || excavator->GetJobStage() != 2); ++i) Run(1);
+    ASSERT_FALSE(pipes().empty()) << "the bucket never bit";
+    ASSERT_EQ(excavator->GetJobStage(), 2);
+    EXPECT_EQ(strip->GetTerrainTypeNameText(), "Excavated");
+    const float base = excavator->GetBaseHeight();
+    ASSERT_TRUE(game->DoSaveGame(true));
+    const std::string saved = "data/Players/Ridgeway Builders/Machines.xml";
+    ASSERT_TRUE(fs::exists(saved));
+    const std::string atSave = Snapshot("first at the save");
+
+    auto runOn = [this] {
+        SeedRandom(11);
+        Run(900);
+    };
+    runOn();
+    const std::string afterRun = Snapshot("first after the run");
+    auto check = [&] {
+        auto* marker = Find<TerrainMarker>(stripId);
+        auto* machine = Find<EntityVehicle_Excavator>(excavatorId);
+        auto* rider = Find<Person>(operatorId);
+        ASSERT_TRUE(marker && machine && rider);
+        EXPECT_EQ(machine->GetJobStage(), 0) << "the dig never ended";
+        EXPECT_EQ(rider->GetCurrentTask(), nullptr);
+        EXPECT_EQ(rider->GetVehicle(), machine);
+        ASSERT_NE(ditchGoal(), nullptr);
+        EXPECT_FLOAT_EQ(ditchGoal()->GetCompletion(), 1.0f);
+        // The trench runs the strip's length at the depth the dig took
+        // from the ground at its start.
+        for (const auto& at : {D3DXVECTOR2(302.0f, 208.0f), D3DXVECTOR2(310.0f, 206.0f), D3DXVECTOR2(316.0f, 210.0f)})
+            EXPECT_NEAR(Height(at.x, at.y), base - 4.0f, 1e-3f) << at.x << "," << at.y;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FLOAT_EQ(Height(untouched[i][0], untouched[i][1]), before[i]) << untouched[i][0] << "," << untouched[i][1];
+        const std::vector<D3DXVECTOR3> laid = pipes();
+        EXPECT_GE(laid.size(), 3u);
+        for (const D3DXVECTOR3& p : laid) {
+            EXPECT_GE(p.x, 296.0f);
+            EXPECT_LE(p.x, 320.0f);
+            EXPECT_NEAR(p.z, 211.0f, 5.0f);
+        }
+    };
+    check();
+    EndGame();
+
+    NewGame();
+    ASSERT_TRUE(game->LoadGame("Data/Players/Ridgeway Builders/Machines.xml"));
+    const std::string loaded = Snapshot("second at the load");
+    EXPECT_EQ(Differences(atSave, loaded), "");
+    runOn();
+    const std::string loadedAfterRun = Snapshot("second after the run");
+    check();
+    // The dust and the bucket's spray are not saved: made afresh by the
+    // load, they emit from the game's numbers in their own rhythm, and the
+    // dirt piles' turns and the workers' next supervisor check are drawn
+    // after them. Entering the world again, the machine lowers its arm
+    // anew, which may hold the next stop by a frame: the operator's clocks
+    // of work and idleness may differ by that frame.
+    EXPECT_EQ(Differences(afterRun, loadedAfterRun, 1e-3,
+                          {"FinanceData", "WasteItem", "Event", "Rotation", "timeOfLastSupervisorCheck",
+                           "timeworkedthisday", "timeBored", "timeIdle", "timeWorking", "timeSinceLastBreak",
+                           "timeWorkedSinceLastBreak"}),
+              "");
 }
 
 }  // namespace

@@ -840,6 +840,52 @@ TEST_F(MachineTest, TheBucketDigsTheTrenchLaysPipeAndDropsDirt) {
     EXPECT_NE(pipe->GetModel()->GetAttachment(next->GetModel()), nullptr);
 }
 
+TEST_F(MachineTest, AGameSavedMidDigKeepsTheDepthTheLastPipeTheStandAndTheWayPastTheMarker) {
+    TerrainMarker* marker = Marker(10, 10, 16, 13, "Smooth");
+    auto* excavator = Machine<EntityVehicle_Excavator>(kExcavatorModel, 0.0f, 0.0f);
+    Rig(excavator, {"root", EntityVehicle_Excavator::kBucketBone});
+    Ride(excavator, marker);
+    GameTask* task = excavator->GetCurrentPerson()->GetCurrentTask();
+    ASSERT_TRUE(excavator->RunJob(task, 0.0f));
+    const size_t planned = excavator->GetIgnoreAreas().size();
+    MoveTo(excavator, excavator->m_iStartingPoint);
+    EXPECT_FALSE(excavator->DigStep(task, 0.1f));
+    // The excavated marker blocks the grid; the machine's own list lets it by.
+    ASSERT_EQ(excavator->GetIgnoreAreas().size(), planned + 1);
+    EXPECT_TRUE(excavator->OnAnimationEvent(3, "hit_dirt"));
+    world->Update(0.0f);
+    ASSERT_NE(excavator->GetLastPipe(), nullptr);
+    ASSERT_GT(excavator->GetBaseHeight(), 0.0f);
+
+    TiXmlElement state("State");
+    excavator->SaveState(&state);
+    EntityVehicle_Excavator reloaded;
+    reloaded.SetWorld(world.get());
+    reloaded.LoadState(&state);
+    reloaded.ResolveReferences();
+    EXPECT_EQ(reloaded.GetJobStage(), 1);
+    EXPECT_TRUE(reloaded.IsHoldingPosition()) << "it would drive off mid-dig";
+    EXPECT_FLOAT_EQ(reloaded.GetBaseHeight(), excavator->GetBaseHeight());
+    EXPECT_EQ(reloaded.GetLastPipe(), excavator->GetLastPipe());
+    EXPECT_EQ(reloaded.GetIgnoreAreas().size(), excavator->GetIgnoreAreas().size());
+    // Its marker is not known to it from the save: the end of the job
+    // still gives the ground back.
+    reloaded.EndJob();
+    EXPECT_EQ(reloaded.GetIgnoreAreas().size(), planned);
+
+    // A save of a machine driving between stops: no hold; and the end of
+    // the job takes the marker's way off the list.
+    excavator->ReleasePosition();
+    excavator->SetJobStage(2);
+    TiXmlElement driving("State");
+    excavator->SaveState(&driving);
+    EntityVehicle_Excavator between;
+    between.LoadState(&driving);
+    EXPECT_FALSE(between.IsHoldingPosition());
+    excavator->EndJob();
+    EXPECT_EQ(excavator->GetIgnoreAreas().size(), planned);
+}
+
 TEST_F(MachineTest, TheBucketSprayIsMadeOnEnteringTheWorldAndNeverSaved) {
     auto* excavator = Machine<EntityVehicle_Excavator>(kExcavatorModel, 10.0f, 10.0f);
     world->Update(0.0f);
