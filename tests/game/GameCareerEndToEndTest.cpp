@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -84,7 +85,8 @@ constexpr int kPadX = 420, kPadY = 520;
 constexpr int kShedX = 406, kShedY = 521;
 
 // A copy of the content for the run: random events off, no hints (their
-// windows would pause the game for an answer), the shed raised quickly and
+// windows would pause the game for an answer), hires delivered at once, the
+// shed raised quickly and
 // materials enough that labourers never run the site out of them (the
 // resupply notice would pause the game too).
 fs::path CareerContent(const TempDir& dir) {
@@ -96,6 +98,11 @@ fs::path CareerContent(const TempDir& dir) {
     text = std::regex_replace(text, std::regex(R"(<constructionTime>[0-9.]+</constructionTime>)"),
                               "<constructionTime>1.0</constructionTime>");
     WriteFileText(structures.string(), text);
+    // Hands and machines come at once, however fast the frames run.
+    const fs::path entities = content / "InitData" / "Entities.xml";
+    text = std::regex_replace(ReadFileText(entities.string()), std::regex(R"(<timeToSpawn>[0-9.]+</timeToSpawn>)"),
+                              "<timeToSpawn>0.05</timeToSpawn>");
+    WriteFileText(entities.string(), text);
     for (const fs::directory_entry& entry : fs::directory_iterator(content / "data" / "scenarios")) {
         text = ReadFileText(entry.path().string());
         text = std::regex_replace(text, std::regex(R"(startAmount="\d+")"), R"(startAmount="5000")");
@@ -123,12 +130,12 @@ void BuildTheShed(Script& script) {
     script.To(kHireX, kHireY).Click(30);
     script.To(kGridX, kForemanY).DoubleClick();
     script.To(kGridX, kLabourerY).DoubleClick().DoubleClick();
-    script.Wait(400);
+    script.Wait(200);
     script.To(kNextForemanX, kFindY).Click(10);
     script.To(kBuildOrderX, kBuildOrderY).DoubleClick().Wait(20);
     script.To(kGridX, kFirstStructureY).DoubleClick().Wait(10);
     script.To(kPadX, kPadY).Wait(10).Click(10);
-    script.Wait(300);
+    script.Wait(100);
     for (int i = 0; i < 3; ++i) {
         script.To(kNextEmployeeX, kFindY).Click(10);
         script.To(kShedX, kShedY).Click(10);
@@ -153,7 +160,7 @@ TEST(GameCareerEndToEnd, TheFirstJobIsWonAndTheStatusWindowLeadsToTheSecond) {
     // Each round presses the continue place, then the status window's
     // continue, which lies on the HUD's selection panel: the briefing is
     // always entered by the second press and left by the next first one.
-    for (int i = 0; i < 400; ++i) script.To(kBeginX, kBeginY).Click(10).To(kStatusX, kStatusY).Click(10);
+    for (int i = 0; i < 1000; ++i) script.To(kBeginX, kBeginY).Click(10).To(kStatusX, kStatusY).Click(10);
     const std::string scriptFile = dir.File("input.txt");
     WriteFileText(scriptFile, script.Text());
 
@@ -169,7 +176,9 @@ TEST(GameCareerEndToEnd, TheFirstJobIsWonAndTheStatusWindowLeadsToTheSecond) {
     const std::string log = game.Log();
     ASSERT_TRUE(next) << log;
 
-    // Won, not lost; the shed was bought (its price left the balance) before.
+    // The shed bought and the three hands paid for the first day: 20,000
+    // less 4,500 and 220 + 2 x 90. Then the job won, not lost.
+    EXPECT_NE(log.find("Day 2 begins with a balance of $15,100.00."), std::string::npos) << log;
     const size_t won = log.find("Scenario Won!");
     ASSERT_NE(won, std::string::npos) << log;
     EXPECT_EQ(log.find("Scenario Lost!"), std::string::npos);
