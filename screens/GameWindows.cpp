@@ -1,6 +1,7 @@
 #include "screens/GameWindows.h"
 
 #include "entities/EntityStructure.h"
+#include "entities/FloatingModel.h"
 #include "framework/Log.h"
 #include "framework/sound/SoundWizard.h"
 #include "game/Game.h"
@@ -144,7 +145,9 @@ void GameHudWindow::FixFinishedStructureGoals(AppWorld* world, Scenario* scenari
         for (ScenarioSubGoal& part : goal->m_SubGoals) {
             if (part.completion >= 1.0f) continue;
             EntityStructure* structure = dynamic_cast<EntityStructure*>(world->FindEntityByID(part.entityID));
-            if (!structure || structure->IsUnderConstruction()) continue;
+            // A structure the placement ghost still carries stands nowhere yet.
+            const bool carried = m_PlacementGhost && m_PlacementGhost->GetEntity() == structure;
+            if (!structure || carried || structure->IsUnderConstruction()) continue;
             g_Log.Log("Located a structure goal that is incomplete, but the associated structure is complete. "
                       "Fixing the goal.");
             part.completion = 1.0f;

@@ -212,6 +212,44 @@ TEST_F(HudPurchases, AStructureIsBoughtAtOnceAndCarriedByItsGhost) {
     zuFileIO::GetInstance()->RemoveSearchPath("resources");
 }
 
+// A career's day turns while the shed bought for its goal is still carried
+// by the ghost: nothing stands yet, so the goal stays open and the job is not
+// won.
+TEST_F(HudPurchases, AShedStillCarriedByItsGhostDoesNotFinishTheBuildingGoal) {
+    zuFileIO::GetInstance()->AddSearchPath("resources");
+    Scenario scenario;
+    auto* goal = new ScenarioGoal("building", "Structure_ToolShed", "1", false);
+    scenario.AddGoal(goal);
+    world->SetScenario(&scenario);
+    const int type = game.GetGameType();
+    game.SetGameType(GAMETYPE_CAREER);
+    finance->AddToBalance(100000.0f);
+    EntityStructure* shed = BuyCatalogueStructure(*hud, "Structure_ToolShed");
+    ASSERT_NE(shed, nullptr);
+    hud->UpdateTime(1);
+    EXPECT_LT(goal->GetCompletion(), 1.0f);
+    EXPECT_EQ(hud->GetScenarioResult(), SCENARIO_PLAYING);
+
+    // Given up, and a shed standing finished on the site instead: the same
+    // turn of the day counts it.
+    hud->SetGameMode(0);
+    StructureInfo record;
+    ASSERT_TRUE(GameHudWindow::FindCatalogueStructure("Structure_ToolShed", record));
+    auto* standing = new EntityStructure();
+    standing->SetWorld(world);
+    world->AddEntity(standing, true, true, false);
+    standing->ApplyStructureInfo(record, false);
+    ASSERT_FALSE(standing->IsUnderConstruction());
+    goal->AddSubGoal(standing->GetEntityID());
+    goal->SetSubGoalCompletion(standing->GetEntityID(), 0.5f);
+    hud->UpdateTime(1);
+    EXPECT_FLOAT_EQ(goal->GetCompletion(), 1.0f);
+    EXPECT_EQ(hud->GetScenarioResult(), SCENARIO_RESULT_WON);
+    game.SetGameType(type);
+    world->SetScenario(nullptr);
+    zuFileIO::GetInstance()->RemoveSearchPath("resources");
+}
+
 TEST_F(HudPurchases, AnItemNeedsItsModelFromTheRestAreaList) {
     guiGrid* grid = hud->GetItemGrid();
     ASSERT_NE(grid, nullptr);

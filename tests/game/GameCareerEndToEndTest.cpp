@@ -1,0 +1,197 @@
+// The career played as a player plays it: the real executable, headless, on a
+// copy of the content, from the main menu through a new company, the first
+// job's briefing, hiring a foreman and two labourers, the tool shed bought
+// through the foreman's order and put down on the graded pad, the hands
+// ordered onto it, the job won, and on through the player status window to
+// the next job's briefing.
+#include "tests/common/GameProcess.h"
+#include "tests/common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+}
+
+// An input script written by screen positions: the pointer's moves are
+// worked out from where the last one left it (the script knows only
+// relative motion).
+class Script {
+public:
+    // The pointer to the top left corner, where the GUI stops it; only on
+    // the front end, where a screen edge scrolls nothing.
+    Script& Home() {
+        m_Text += "mouse-move -2000 -2000\nwait-frames 1\n";
+        m_X = m_Y = 0;
+        return *this;
+    }
+    Script& To(int x, int y) {
+        m_Text += "mouse-move " + std::to_string(x - m_X) + " " + std::to_string(y - m_Y) + "\nwait-frames 2\n";
+        m_X = x;
+        m_Y = y;
+        return *this;
+    }
+    Script& Click(int frames = 6) {
+        m_Text += "mouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames " + std::to_string(frames) + "\n";
+        return *this;
+    }
+    // Two presses well inside the grids' double-click time.
+    Script& DoubleClick() {
+        m_Text += "mouse-down 0\nwait-frames 1\nmouse-up 0\nwait-frames 1\n"
+                  "mouse-down 0\nwait-frames 1\nmouse-up 0\nwait-frames 6\n";
+        return *this;
+    }
+    Script& Wait(int frames) {
+        m_Text += "wait-frames " + std::to_string(frames) + "\n";
+        return *this;
+    }
+    Script& Line(const std::string& line) {
+        m_Text += line + "\n";
+        return *this;
+    }
+    const std::string& Text() const { return m_Text; }
+
+private:
+    std::string m_Text;
+    int m_X = 0, m_Y = 0;
+};
+
+// Where things are on the 800 by 600 screen.
+constexpr int kBeginX = 610, kBeginY = 484;     // the briefing's begin, the summary's and status's continue
+constexpr int kStatusX = 155, kStatusY = 484;  // the player status window's continue
+constexpr int kHireX = 44, kHireY = 316;        // "employee btn"
+constexpr int kGridX = 218;                     // the catalogue bars' cells
+constexpr int kLabourerY = 321, kForemanY = 439;  // the employee grid's first and third rows
+constexpr int kFirstStructureY = 321;           // the structure grid's first row
+constexpr int kNextEmployeeX = 32, kNextForemanX = 136, kFindY = 252;  // "Emp" and "Frm"
+constexpr int kBuildOrderX = 28, kBuildOrderY = 536;  // the foreman's "Build Structure" cell
+constexpr int kSpeedX = 756, kSpeedY = 20;      // the clock button
+// The small graded pad by the spawn point, with the camera at a hand there
+// and drawn back as far as it goes (as buying a structure leaves it).
+constexpr int kPadX = 420, kPadY = 520;
+// The shed's foundation once put down there.
+constexpr int kShedX = 406, kShedY = 521;
+
+// A copy of the content for the run: random events off, no hints (their
+// windows would pause the game for an answer), hires delivered at once, the
+// shed raised quickly and
+// materials enough that labourers never run the site out of them (the
+// resupply notice would pause the game too).
+fs::path CareerContent(const TempDir& dir) {
+    const fs::path content = fs::path(dir.Path()) / "content";
+    CopyContentForScript(GAME_CONTENT_DIR, content);
+    WriteFileText((content / "Game.cfg").string(), "[Begin Game Config]\nShowHints=0\n[End Game Config]\n");
+    const fs::path structures = content / "InitData" / "Structures.xml";
+    std::string text = ReadFileText(structures.string());
+    text = std::regex_replace(text, std::regex(R"(<constructionTime>[0-9.]+</constructionTime>)"),
+                              "<constructionTime>1.0</constructionTime>");
+    WriteFileText(structures.string(), text);
+    // Hands and machines come at once, however fast the frames run.
+    const fs::path entities = content / "InitData" / "Entities.xml";
+    text = std::regex_replace(ReadFileText(entities.string()), std::regex(R"(<timeToSpawn>[0-9.]+</timeToSpawn>)"),
+                              "<timeToSpawn>0.05</timeToSpawn>");
+    WriteFileText(entities.string(), text);
+    for (const fs::directory_entry& entry : fs::directory_iterator(content / "data" / "scenarios")) {
+        text = ReadFileText(entry.path().string());
+        text = std::regex_replace(text, std::regex(R"(startAmount="\d+")"), R"(startAmount="5000")");
+        WriteFileText(entry.path().string(), text);
+    }
+    return content;
+}
+
+// From the splash to the first job begun under a typed company name.
+void NewCareer(Script& script, const std::string& company) {
+    script.Line("wait-frames 2\nkey Escape\nwait-frames 3").Home();
+    script.To(400, 240).Click(200);   // "newgame button"
+    script.To(400, 282).Click(2).Line("key End");  // the name box
+    for (int i = 0; i < 36; ++i) script.Line("key Backspace");
+    script.Line("type " + company).Wait(2);
+    script.To(340, 365).Click(5);     // "ok button"
+    script.To(kBeginX, kBeginY).Click(10);  // the briefing's begin
+}
+
+// A foreman and two labourers hired; the foreman's "Build Structure" opens
+// the Structure Bar, the shed is bought and put down on the pad; each hand
+// found with "Emp" (the camera goes to him, by the spawn point as the
+// foreman was) is ordered onto the shed.
+void BuildTheShed(Script& script) {
+    script.To(kHireX, kHireY).Click(30);
+    script.To(kGridX, kForemanY).DoubleClick();
+    script.To(kGridX, kLabourerY).DoubleClick().DoubleClick();
+    script.Wait(200);
+    script.To(kNextForemanX, kFindY).Click(10);
+    script.To(kBuildOrderX, kBuildOrderY).DoubleClick().Wait(20);
+    script.To(kGridX, kFirstStructureY).DoubleClick().Wait(10);
+    script.To(kPadX, kPadY).Wait(10).Click(10);
+    script.Wait(100);
+    for (int i = 0; i < 3; ++i) {
+        script.To(kNextEmployeeX, kFindY).Click(10);
+        script.To(kShedX, kShedY).Click(10);
+    }
+    // The foreman selected again: a click on the ground only walks him.
+    // The camera pans out over the fields, where the continue button's
+    // place on the screen holds nothing to pick.
+    script.To(kNextForemanX, kFindY).Click(10);
+    for (int i = 0; i < 12; ++i) script.Line("key Up\nwait-frames 1");
+    script.To(kSpeedX, kSpeedY).Click(2).Click(2);
+}
+
+TEST(GameCareerEndToEnd, TheFirstJobIsWonAndTheStatusWindowLeadsToTheSecond) {
+    TempDir dir;
+    const fs::path content = CareerContent(dir);
+    Script script;
+    NewCareer(script, "Ferrow Build");
+    BuildTheShed(script);
+    // Until the job is won the presses at the continue button's place walk
+    // the foreman; then they go on through the summary, the player status
+    // window and the next briefing.
+    // Each round presses the continue place, then the status window's
+    // continue, which lies on the HUD's selection panel: the briefing is
+    // always entered by the second press and left by the next first one.
+    for (int i = 0; i < 1000; ++i) script.To(kBeginX, kBeginY).Click(10).To(kStatusX, kStatusY).Click(10);
+    const std::string scriptFile = dir.File("input.txt");
+    WriteFileText(scriptFile, script.Text());
+
+    GameProcess game(GAME_BINARY_DIR "/game", content.string(), {{"GAME_INPUT_SCRIPT", scriptFile}});
+    bool next = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(250);
+    while (!next && !game.HasExited() && std::chrono::steady_clock::now() < end) {
+        next = Count(game.Log(), "Populating starting units.") >= 2;
+        if (!next) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    game.Signal(SIGINT);
+    EXPECT_EQ(game.WaitForExit(std::chrono::seconds(20)), 0);
+    const std::string log = game.Log();
+    ASSERT_TRUE(next) << log;
+
+    // The shed bought and the three hands paid for the first day: 20,000
+    // less 4,500 and 220 + 2 x 90. Then the job won, not lost.
+    EXPECT_NE(log.find("Day 2 begins with a balance of $15,100.00."), std::string::npos) << log;
+    const size_t won = log.find("Scenario Won!");
+    ASSERT_NE(won, std::string::npos) << log;
+    EXPECT_EQ(log.find("Scenario Lost!"), std::string::npos);
+    // The summary's continue led to the company's status window.
+    const size_t status = log.find("Setting the player name to: Ferrow Build.", won);
+    EXPECT_NE(status, std::string::npos) << log;
+    EXPECT_NE(log.find("Loading file: Data/Players/Ferrow Build.xml.", status), std::string::npos) << log;
+    // The profile records the first job as attempted and its profit.
+    const std::string profile = ReadFileText((content / "data" / "Players" / "Ferrow Build.xml").string());
+    const size_t first = profile.find("<name>Hollin Ridge Tool Shed</name>");
+    ASSERT_NE(first, std::string::npos) << profile;
+    EXPECT_NE(profile.find("<attempted>1</attempted>", first), std::string::npos) << profile;
+    EXPECT_NE(profile.find("<profit>", first), std::string::npos) << profile;
+}
+
+}  // namespace
