@@ -1,10 +1,11 @@
 // A free game played through the HUD from the main menu, as a player does
 // it: the real executable, headless, on a copy of the content whose hires
-// arrive within a second and where no hint interrupts. A foreman and two
-// labourers are hired from the Employee Grid; the foreman's "Build
-// Structure" opens the Structure Bar and the tool shed is put down on the
-// graded pad; the game menu saves the game under a typed name, loads it
-// back and leaves for the main menu.
+// arrive within a second, whose shed goes up fast and where no hint
+// interrupts. A foreman and two labourers are hired from the Employee Grid;
+// the foreman's "Build Structure" opens the Structure Bar and the tool shed
+// is put down on the graded pad; each labourer is sent to its phaser and at
+// x5 the shed stands; the game menu saves the game under a typed name, loads
+// it back and leaves for the main menu.
 #include "tests/common/GameProcess.h"
 #include "tests/common/TestSupport.h"
 
@@ -75,6 +76,16 @@ TEST(GameHudPlay, HireBuildThenSaveUnderATypedNameLoadAndLeave) {
         WriteFileText(entities.string(),
                       std::regex_replace(text, std::regex("<timeToSpawn>[^<]*</timeToSpawn>"),
                                          "<timeToSpawn>0</timeToSpawn>"));
+        // The shed goes up in a few seconds at x5, and the materials last.
+        const fs::path structures = content / "InitData" / "Structures.xml";
+        const std::string shed = GameProcess::ReadText(structures.string());
+        WriteFileText(structures.string(),
+                      std::regex_replace(shed, std::regex("<constructionTime>[^<]*</constructionTime>"),
+                                         "<constructionTime>1.0</constructionTime>"));
+        const fs::path level = content / "data" / "scenarios" / "hollin_ridge_open.xml";
+        WriteFileText(level.string(), std::regex_replace(GameProcess::ReadText(level.string()),
+                                                         std::regex("startAmount=\"[0-9]*\""),
+                                                         "startAmount=\"100000\""));
     }
     const std::string name = "Shed Day, take 2";
     Script script;
@@ -88,6 +99,11 @@ TEST(GameHudPlay, HireBuildThenSaveUnderATypedNameLoadAndLeave) {
     // and the graded pad is at (420, 520).
     script.Click(136, 252).Wait(10).DoubleClick(28, 536).Wait(120).DoubleClick(218, 320).Wait(10);
     script.To(420, 520).To(421, 520).Wait(5).Click(421, 520).Wait(10);
+    // "Emp" picks each labourer in turn (the camera hardly moves: they stand
+    // by the foreman) and a click on the phaser sends him to build; "Speed"
+    // at (756, 20) twice makes it x5.
+    script.Click(32, 252).Wait(10).Click(421, 520).Wait(10).Click(32, 252).Wait(10).Click(421, 520).Wait(10);
+    script.Click(756, 20).Click(756, 20).To(600, 450).Wait(600);
     // "Menu" at (30, 284), its "save" at (400, 277); the name box ends at
     // (575, 380): the offered name is cleared and the new one typed before
     // "Save" at (340, 420).
@@ -119,11 +135,12 @@ TEST(GameHudPlay, HireBuildThenSaveUnderATypedNameLoadAndLeave) {
     ASSERT_FALSE(saved.empty()) << log;
     EXPECT_EQ(saved.parent_path().filename(), "Free Play Construction Company");
     const std::string saves = GameProcess::ReadText(saved.string());
-    // The three hires, and the shed with the phaser that builds it.
+    // The three hires, and the shed standing: its phaser gone.
     EXPECT_EQ(Count(saves, "<type>Worker_Foreman</type>"), 1u) << saves;
     EXPECT_EQ(Count(saves, "<type>Worker_Construction</type>"), 2u);
     EXPECT_EQ(Count(saves, "<type>EntityStructure</type>"), 1u);
-    EXPECT_EQ(Count(saves, "<type>ConstructionPhaser</type>"), 1u);
+    EXPECT_EQ(Count(saves, "<type>ConstructionPhaser</type>"), 0u);
+    EXPECT_EQ(Count(saves, "<underConstruction>0</underConstruction>"), 1u);
     // Loaded from there, then let go for the main menu.
     const size_t loaded = log.find("Loading saved game 'Data/Players/Free Play Construction Company/" + name);
     ASSERT_NE(loaded, std::string::npos) << log;
