@@ -81,7 +81,7 @@ TEST(GameHudPlay, HireBuildThenSaveUnderATypedNameLoadAndLeave) {
         const std::string shed = GameProcess::ReadText(structures.string());
         WriteFileText(structures.string(),
                       std::regex_replace(shed, std::regex("<constructionTime>[^<]*</constructionTime>"),
-                                         "<constructionTime>1.0</constructionTime>"));
+                                         "<constructionTime>0.2</constructionTime>"));
         const fs::path level = content / "data" / "scenarios" / "hollin_ridge_open.xml";
         WriteFileText(level.string(), std::regex_replace(GameProcess::ReadText(level.string()),
                                                          std::regex("startAmount=\"[0-9]*\""),
