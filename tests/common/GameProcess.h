@@ -57,6 +57,27 @@ inline void CopyContentForScript(const std::filesystem::path& content, const std
     }
 }
 
+// Settings for a scripted run that no hint window interrupts: a hint pauses
+// the game until its "Ok" is pressed, and when one shows depends on timing.
+inline void WriteSettingsWithoutHints(const std::filesystem::path& content) {
+    std::ofstream(content / "Game.cfg", std::ios::binary | std::ios::trunc)
+        << "[Begin Game Config]\nShowHints=0\n[End Game Config]\n";
+}
+
+// Puts `text` after the first `anchor` in the file; false when missing.
+inline bool InsertAfter(const std::filesystem::path& file, const std::string& anchor, const std::string& text) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    in.close();
+    std::string all = content.str();
+    const size_t at = all.find(anchor);
+    if (at == std::string::npos) return false;
+    all.insert(at + anchor.size(), text);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << all;
+    return true;
+}
+
 class GameProcess {
 public:
     using Environment = std::vector<std::pair<std::string, std::string>>;

@@ -1,5 +1,9 @@
 // A tool shed bought and put down in a free game on the sample site, as a
-// player does it: the real executable, headless, on a copy of the content.
+// player does it: the real executable, headless, on a copy of the content
+// whose open-ground job starts with a foreman. The foreman is picked with
+// "Frm"; his "Build Structure" task, double-clicked on the employee panel,
+// opens the Structure Bar; a double click on the shed there buys it, and its
+// ghost follows the pointer until a click puts it down.
 #include "tests/common/GameProcess.h"
 #include "tests/common/Screenshot.h"
 #include "tests/common/TestSupport.h"
@@ -15,51 +19,60 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Pixels of the ground below the horizon tinted green or red: the placement
-// ghost's footprint modulates the grass (a dull green, about (38, 61, 27)),
+// Pixels in the box tinted green or red: the placement ghost's footprint
+// modulates the ground (a dull green grass, about (38, 61, 27), a grey pad),
 // so green is a clear margin over red and blue, red a red above green.
 struct Tint {
     int green = 0, red = 0;
 };
-Tint CountTint(const Shot& shot) {
+Tint CountTint(const Shot& shot, int x0, int y0, int x1, int y1) {
     Tint tint;
-    for (int y = 380; y < 580; ++y)
-        for (int x = 0; x < 800; ++x) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
             const uint8_t* p = shot.At(x, y);
             const int b = p[0], g = p[1], r = p[2];
             if (g > r + 40 && g > b + 40) ++tint.green;
-            if (r > g + 8 && r > b + 15) ++tint.red;
+            if (r > g + 30 && r > b + 30) ++tint.red;
         }
     return tint;
 }
 
+const char* const kClick = "wait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 6\n";
+const char* const kDoubleClick =
+    "wait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 2\nmouse-down 0\nwait-frames 2\n"
+    "mouse-up 0\n";
+
 TEST(GamePlaceStructure, TheToolShedIsPlacedOnTheGradedPadWhereTheGhostShowsGreen) {
-    // The Structure Bar opens from a foreman's "Build Structure" task, which
-    // the player picks on the employee panel: until that panel is up the
-    // shed cannot be bought by the player's own clicks.
-    GTEST_SKIP() << "needs the employee panel's task grid";
     TempDir dir;
     const fs::path content = fs::path(dir.Path()) / "content";
     CopyContentForScript(GAME_CONTENT_DIR, content);
-    // The splash ends, free play starts from the menu's button at (400, 340);
-    // the pointer goes over the site's graded pad at (680, 460): a picture.
-    // "t" picks the tool shed; its ghost follows the pointer: a picture on
-    // the pad, one off it at (430, 460); back on the pad a click puts it
-    // down; the pointer moves away and a last picture shows the site.
-    const std::string script = (fs::path(dir.Path()) / "input.txt").string();
-    WriteFileText(script,
-                  std::string(kScriptToFreePlay) +
-                  "mouse-move 280 120\nwait-frames 3\nkey F9\nwait-frames 3\n"
-                  "type t\nwait-frames 3\nmouse-move 1 0\nwait-frames 3\nkey F9\nwait-frames 3\n"
-                  "mouse-move -250 0\nwait-frames 3\nkey F9\nwait-frames 3\n"
-                  "mouse-move 250 0\nwait-frames 3\nmouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 3\n"
-                  "mouse-move -300 -100\nwait-frames 3\nkey F9\nwait-frames 3\n");
-    GameProcess game(GAME_BINARY_DIR "/game", content.string(), {{"GAME_INPUT_SCRIPT", script}});
+    WriteSettingsWithoutHints(content);
+    ASSERT_TRUE(InsertAfter(content / "data" / "scenarios" / "hollin_ridge_open.xml",
+                            "<StartingUnit type=\"money\" class=\"\" target=\"50000\"/>",
+                            "\n    <StartingUnit type=\"worker\" class=\"Hire_Foreman\" target=\"1\"/>"));
+    // From (400, 340): "Frm" at (136, 252) selects the foreman and brings the
+    // camera to him; his first task cell at (28, 536), double-clicked, opens
+    // the Structure Bar, whose first cell, the shed, is at (218, 320) once
+    // the bar has slid up. Bought, the camera looks down from its farthest:
+    // the graded pad is at (420, 520), a marked area of bare ground at
+    // (230, 340). A picture with the ghost on each; a click on the pad puts
+    // it down; a last picture with the pointer away over the grass.
+    std::string script = std::string(kScriptToFreePlay) + "wait-frames 20\n";
+    script += std::string("mouse-move -264 -88\n") + kClick + "wait-frames 10\n";
+    script += std::string("mouse-move -108 284\n") + kDoubleClick + "wait-frames 120\n";
+    script += std::string("mouse-move 190 -216\n") + kDoubleClick + "wait-frames 10\n";
+    script += "mouse-move 202 200\nwait-frames 5\nmouse-move 1 0\nwait-frames 5\nkey F9\nwait-frames 3\n";
+    script += "mouse-move -191 -180\nwait-frames 5\nkey F9\nwait-frames 3\n";
+    script += std::string("mouse-move 190 180\n") + kClick;
+    script += "mouse-move 230 -100\nwait-frames 10\nkey F9\nwait-frames 3\n";
+    const std::string file = (fs::path(dir.Path()) / "input.txt").string();
+    WriteFileText(file, script);
+    GameProcess game(GAME_BINARY_DIR "/game", content.string(), {{"GAME_INPUT_SCRIPT", file}});
     const fs::path shots = content / "ScreenShots";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     bool done = false;
     while (!done && !game.HasExited() && std::chrono::steady_clock::now() < deadline) {
-        done = fs::exists(shots / "screenshot_3.bmp");
+        done = fs::exists(shots / "screenshot_2.bmp");
         // The last picture may still be being written.
         std::this_thread::sleep_for(std::chrono::milliseconds(done ? 500 : 20));
     }
@@ -67,22 +80,21 @@ TEST(GamePlaceStructure, TheToolShedIsPlacedOnTheGradedPadWhereTheGhostShowsGree
     EXPECT_EQ(game.WaitForExit(std::chrono::seconds(20)), 0);
     ASSERT_TRUE(done) << game.Log();
 
-    Shot pad, valid, invalid, placed;
-    ASSERT_TRUE(pad.Load(shots / "screenshot.bmp") && valid.Load(shots / "screenshot_1.bmp") &&
-                invalid.Load(shots / "screenshot_2.bmp") && placed.Load(shots / "screenshot_3.bmp"));
-    const Tint before = CountTint(pad), onPad = CountTint(valid), offPad = CountTint(invalid),
-               after = CountTint(placed);
-    // The ghost lays a green footprint on the pad and a red one beside it.
-    EXPECT_LT(before.green, 20);
-    EXPECT_LT(before.red, 20);
-    EXPECT_GT(onPad.green, 800);
-    EXPECT_LT(offPad.green, 20);
-    // The shed's red walls count in both pictures; the red ground only off the pad.
-    EXPECT_GT(offPad.red, onPad.red + 500);
+    Shot valid, invalid, placed;
+    ASSERT_TRUE(valid.Load(shots / "screenshot.bmp") && invalid.Load(shots / "screenshot_1.bmp") &&
+                placed.Load(shots / "screenshot_2.bmp"));
+    const Tint onPad = CountTint(valid, 360, 470, 490, 570), offPad = CountTint(invalid, 170, 290, 300, 390),
+               padWithout = CountTint(invalid, 360, 470, 490, 570), after = CountTint(placed, 360, 470, 490, 570);
+    // The ghost lays a green footprint on the pad and a red one off it.
+    EXPECT_GT(onPad.green, 40);
+    EXPECT_LT(onPad.red, onPad.green);
+    EXPECT_LT(offPad.green, 5);
+    EXPECT_GT(offPad.red, 20);
+    EXPECT_LT(padWithout.green, 5);
     // Put down, the ghost and its footprint are gone and the first building
     // phase stands on the pad.
-    EXPECT_LT(after.green, 20);
-    EXPECT_GT(ChangedPixels(pad, placed, 650, 400, 760, 470), 1000);
+    EXPECT_LT(after.green, 5);
+    EXPECT_GT(ChangedPixels(invalid, placed, 380, 480, 470, 560), 200);
 }
 
 }  // namespace

@@ -1,0 +1,150 @@
+// A free game played through the HUD from the main menu, as a player does
+// it: the real executable, headless, on a copy of the content whose hires
+// arrive within a second, whose shed goes up fast and where no hint
+// interrupts. A foreman and two labourers are hired from the Employee Grid;
+// the foreman's "Build Structure" opens the Structure Bar and the tool shed
+// is put down on the graded pad; each labourer is sent to its phaser and at
+// x5 the shed stands; the game menu saves the game under a typed name, loads
+// it back and leaves for the main menu.
+#include "tests/common/GameProcess.h"
+#include "tests/common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Writes a script of pointer moves to screen points: the pointer starts at
+// (400, 340) once free play has begun.
+class Script {
+public:
+    Script() : m_Text(kScriptToFreePlay) {}
+    Script& To(int x, int y) {
+        m_Text += "mouse-move " + std::to_string(x - m_X) + " " + std::to_string(y - m_Y) + "\nwait-frames 3\n";
+        m_X = x;
+        m_Y = y;
+        return *this;
+    }
+    Script& Click(int x, int y) {
+        To(x, y);
+        m_Text += "mouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 6\n";
+        return *this;
+    }
+    Script& DoubleClick(int x, int y) {
+        To(x, y);
+        m_Text += "mouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\n"
+                  "wait-frames 6\n";
+        return *this;
+    }
+    Script& Wait(int frames) {
+        m_Text += "wait-frames " + std::to_string(frames) + "\n";
+        return *this;
+    }
+    Script& Line(const std::string& line) {
+        m_Text += line + "\n";
+        return *this;
+    }
+    const std::string& Text() const { return m_Text; }
+
+private:
+    std::string m_Text;
+    int m_X = 400, m_Y = 340;
+};
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST(GameHudPlay, HireBuildThenSaveUnderATypedNameLoadAndLeave) {
+    TempDir dir;
+    const fs::path content = fs::path(dir.Path()) / "content";
+    CopyContentForScript(GAME_CONTENT_DIR, content);
+    WriteSettingsWithoutHints(content);
+    {
+        const fs::path entities = content / "InitData" / "Entities.xml";
+        const std::string text = GameProcess::ReadText(entities.string());
+        WriteFileText(entities.string(),
+                      std::regex_replace(text, std::regex("<timeToSpawn>[^<]*</timeToSpawn>"),
+                                         "<timeToSpawn>0</timeToSpawn>"));
+        // The shed goes up in a few seconds at x5, and the materials last.
+        const fs::path structures = content / "InitData" / "Structures.xml";
+        const std::string shed = GameProcess::ReadText(structures.string());
+        WriteFileText(structures.string(),
+                      std::regex_replace(shed, std::regex("<constructionTime>[^<]*</constructionTime>"),
+                                         "<constructionTime>0.2</constructionTime>"));
+        const fs::path level = content / "data" / "scenarios" / "hollin_ridge_open.xml";
+        WriteFileText(level.string(), std::regex_replace(GameProcess::ReadText(level.string()),
+                                                         std::regex("startAmount=\"[0-9]*\""),
+                                                         "startAmount=\"100000\""));
+    }
+    const std::string name = "Shed Day, take 2";
+    Script script;
+    script.Wait(20);
+    // "Hire" opens the Employee Bar: the labourer's cell at (218, 320), the
+    // foreman's at (218, 438). Each hire arrives a second after the one before.
+    script.Click(44, 316).Wait(120).DoubleClick(218, 438).DoubleClick(218, 320).DoubleClick(218, 320).Wait(600);
+    // "Frm" selects the foreman and brings the camera to him; his first task
+    // cell at (28, 536), "Build Structure", opens the Structure Bar, whose
+    // first cell is the shed; bought, the camera looks down from its farthest
+    // and the graded pad is at (420, 520).
+    script.Click(136, 252).Wait(10).DoubleClick(28, 536).Wait(120).DoubleClick(218, 320).Wait(10);
+    script.To(420, 520).To(421, 520).Wait(5).Click(421, 520).Wait(10);
+    // "Emp" picks each labourer in turn (the camera hardly moves: they stand
+    // by the foreman) and a click on the phaser sends him to build; "Speed"
+    // at (756, 20) twice makes it x5.
+    script.Click(32, 252).Wait(10).Click(421, 520).Wait(10).Click(32, 252).Wait(10).Click(421, 520).Wait(10);
+    script.Click(756, 20).Click(756, 20).To(600, 450).Wait(600);
+    // "Menu" at (30, 284), its "save" at (400, 277); the name box ends at
+    // (575, 380): the offered name is cleared and the new one typed before
+    // "Save" at (340, 420).
+    script.Click(30, 284).Click(400, 277).Wait(5).Click(575, 380).Line("key End");
+    for (int i = 0; i < 40; ++i) script.Line("key Backspace");
+    script.Line("type " + name).Wait(3).Click(340, 420).Wait(10);
+    // "load" at (400, 311): the players' first row at (300, 199) and "Ok" at
+    // (340, 420), "Yes" at (358, 348); the only save at (240, 371) and
+    // "Load" at (485, 484). Then "exit game" at (400, 379), confirmed.
+    script.Click(30, 284).Click(400, 311).Click(300, 199).Click(340, 420).Click(358, 348).Wait(5);
+    script.Click(240, 371).Click(485, 484).Wait(40);
+    script.Click(30, 284).Click(400, 379).Click(358, 348).Wait(30);
+    const std::string file = (fs::path(dir.Path()) / "input.txt").string();
+    WriteFileText(file, script.Text());
+
+    GameProcess game(GAME_BINARY_DIR "/game", content.string(), {{"GAME_INPUT_SCRIPT", file}});
+    const bool left = game.WaitForLog("The world is not being activated and populated.", std::chrono::seconds(240));
+    game.WaitForLog("Activation complete.", std::chrono::seconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    game.Signal(SIGINT);
+    EXPECT_EQ(game.WaitForExit(std::chrono::seconds(20)), 0);
+    const std::string log = game.Log();
+    ASSERT_TRUE(left) << log;
+
+    // Saved under the typed name in the free-play company's folder.
+    fs::path saved;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(content))
+        if (entry.path().filename() == name + ".xml") saved = entry.path();
+    ASSERT_FALSE(saved.empty()) << log;
+    EXPECT_EQ(saved.parent_path().filename(), "Free Play Construction Company");
+    const std::string saves = GameProcess::ReadText(saved.string());
+    // The three hires, and the shed standing: its phaser gone.
+    EXPECT_EQ(Count(saves, "<type>Worker_Foreman</type>"), 1u) << saves;
+    EXPECT_EQ(Count(saves, "<type>Worker_Construction</type>"), 2u);
+    EXPECT_EQ(Count(saves, "<type>EntityStructure</type>"), 1u);
+    EXPECT_EQ(Count(saves, "<type>ConstructionPhaser</type>"), 0u);
+    EXPECT_EQ(Count(saves, "<underConstruction>0</underConstruction>"), 1u);
+    // Loaded from there, then let go for the main menu.
+    const size_t loaded = log.find("Loading saved game 'Data/Players/Free Play Construction Company/" + name);
+    ASSERT_NE(loaded, std::string::npos) << log;
+    EXPECT_NE(log.find("Calling CleanupWorld", loaded), std::string::npos);
+}
+
+}  // namespace
