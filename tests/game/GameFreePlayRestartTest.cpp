@@ -1,9 +1,9 @@
 // A free game saved, the game quit and started again, and the save loaded:
 // the real executable, headless, on a copy of the content, twice. The first
 // run begins the open-ground job with a crew of two, lets it run a while,
-// saves from the game menu under the offered name and quits through the
-// menus. The second run loads that save from the player's status,
-// saves it again at once over the same name and quits. Both saves must hold
+// saves from the game menu under a typed name and quits through the menus.
+// The second run loads that save from the player's status, saves it again
+// at once over the same name and quits. Both saves must hold
 // the same world.
 #include "tests/common/GameProcess.h"
 #include "tests/common/TestSupport.h"
@@ -42,9 +42,14 @@ public:
         return Line("wait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 6");
     }
     // The game menu from the HUD's "Menu" at (30, 284), its "save" at
-    // (400, 277) and the save window's "Save" at (340, 420), which keeps the
-    // offered name.
-    Script& SaveFromTheMenu() { return Click(30, 284).Click(400, 277).Click(340, 420).Line("wait-frames 10"); }
+    // (400, 277); in the save window a click at the end of the name box
+    // (575, 380), the offered name cleared and the name typed, then "Save"
+    // at (340, 420).
+    Script& SaveFromTheMenu(const std::string& name) {
+        Click(30, 284).Click(400, 277).Line("wait-frames 5").Click(575, 380).Line("key End");
+        for (int i = 0; i < 40; ++i) Line("key Backspace");
+        return Line("type " + name + "\nwait-frames 3").Click(340, 420).Line("wait-frames 10");
+    }
     // The menu's "exit game" at (400, 379), confirmed with "Yes" at
     // (358, 348), then, once the main menu has faded in, its "Quit" at
     // (400, 490).
@@ -104,6 +109,9 @@ std::vector<double> ValuesOf(const fs::path& file, const std::set<std::string>& 
 // The end of a game's log, for a failure message.
 std::string Tail(const std::string& log) { return log.substr(log.size() > 4000 ? log.size() - 4000 : 0); }
 
+// The save's name, typed into the save window each time.
+const char* const kName = "Before The Restart";
+
 // Runs the game on the script until it quits by itself.
 std::string Play(const fs::path& content, const fs::path& scriptFile, const std::string& script, int& exitCode) {
     WriteFileText(scriptFile.string(), script);
@@ -129,7 +137,7 @@ TEST(GameFreePlayRestart, AFreeGameSavedBeforeAQuitLoadsInTheNextRunAsItWasSaved
     // quit.
     {
         Script script(kScriptToFreePlay, 400, 340);
-        script.Line("wait-frames 90").SaveFromTheMenu().QuitThroughTheMenus();
+        script.Line("wait-frames 90").SaveFromTheMenu(kName).QuitThroughTheMenus();
         int exitCode = -1;
         const std::string log = Play(content, fs::path(dir.Path()) / "first.txt", script.Text(), exitCode);
         ASSERT_EQ(exitCode, 0) << Tail(log);
@@ -138,6 +146,7 @@ TEST(GameFreePlayRestart, AFreeGameSavedBeforeAQuitLoadsInTheNextRunAsItWasSaved
     }
     const std::vector<fs::path> saves = SavedGames(content);
     ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0].stem().string(), kName);
     const fs::path kept = fs::path(dir.Path()) / "first save.xml";
     fs::copy_file(saves[0], kept);
     // What the first run saved: the crew among the world's entities.
@@ -155,7 +164,11 @@ TEST(GameFreePlayRestart, AFreeGameSavedBeforeAQuitLoadsInTheNextRunAsItWasSaved
         Script script("wait-frames 2\nkey Escape\nwait-frames 3\nmouse-move -2000 -2000\nwait-frames 1\n", 0, 0);
         script.Click(400, 290).Click(300, 199).Click(340, 420).Line("wait-frames 5");
         script.Click(240, 371).Click(485, 484).Line("wait-frames 2\nkey Escape\nwait-frames 10");
-        script.Click(400, 277).Click(340, 420).Click(358, 348).Line("wait-frames 10").QuitThroughTheMenus();
+        // The menu is open: its own button needs no second press.
+        script.Click(400, 277).Line("wait-frames 5").Click(575, 380).Line("key End");
+        for (int i = 0; i < 40; ++i) script.Line("key Backspace");
+        script.Line("type " + std::string(kName) + "\nwait-frames 3").Click(340, 420);
+        script.Click(358, 348).Line("wait-frames 10").QuitThroughTheMenus();
         int exitCode = -1;
         const std::string log = Play(content, fs::path(dir.Path()) / "second.txt", script.Text(), exitCode);
         ASSERT_EQ(exitCode, 0) << Tail(log);
