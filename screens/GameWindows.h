@@ -300,6 +300,7 @@ public:
     void Deselect(GameEntity* entity) override;
     zuEntity* SelectUnderCursor(bool select);
     Worker* GetSelectedWorker() const override { return m_SelectedPerson; }
+    Worker* GetPanelWorker() const override;
     // The selection, whatever its kind (a job-site marker is no game entity).
     zuEntity* GetSelection() const { return m_Selection; }
     // The input actions, each acting once when it rises.
