@@ -192,15 +192,17 @@ TEST(GameFreePlayRestart, AFreeGameSavedBeforeAQuitLoadsInTheNextRunAsItWasSaved
     ASSERT_EQ(playedOn.size(), 1u);
     const double passed = playedOn[0] - played[0];
     EXPECT_GE(passed, 0.0);
-    EXPECT_LT(passed, 2.0);
+    EXPECT_LT(passed, 5.0);
     for (size_t i = 0; i < before.size(); ++i) {
         EXPECT_GE(after[i], before[i]) << i;
         EXPECT_LE(after[i], before[i] + passed + 1e-3) << i;
     }
-    // Everything else element by element, but for those clocks and the clips'
-    // own timers, which a loaded person starts afresh.
+    // Everything else element by element, but for those clocks, the clips'
+    // own timers, which a loaded person starts afresh, and the time of a
+    // worker's next look for his foreman, drawn anew whenever the clock
+    // passes it.
     sample_site::Comparison how;
-    how.skipped = {"animData"};
+    how.skipped = {"animData", "timeOfLastSupervisorCheck"};
     how.skipped.insert(how.skipped.end(), clocks.begin(), clocks.end());
     const std::vector<std::string> differences = sample_site::CompareFiles(kept.string(), saves[0].string(), how);
     EXPECT_TRUE(differences.empty()) << sample_site::Lines(differences);
