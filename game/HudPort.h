@@ -77,7 +77,7 @@ public:
     virtual Worker* GetSelectedWorker() const { return nullptr; }
     // The worker whose employee panel is shown, or null.
     virtual Worker* GetPanelWorker() const { return nullptr; }
-    // Removes the HUD's selection markers from the world.
+    // Removes the HUD's implement markers from the ground.
     virtual void ClearSelection() {}
     // Lays the selection decal under the selected entity again after the
     // terrain changed.
@@ -113,7 +113,8 @@ public:
     // ---- panels, bars and meters --------------------------------------------------------
     // Fills and shows the employee panel for the panel's worker.
     virtual void ShowWorkerPanel() {}
-    // Fills and shows the vehicle panel for the vehicle.
+    // The vehicle, selected without an implement: the implements it may
+    // take are marked on the ground and the radar.
     virtual void ShowVehiclePanel(EntityVehicle* /*vehicle*/) {}
     // Shows the named hint of the group in the hint window when it may still
     // be shown.

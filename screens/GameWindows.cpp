@@ -241,6 +241,8 @@ void GameHudWindow::ActivateWorld(bool activate, bool populate) {
         m_StructureList.clear();
         m_StructureOffset = 0;
         if (decals && decals->GetWorld() == game->GetWorld()) decals->SetWorld(nullptr);
+        // The rings lie on the terrain that goes with the world.
+        ClearSelectionMarkers();
         g_Log.Log("Calling CleanupWorld");
         game->CleanupWorld();
         g_Log.Log("Resetting the queues.");
@@ -439,6 +441,7 @@ bool GameHudWindow::Update(guiUpdateContext& context) {
     }
     AgeMessages(context.frameTime);
     UpdateSelectionMarker();
+    UpdateAttachmentMarkers();
     return HudWindow::Update(context);
 }
 

@@ -24,6 +24,7 @@
 class AppWorld;
 class ConstructionPhaser;
 class EntityStructure;
+class EntityVehicle;
 class FloatingModel;
 class zuEntityModel;
 class Person;
@@ -148,7 +149,11 @@ public:
     // Shows or hides "radar group"; its visibility afterwards.
     bool ToggleRadar();
     bool IsWorldActive() const override { return HudWindow::IsWorldActive(); }
-    void SetWorld(zuWorld* world) override { HudWindow::SetWorld(world); }
+    // Another world: the rings of the last one lie on its own terrain.
+    void SetWorld(zuWorld* world) override {
+        if (world != m_World) m_AttachmentMarkers.clear();
+        HudWindow::SetWorld(world);
+    }
     using HudWindow::GetWorld;
     // Ties the HUD to the application's world and starts its scenario
     // (placing its starting units when populate is set), or cleans the world
@@ -287,6 +292,12 @@ public:
     bool PlaceStructure();
     // The purchase of that record, as a double click on its cell makes it.
     bool BuyStructure(const StructureInfo& record);
+    // The other way to buy a structure: from the record a grid's selected
+    // cell holds (SetStructureSelectionSource), after giving up and refunding
+    // a placement under way. Silent when short of money; false for a record
+    // that is not a structure record or is a tree, and nothing is charged.
+    bool DoSelectStructure();
+    void SetStructureSelectionSource(guiGrid* grid) { m_StructureSelectionSource = grid; }
     // Appends a record to the structures on offer.
     void AddStructureRecord(const StructureInfo& record) {
         m_StructureList.push_back(std::make_unique<StructureInfo>(record));
@@ -325,6 +336,27 @@ public:
     // The ground ring under the selection, laid again when it moved.
     void UpdateSelectionMarker();
     zuTerrainDecal* GetSelectionMarker() const { return m_SelectionMarker; }
+    // A selected machine without an implement: every implement it may take
+    // gets the radar's "may take" icon and a ground ring of its own.
+    void ShowVehiclePanel(EntityVehicle* vehicle) override;
+    // The machine's rings go (the radar icons keep their picture).
+    void ClearSelection() override;
+    void ClearSelectionMarkers();
+    // One ring per implement; laid by the next UpdateAttachmentMarkers.
+    void AddAttachmentMarker(zuEntity* entity);
+    // Each ring laid again where its implement moved to.
+    void UpdateAttachmentMarkers();
+    // A ring on the terrain around the entity, or null without a terrain
+    // or a model.
+    zuTerrainDecal* CreateAttachmentMarkerDecal(zuEntity* entity);
+    struct AttachmentMarker {
+        zuEntity* entity = nullptr;
+        zuTerrainDecal* decal = nullptr;
+        D3DXVECTOR3 lastPosition{0.0f, 0.0f, 0.0f};
+    };
+    const std::vector<AttachmentMarker>& GetAttachmentMarkers() const { return m_AttachmentMarkers; }
+    // An entity that goes leaves no ring and no pointer behind.
+    void ForgetEntity(GameEntity* entity) override;
     // The game mode (0 normal, 1 placing a structure, 2 demolish, 3 placing
     // a task area, 4 placing an item, 5 leaving) with its cursor; leaving the
     // placing modes refunds and removes the ghost.
@@ -464,6 +496,10 @@ private:
     bool CancelOrder(guiGrid* grid, int offset, const Catalogue& catalogue, bool employee);
     void Delivered(guiGrid* grid, int offset, const Catalogue& catalogue, const std::string& name);
     void StampGhost(float cost);
+    // The structure of the record made, carried by a new ghost and charged;
+    // a shortage is told in the message list when asked.
+    bool StartStructurePurchase(const StructureInfo& record, bool tellShortage);
+    guiGrid* m_StructureSelectionSource = nullptr;
     // A press, move or release over the site in the task-area mode.
     bool AreaMouseDown();
     void AreaMouseMove(const gui::MouseData& data);
@@ -483,6 +519,7 @@ private:
     int m_PreviousActions[6] = {0, 0, 0, 0, 0, 0};
     zuTerrainDecal* m_SelectionMarker = nullptr;
     D3DXVECTOR3 m_LastMarkerPosition{0.0f, 0.0f, 0.0f};
+    std::vector<AttachmentMarker> m_AttachmentMarkers;
     bool m_DraggingArea = false;
     // Where the pointer was at the last mouse message over the site: the
     // picks look there.

@@ -7,6 +7,7 @@
 #include "entities/FloatingModel.h"
 #include "entities/IdleArea.h"
 #include "entities/StructureKinds.h"
+#include "framework/Any.h"
 #include "framework/FileIO.h"
 #include "framework/InitMgr.h"
 #include "framework/Log.h"
@@ -241,7 +242,25 @@ bool GameHudWindow::PlaceStructure() {
     return BuyStructure(*m_StructureList[size_t(index)]);
 }
 
-bool GameHudWindow::BuyStructure(const StructureInfo& record) {
+bool GameHudWindow::BuyStructure(const StructureInfo& record) { return StartStructurePurchase(record, true); }
+
+bool GameHudWindow::DoSelectStructure() {
+    if (!m_World) return false;
+    RefundPlacement();
+    SetGameMode(0);
+    if (!m_StructureSelectionSource) return false;
+    const auto* held = zu::any_cast<StructureInfo>(&m_StructureSelectionSource->GetSelectedValue());
+    if (!held) return false;
+    // A copy: the grid may be refilled while the structure is carried.
+    const StructureInfo record = *held;
+    FinanceManager* finance = FinanceManager::GetInstance();
+    if (!finance || float(record.cost) > finance->GetBalance()) return false;
+    // A tree is no construction to carry: nothing is bought.
+    if (record.isTree) return false;
+    return StartStructurePurchase(record, false);
+}
+
+bool GameHudWindow::StartStructurePurchase(const StructureInfo& record, bool tellShortage) {
     if (m_GameMode == 1 || m_GameMode == 4 || !m_World) return false;
     InventoryObject order;
     order.SetKind(INVENTORY_STRUCTURE);
@@ -249,7 +268,7 @@ bool GameHudWindow::BuyStructure(const StructureInfo& record) {
     order.SetName(record.name);
     FinanceManager* finance = FinanceManager::GetInstance();
     if (!finance || !finance->CanAfford(&order)) {
-        AddMessage("%s", kNoFunds);
+        if (tellShortage) AddMessage("%s", kNoFunds);
         return false;
     }
     EntityFactory::EntityPtr made = EntityFactory::Create(record.className);

@@ -117,6 +117,8 @@ public:
 
     float GetCentreX() const { return m_CentreX; }
     float GetCentreZ() const { return m_CentreZ; }
+    float GetSizeX() const { return m_SizeX; }
+    float GetSizeZ() const { return m_SizeZ; }
 
 private:
     float m_CentreX = 0.0f;

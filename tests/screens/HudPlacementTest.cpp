@@ -1,12 +1,14 @@
 // The HUD's game modes: the cursor of each, where a task area may lie, and a
 // task area dragged out from the pointer.
 #include "terrain/DraggableDecalManager.h"
+#include "terrain/Terrain.h"
 #include "terrain/TerrainMarker.h"
 #include "tests/screens/HudOverSite.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -69,6 +71,27 @@ TEST_F(HudAreas, ATaskAreaMayLieOnlyOnTheGroundItsWorkNeeds) {
     // A block in a Paved area's way makes it invalid too.
     world->AddEntity(new Block(40.0f, 40.0f, 44.0f, 44.0f), true, true, false);
     EXPECT_FALSE(hud->IsValidTaskAreaPlacement(paved));
+    // Over two Graded areas, one holding the Paved area and one not, the
+    // Graded area examined last decides: the same two laid in the other
+    // order give the other answer.
+    auto lastGradedHolds = [&](TerrainMarker* area) {
+        std::vector<zuEntity*> around;
+        world->FindOverlappingEntities(area, &around);
+        TerrainMarker* last = nullptr;
+        for (zuEntity* e : around)
+            if (auto* m = dynamic_cast<TerrainMarker*>(e); m && m != area && m->GetTerrainType() == 6) last = m;
+        return last && last->ContainsEntity(area);
+    };
+    TerrainMarker* holderFirst = Marker("Paved", 4, 28, 6, 30);
+    Marker("Graded", 2, 27, 8, 32);
+    Marker("Graded", 5, 27, 12, 32);
+    TerrainMarker* holderLast = Marker("Paved", 16, 28, 18, 30);
+    Marker("Graded", 17, 27, 24, 32);
+    Marker("Graded", 14, 27, 20, 32);
+    const bool first = hud->IsValidTaskAreaPlacement(holderFirst), last = hud->IsValidTaskAreaPlacement(holderLast);
+    EXPECT_NE(first, last);
+    EXPECT_EQ(first, lastGradedHolds(holderFirst));
+    EXPECT_EQ(last, lastGradedHolds(holderLast));
     // Not a marker at all: never valid.
     EXPECT_FALSE(hud->IsValidTaskAreaPlacement(nullptr));
     (void)graded;
@@ -94,6 +117,26 @@ TEST_F(HudAreas, AnAreaIsDraggedFromThePressToTheRelease) {
                   marker->GetStartCornerZ(),
               2);
     (void)startZ;
+}
+
+TEST_F(HudAreas, AnAreaStartedOnTheLastColumnGrowsLeft) {
+    ASSERT_NE(decals, nullptr);
+    // Looking straight along the site's far x edge: the screen's middle
+    // column picks points on the terrain's last vertex column.
+    camera->SetRotationAngles(0.5f, 0.0f, 0.0f);
+    camera->SetPosition(D3DXVECTOR3(256.0f, 0.0f, 128.0f));
+    TerrainMarker* marker = Marker("Rough", 0, 0, 1, 1);
+    decals->SetSelected(marker);
+    decals->SetMode(zuDraggableDecalManager::MODE_LAYOUT);
+    hud->SetGameMode(3);
+    ASSERT_TRUE(hud->OnMouseDown(0, Over(400, 300)));
+    ASSERT_TRUE(hud->IsDraggingArea());
+    const int last = int(world->GetTerrain()->GetHeightmapWidth()) - 1;
+    // One cell wide, ending on the last column rather than past it.
+    EXPECT_EQ(marker->GetStartCornerX(), last - 1);
+    EXPECT_EQ(marker->GetEndCornerX(), last);
+    EXPECT_EQ(marker->GetEndCornerZ() - marker->GetStartCornerZ(), 1);
+    hud->OnMouseUp(0, Over(400, 300));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "entities/EntityStructure.h"
 #include "entities/FloatingModel.h"
 #include "entities/IdleArea.h"
+#include "entities/StructureKinds.h"
 #include "framework/FileIO.h"
 #include "framework/InitMgr.h"
 #include "game/FinanceManager.h"
@@ -238,6 +239,54 @@ TEST_F(HudPurchases, AnItemNeedsItsModelFromTheRestAreaList) {
     EXPECT_EQ(hud->GetGameMode(), 0);
     EXPECT_EQ(bench->GetWorld(), world);
     EXPECT_FLOAT_EQ(finance->GetBalance(), 85.0f);
+}
+
+TEST_F(HudPurchases, AStructureChosenFromAGridCellsRecordIsBoughtInsteadOfTheOneCarried) {
+    zuFileIO::GetInstance()->AddSearchPath("resources");
+    StructureInfo shed, piece;
+    ASSERT_TRUE(GameHudWindow::FindCatalogueStructure("Structure_ToolShed", shed));
+    ASSERT_TRUE(GameHudWindow::FindCatalogueStructure("Structure_TrackStraight", piece));
+    guiGrid* source = hud->GetItemGrid();
+    ASSERT_NE(source, nullptr);
+    Pick(source, 0);
+    const int before = EntityCount();
+    finance->AddToBalance(float(piece.cost) - 1.0f);
+    const float start = finance->GetBalance();
+    // Without a source grid, with a cell holding no structure record, short
+    // of the price, or for a tree: nothing is bought and nothing said.
+    EXPECT_FALSE(hud->DoSelectStructure());
+    hud->SetStructureSelectionSource(source);
+    source->SetCellValue(0, 0, zu::any(7));
+    EXPECT_FALSE(hud->DoSelectStructure());
+    source->SetCellValue(0, 0, zu::any(piece));
+    EXPECT_FALSE(hud->DoSelectStructure());
+    StructureInfo tree = piece;
+    tree.isTree = true;
+    tree.cost = 1;
+    source->SetCellValue(0, 0, zu::any(tree));
+    EXPECT_FALSE(hud->DoSelectStructure());
+    EXPECT_FLOAT_EQ(finance->GetBalance(), start);
+    EXPECT_EQ(EntityCount(), before);
+    EXPECT_TRUE(hud->GetMessages().empty());
+
+    // A shed carried is given up and refunded for the track piece chosen.
+    finance->AddToBalance(float(shed.cost) + 1.0f);
+    const float balance = finance->GetBalance();
+    ASSERT_NE(BuyCatalogueStructure(*hud, "Structure_ToolShed"), nullptr);
+    source->SetCellValue(0, 0, zu::any(piece));
+    ASSERT_TRUE(hud->DoSelectStructure());
+    EXPECT_EQ(hud->GetGameMode(), 1);
+    ASSERT_NE(hud->GetPlacementGhost(), nullptr);
+    auto* carried = dynamic_cast<EntityStructure*>(hud->GetPlacementGhost()->GetEntity());
+    ASSERT_NE(carried, nullptr);
+    EXPECT_TRUE(carried->HasKind(EntityStructure_Racetrack::KIND_RACETRACK));
+    EXPECT_EQ(EntityCount(), before + 2) << "the piece and its ghost; the shed is gone";
+    EXPECT_FLOAT_EQ(finance->GetBalance(), balance - float(piece.cost));
+    // Given up in turn, it is refunded too.
+    hud->SetGameMode(0);
+    EXPECT_FLOAT_EQ(finance->GetBalance(), balance);
+    EXPECT_EQ(EntityCount(), before);
+    zuFileIO::GetInstance()->RemoveSearchPath("resources");
 }
 
 }  // namespace
