@@ -3,8 +3,8 @@
 // HUD window implements it, GetHudPort() hands it out, and tests plant a
 // recording implementation in its place.
 //
-// Stand-in until the HUD is built: the calls with empty bodies here do
-// nothing; the HUD overrides them as it gains the panels behind them.
+// The calls with bodies of their own do nothing by default, so a HUD
+// overrides only what it shows: the tests' recording HUD leaves most out.
 #pragma once
 
 #include <string>

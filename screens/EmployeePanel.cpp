@@ -222,6 +222,12 @@ void GameHudWindow::ShowWorkerPanel() {
     m_EmployeePanel->ShowWorker(worker);
 }
 
+// The panel always shows the selected worker; hidden, it shows nobody.
+Worker* GameHudWindow::GetPanelWorker() const {
+    if (!m_EmployeePanel || !m_EmployeePanel->IsVisible()) return nullptr;
+    return dynamic_cast<Worker*>(GetSelectedEntity());
+}
+
 void GameHudWindow::ShowDoTaskButton(bool show) {
     if (m_EmployeePanel) m_EmployeePanel->ShowDoTaskButton(show);
 }

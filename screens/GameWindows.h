@@ -1,7 +1,7 @@
 // The game's windows as the application builds them at start-up (the window
-// table, game/GameWindowTable.h, lists them). Stand-in until the game screens
-// are built: each loads its layout and keeps the few calls the application
-// makes. The front end's windows have files of their own.
+// table, game/GameWindowTable.h, lists them): the HUD in play and the
+// windows it opens, each on its layout. The front end's windows have files
+// of their own.
 #pragma once
 
 #include "graphics/Camera.h"
@@ -228,9 +228,8 @@ public:
     void CheckDailyBudget() override;
     // Whether the balance showed short of the remaining work at the last check.
     bool IsBalanceShort() const { return m_BalanceShort; }
-    // The structure catalogue, the game mode and the radar. Stand-in until
-    // the HUD is built: the catalogue items by name, the mode number and the
-    // count of radar refreshes.
+    // The structure catalogue, the game mode and the radar: the catalogue
+    // items by name, the mode number and the count of radar refreshes.
     void AddStructureInfo(const StructureInfo& info);
     bool FindStructureInfo(StructureInfo& info, const std::string& name) const override;
     int GetGameMode() const override { return m_GameMode; }
@@ -312,6 +311,7 @@ public:
     void Deselect(GameEntity* entity) override;
     zuEntity* SelectUnderCursor(bool select);
     Worker* GetSelectedWorker() const override { return m_SelectedPerson; }
+    Worker* GetPanelWorker() const override;
     // The selection, whatever its kind (a job-site marker is no game entity).
     zuEntity* GetSelection() const { return m_Selection; }
     // The input actions, each acting once when it rises.
@@ -543,13 +543,9 @@ private:
     InspectorWindow* m_Inspector = nullptr;
 };
 
-// The rest of the windows built at start-up. Stand-in until their screens
-// are built: each is its layout and nothing more.
-#define GAME_PLACEHOLDER_WINDOW(Name)                                           \
-    class Name : public GameLayoutWindow {                                      \
-    public:                                                                     \
-        explicit Name(const std::string& layoutFile) : GameLayoutWindow(layoutFile) {} \
-    }
-// The wait, loading and saving dialog: one picture the game swaps.
-GAME_PLACEHOLDER_WINDOW(LoadingWindow);
-#undef GAME_PLACEHOLDER_WINDOW
+// The wait, loading and saving dialog: its layout's one picture, which the
+// game swaps.
+class LoadingWindow : public GameLayoutWindow {
+public:
+    explicit LoadingWindow(const std::string& layoutFile) : GameLayoutWindow(layoutFile) {}
+};

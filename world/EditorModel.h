@@ -1,4 +1,4 @@
-// The editor's stand-in for an entity whose class the game cannot make: it
+// The editor's model of an entity whose class the game cannot make: it
 // keeps the class name it was read under and writes it back, so the entry
 // passes through a load and a save unchanged.
 #pragma once

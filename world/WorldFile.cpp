@@ -243,9 +243,9 @@ void zuWorld::LoadEntities(TiXmlElement* element) {
         zuFileIO::ReadStringChild("type", child, type);
         zuEntity* entity = EntityFactory::Create(type).release();
         if (!entity && app && app->IsEditorMode()) {
-            zuEntityEditorModel* placeholder = new zuEntityEditorModel();
-            placeholder->SetClassName(type);
-            entity = placeholder;
+            zuEntityEditorModel* unknown = new zuEntityEditorModel();
+            unknown->SetClassName(type);
+            entity = unknown;
         }
         if (!entity) {
             g_Log.Log("zuWorld::LoadEntities - Unknown entity type '%s'; the entity is skipped.", type.c_str());

@@ -1,5 +1,5 @@
-// Bindings, action values and the bindings file; the devices on the input
-// stand-in driven by pushed SDL events.
+// Bindings, action values and the bindings file; the devices on the
+// platform's input layer driven by pushed SDL events.
 #include "framework/input/InputMgrDI.h"
 #include "platform/dinput/DInput.h"
 #include "tests/framework/FrameworkTestSupport.h"
@@ -202,7 +202,7 @@ TEST_F(Bindings, ReadDropsPlayersBeyondTheCapWithALogLine) {
     EXPECT_FALSE(mgr.AddBinding(1, 0, 0, 0, zuInputMgr::kMaxPlayers));
 }
 
-// --- the devices of the input stand-in ---------------------------------------
+// --- the devices of the platform's input layer -------------------------------
 
 void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
 

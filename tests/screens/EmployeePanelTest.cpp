@@ -110,6 +110,34 @@ TEST_F(EmployeePanelOverSite, ADriverHasNoReleaseAndTheCellsScaleWithTheScreen) 
     }
 }
 
+// A promotion refreshes the panel that shows the promoted worker, with his
+// spirits lifted; a hidden panel is left alone.
+TEST_F(EmployeePanelOverSite, APromotionRefreshesThePanelShowingTheWorker) {
+    // Two labourers a long stretch of work away from promotion.
+    Worker* shown = AddWorker({});
+    Worker* other = AddWorker({});
+    for (Worker* worker : {shown, other}) {
+        worker->AddKind(Worker::KIND_CONSTRUCTION);
+        worker->SetCostPerDay(100.0f);
+        worker->SetMorale(0.3f);
+    }
+    hud->SelectEntity(shown, false);
+    hud->ShowWorkerPanel();
+    ASSERT_EQ(hud->GetPanelWorker(), shown);
+    const std::string before = panel->GetDailyCostText()->GetText();
+    shown->UpdateSkill(10000.0f);
+    ASSERT_FALSE(shown->HasKind(Worker::KIND_CONSTRUCTION));
+    EXPECT_FLOAT_EQ(shown->GetMorale(), 1.0f);
+    EXPECT_NE(panel->GetDailyCostText()->GetText(), before);
+
+    // With the panel hidden nobody's spirits are lifted.
+    hud->HideAllPanels();
+    EXPECT_EQ(hud->GetPanelWorker(), nullptr);
+    other->UpdateSkill(10000.0f);
+    ASSERT_FALSE(other->HasKind(Worker::KIND_CONSTRUCTION));
+    EXPECT_FLOAT_EQ(other->GetMorale(), 0.3f);
+}
+
 TEST_F(EmployeePanelOverSite, ReleasingAWorkerEndsHisVisitsAndHisWages) {
     std::vector<Worker_Foreman*> foremen;
     for (int i = 0; i < 2; ++i) {

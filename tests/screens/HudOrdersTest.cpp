@@ -1,5 +1,5 @@
 // The selection under the cursor turned into orders for a selected worker, on
-// stand-in people and machines that record what they were told; the right
+// fake people and machines that record what they were told; the right
 // button never orders; the keys and the input actions' rising edges.
 #include "entities/ConstructionPhaser.h"
 #include "entities/EntityStructure.h"

@@ -1,5 +1,5 @@
 // Model entities with real models on the null device: descriptions, the
-// default model, footprints, attachers, spawn points and editor placeholders.
+// default model, footprints, attachers, spawn points and the editor's models of unknown classes.
 #include "graphics/GraphicsManager.h"
 #include "framework/InitMgr.h"
 #include "framework/TypeInfo.h"
@@ -539,11 +539,11 @@ TEST_F(ModelEntity, SpawnPointDescriptionsKeepTheirOwnCopiesAndTheFirstBlocksAre
 }
 
 TEST_F(ModelEntity, AnEditorModelWritesItsUnknownTypeNameBack) {
-    zuEntityEditorModel placeholder;
-    placeholder.SetClassName("MysteryCrane");
-    LoadInto(placeholder, std::string("<name>Crane</name><type>MysteryCrane</type><entityID>4</entityID>"
+    zuEntityEditorModel editorModel;
+    editorModel.SetClassName("MysteryCrane");
+    LoadInto(editorModel, std::string("<name>Crane</name><type>MysteryCrane</type><entityID>4</entityID>"
                                       "<qmfFilename>") + kBox + "</qmfFilename><Position X=\"1\" Y=\"2\" Z=\"3\" />");
-    const std::string text = SaveText(placeholder);
+    const std::string text = SaveText(editorModel);
     EXPECT_NE(text.find("<type>MysteryCrane</type>"), std::string::npos) << text;
     EXPECT_EQ(text.find("EntityEditorModel"), std::string::npos) << text;
     EXPECT_NE(text.find("<Position X=\"1\" Y=\"2\" Z=\"3\" />"), std::string::npos) << text;
@@ -556,15 +556,15 @@ TEST_F(ModelEntity, AnEditorModelWritesItsUnknownTypeNameBack) {
     EXPECT_EQ(bareText.find("Rotation"), std::string::npos) << bareText;
 
     // The inspector names the class and the model first.
-    zuPropertyList& rows = placeholder.GetProperties();
+    zuPropertyList& rows = editorModel.GetProperties();
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(rows[0]->label, "Class Name:");
     EXPECT_EQ(rows[1]->label, "Model(QMF or XML):");
     EXPECT_TRUE(rows[1]->isFile);
     zuPropertyList edited = rows;
     edited[0] = MakePropertyRow("Class Name:", "Excavator");
-    EXPECT_TRUE(placeholder.SetProperties(edited));
-    EXPECT_EQ(placeholder.GetStoredClassName(), "Excavator");
+    EXPECT_TRUE(editorModel.SetProperties(edited));
+    EXPECT_EQ(editorModel.GetStoredClassName(), "Excavator");
 }
 
 }  // namespace

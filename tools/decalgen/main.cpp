@@ -254,7 +254,7 @@ int main(int argc, char** argv) {
     WriteTga("TerrainMarker.tga", Marker({250, 220, 60, 255}));
     for (int i = 1; i <= 3; ++i) WriteTga("resources/fx/dirt/scrape" + std::to_string(i) + ".tga", Scrape(i));
     // The machines' dust in three shades, the excavator's dirt spray and the
-    // hire list's stand-in picture of a machine.
+    // hire list's plain picture of a machine.
     for (int i = 1; i <= 3; ++i)
         WriteTga("resources/fx/dirt/dirtlight" + std::to_string(i) + ".tga",
                  Puff(32, {uint8_t(190 + 10 * i), uint8_t(170 + 8 * i), uint8_t(130 + 6 * i), 160}));

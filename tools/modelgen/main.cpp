@@ -1,4 +1,4 @@
-// modelgen: writes the game's sample models (original, simple stand-ins made
+// modelgen: writes the game's sample models (our own, simple shapes made
 // of boxes, wedges and cylinders) into the given content folder.
 #include "ShapeBuilder.h"
 #include "models/format/QM_Animation.h"

@@ -320,7 +320,7 @@ int main(int argc, char** argv) {
     AddTone(chime, 0.2, 0.2, NoteHz(12), 0.4, 6.0);
     ok &= WriteWav(sounds / "newStructure.wav", chime);
 
-    // Voice-over stand-ins: short two-note calls, one group with two members.
+    // Voice-overs: short two-note calls, one group with two members.
     Samples ready, done;
     AddTone(ready, 0.0, 0.1, NoteHz(0), 0.5, 8.0);
     AddTone(ready, 0.1, 0.1, NoteHz(5), 0.5, 8.0);
