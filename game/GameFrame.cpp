@@ -113,8 +113,12 @@ bool Game::PumpMessagesOnce() {
     // down under that frame. The close ends every wait and goes back to the
     // main loop with the next frame.
     if (m_CloseDeferred) return false;
+    // Every message waiting goes before the frame, as in the main loop: keys
+    // typed faster than one a frame would otherwise fall behind the pointer,
+    // whose clicks the input devices read each frame, and a click that
+    // closes the window would leave them behind.
     MSG msg{};
-    if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_CLOSE && msg.hwnd == GetHWnd() && !m_ShutDown) {
             m_CloseDeferred = true;
             return false;

@@ -16,6 +16,16 @@ zuLayeredMeshSubset::zuLayeredMeshSubset() {
     indices.reserve(6534);
 }
 
+void zuLayeredTerrainQuad::VertexUseList::push_back(const VertexUse& use) {
+    if (m_Count < kInPlace) {
+        m_InPlace[m_Count++] = use;
+        return;
+    }
+    if (m_Count == kInPlace) m_Spilled.assign(m_InPlace, m_InPlace + kInPlace);
+    m_Spilled.push_back(use);
+    ++m_Count;
+}
+
 void zuLayeredTerrainQuad::CreateLayerSubsets(int count) {
     m_Subsets.clear();
     m_VertexLayout = 0x152;
@@ -37,12 +47,26 @@ void zuLayeredTerrainQuad::AddTriangle(int layer, const Corner corners[3], bool 
     for (int k = 0; k < 3; ++k) {
         const Corner& c = corners[k];
         const int count = int(subset->positions.size());
+        const int oldest = std::max(0, count - windows[k]);
         int found = -1;
-        for (int i = count - 1; i >= std::max(0, count - windows[k]); --i)
-            if (subset->positions[size_t(i)] == c.position) {
-                found = i;
+        if (c.local >= 0 && size_t(c.local) < vertexUses.size()) {
+            // The vertex's copies in this layer are listed in the order they
+            // were added: the latest is the one a backward search would meet
+            // first, and when it lies outside the window so do the others.
+            const VertexUseList& uses = vertexUses[size_t(c.local)];
+            for (const VertexUse* use = uses.end(); use != uses.begin();) {
+                --use;
+                if (use->layer != layer) continue;
+                if (use->index >= oldest && subset->positions[use->index] == c.position) found = use->index;
                 break;
             }
+        } else {
+            for (int i = count - 1; i >= oldest; --i)
+                if (subset->positions[size_t(i)] == c.position) {
+                    found = i;
+                    break;
+                }
+        }
         // A subset addresses its vertices with 16-bit indices.
         if (found < 0 && count >= 65535) return;
         if (found < 0) {
@@ -76,7 +100,7 @@ void zuLayeredTerrainQuad::AddLodTriangle(int subsetIndex, const Corner corners[
     for (int k = 0; k < 3; ++k) {
         const Corner& c = corners[k];
         if (c.local < 0 || size_t(c.local) >= lodVertexUses.size()) return;
-        std::vector<VertexUse>& uses = lodVertexUses[size_t(c.local)];
+        VertexUseList& uses = lodVertexUses[size_t(c.local)];
         const auto it = std::find_if(uses.begin(), uses.end(),
                                      [subsetIndex](const VertexUse& u) { return u.layer == subsetIndex; });
         if (it != uses.end()) {

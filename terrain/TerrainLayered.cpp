@@ -19,12 +19,40 @@
 #include <string>
 #include <vector>
 
+namespace {
+
+// A layer's mask bytes as MaskValue reads them, looked up once a patch
+// rather than once a corner.
+struct MaskView {
+    const unsigned char* pixels = nullptr;
+    size_t count = 0;
+    explicit MaskView(const zuTerrainLayer* layer) {
+        const zuImage* mask = layer ? layer->mask : nullptr;
+        if (!mask || !mask->GetPixels()) return;
+        pixels = mask->GetPixels();
+        count = size_t(mask->GetWidth()) * size_t(mask->GetHeight());
+    }
+    unsigned char operator()(int vertexIndex) const {
+        return vertexIndex >= 0 && size_t(vertexIndex) < count ? pixels[vertexIndex] : 0;
+    }
+};
+
+std::vector<MaskView> ViewMasks(const std::vector<zuTerrainLayer*>& layers) {
+    std::vector<MaskView> masks;
+    masks.reserve(layers.size());
+    for (const zuTerrainLayer* layer : layers) masks.emplace_back(layer);
+    return masks;
+}
+
+}  // namespace
+
 void zuTerrain::BuildLayeredPatches() {
     zuTimer(zuTimerCommand::GetElapsedTime);
     m_Layered = true;
     if (m_Positions) BuildPatchGrid(true);
     const std::vector<zuTerrainLayer*> layers(m_Layers.begin(), m_Layers.end());
     const int layerCount = int(layers.size());
+    const std::vector<MaskView> masks = ViewMasks(layers);
     // Whether some layer paints every triangle of the ground opaquely, at
     // every level: then nothing drawn behind the ground shows through it.
     bool opaque = m_Patches && layerCount > 0;
@@ -45,10 +73,11 @@ void zuTerrain::BuildLayeredPatches() {
                 bool finished[2] = {false, false};
                 for (int layer = layerCount - 1; layer >= 0 && !(finished[0] && finished[1]); --layer) {
                     const zuTerrainLayer* l = layers[size_t(layer)];
+                    const MaskView& mask = masks[size_t(layer)];
                     for (int t = 0; t < 2; ++t) {
                         if (finished[t]) continue;
                         unsigned char m[3];
-                        for (int k = 0; k < 3; ++k) m[k] = l->MaskValue(vertex[kTriangles[t][k]]);
+                        for (int k = 0; k < 3; ++k) m[k] = mask(vertex[kTriangles[t][k]]);
                         const bool covered =
                             l->hardEdge ? (m[0] && m[1] && m[2]) : (m[0] || m[1] || m[2]);
                         if (!covered) continue;
@@ -94,6 +123,7 @@ bool zuTerrain::BuildLayeredLods(zuLayeredTerrainQuad& patch, const std::vector<
     patch.CreateLodSubsets(layerCount, kLevels);
     const int rowLength = kPatchCells + 1;
     std::vector<uint16_t> triangles;
+    const std::vector<MaskView> masks = ViewMasks(layers);
     for (int level = 1; level < kLevels; ++level) {
         zuTerrainLod::BuildLayeredLevel(level, triangles);
         for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
@@ -109,7 +139,7 @@ bool zuTerrain::BuildLayeredLods(zuLayeredTerrainQuad& patch, const std::vector<
             for (int layer = layerCount - 1; layer >= 0 && !finished; --layer) {
                 const zuTerrainLayer* l = layers[size_t(layer)];
                 unsigned char m[3];
-                for (int k = 0; k < 3; ++k) m[k] = l->MaskValue(vertex[k]);
+                for (int k = 0; k < 3; ++k) m[k] = masks[size_t(layer)](vertex[k]);
                 const bool covered = l->hardEdge ? (m[0] && m[1] && m[2]) : (m[0] || m[1] || m[2]);
                 if (!covered) continue;
                 zuLayeredTerrainQuad::Corner corners[3];

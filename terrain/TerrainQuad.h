@@ -68,6 +68,24 @@ public:
         uint8_t layer;
         uint16_t index;
     };
+    // The stored copies of one patch vertex. Most vertices have a copy in a
+    // few layers only, so the list keeps that many in place and goes to the
+    // heap beyond: a patch has a thousand such lists, built on every load.
+    class VertexUseList {
+    public:
+        void push_back(const VertexUse& use);
+        const VertexUse* begin() const { return m_Count <= kInPlace ? m_InPlace : m_Spilled.data(); }
+        const VertexUse* end() const { return begin() + m_Count; }
+        bool empty() const { return m_Count == 0; }
+        size_t size() const { return m_Count; }
+        const VertexUse& operator[](size_t i) const { return begin()[i]; }
+
+    private:
+        static constexpr uint32_t kInPlace = 4;
+        VertexUse m_InPlace[kInPlace] = {};
+        uint32_t m_Count = 0;
+        std::vector<VertexUse> m_Spilled;
+    };
     // A corner handed to AddTriangle.
     struct Corner {
         const D3DXVECTOR3* position;
@@ -100,8 +118,8 @@ public:
     // or a level not built).
     zuMeshSubset* GetLayerSubset(int layer, int level) const;
 
-    std::vector<std::vector<VertexUse>> vertexUses;
-    std::vector<std::vector<VertexUse>> lodVertexUses;
+    std::vector<VertexUseList> vertexUses;
+    std::vector<VertexUseList> lodVertexUses;
     int32_t layerCount = 0;
     int32_t levelCount = 1;
 };

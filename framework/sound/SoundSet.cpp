@@ -8,10 +8,35 @@
 #include "framework/Random.h"
 #include "graphics/Camera.h"
 #include "world/World.h"
+#include "platform/win32/FileSystem.h"
+
+#include <mutex>
 
 namespace {
 
 int32_t GroupKey(const std::string& name) { return HashString(ToLower(name)); }
+
+// The WAV names of each folder read so far. Every worker loads the same voice
+// folder as he enters the world, so a loaded site would otherwise list it once
+// a worker; a listing is read again when the folder's entries changed.
+struct FolderListing {
+    win32::FolderStamp stamp;
+    std::vector<std::string> names;
+};
+
+std::vector<std::string> ListWavFiles(const std::string& folder) {
+    static std::mutex guard;
+    static std::map<std::string, FolderListing> listings;
+    const win32::FolderStamp stamp = win32::GetFolderStamp(folder);
+    std::lock_guard<std::mutex> lock(guard);
+    auto known = listings.find(folder);
+    if (known != listings.end() && stamp.settled && known->second.stamp == stamp) return known->second.names;
+    std::vector<std::string> names;
+    for (zuFileIterator it(folder + "/*.wav", 0), end; it != end; ++it) names.push_back(*it);
+    if (stamp.settled) listings[folder] = FolderListing{stamp, names};
+    else if (known != listings.end()) listings.erase(known);
+    return names;
+}
 
 }  // namespace
 
@@ -34,8 +59,7 @@ int SoundSet::LoadFolder(const std::string& folder) {
     SoundWizard* wizard = SoundWizard::GetInstance();
     int added = 0;
     if (!wizard) return 0;
-    for (zuFileIterator it(folder + "/*.wav", 0), end; it != end; ++it) {
-        const std::string f = *it;
+    for (const std::string& f : ListWavFiles(folder)) {
         const std::string path = folder + "/" + f;
         const size_t p = f.find('_');
         const size_t dot = f.rfind('.');

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -93,6 +94,14 @@ std::vector<std::string> Segments(const std::string& name) {
 
 // Walks the segments from the start folder; false when one names nothing.
 bool ResolveSegments(std::string& path, const std::vector<std::string>& segments, size_t count) {
+    // A name spelt as it lies on disk, the usual case, is found with one
+    // look-up: every folder on the way then exists as spelt too.
+    std::string exact = path;
+    for (size_t i = 0; i < count; ++i) exact = Join(exact, segments[i]);
+    if (count > 1 && Exists(exact)) {
+        path = exact;
+        return true;
+    }
     for (size_t i = 0; i < count; ++i) {
         const std::string& segment = segments[i];
         const std::string exact = Join(path, segment);
@@ -178,6 +187,28 @@ std::string ResolvePathForWrite(const std::string& name) {
     if (Exists(exact)) return exact;
     const std::string match = FindEntryNoCase(path, last);
     return Join(path, match.empty() ? last : match);
+}
+
+FolderStamp GetFolderStamp(const std::string& name) {
+    FolderStamp stamp;
+    const std::string path = ResolvePath(name);
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return stamp;
+    stamp.device = static_cast<uint64_t>(st.st_dev);
+    stamp.inode = static_cast<uint64_t>(st.st_ino);
+    // Adding, removing or renaming an entry moves both times; the later one
+    // also catches a folder whose time was set back by hand.
+    const timespec& latest = st.st_ctim.tv_sec > st.st_mtim.tv_sec ||
+                                     (st.st_ctim.tv_sec == st.st_mtim.tv_sec && st.st_ctim.tv_nsec > st.st_mtim.tv_nsec)
+                                 ? st.st_ctim
+                                 : st.st_mtim;
+    stamp.changedNs = int64_t(latest.tv_sec) * 1000000000 + latest.tv_nsec;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    // File times come from a coarse clock: a change must lie two seconds back
+    // before another change can be told from it by time alone.
+    stamp.settled = now.tv_sec - latest.tv_sec >= 2;
+    return stamp;
 }
 
 bool MatchWildcard(const std::string& pattern, const std::string& name) {

@@ -108,6 +108,22 @@ std::string ResolvePath(const std::string& name);
 // the last segment keeps an existing file's spelling or is taken as given.
 std::string ResolvePathForWrite(const std::string& name);
 
+// What tells whether a folder's list of entries changed since it was last
+// read: its identity and the time its entries last changed. A stamp is only
+// worth keeping when settled: a change within the clock's last tick or two
+// could be followed by another that leaves the same time.
+struct FolderStamp {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t changedNs = 0;
+    bool settled = false;
+    bool operator==(const FolderStamp&) const = default;
+};
+
+// The stamp of the folder a Windows-style name names; unsettled and zero when
+// it names no folder.
+FolderStamp GetFolderStamp(const std::string& name);
+
 // Case-insensitive match of a name against a pattern with '*' and '?'.
 bool MatchWildcard(const std::string& pattern, const std::string& name);
 

@@ -203,4 +203,24 @@ TEST(FileSystem, FoldersAndAttributes) {
     EXPECT_EQ(FindFirstFileA("nothing\\*", &data), INVALID_HANDLE_VALUE);
 }
 
+// A folder's listing may be kept only while its stamp says nothing changed:
+// one folder gives one stamp however it is spelt, a folder just written to is
+// not settled, and a name that is no folder gives no stamp.
+TEST(FileSystem, FolderStampsTellFoldersApartAndDistrustFreshChanges) {
+    TempDir dir;
+    ScopedWorkingDir cwd(dir.Path());
+    ASSERT_TRUE(CreateDirectoryA("Voices", nullptr));
+    ASSERT_TRUE(CreateDirectoryA("Other", nullptr));
+    WriteFileText(dir.File("Voices/hello_1.wav"), "1");
+    const win32::FolderStamp voices = win32::GetFolderStamp("voices");
+    EXPECT_NE(voices.inode, 0u);
+    EXPECT_FALSE(voices.settled);
+    EXPECT_EQ(win32::GetFolderStamp("VOICES\\"), voices);
+    EXPECT_NE(win32::GetFolderStamp("other").inode, voices.inode);
+    for (const char* none : {"missing", "voices/hello_1.wav", ""}) {
+        const win32::FolderStamp stamp = win32::GetFolderStamp(none);
+        EXPECT_EQ(stamp, win32::FolderStamp()) << none;
+    }
+}
+
 }  // namespace

@@ -271,6 +271,18 @@ TEST_F(BankFixture, GroupsByTheNameBeforeTheUnderscore) {
     EXPECT_EQ(saw.name, "cut");
 }
 
+// Every worker loads the same folder: a file added between two loads is
+// part of the second.
+TEST_F(BankFixture, ASecondLoadSeesTheFolderAsItIsNow) {
+    SoundSet first;
+    ASSERT_EQ(first.LoadFolder(dir.Path()), 3);
+    WriteFileText(Path("saw_rip.wav"), Wav(16, 2205));
+    SoundSet second;
+    EXPECT_EQ(second.LoadFolder(dir.Path()), 4);
+    ASSERT_NE(second.FindGroup("saw"), nullptr);
+    EXPECT_EQ(second.FindGroup("saw")->m_Members.size(), 2u);
+}
+
 // A position with x or y at exactly 0 means the camera of the application's
 // world: the caller's vector and the sound's 3D position receive it.
 TEST_F(BankFixture, ZeroCoordinateTakesTheCameraPosition) {

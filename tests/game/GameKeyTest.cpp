@@ -6,6 +6,7 @@
 #include "gui/GUIManager.h"
 #include "graphics/GraphicsManager.h"
 #include "gui/Window.h"
+#include "gui/widgets/TextBox.h"
 #include "platform/d3d9/D3D9Config.h"
 #include "tests/common/SingletonSlot.h"
 #include "tests/common/TestSupport.h"
@@ -82,6 +83,41 @@ TEST(GameModalPump, ACloseTakenDuringAModalWaitEndsTheWaitAndReturnsWithTheNextF
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_CLOSE));
     EXPECT_EQ(msg.hwnd, game->GetHWnd());
     EXPECT_TRUE(game->PumpMessagesOnce());
+
+    gui->CloseWindow(dialog, 1);
+    gui->RemoveWindow(dialog);
+    win32::ResetMessageQueue();
+}
+
+// Characters typed faster than the frames come all reach the waiting
+// window's text box before the next frame, so a click read by that frame
+// (a save window's "Save") finds the whole name typed.
+TEST(GameModalPump, EveryCharacterWaitingReachesTheModalWindowBeforeTheFrame) {
+    TempDir dir;
+    ScopedWorkingDir cwd(dir.Path());
+    Game* game = Game::GetInstance();
+    GUIManager* gui = GUIManager::GetInstance();
+    ASSERT_NE(gui, nullptr);
+    win32::ResetMessageQueue();
+    gui->SetModalCallback([game] { return game->PumpMessagesOnce(); });
+    guiWindow* dialog = new guiWindow("modal typing test window", guiVector(0, 0), guiVector(200, 100), 0);
+    guiTextBoxParams params;
+    params.size = guiVector(180, 20);
+    params.edit = true;
+    params.scroll = true;
+    guiGlyph* made = params.CreateGlyph();
+    auto* box = made->As<guiTextBox>();
+    ASSERT_NE(box, nullptr);
+    dialog->AddChild(made, nullptr);
+    gui->AddWindow(dialog);
+    gui->DoModal(dialog, false);
+    dialog->SetFocusedChild(box);
+
+    for (char c : std::string("Save 11")) PostMessageA(nullptr, WM_CHAR, WPARAM(c), 1);
+    EXPECT_TRUE(game->PumpMessagesOnce());
+    EXPECT_EQ(box->GetText(), "Save 11");
+    MSG msg{};
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) << "message " << msg.message;
 
     gui->CloseWindow(dialog, 1);
     gui->RemoveWindow(dialog);

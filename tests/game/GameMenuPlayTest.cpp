@@ -71,4 +71,31 @@ TEST(GameMenuPlay, SaveLoadThenExitToTheMainMenu) {
     EXPECT_NE(log.find("Calling CleanupWorld", leaving), std::string::npos);
 }
 
+TEST(GameMenuPlay, SavesUnderTheNameTypedIntoTheSaveWindow) {
+    TempDir dir;
+    const fs::path content = fs::path(dir.Path()) / "content";
+    CopyContentForScript(GAME_CONTENT_DIR, content);
+    // "Menu" at (30, 284), its "save" at (400, 277); the save window's name
+    // box ends at (580, 380): a click there puts the caret after the offered
+    // name, Backspace held clears it, and the name is typed in one go, each
+    // letter doubled somewhere, before "Save" at (340, 420).
+    const std::string typed = "Aabbc Dd,  eeFf99 xx";
+    std::string script = std::string(kScriptToFreePlay) + "wait-frames 20\n";
+    script += "mouse-move -370 -56\n" + Click() + "mouse-move 370 -7\n" + Click() + "wait-frames 5\n";
+    script += "mouse-move 175 103\n" + Click() + "key End\n";
+    for (int i = 0; i < 40; ++i) script += "key Backspace\n";
+    script += "type " + typed + "\nwait-frames 3\nmouse-move -235 40\n" + Click() + "wait-frames 10\n";
+    const std::string file = (fs::path(dir.Path()) / "input.txt").string();
+    WriteFileText(file, script);
+    GameProcess game(GAME_BINARY_DIR "/game", content.string(), {{"GAME_INPUT_SCRIPT", file}});
+    const bool saved = game.WaitForLog("Saving file.", std::chrono::seconds(120));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    game.Signal(SIGINT);
+    EXPECT_EQ(game.WaitForExit(std::chrono::seconds(20)), 0);
+    ASSERT_TRUE(saved) << game.Log();
+    const std::vector<fs::path> saves = SavedGames(content);
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0].stem().string(), typed);
+}
+
 }  // namespace
