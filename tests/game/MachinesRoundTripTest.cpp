@@ -336,12 +336,12 @@ TEST_F(MachinesRoundTrip, AnExcavatorDigsTheCareerJobsPipeTrenchToTheWaterTowerT
     check();
     // The dust and the bucket's spray are not saved: made afresh by the
     // load, they emit from the game's numbers in their own rhythm, and the
-    // dirt piles' turns and the workers' next supervisor check are drawn
+    // dirt piles' turns and sizes and the workers' next supervisor check are drawn
     // after them. Entering the world again, the machine lowers its arm
     // anew, which may hold the next stop by a frame: the operator's clocks
     // of work and idleness may differ by that frame.
     EXPECT_EQ(Differences(afterRun, loadedAfterRun, 1e-3,
-                          {"FinanceData", "WasteItem", "Event", "Rotation", "timeOfLastSupervisorCheck",
+                          {"FinanceData", "WasteItem", "Event", "Rotation", "modelScale", "timeOfLastSupervisorCheck",
                            "timeworkedthisday", "timeBored", "timeIdle", "timeWorking", "timeSinceLastBreak",
                            "timeWorkedSinceLastBreak"}),
               "");
