@@ -243,11 +243,10 @@ void zuQuadTree::QueryRay(const D3DXVECTOR3& start, const D3DXVECTOR3& end, std:
     CollectRay(0, line, out);
 }
 
-bool zuQuadTree::CollectArea(int node, zuEntity* excluded, const zuRect2D& area, std::vector<zuEntity*>* out,
-                             int kind) {
+bool zuQuadTree::CollectArea(int node, zuEntity* excluded, const zuRect2D& area, std::vector<zuEntity*>* out) {
     bool found = false;
     for (zuEntity* entity : m_Nodes[node].entities) {
-        if (entity == excluded || !entity->IsVisible() || (kind >= 0 && !entity->HasKind(kind))) continue;
+        if (entity == excluded || !entity->IsVisible()) continue;
         const zuBoundingVolume* bounds = entity->GetBounds();
         if (!bounds || !RectsOverlap(zuRect2D(*bounds), area)) continue;
         if (!out) return true;
@@ -260,7 +259,7 @@ bool zuQuadTree::CollectArea(int node, zuEntity* excluded, const zuRect2D& area,
         if (child <= 0) continue;
         const zuQuadTreeNode& c = m_Nodes[child];
         if (!RectsOverlap(zuRect2D(c.minX, c.minZ, c.maxX, c.maxZ), area)) continue;
-        if (CollectArea(child, excluded, area, out, kind)) {
+        if (CollectArea(child, excluded, area, out)) {
             if (!out) return true;
             found = true;
         }
@@ -268,9 +267,9 @@ bool zuQuadTree::CollectArea(int node, zuEntity* excluded, const zuRect2D& area,
     return found;
 }
 
-bool zuQuadTree::QueryArea(zuEntity* excluded, const zuRect2D& area, std::vector<zuEntity*>* out, int kind) {
+bool zuQuadTree::QueryArea(zuEntity* excluded, const zuRect2D& area, std::vector<zuEntity*>* out) {
     if (!m_Nodes) return false;
-    return CollectArea(0, excluded, area, out, kind);
+    return CollectArea(0, excluded, area, out);
 }
 
 bool zuQuadTree::QueryOverlapping(zuEntity* entity, std::vector<zuEntity*>* out) {

@@ -17,7 +17,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <iterator>
 #include <sstream>
 #include <tinyxml.h>
 
@@ -299,11 +298,9 @@ void zuTerrain::AddDecal(zuTerrainDecal* decal) {
 }
 
 bool zuTerrain::RemoveDecal(zuTerrainDecal* decal) {
-    // Newest first: the decals replaced every frame (a pulsing marker) were
-    // added last, behind the hundreds that stay.
-    for (auto it = m_Decals.rbegin(); it != m_Decals.rend(); ++it)
+    for (auto it = m_Decals.begin(); it != m_Decals.end(); ++it)
         if (*it == decal) {
-            m_Decals.erase(std::next(it).base());
+            m_Decals.erase(it);
             delete decal;
             return true;
         }
