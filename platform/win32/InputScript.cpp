@@ -4,11 +4,13 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 namespace win32 {
 
@@ -169,7 +171,19 @@ void FeedScriptedInput() {
 }
 
 void NoteFramePresented() {
-    if (InputScriptPlayer* player = Player()) player->FramePresented();
+    InputScriptPlayer* player = Player();
+    if (!player) return;
+    player->FramePresented();
+    // A scripted run presents no faster than a 60 Hz display would show its
+    // frames. Slides, deliveries and game days run on the clock while the
+    // script counts frames: with the frame rate unbounded, a quiet machine
+    // would pass a script's waits before those had moved at all.
+    using Clock = std::chrono::steady_clock;
+    static Clock::time_point last;
+    const Clock::duration interval = std::chrono::microseconds(16667);
+    const Clock::time_point now = Clock::now();
+    if (last != Clock::time_point() && now - last < interval) std::this_thread::sleep_for(interval - (now - last));
+    last = Clock::now();
 }
 
 void NoteInputPolled() {

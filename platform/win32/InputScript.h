@@ -1,7 +1,9 @@
 // Scripted input for whole-game tests: when GAME_INPUT_SCRIPT names a file,
 // the message pump feeds the keys and mouse events it lists, in order, as if
 // a player made them. Steps wait on presented frames, never on wall time, so
-// a script plays the same on a loaded machine.
+// a script plays the same on a loaded machine; a scripted run presents at
+// most 60 frames a second, as a display would, so it plays the same on a
+// quiet one too.
 //
 //   wait-frames N        hold the rest until N more frames were presented
 //   key-down NAME        a key by its SDL name ("Escape", "F9", "A")
