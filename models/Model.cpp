@@ -69,6 +69,8 @@ void zuModel::SetSkeleton(zuSkeleton* skeleton) {
     delete[] m_BoneMatrices;
     delete[] m_BonePositions;
     delete[] m_BoneRotations;
+    // The bones start again from the skeleton's own pose.
+    m_PosePending = false;
     const int32_t count = skeleton->GetBoneCount();
     m_BoneMatrices = new D3DXMATRIX[size_t(count)];
     m_BonePositions = new D3DXVECTOR3[size_t(count)];
@@ -85,6 +87,7 @@ bool zuModel::SkinMesh() {
     zuMeshSubset* subset = m_SkinnedMesh->GetSubset(0);
     zuGraphicsManager* g = zuGraphicsManager::GetInstance();
     if (!subset || !g) return false;
+    PoseBones();
     uint8_t* drawn = static_cast<uint8_t*>(g->LockVertices(subset->m_VertexHandle));
     uint8_t* copy = static_cast<uint8_t*>(g->LockVertices(subset->m_SysVertexHandle));
     const UINT stride = g->GetVertexStride(subset->m_SysVertexHandle);
@@ -267,6 +270,7 @@ bool zuModel::SetMeshTexture(const std::string& textureFile, const std::string& 
 void zuModel::DrawBones() {
     zuGraphicsManager* g = zuGraphicsManager::GetInstance();
     if (!m_Skeleton || !m_BoneMatrices || !g) return;
+    PoseBones();
     const int32_t count = m_Skeleton->GetBoneCount();
     zuDebugLineVertex* points = new zuDebugLineVertex[size_t(count) * 2];
     const D3DXVECTOR3 origin(0, 0, 0);

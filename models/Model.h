@@ -132,14 +132,30 @@ public:
 
     void SetFileName(const std::string& name) { m_FileName = name; }
     std::string GetFileName() const { return m_FileName; }
-    const D3DXMATRIX* GetBoneMatrix(int32_t index) const { return &m_BoneMatrices[index]; }
-    const D3DXVECTOR3* GetBonePosition(int32_t index) const { return &m_BonePositions[index]; }
-    const D3DXQUATERNION* GetBoneRotation(int32_t index) const { return &m_BoneRotations[index]; }
+    // The bones as the last clip step left them (posed on first reading).
+    const D3DXMATRIX* GetBoneMatrix(int32_t index) const { return &PosedBones().m_BoneMatrices[index]; }
+    const D3DXVECTOR3* GetBonePosition(int32_t index) const { return &PosedBones().m_BonePositions[index]; }
+    const D3DXQUATERNION* GetBoneRotation(int32_t index) const { return &PosedBones().m_BoneRotations[index]; }
     zuMesh* GetMesh() const { return m_Mesh; }
     zuMesh* GetSkinnedMesh() const { return m_SkinnedMesh; }
     zuSkeleton* GetSkeleton() const { return m_Skeleton; }
 
 protected:
+    // One clip's part in a step's pose: where in the clip, and its weight.
+    struct PoseSample {
+        const zuSkeletalAnim* clip;
+        float local;
+        float fade;
+    };
+    // A step whose first clip drives every bone owes nothing to the pose
+    // before it: its samples are kept and the bones posed only when someone
+    // reads them (drawing, attachments, bone queries). Figures off screen
+    // thus keep their clips, events and timing without posing every frame.
+    const zuModel& PosedBones() const;
+    void PoseBones();
+    void SampleTracks(const std::vector<PoseSample>& samples);
+    void BuildBoneMatrices();
+    bool DrivesEveryBone(const zuSkeletalAnim* clip);
     void UpdateChildBones(int32_t bone);
     // Marks a trigger fired and calls the event callback; false when the
     // callback stopped every animation.
@@ -168,5 +184,9 @@ protected:
     std::vector<zuAnimChannel*> m_Channels;
     uint32_t m_StopCount = 0;  // StopAllAnimations calls, seen by Animate's event walk
     float m_SteppedAt = -1.0f;  // clip-clock time of the last Animate, -1 after a change
+    std::vector<PoseSample> m_PendingPose;  // the last step's samples, not yet posed
+    std::vector<PoseSample> m_StepSamples;  // the step being taken
+    std::vector<uint8_t> m_BoneSeen;        // scratch for DrivesEveryBone
+    bool m_PosePending = false;
     std::string m_FileName;
 };

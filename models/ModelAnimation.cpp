@@ -119,8 +119,14 @@ void zuModel::Animate(bool ignorePause) {
     // touched again. Channels and animations are walked by index, so those
     // added meanwhile are simply visited too.
     const uint32_t stopCount = m_StopCount;
-    bool first = true, sampled = false;
-    const int32_t boneCount = m_Skeleton->GetBoneCount();
+    bool sampled = false;
+    m_StepSamples.clear();
+    // A step cut short by a stop leaves the clips sampled so far in the
+    // bones, unmatrixed, as it always has.
+    auto cutShort = [this] {
+        PoseBones();
+        SampleTracks(m_StepSamples);
+    };
     const size_t channelCount = m_Channels.size();
     for (size_t ci = 0; ci < channelCount && ci < m_Channels.size(); ++ci) {
         zuAnimChannel* channel = m_Channels[ci];
@@ -138,7 +144,7 @@ void zuModel::Animate(bool ignorePause) {
                     if (going) going = SendEvent(ZU_MODELEVENT_ANIM_FINISHED, nullptr, stopCount);
                 }
                 delete a;
-                if (!going) return;
+                if (!going) return cutShort();
                 if (m_AutoTrackBounds) UpdateAltBounds();
                 removed = true;
                 break;
@@ -174,12 +180,13 @@ void zuModel::Animate(bool ignorePause) {
                         a->startTime = now - local;
                     }
                     while (local > clip->m_Length) {
-                        if (m_EventCallback && !SendEvent(ZU_MODELEVENT_ANIM_LOOPED, nullptr, stopCount)) return;
+                        if (m_EventCallback && !SendEvent(ZU_MODELEVENT_ANIM_LOOPED, nullptr, stopCount))
+                            return cutShort();
                         local -= clip->m_Length;
                         a->startTime = now - local;
                         if (m_EventCallback) {
                             for (zuAnimTrigger* t : a->triggers)
-                                if (!t->fired && !SendEvent(ZU_MODELEVENT_TRIGGER, t, stopCount)) return;
+                                if (!t->fired && !SendEvent(ZU_MODELEVENT_TRIGGER, t, stopCount)) return cutShort();
                             for (zuAnimTrigger* t : a->triggers) t->fired = 0;
                         }
                     }
@@ -187,51 +194,103 @@ void zuModel::Animate(bool ignorePause) {
             }
             if (m_EventCallback)
                 for (zuAnimTrigger* t : a->triggers)
-                    if (!t->fired && t->time < local && !SendEvent(ZU_MODELEVENT_TRIGGER, t, stopCount)) return;
+                    if (!t->fired && t->time < local && !SendEvent(ZU_MODELEVENT_TRIGGER, t, stopCount))
+                        return cutShort();
             if (clip->m_KeyCount <= 0) continue;
-            const int32_t k = clip->FindKeyIndex(local);
-            float u = 0.0f;
-            if (k > 0 && k < clip->m_KeyCount) {
-                const float span = clip->m_KeyTimes[k] - clip->m_KeyTimes[k - 1];
-                u = span > 0.0f ? (local - clip->m_KeyTimes[k - 1]) / span : 1.0f;
-            }
-            for (int32_t ti = 0; ti < clip->m_TrackCount; ++ti) {
-                const zuSkeletalAnim::Track& track = clip->m_Tracks[ti];
-                // A clip with more tracks than the skeleton has bones drives
-                // only the bones there are.
-                if (track.boneIndex < 0 || track.boneIndex >= boneCount) continue;
-                D3DXVECTOR3 position;
-                D3DXQUATERNION rotation;
-                const zuSkeletalAnim::Key* key;
-                if (k == 0 || k >= clip->m_KeyCount) {
-                    key = track.keys[size_t(k == 0 ? 0 : clip->m_KeyCount - 1)];
-                    position = D3DXVECTOR3(key->position[0], key->position[1], key->position[2]);
-                    rotation = D3DXQUATERNION(key->rotation[0], key->rotation[1], key->rotation[2], key->rotation[3]);
-                } else {
-                    const zuSkeletalAnim::Key* k0 = track.keys[size_t(k - 1)];
-                    const zuSkeletalAnim::Key* k1 = track.keys[size_t(k)];
-                    const D3DXVECTOR3 p0(k0->position[0], k0->position[1], k0->position[2]);
-                    const D3DXVECTOR3 p1(k1->position[0], k1->position[1], k1->position[2]);
-                    position = p0 + (p1 - p0) * u;
-                    const D3DXQUATERNION q0(k0->rotation[0], k0->rotation[1], k0->rotation[2], k0->rotation[3]);
-                    const D3DXQUATERNION q1(k1->rotation[0], k1->rotation[1], k1->rotation[2], k1->rotation[3]);
-                    D3DXQuaternionSlerp(&rotation, &q0, &q1, u);
-                }
-                const int32_t b = track.boneIndex;
-                if (first) {
-                    m_BonePositions[b] = position;
-                    m_BoneRotations[b] = rotation;
-                } else {
-                    m_BonePositions[b] = m_BonePositions[b] + (position - m_BonePositions[b]) * a->fadeCurrent;
-                    D3DXQUATERNION blended;
-                    D3DXQuaternionSlerp(&blended, &m_BoneRotations[b], &rotation, a->fadeCurrent);
-                    m_BoneRotations[b] = blended;
-                }
-            }
-            first = false;
+            m_StepSamples.push_back({clip, local, a->fadeCurrent});
         }
     }
     if (!sampled) return;
+    if (!m_StepSamples.empty() && DrivesEveryBone(m_StepSamples.front().clip)) {
+        // Nothing of the earlier pose shows through: pose when read.
+        m_PendingPose.swap(m_StepSamples);
+        m_PosePending = true;
+        return;
+    }
+    // Bones left to the pose before: that pose first, then this step on it.
+    PoseBones();
+    SampleTracks(m_StepSamples);
+    BuildBoneMatrices();
+}
+
+const zuModel& zuModel::PosedBones() const {
+    if (m_PosePending) const_cast<zuModel*>(this)->PoseBones();
+    return *this;
+}
+
+void zuModel::PoseBones() {
+    if (!m_PosePending) return;
+    m_PosePending = false;
+    SampleTracks(m_PendingPose);
+    BuildBoneMatrices();
+}
+
+bool zuModel::DrivesEveryBone(const zuSkeletalAnim* clip) {
+    const int32_t boneCount = m_Skeleton ? m_Skeleton->GetBoneCount() : 0;
+    if (!clip || clip->m_TrackCount < boneCount) return false;
+    m_BoneSeen.assign(size_t(boneCount), 0);
+    int32_t seen = 0;
+    for (int32_t ti = 0; ti < clip->m_TrackCount; ++ti) {
+        const int32_t b = clip->m_Tracks[ti].boneIndex;
+        if (b < 0 || b >= boneCount || m_BoneSeen[size_t(b)]) continue;
+        m_BoneSeen[size_t(b)] = 1;
+        ++seen;
+    }
+    return seen == boneCount;
+}
+
+// The clips of one step into the bone positions and rotations: the first
+// sets the bones it drives, each later one blends in by its fade.
+void zuModel::SampleTracks(const std::vector<PoseSample>& samples) {
+    const int32_t boneCount = m_Skeleton ? m_Skeleton->GetBoneCount() : 0;
+    for (size_t si = 0; si < samples.size(); ++si) {
+        const zuSkeletalAnim* clip = samples[si].clip;
+        const float local = samples[si].local;
+        const bool first = si == 0;
+        const int32_t k = clip->FindKeyIndex(local);
+        float u = 0.0f;
+        if (k > 0 && k < clip->m_KeyCount) {
+            const float span = clip->m_KeyTimes[k] - clip->m_KeyTimes[k - 1];
+            u = span > 0.0f ? (local - clip->m_KeyTimes[k - 1]) / span : 1.0f;
+        }
+        for (int32_t ti = 0; ti < clip->m_TrackCount; ++ti) {
+            const zuSkeletalAnim::Track& track = clip->m_Tracks[ti];
+            // A clip with more tracks than the skeleton has bones drives
+            // only the bones there are.
+            if (track.boneIndex < 0 || track.boneIndex >= boneCount) continue;
+            D3DXVECTOR3 position;
+            D3DXQUATERNION rotation;
+            const zuSkeletalAnim::Key* key;
+            if (k == 0 || k >= clip->m_KeyCount) {
+                key = track.keys[size_t(k == 0 ? 0 : clip->m_KeyCount - 1)];
+                position = D3DXVECTOR3(key->position[0], key->position[1], key->position[2]);
+                rotation = D3DXQUATERNION(key->rotation[0], key->rotation[1], key->rotation[2], key->rotation[3]);
+            } else {
+                const zuSkeletalAnim::Key* k0 = track.keys[size_t(k - 1)];
+                const zuSkeletalAnim::Key* k1 = track.keys[size_t(k)];
+                const D3DXVECTOR3 p0(k0->position[0], k0->position[1], k0->position[2]);
+                const D3DXVECTOR3 p1(k1->position[0], k1->position[1], k1->position[2]);
+                position = p0 + (p1 - p0) * u;
+                const D3DXQUATERNION q0(k0->rotation[0], k0->rotation[1], k0->rotation[2], k0->rotation[3]);
+                const D3DXQUATERNION q1(k1->rotation[0], k1->rotation[1], k1->rotation[2], k1->rotation[3]);
+                D3DXQuaternionSlerp(&rotation, &q0, &q1, u);
+            }
+            const int32_t b = track.boneIndex;
+            if (first) {
+                m_BonePositions[b] = position;
+                m_BoneRotations[b] = rotation;
+            } else {
+                m_BonePositions[b] = m_BonePositions[b] + (position - m_BonePositions[b]) * samples[si].fade;
+                D3DXQUATERNION blended;
+                D3DXQuaternionSlerp(&blended, &m_BoneRotations[b], &rotation, samples[si].fade);
+                m_BoneRotations[b] = blended;
+            }
+        }
+    }
+}
+
+void zuModel::BuildBoneMatrices() {
+    const int32_t boneCount = m_Skeleton ? m_Skeleton->GetBoneCount() : 0;
     for (int32_t b = 0; b < boneCount; ++b) {
         D3DXMatrixRotationQuaternion(&m_BoneMatrices[b], &m_BoneRotations[b]);
         if (m_Skeleton->m_Bones[b].parentIndex < 0) {

@@ -82,9 +82,9 @@ void zuModel::UpdateAttachmentMatrices() {
             a->childBone >= child->m_Skeleton->GetBoneCount())
             continue;
         D3DXMATRIX inverse, m;
-        D3DXMatrixInverse(&inverse, nullptr, &child->m_BoneMatrices[a->childBone]);
+        D3DXMatrixInverse(&inverse, nullptr, child->GetBoneMatrix(a->childBone));
         D3DXMatrixMultiply(&m, &inverse, &a->offset);
-        D3DXMatrixMultiply(&m, &m, &m_BoneMatrices[a->parentBone]);
+        D3DXMatrixMultiply(&m, &m, GetBoneMatrix(a->parentBone));
         child->zu3DObject::SetMatrix(m);
         child->UpdateAttachmentMatrices();
     }

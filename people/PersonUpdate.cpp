@@ -268,9 +268,9 @@ void Person::WalkAwayFromVehicles(float seconds) {
     const D3DXVECTOR3 here = GetPosition();
     const float hx = (bounds->max[0] - bounds->min[0]) * 1.5f, hz = (bounds->max[2] - bounds->min[2]) * 1.5f;
     std::vector<zuEntity*> near;
-    world->FindEntitiesInArea(this, zuRect2D(here.x - hx, here.z - hz, here.x + hx, here.z + hz), &near);
+    world->FindEntitiesInArea(this, zuRect2D(here.x - hx, here.z - hz, here.x + hx, here.z + hz), &near,
+                              EntityVehicle::KIND_VEHICLE);
     for (zuEntity* entity : near) {
-        if (!entity->HasKind(16)) continue;
         auto* mover = dynamic_cast<EntityMover*>(entity);
         if (!mover || mover->GetSpeed() <= 0.0f) continue;
         m_LastAvoidedVehicle = 0.5f;

@@ -243,10 +243,11 @@ void zuQuadTree::QueryRay(const D3DXVECTOR3& start, const D3DXVECTOR3& end, std:
     CollectRay(0, line, out);
 }
 
-bool zuQuadTree::CollectArea(int node, zuEntity* excluded, const zuRect2D& area, std::vector<zuEntity*>* out) {
+bool zuQuadTree::CollectArea(int node, zuEntity* excluded, const zuRect2D& area, std::vector<zuEntity*>* out,
+                             int kind) {
     bool found = false;
     for (zuEntity* entity : m_Nodes[node].entities) {
-        if (entity == excluded || !entity->IsVisible()) continue;
+        if (entity == excluded || !entity->IsVisible() || (kind >= 0 && !entity->HasKind(kind))) continue;
         const zuBoundingVolume* bounds = entity->GetBounds();
         if (!bounds || !RectsOverlap(zuRect2D(*bounds), area)) continue;
         if (!out) return true;
@@ -259,7 +260,7 @@ bool zuQuadTree::CollectArea(int node, zuEntity* excluded, const zuRect2D& area,
         if (child <= 0) continue;
         const zuQuadTreeNode& c = m_Nodes[child];
         if (!RectsOverlap(zuRect2D(c.minX, c.minZ, c.maxX, c.maxZ), area)) continue;
-        if (CollectArea(child, excluded, area, out)) {
+        if (CollectArea(child, excluded, area, out, kind)) {
             if (!out) return true;
             found = true;
         }
@@ -267,9 +268,9 @@ bool zuQuadTree::CollectArea(int node, zuEntity* excluded, const zuRect2D& area,
     return found;
 }
 
-bool zuQuadTree::QueryArea(zuEntity* excluded, const zuRect2D& area, std::vector<zuEntity*>* out) {
+bool zuQuadTree::QueryArea(zuEntity* excluded, const zuRect2D& area, std::vector<zuEntity*>* out, int kind) {
     if (!m_Nodes) return false;
-    return CollectArea(0, excluded, area, out);
+    return CollectArea(0, excluded, area, out, kind);
 }
 
 bool zuQuadTree::QueryOverlapping(zuEntity* entity, std::vector<zuEntity*>* out) {

@@ -43,7 +43,8 @@ public:
     // makes the exact tests.
     void QueryRay(const D3DXVECTOR3& start, const D3DXVECTOR3& end, std::vector<zuEntity*>& out);
     bool QueryOverlapping(zuEntity* entity, std::vector<zuEntity*>* out);
-    bool QueryArea(zuEntity* excluded, const zuRect2D& area, std::vector<zuEntity*>* out);
+    // With a kind of 0 or more, only entities of that kind count.
+    bool QueryArea(zuEntity* excluded, const zuRect2D& area, std::vector<zuEntity*>* out, int kind = -1);
     void ToggleDebugDisplay();
 
     int GetNodeCount() const { return m_NodeCount; }
@@ -65,7 +66,7 @@ private:
     // Takes the graphics manager's current view planes for this Render.
     void CopyFrustum();
     void CollectRay(int node, const SLine& line, std::vector<zuEntity*>& out);
-    bool CollectArea(int node, zuEntity* excluded, const zuRect2D& area, std::vector<zuEntity*>* out);
+    bool CollectArea(int node, zuEntity* excluded, const zuRect2D& area, std::vector<zuEntity*>* out, int kind);
 
     zuQuadTreeNode* m_Nodes = nullptr;
     int32_t m_NodeCount = 0;

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <sstream>
 #include <tinyxml.h>
 
@@ -298,9 +299,11 @@ void zuTerrain::AddDecal(zuTerrainDecal* decal) {
 }
 
 bool zuTerrain::RemoveDecal(zuTerrainDecal* decal) {
-    for (auto it = m_Decals.begin(); it != m_Decals.end(); ++it)
+    // Newest first: the decals replaced every frame (a pulsing marker) were
+    // added last, behind the hundreds that stay.
+    for (auto it = m_Decals.rbegin(); it != m_Decals.rend(); ++it)
         if (*it == decal) {
-            m_Decals.erase(it);
+            m_Decals.erase(std::next(it).base());
             delete decal;
             return true;
         }

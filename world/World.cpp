@@ -379,8 +379,8 @@ bool zuWorld::FindOverlappingEntities(zuEntity* entity, std::vector<zuEntity*>* 
     return m_QuadTree ? m_QuadTree->QueryOverlapping(entity, out) : false;
 }
 
-bool zuWorld::FindEntitiesInArea(zuEntity* excluded, const zuRect2D& area, std::vector<zuEntity*>* out) {
-    return m_QuadTree ? m_QuadTree->QueryArea(excluded, area, out) : false;
+bool zuWorld::FindEntitiesInArea(zuEntity* excluded, const zuRect2D& area, std::vector<zuEntity*>* out, int kind) {
+    return m_QuadTree ? m_QuadTree->QueryArea(excluded, area, out, kind) : false;
 }
 
 // ---- terrain and path finding -----------------------------------------------

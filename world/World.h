@@ -115,7 +115,8 @@ public:
     int FindEntitiesByClassName(const std::string& className, std::vector<zuEntity*>& out) const;
     std::vector<zuEntity*>* GetEntitiesOfKind(int kind) const;
     bool FindOverlappingEntities(zuEntity* entity, std::vector<zuEntity*>* out);
-    bool FindEntitiesInArea(zuEntity* excluded, const zuRect2D& area, std::vector<zuEntity*>* out);
+    // With a kind of 0 or more, only entities of that kind are found.
+    bool FindEntitiesInArea(zuEntity* excluded, const zuRect2D& area, std::vector<zuEntity*>* out, int kind = -1);
 
     // Picking: the ray from the camera through a screen point, and the
     // nearest hit along a segment (an entity at practically the terrain

@@ -24,6 +24,7 @@ struct BackendBuffer {
     size_t dirtyBegin = 0, dirtyEnd = 0;  // nothing when equal
     bool discarded = false;               // locked with DISCARD since the last update
     bool dynamic = false;
+    uint64_t drawnInFrame = 0;  // the backend's frame that last drew from it (0: none)
     void MarkDirty(size_t begin, size_t end);
     void Clean() { dirtyBegin = dirtyEnd = 0, discarded = false; }
 };

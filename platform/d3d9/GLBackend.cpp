@@ -192,6 +192,7 @@ public:
             KeepPresentedFrame();
         }
         SDL_GL_SwapWindow(m_Window);
+        ++m_Frame;
         win32::NoteFramePresented();
         // One frame in flight: the rasteriser draws this one while the next
         // is built, and queued frames never pile up.
@@ -300,9 +301,11 @@ private:
     // Brings the bound buffer object up to date with the bytes.
     void Upload(BackendBuffer& buffer, const std::vector<uint8_t>& bytes, bool indices) {
         const GLenum target = indices ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
-        if (buffer.discarded) {
-            // New storage for the whole buffer: nothing waits for draws that
-            // still read the old contents.
+        // Writing into storage a draw of this frame still reads would make
+        // the driver finish every draw queued so far first: a buffer shared
+        // by many models (each copy's posed vertices) would stall the frame
+        // once per copy. New storage for the whole buffer waits for nothing.
+        if (buffer.discarded || buffer.drawnInFrame == m_Frame) {
             m_BufferData(target, static_cast<GLsizeiptr>(bytes.size()), bytes.data(),
                          buffer.dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
         } else if (buffer.dirtyBegin < buffer.dirtyEnd && buffer.dirtyEnd <= bytes.size()) {
@@ -364,6 +367,7 @@ private:
     PFNGLCLIENTWAITSYNCPROC m_ClientWaitSync = nullptr;
     PFNGLDELETESYNCPROC m_DeleteSync = nullptr;
     GLsync m_Fence = nullptr;  // the last presented frame's end
+    uint64_t m_Frame = 1;      // counts presents; buffers drawn from are stamped with it
     bool m_KeepsBackBuffer = false;
     bool m_PresentedInBackBuffer = false;  // until the next frame draws there
     bool m_EverPresented = false;
@@ -814,6 +818,7 @@ void GLBackend::Draw(const DeviceState& state, const DrawCall& call) {
     GLint first = 0;
     if (call.vertexBuffer) {
         buffer = Prepare(call.vertexBuffer->backendCopy, call.vertexBuffer->Bytes(), false);
+        call.vertexBuffer->backendCopy.drawnInFrame = m_Frame;
         size_t offset = call.streamOffset;
         if (!call.indices) first = static_cast<GLint>(call.firstVertex);
         else if (m_DrawRangeElementsBaseVertex) baseVertex = static_cast<GLint>(call.firstVertex);
@@ -831,6 +836,7 @@ void GLBackend::Draw(const DeviceState& state, const DrawCall& call) {
     const void* indices = call.indices;
     if (call.indexBuffer) {
         Prepare(call.indexBuffer->backendCopy, call.indexBuffer->Bytes(), true);
+        call.indexBuffer->backendCopy.drawnInFrame = m_Frame;
         indices = reinterpret_cast<const void*>(static_cast<uintptr_t>(call.startIndex) * 2);
     } else {
         Bind(true, 0);

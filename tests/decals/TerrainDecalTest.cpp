@@ -5,6 +5,7 @@
 #include "framework/FileIO.h"
 #include "terrain/TerrainDecal.h"
 
+#include <list>
 #include <tinyxml.h>
 
 namespace {
@@ -149,9 +150,14 @@ TEST_F(TerrainDecalTest, TerrainOwnsItsDecalList) {
     const int before = zuTerrainDecal::GetDecalCount();
     auto* a = Make(1, 1, 1, 1).release();
     auto* b = Make(2, 2, 1, 1).release();
+    auto* c = Make(3, 1, 1, 1).release();
     terrain->AddDecal(a);
+    terrain->AddDecal(c);
     terrain->AddDecal(b);
     EXPECT_EQ(terrain->FindDecal(int32_t(b->GetUniqueID())), b);
+    // The one between goes; the others keep their order.
+    EXPECT_TRUE(terrain->RemoveDecal(c));
+    EXPECT_EQ(terrain->GetDecals(), (std::list<zuTerrainDecal*>{a, b}));
     EXPECT_TRUE(terrain->RemoveDecal(a));
     EXPECT_EQ(zuTerrainDecal::GetDecalCount(), before + 1);
     auto stranger = Make(3, 3, 1, 1);

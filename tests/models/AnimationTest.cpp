@@ -429,3 +429,59 @@ TEST_F(Animation, EventCallbacksMayStopReplaceOrStartAnimations) {
 }
 
 }  // namespace
+
+// A model off screen is not posed every step: its bones are posed from the
+// last step when read. Read after many steps, they equal those of a model
+// read at every step, whether the first clip drives every bone or leaves
+// some to the pose before it and a fading clip blends over them.
+TEST_F(Animation, BonesPosedWhenReadEqualThoseReadEveryStep) {
+    QM_Animation rootOnly = TurnClip("root", 700, {0, 300, 700});
+    rootOnly.m_BoneCount = 1;
+    rootOnly.m_BoneAnims.erase(1);
+    AddClip(rootOnly);
+    AddClip(TurnClip("turn", 1000, {0, 400, 1000}));
+    // The arm swings only in "sway".
+    QM_Animation sway = TurnClip("sway", 1300, {0, 1300});
+    for (size_t k = 0; k < sway.m_BoneAnims[1].keys.size(); ++k) {
+        sway.m_BoneAnims[1].keys[k].rotation[2] = std::sin(0.4f * float(k + 1));
+        sway.m_BoneAnims[1].keys[k].rotation[3] = std::cos(0.4f * float(k + 1));
+    }
+    AddClip(sway);
+    const struct {
+        const char* name;
+        const char* first;
+    } rows[] = {{"every bone driven", "turn"}, {"the arm left to the pose before", "root"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        zuModel everyStep(mesh), atEnd(mesh);
+        double t = 10.0;
+        At(t);
+        for (zuModel* m : {&everyStep, &atEnd}) {
+            m->SetSkeleton(&skeleton);
+            for (zuSkeletalAnim* clip : clips) m->AddClip(clip);
+            m->PlayAnimation(row.first, true, 0.0f, 1.0f, 0);
+            m->PlayAnimation("sway", true, 0.5f, 0.7f, 1);
+        }
+        auto same = [&](int step) {
+            for (int b = 0; b < 2; ++b) {
+                const D3DXMATRIX& e = *everyStep.GetBoneMatrix(b);
+                const D3DXMATRIX& a = *atEnd.GetBoneMatrix(b);
+                for (int i = 0; i < 16; ++i)
+                    EXPECT_FLOAT_EQ(a.m[i / 4][i % 4], e.m[i / 4][i % 4]) << "step " << step << ", bone " << b;
+            }
+        };
+        // Read at two moments: while the first clip plays, and after it has
+        // faded out and "sway" alone is left.
+        for (int i = 0; i < 40; ++i) {
+            At(t += 0.05);
+            everyStep.Animate(false);
+            atEnd.Animate(false);
+            everyStep.GetBoneMatrix(0);
+            if (i == 15) same(i);
+            if (i == 20) everyStep.PlayAnimation(row.first, true, 0.3f, 0.0f, 0);
+            if (i == 20) atEnd.PlayAnimation(row.first, true, 0.3f, 0.0f, 0);
+        }
+        same(40);
+        EXPECT_GT(std::fabs(everyStep.GetBoneMatrix(1)->_12), 0.05f);  // the arm swung
+    }
+}

@@ -366,3 +366,44 @@ TEST_F(GLDevice, LitAndUnlitDrawsInTurnKeepTheirColourSources) {
     drawPlain();
     EXPECT_TRUE(Near(Pixel(32, 36), 0x0000FF));
 }
+
+// Each copy of a figure rewrites its range of a shared buffer just before it
+// is drawn: draws queued earlier in the frame keep the bytes they were given.
+TEST_F(GLDevice, RewritingABufferAfterItsDrawLeavesThatDrawAlone) {
+    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    const UINT stride = sizeof(ScreenVertex);
+    IDirect3DVertexBuffer9* vb = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(8 * stride, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vb, nullptr), D3D_OK);
+    device->SetStreamSource(0, vb, 0, stride);
+    const struct {
+        UINT first;
+        float x, y;
+        D3DCOLOR color;
+    } draws[] = {{0, 0, 0, 0xFFFF0000}, {4, 20, 0, 0xFF00FF00}, {0, 40, 0, 0xFF0000FF}, {4, 0, 20, 0xFFFFFF00},
+                 {0, 20, 20, 0xFF00FFFF}};
+    for (const auto& d : draws) {
+        void* data = nullptr;
+        ASSERT_EQ(vb->Lock(d.first * stride, 4 * stride, &data, 0), D3D_OK);
+        Quad(static_cast<ScreenVertex*>(data), d.x, d.y, d.color);
+        vb->Unlock();
+        ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, d.first, 2), D3D_OK);
+    }
+    for (const auto& d : draws)
+        EXPECT_TRUE(Near(Pixel(int(d.x) + 8, int(d.y) + 8), d.color & 0xFFFFFF)) << d.x << ", " << d.y;
+    // And again in the next frame.
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    for (const auto& d : draws) {
+        void* data = nullptr;
+        ASSERT_EQ(vb->Lock(d.first * stride, 4 * stride, &data, 0), D3D_OK);
+        Quad(static_cast<ScreenVertex*>(data), d.y, d.x, d.color);
+        vb->Unlock();
+        ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, d.first, 2), D3D_OK);
+    }
+    for (const auto& d : draws)
+        EXPECT_TRUE(Near(Pixel(int(d.y) + 8, int(d.x) + 8), d.color & 0xFFFFFF)) << d.y << ", " << d.x;
+    vb->Release();
+}

@@ -129,6 +129,12 @@ TEST(QuadTree, AreaQueriesCountTouchingRectangles) {
     found.clear();
     EXPECT_TRUE(tree.QueryArea(nullptr, zuRect2D(0, 0, 100, 100), &found));
     EXPECT_EQ(found.size(), 2u);
+    // Asked for one kind, the others in the area are passed over.
+    b.AddKind(16);
+    found.clear();
+    EXPECT_TRUE(tree.QueryArea(nullptr, zuRect2D(0, 0, 100, 100), &found, 16));
+    EXPECT_EQ(found, std::vector<zuEntity*>{&b});
+    EXPECT_FALSE(tree.QueryArea(&b, zuRect2D(0, 0, 100, 100), nullptr, 16));
     EXPECT_FALSE(tree.QueryOverlapping(&c, nullptr));
     BoxEntity bare;
     EXPECT_FALSE(tree.QueryOverlapping(&bare, nullptr));
