@@ -107,4 +107,65 @@ TEST(GameHudPlay, HireBuildThenSaveUnderATypedNameLoadAndLeave) {
     EXPECT_NE(log.find("Calling CleanupWorld", loaded), std::string::npos);
 }
 
+// The machine half: an operator hired and a dozer leased from the grids; the
+// operator, picked with "Emp", is sent into the dozer with a click on it; his
+// "Clear Rough Area" cell starts a task area, dragged over the open ground
+// and handed to him with "go"; at x5 the dozer works it and the area turns
+// "Smooth", as the game saved from the menu shows.
+TEST(GameHudPlay, ADozerLeasedAndDrivenClearsADraggedAreaSmooth) {
+    TempDir dir;
+    const fs::path content = fs::path(dir.Path()) / "content";
+    CopyContentForScript(GAME_CONTENT_DIR, content);
+    WriteSettingsWithoutHints(content);
+    {
+        // The hire and the lease each arrive a second after the order.
+        const fs::path entities = content / "InitData" / "Entities.xml";
+        WriteFileText(entities.string(),
+                      std::regex_replace(GameProcess::ReadText(entities.string()),
+                                         std::regex("<timeToSpawn>[^<]*</timeToSpawn>"),
+                                         "<timeToSpawn>0</timeToSpawn>"));
+    }
+    const std::string name = "Cleared Ground";
+    ScreenScript script(kScriptToFreePlay, 400, 340, 3);
+    script.Wait(20);
+    // "Hire": the operator's cell is the second, at (218, 379). "Lease": the
+    // dozer's is the first, at (218, 320); "x" at (254, 277) puts the bar away.
+    script.ClickAt(44, 316).Wait(120).DoubleClickAt(218, 379, 2).Wait(10);
+    script.ClickAt(124, 316).Wait(120).DoubleClickAt(218, 320, 2).Wait(10).ClickAt(254, 277).Wait(150);
+    // "Emp" picks the operator; the dozer waits on the road by the vehicle
+    // spawn point, at (692, 318) from the camera's start, and a click on it
+    // sends him to drive it. "Speed" twice: x5.
+    script.ClickAt(32, 252).Wait(10).ClickAt(692, 318).Wait(10);
+    script.ClickAt(756, 20).ClickAt(756, 20).To(600, 450).Wait(300);
+    // In the dozer his panel's second cell at (61, 536) is "Clear Rough
+    // Area": the area dragged over the open ground left of the pad, then
+    // "Go" at (126, 576).
+    script.DoubleClickAt(61, 536, 2).Wait(10);
+    script.To(450, 370).Line("mouse-down 0").Wait(3).To(470, 380).To(505, 392).Wait(3).Line("mouse-up 0").Wait(10);
+    script.ClickAt(126, 576).Wait(10).To(600, 450).Wait(600);
+    script.SaveFromTheMenu(name);
+    script.ClickAt(30, 284).ClickAt(400, 379).ClickAt(358, 348).Wait(30);
+    const std::string file = (fs::path(dir.Path()) / "input.txt").string();
+    WriteFileText(file, script.Text());
+
+    GameProcess game(GAME_BINARY_DIR "/game", content.string(), {{"GAME_INPUT_SCRIPT", file}});
+    const bool left = game.WaitForLog("The world is not being activated and populated.", std::chrono::seconds(240));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    game.Signal(SIGINT);
+    EXPECT_EQ(game.WaitForExit(std::chrono::seconds(20)), 0);
+    const std::string log = game.Log();
+    ASSERT_TRUE(left) << log;
+
+    fs::path saved;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(content))
+        if (entry.path().filename() == name + ".xml") saved = entry.path();
+    ASSERT_FALSE(saved.empty()) << log;
+    const std::string saves = GameProcess::ReadText(saved.string());
+    EXPECT_EQ(Count(saves, "<type>Worker_EquipmentOperator</type>"), 1u) << saves;
+    EXPECT_EQ(Count(saves, "<type>EntityVehicle_Dozer</type>"), 1u);
+    // The area the operator was given is cleared: smooth, none left rough.
+    EXPECT_EQ(Count(saves, "<terrainType>Smooth</terrainType>"), 1u);
+    EXPECT_EQ(Count(saves, "<terrainType>Rough</terrainType>"), 0u);
+}
+
 }  // namespace
