@@ -285,6 +285,10 @@ public:
     // the record of that init-data id; false when there is none.
     static bool ReadCatalogueStructure(const TiXmlElement* data, StructureInfo& info);
     static bool FindCatalogueStructure(const std::string& initDataID, StructureInfo& info);
+    // The name the entity ordered from a hire or lease entry goes by (its
+    // record's "name"), by which the application counts and reports orders;
+    // the entry's own name when the record names none.
+    static std::string OrderedEntityName(const InventoryObject& entry);
     bool HireEmployee();
     bool CancelHire();
     bool LeaseEquipment();

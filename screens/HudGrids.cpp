@@ -114,7 +114,7 @@ bool GameHudWindow::FillEmployeeGrid(int first) {
     return FillGrid<EmployeeGridCell>(
         m_EmployeeGrid, m_EmployeeCatalogue, first, false, [](const InventoryObject& e) { return e.GetIcon(); },
         [](HudGridCell& cell, const InventoryObject& e) {
-            cell.SetQuantity(Game::GetInstance()->CountPendingEmployees(e.GetName()));
+            cell.SetQuantity(Game::GetInstance()->CountPendingEmployees(OrderedEntityName(e)));
         });
 }
 
@@ -122,7 +122,7 @@ bool GameHudWindow::FillEquipmentGrid(int first) {
     return FillGrid<EquipmentGridCell>(
         m_EquipmentGrid, m_EquipmentCatalogue, first, false, [](const InventoryObject& e) { return e.GetIcon(); },
         [](HudGridCell& cell, const InventoryObject& e) {
-            cell.SetQuantity(Game::GetInstance()->CountPendingEquipment(e.GetName()));
+            cell.SetQuantity(Game::GetInstance()->CountPendingEquipment(OrderedEntityName(e)));
         });
 }
 

@@ -200,9 +200,19 @@ bool GameHudWindow::CancelLease() {
     return CancelOrder(m_EquipmentGrid, m_EquipmentOffset, m_EquipmentCatalogue, false);
 }
 
+std::string GameHudWindow::OrderedEntityName(const InventoryObject& entry) {
+    zuInitMgr* records = zuInitMgr::GetInstance();
+    zuInitData* record = records ? records->GetInitData("Entity", entry.GetInitID()) : nullptr;
+    std::string name;
+    if (record && record->data && zuFileIO::ReadStringChild("name", record->data, name) && !name.empty())
+        return name;
+    return entry.GetName();
+}
+
 void GameHudWindow::Delivered(guiGrid* grid, int offset, const Catalogue& catalogue, const std::string& name) {
     for (int k = 0; k < int(catalogue.size()); ++k) {
-        if (catalogue[size_t(k)]->GetName() != name) continue;
+        const InventoryObject& entry = *catalogue[size_t(k)];
+        if (entry.GetName() != name && OrderedEntityName(entry) != name) continue;
         const int row = k - offset;
         // A cell scrolled out of view is counted afresh when it comes back.
         if (row < 0 || row > 4) continue;

@@ -44,6 +44,11 @@ protected:
         entries += Entry("Dozer", "Entity",
                          "<name>Dozer</name><type>EntityVehicle_Construction</type><costPerDay>450</costPerDay>"
                          "<entityInitID>Dozer</entityInitID>");
+        // Leased as "Digger", the machine it makes goes by its record's name.
+        entries += Entry("Lease_Digger", "Entity",
+                         "<name>Digger</name><type>EntityVehicle_Construction</type><costPerDay>450</costPerDay>"
+                         "<entityInitID>Machine_Digger</entityInitID>");
+        entries += Entry("Machine_Digger", "Entity", "<name>EntityVehicle_Digger</name><timeToSpawn>3</timeToSpawn>");
         entries += Entry("Bench", "Entity",
                          "<name>Bench</name><type>IdleArea</type><costPerDay>15</costPerDay><entityInitID>Bench"
                          "</entityInitID><qmfFilename>Models/Box/Box.qmf</qmfFilename>"
@@ -52,7 +57,7 @@ protected:
                          "<name>Stray</name><type>IdleArea</type><costPerDay>15</costPerDay><entityInitID>Stray"
                          "</entityInitID><qmfFilename>models/box/box.qmf</qmfFilename>");
         entries += Entry("GameEmployees", "GameEntities", hands) +
-                   Entry("GameEquipment", "GameEntities", "<id>Dozer</id>") +
+                   Entry("GameEquipment", "GameEntities", "<id>Dozer</id><id>Lease_Digger</id>") +
                    Entry("IdleAreas", "GameEntities", "<id>Bench</id>");
         WriteFileText(records.File("entities.xml"), "<?xml version=\"1.0\" ?><root>" + entries + "</root>");
         init->Clear();
@@ -142,6 +147,24 @@ TEST_F(HudPurchases, ADeliveryOfAnEntryScrolledOutOfViewChangesNoCount) {
     hud->SetEmployeeOffset(0);
     hud->FillEmployeeGrid(0);
     EXPECT_EQ(Count(grid, 0), "1");
+}
+
+// The application counts and reports a machine by the name of the entity
+// made for it, which need not be the name the catalogue shows.
+TEST_F(HudPurchases, AMachineNamedApartFromItsEntryIsCountedAndDeliveredOnItsCell) {
+    finance->AddToBalance(1000.0f);
+    guiGrid* grid = hud->GetEquipmentGrid();
+    Pick(grid, 1);
+    ASSERT_TRUE(hud->LeaseEquipment());
+    ASSERT_TRUE(hud->LeaseEquipment());
+    EXPECT_EQ(Count(grid, 1), "2");
+    EXPECT_EQ(game.CountPendingEquipment("EntityVehicle_Digger"), 2);
+    // Filled afresh, the cell shows what is on order.
+    hud->FillEquipmentGrid(0);
+    EXPECT_EQ(Count(grid, 1), "2");
+    hud->OnEquipmentDelivered("EntityVehicle_Digger");
+    EXPECT_EQ(Count(grid, 1), "1");
+    EXPECT_EQ(Count(grid, 0), "0");
 }
 
 TEST_F(HudPurchases, ADoubleClickOnAGridCellBuysAndARightClickCancels) {
