@@ -20,7 +20,7 @@ const char* FlagText(bool flag) { return flag ? "1" : "0"; }
 
 }  // namespace
 
-zuEntity::zuEntity() { AddKind(1); }
+zuEntity::zuEntity() = default;
 
 zuEntity::~zuEntity() = default;
 

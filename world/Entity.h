@@ -97,6 +97,9 @@ protected:
     std::string m_InitUniqueID;
     std::string m_Name;
     zuWorld* m_World = nullptr;
+    // One bit per kind number, 0 to 63 (every entity is of kind 1), kept by
+    // the flags the area queries read with it.
+    uint64_t m_Kinds = uint64_t(1) << 1;
     unsigned char m_Collidable = 1;
     unsigned char m_Saveable = 1;
     unsigned char m_Visible = 1;
@@ -104,7 +107,6 @@ protected:
     zuPropertyList m_Properties;
     unsigned char m_PickMode = 1;
     int m_EntityID = -1;
-    uint64_t m_Kinds = 0;  // one bit per kind number, 0 to 63
     int m_QuadTreeNode = -1;
     unsigned char m_Drawn = 0;
     unsigned char m_Updatable = 1;
