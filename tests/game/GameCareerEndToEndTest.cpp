@@ -5,6 +5,7 @@
 // ordered onto it, the job won, and on through the player status window to
 // the next job's briefing.
 #include "tests/common/GameProcess.h"
+#include "tests/common/ScreenScript.h"
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,49 +25,6 @@ size_t Count(const std::string& text, const std::string& what) {
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
     return count;
 }
-
-// An input script written by screen positions: the pointer's moves are
-// worked out from where the last one left it (the script knows only
-// relative motion).
-class Script {
-public:
-    // The pointer to the top left corner, where the GUI stops it; only on
-    // the front end, where a screen edge scrolls nothing.
-    Script& Home() {
-        m_Text += "mouse-move -2000 -2000\nwait-frames 1\n";
-        m_X = m_Y = 0;
-        return *this;
-    }
-    Script& To(int x, int y) {
-        m_Text += "mouse-move " + std::to_string(x - m_X) + " " + std::to_string(y - m_Y) + "\nwait-frames 2\n";
-        m_X = x;
-        m_Y = y;
-        return *this;
-    }
-    Script& Click(int frames = 6) {
-        m_Text += "mouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames " + std::to_string(frames) + "\n";
-        return *this;
-    }
-    // Two presses well inside the grids' double-click time.
-    Script& DoubleClick() {
-        m_Text += "mouse-down 0\nwait-frames 1\nmouse-up 0\nwait-frames 1\n"
-                  "mouse-down 0\nwait-frames 1\nmouse-up 0\nwait-frames 6\n";
-        return *this;
-    }
-    Script& Wait(int frames) {
-        m_Text += "wait-frames " + std::to_string(frames) + "\n";
-        return *this;
-    }
-    Script& Line(const std::string& line) {
-        m_Text += line + "\n";
-        return *this;
-    }
-    const std::string& Text() const { return m_Text; }
-
-private:
-    std::string m_Text;
-    int m_X = 0, m_Y = 0;
-};
 
 // Where things are on the 800 by 600 screen.
 constexpr int kBeginX = 610, kBeginY = 484;     // the briefing's begin, the summary's and status's continue
@@ -112,7 +70,7 @@ fs::path CareerContent(const TempDir& dir) {
 }
 
 // From the splash to the first job begun under a typed company name.
-void NewCareer(Script& script, const std::string& company) {
+void NewCareer(ScreenScript& script, const std::string& company) {
     script.Line("wait-frames 2\nkey Escape\nwait-frames 3").Home();
     script.To(400, 240).Click(200);   // "newgame button"
     script.To(400, 282).Click(2).Line("key End");  // the name box
@@ -126,7 +84,7 @@ void NewCareer(Script& script, const std::string& company) {
 // the Structure Bar, the shed is bought and put down on the pad; each hand
 // found with "Emp" (the camera goes to him, by the spawn point as the
 // foreman was) is ordered onto the shed.
-void BuildTheShed(Script& script) {
+void BuildTheShed(ScreenScript& script) {
     script.To(kHireX, kHireY).Click(30);
     script.To(kGridX, kForemanY).DoubleClick();
     script.To(kGridX, kLabourerY).DoubleClick().DoubleClick();
@@ -151,7 +109,7 @@ void BuildTheShed(Script& script) {
 TEST(GameCareerEndToEnd, TheFirstJobIsWonAndTheStatusWindowLeadsToTheSecond) {
     TempDir dir;
     const fs::path content = CareerContent(dir);
-    Script script;
+    ScreenScript script;
     NewCareer(script, "Ferrow Build");
     BuildTheShed(script);
     // Until the job is won the presses at the continue button's place walk

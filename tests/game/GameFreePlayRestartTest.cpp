@@ -6,6 +6,7 @@
 // at once over the same name and quits. Both saves must hold
 // the same world.
 #include "tests/common/GameProcess.h"
+#include "tests/common/ScreenScript.h"
 #include "tests/common/TestSupport.h"
 #include "world/World.h"  // before the sample-site header, which uses it whole
 #include "tests/game/SampleSiteGame.h"
@@ -24,44 +25,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// An input script written in screen places: the pointer moves by steps it
-// keeps count of. Each call appends in turn (the operands of one expression
-// would be evaluated in no fixed order).
-class Script {
-public:
-    Script(std::string start, int x, int y) : m_Text(std::move(start)), m_X(x), m_Y(y) {}
-    Script& Line(const std::string& line) {
-        m_Text += line + "\n";
-        return *this;
-    }
-    Script& Click(int x, int y) {
-        Line("mouse-move " + std::to_string(x - m_X) + " " + std::to_string(y - m_Y));
-        m_X = x;
-        m_Y = y;
-        return Line("wait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 6");
-    }
-    // The game menu from the HUD's "Menu" at (30, 284), its "save" at
-    // (400, 277); in the save window a click at the end of the name box
-    // (575, 380), the offered name cleared and the name typed, then "Save"
-    // at (340, 420).
-    Script& SaveFromTheMenu(const std::string& name) {
-        Click(30, 284).Click(400, 277).Line("wait-frames 5").Click(575, 380).Line("key End");
-        for (int i = 0; i < 40; ++i) Line("key Backspace");
-        return Line("type " + name + "\nwait-frames 3").Click(340, 420).Line("wait-frames 10");
-    }
-    // The menu's "exit game" at (400, 379), confirmed with "Yes" at
-    // (358, 348), then, once the main menu has faded in, its "Quit" at
-    // (400, 490).
-    Script& QuitThroughTheMenus() {
-        return Click(30, 284).Click(400, 379).Click(358, 348).Line("wait-frames 90").Click(400, 490).Line("wait-frames 20");
-    }
-    const std::string& Text() const { return m_Text; }
-
-private:
-    std::string m_Text;
-    int m_X, m_Y;
-};
 
 // The saved games in the free-play company's folder.
 std::vector<fs::path> SavedGames(const fs::path& content) {
@@ -136,7 +99,7 @@ TEST(GameFreePlayRestart, AFreeGameSavedBeforeAQuitLoadsInTheNextRunAsItWasSaved
     // The first run: the job begun and run for a while, saved, and the game
     // quit.
     {
-        Script script(kScriptToFreePlay, 400, 340);
+        ScreenScript script(kScriptToFreePlay, 400, 340);
         script.Line("wait-frames 90").SaveFromTheMenu(kName).QuitThroughTheMenus();
         int exitCode = -1;
         const std::string log = Play(content, fs::path(dir.Path()) / "first.txt", script.Text(), exitCode);
@@ -161,14 +124,12 @@ TEST(GameFreePlayRestart, AFreeGameSavedBeforeAQuitLoadsInTheNextRunAsItWasSaved
     // soon after, which holds the game still; the save over the same name is
     // confirmed with "Yes" at (358, 348) and the game quit.
     {
-        Script script("wait-frames 2\nkey Escape\nwait-frames 3\nmouse-move -2000 -2000\nwait-frames 1\n", 0, 0);
-        script.Click(400, 290).Click(300, 199).Click(340, 420).Line("wait-frames 5");
-        script.Click(240, 371).Click(485, 484).Line("wait-frames 2\nkey Escape\nwait-frames 10");
+        ScreenScript script("wait-frames 2\nkey Escape\nwait-frames 3\nmouse-move -2000 -2000\nwait-frames 1\n", 0, 0);
+        script.ClickAt(400, 290).ClickAt(300, 199).ClickAt(340, 420).Line("wait-frames 5");
+        script.ClickAt(240, 371).ClickAt(485, 484).Line("wait-frames 2\nkey Escape\nwait-frames 10");
         // The menu is open: its own button needs no second press.
-        script.Click(400, 277).Line("wait-frames 5").Click(575, 380).Line("key End");
-        for (int i = 0; i < 40; ++i) script.Line("key Backspace");
-        script.Line("type " + std::string(kName) + "\nwait-frames 3").Click(340, 420);
-        script.Click(358, 348).Line("wait-frames 10").QuitThroughTheMenus();
+        script.ClickAt(400, 277).Wait(5).ClickAt(575, 380).Retype(kName).ClickAt(340, 420);
+        script.ClickAt(358, 348).Line("wait-frames 10").QuitThroughTheMenus();
         int exitCode = -1;
         const std::string log = Play(content, fs::path(dir.Path()) / "second.txt", script.Text(), exitCode);
         ASSERT_EQ(exitCode, 0) << Tail(log);

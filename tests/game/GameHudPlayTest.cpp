@@ -7,6 +7,7 @@
 // x5 the shed stands; the game menu saves the game under a typed name, loads
 // it back and leaves for the main menu.
 #include "tests/common/GameProcess.h"
+#include "tests/common/ScreenScript.h"
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,43 +22,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Writes a script of pointer moves to screen points: the pointer starts at
-// (400, 340) once free play has begun.
-class Script {
-public:
-    Script() : m_Text(kScriptToFreePlay) {}
-    Script& To(int x, int y) {
-        m_Text += "mouse-move " + std::to_string(x - m_X) + " " + std::to_string(y - m_Y) + "\nwait-frames 3\n";
-        m_X = x;
-        m_Y = y;
-        return *this;
-    }
-    Script& Click(int x, int y) {
-        To(x, y);
-        m_Text += "mouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 6\n";
-        return *this;
-    }
-    Script& DoubleClick(int x, int y) {
-        To(x, y);
-        m_Text += "mouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\n"
-                  "wait-frames 6\n";
-        return *this;
-    }
-    Script& Wait(int frames) {
-        m_Text += "wait-frames " + std::to_string(frames) + "\n";
-        return *this;
-    }
-    Script& Line(const std::string& line) {
-        m_Text += line + "\n";
-        return *this;
-    }
-    const std::string& Text() const { return m_Text; }
-
-private:
-    std::string m_Text;
-    int m_X = 400, m_Y = 340;
-};
 
 size_t Count(const std::string& text, const std::string& part) {
     size_t count = 0;
@@ -88,34 +52,30 @@ TEST(GameHudPlay, HireBuildThenSaveUnderATypedNameLoadAndLeave) {
                                                          "startAmount=\"100000\""));
     }
     const std::string name = "Shed Day, take 2";
-    Script script;
+    ScreenScript script(kScriptToFreePlay, 400, 340, 3);
     script.Wait(20);
     // "Hire" opens the Employee Bar: the labourer's cell at (218, 320), the
     // foreman's at (218, 438). Each hire arrives a second after the one before.
-    script.Click(44, 316).Wait(120).DoubleClick(218, 438).DoubleClick(218, 320).DoubleClick(218, 320).Wait(600);
+    script.ClickAt(44, 316).Wait(120).DoubleClickAt(218, 438, 2).DoubleClickAt(218, 320, 2).DoubleClickAt(218, 320, 2).Wait(600);
     // "Frm" selects the foreman and brings the camera to him; his first task
     // cell at (28, 536), "Build Structure", opens the Structure Bar, whose
     // first cell is the shed; bought, the camera looks down from its farthest
     // and the graded pad is at (420, 520).
-    script.Click(136, 252).Wait(10).DoubleClick(28, 536).Wait(120).DoubleClick(218, 320).Wait(10);
-    script.To(420, 520).To(421, 520).Wait(5).Click(421, 520).Wait(10);
+    script.ClickAt(136, 252).Wait(10).DoubleClickAt(28, 536, 2).Wait(120).DoubleClickAt(218, 320, 2).Wait(10);
+    script.To(420, 520).To(421, 520).Wait(5).ClickAt(421, 520).Wait(10);
     // "Emp" picks each labourer in turn (the camera hardly moves: they stand
     // by the foreman) and a click on the phaser sends him to build; "Speed"
     // at (756, 20) twice makes it x5.
-    script.Click(32, 252).Wait(10).Click(421, 520).Wait(10).Click(32, 252).Wait(10).Click(421, 520).Wait(10);
-    script.Click(756, 20).Click(756, 20).To(600, 450).Wait(600);
-    // "Menu" at (30, 284), its "save" at (400, 277); the name box ends at
-    // (575, 380): the offered name is cleared and the new one typed before
-    // "Save" at (340, 420).
-    script.Click(30, 284).Click(400, 277).Wait(5).Click(575, 380).Line("key End");
-    for (int i = 0; i < 40; ++i) script.Line("key Backspace");
-    script.Line("type " + name).Wait(3).Click(340, 420).Wait(10);
+    script.ClickAt(32, 252).Wait(10).ClickAt(421, 520).Wait(10).ClickAt(32, 252).Wait(10).ClickAt(421, 520).Wait(10);
+    script.ClickAt(756, 20).ClickAt(756, 20).To(600, 450).Wait(600);
+    // Saved from the game menu under a name typed over the offered one.
+    script.SaveFromTheMenu(name);
     // "load" at (400, 311): the players' first row at (300, 199) and "Ok" at
     // (340, 420), "Yes" at (358, 348); the only save at (240, 371) and
     // "Load" at (485, 484). Then "exit game" at (400, 379), confirmed.
-    script.Click(30, 284).Click(400, 311).Click(300, 199).Click(340, 420).Click(358, 348).Wait(5);
-    script.Click(240, 371).Click(485, 484).Wait(40);
-    script.Click(30, 284).Click(400, 379).Click(358, 348).Wait(30);
+    script.ClickAt(30, 284).ClickAt(400, 311).ClickAt(300, 199).ClickAt(340, 420).ClickAt(358, 348).Wait(5);
+    script.ClickAt(240, 371).ClickAt(485, 484).Wait(40);
+    script.ClickAt(30, 284).ClickAt(400, 379).ClickAt(358, 348).Wait(30);
     const std::string file = (fs::path(dir.Path()) / "input.txt").string();
     WriteFileText(file, script.Text());
 
