@@ -3,7 +3,10 @@
 // job's briefing, hiring a foreman and two labourers, the tool shed bought
 // through the foreman's order and put down on the graded pad, the hands
 // ordered onto it, the job won, and on through the player status window to
-// the next job's briefing.
+// the next job's briefing. The second job is played from a company whose
+// profile already holds the first: loaded from the main menu, two sheds
+// built, an excavator leased and its operator sent onto the strip beside the
+// water tower, the job won and the third job's briefing reached.
 #include "tests/common/GameProcess.h"
 #include "tests/common/ScreenScript.h"
 #include "tests/common/TestSupport.h"
@@ -15,6 +18,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -106,6 +110,86 @@ void BuildTheShed(ScreenScript& script) {
     script.To(kSpeedX, kSpeedY).Click(2).Click(2);
 }
 
+// The second job, "Hollin Ridge Crew Yard", on its own site: where things
+// are once a bought shed has drawn the camera back over the ridge.
+constexpr int kEquipmentX = 124;                  // "equipment btn"
+constexpr int kOperatorY = 380;                   // the employee grid's second row
+constexpr int kExcavatorY = 380;                  // the equipment grid's second row
+constexpr int kEquipmentHideX = 242, kEquipmentHideY = 252;  // the Equipment Bar's "x"
+// The two sheds side by side on the graded pad, and their foundations.
+constexpr int kShedAX = 440, kShedAY = 510, kFoundationAX = 435, kFoundationAY = 519;
+constexpr int kShedBX = 412, kShedBY = 512, kFoundationBX = 407, kFoundationBY = 521;
+// The leased excavator where it is delivered by the road, and the "Pipe
+// Strip" marker beyond the water tower.
+constexpr int kExcavatorX = 522, kExcavatorScreenY = 359;
+constexpr int kStripX = 466, kStripY = 320;
+// Open ground west of the strip, where the machine is first driven: from
+// the delivery point by the road its pass would run between the strip and
+// the tower, and the tower blocks it.
+constexpr int kWestOfStripX = 424, kWestOfStripY = 306;
+
+// A profile of the company in the game's own form with the first job done.
+void WriteProfileWithTheFirstJob(const fs::path& content, const std::string& company) {
+    const fs::path players = content / "data" / "Players";
+    fs::create_directories(players);
+    WriteFileText((players / (company + ".xml")).string(),
+                  "<?xml version=\"1.0\" ?>\n<data>\n    <playerIcon>UI/icons/playerIcon1.bmp</playerIcon>\n"
+                  "    <levels>\n"
+                  "        <level>\n            <name>Hollin Ridge Tool Shed</name>\n"
+                  "            <attempted>1</attempted>\n            <profit>3000</profit>\n        </level>\n"
+                  "        <level>\n            <name>Hollin Ridge Crew Yard</name>\n        </level>\n"
+                  "        <level>\n            <name>Hollin Ridge Depot Yard</name>\n        </level>\n"
+                  "    </levels>\n</data>\n");
+}
+
+// From the splash through the main menu's "Load Game" (400, 290), the only
+// player at (300, 199) and "Ok" (340, 420) to the player status window, whose
+// continue leads to the next job's briefing, begun.
+void LoadCareer(ScreenScript& script) {
+    script.Line("wait-frames 2\nkey Escape\nwait-frames 3").Home();
+    script.ClickAt(400, 290).ClickAt(300, 199).ClickAt(340, 420, 10);
+    script.ClickAt(kStatusX, kStatusY, 10).ClickAt(kBeginX, kBeginY, 60);
+}
+
+// A foreman, two labourers and an operator hired, an excavator leased; two
+// sheds bought through the foreman's order and put down side by side; each
+// labourer sent to a shed (the same presses reach the walking operator and
+// the foreman, who take no building order); the operator, found with "Emp",
+// sent to the excavator, and once he is in, the machine picked (which picks
+// its driver), driven west of the strip, picked again and the strip clicked.
+void DigTheDitchAndBuildTwoSheds(ScreenScript& script) {
+    script.ClickAt(kHireX, kHireY, 30);
+    script.DoubleClickAt(kGridX, kForemanY);
+    script.DoubleClickAt(kGridX, kLabourerY).DoubleClick();
+    script.DoubleClickAt(kGridX, kOperatorY);
+    script.ClickAt(kEquipmentX, kHireY, 30).DoubleClickAt(kGridX, kExcavatorY);
+    script.ClickAt(kEquipmentHideX, kEquipmentHideY, 10).Wait(200);
+    for (const auto& [x, y] : {std::pair{kShedAX, kShedAY}, std::pair{kShedBX, kShedBY}}) {
+        script.ClickAt(kNextForemanX, kFindY, 10);
+        script.DoubleClickAt(kBuildOrderX, kBuildOrderY).Wait(20);
+        script.DoubleClickAt(kGridX, kFirstStructureY).Wait(10);
+        script.To(x, y).Wait(10).Click(10).Wait(30);
+    }
+    for (int round = 0; round < 2; ++round) {
+        script.ClickAt(kNextEmployeeX, kFindY, 10).ClickAt(kFoundationAX, kFoundationAY, 10);
+        script.ClickAt(kNextEmployeeX, kFindY, 10).ClickAt(kFoundationBX, kFoundationBY, 10);
+    }
+    // Labourer, labourer, operator.
+    for (int i = 0; i < 3; ++i) script.ClickAt(kNextEmployeeX, kFindY, 10);
+    script.ClickAt(kExcavatorX, kExcavatorScreenY, 10);
+    script.ClickAt(kSpeedX, kSpeedY, 2).Click(2).Wait(1500);
+    // Should he not be in yet, the first press sends him again.
+    script.ClickAt(kExcavatorX, kExcavatorScreenY, 300).ClickAt(kExcavatorX, kExcavatorScreenY, 10);
+    script.ClickAt(kWestOfStripX, kWestOfStripY, 400).ClickAt(kWestOfStripX, kWestOfStripY, 10);
+    script.ClickAt(kStripX, kStripY, 60);
+    // The foreman selected: the continue presses below only walk him.
+    script.ClickAt(kNextForemanX, kFindY, 10);
+}
+
+size_t LevelAt(const std::string& profile, const std::string& name) {
+    return profile.find("<name>" + name + "</name>");
+}
+
 TEST(GameCareerEndToEnd, TheFirstJobIsWonAndTheStatusWindowLeadsToTheSecond) {
     TempDir dir;
     const fs::path content = CareerContent(dir);
@@ -150,6 +234,49 @@ TEST(GameCareerEndToEnd, TheFirstJobIsWonAndTheStatusWindowLeadsToTheSecond) {
     ASSERT_NE(first, std::string::npos) << profile;
     EXPECT_NE(profile.find("<attempted>1</attempted>", first), std::string::npos) << profile;
     EXPECT_NE(profile.find("<profit>", first), std::string::npos) << profile;
+}
+
+TEST(GameCareerEndToEnd, TheSecondJobIsWonFromTheCompanysProfileAndLeadsToTheThird) {
+    TempDir dir;
+    const fs::path content = CareerContent(dir);
+    WriteProfileWithTheFirstJob(content, "Ferrow Build");
+    ScreenScript script;
+    LoadCareer(script);
+    DigTheDitchAndBuildTwoSheds(script);
+    for (int i = 0; i < 1000; ++i) script.To(kBeginX, kBeginY).Click(10).To(kStatusX, kStatusY).Click(10);
+    const std::string scriptFile = dir.File("input.txt");
+    WriteFileText(scriptFile, script.Text());
+
+    GameProcess game(GAME_BINARY_DIR "/game", content.string(), {{"GAME_INPUT_SCRIPT", scriptFile}});
+    bool next = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(250);
+    while (!next && !game.HasExited() && std::chrono::steady_clock::now() < end) {
+        next = Count(game.Log(), "Populating starting units.") >= 2;
+        if (!next) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    game.Signal(SIGINT);
+    EXPECT_EQ(game.WaitForExit(std::chrono::seconds(20)), 0);
+    const std::string log = game.Log();
+    ASSERT_TRUE(next) << log;
+
+    // The operator took the machine and the job was won, not lost.
+    EXPECT_NE(log.find("Machine has started and is ready to operate."), std::string::npos) << log;
+    const size_t won = log.find("Scenario Won!");
+    ASSERT_NE(won, std::string::npos) << log;
+    EXPECT_EQ(log.find("Scenario Lost!"), std::string::npos);
+    EXPECT_NE(log.find("Loading file: Data/Players/Ferrow Build.xml.", won), std::string::npos) << log;
+    // The profile keeps the first job and records the second, attempted and
+    // with its profit; the third is not yet played.
+    const std::string profile = ReadFileText((content / "data" / "Players" / "Ferrow Build.xml").string());
+    const size_t first = LevelAt(profile, "Hollin Ridge Tool Shed");
+    const size_t second = LevelAt(profile, "Hollin Ridge Crew Yard");
+    const size_t third = LevelAt(profile, "Hollin Ridge Depot Yard");
+    ASSERT_TRUE(first != std::string::npos && second != std::string::npos && third != std::string::npos) << profile;
+    ASSERT_TRUE(first < second && second < third) << profile;
+    EXPECT_NE(profile.substr(first, second - first).find("<profit>3000</profit>"), std::string::npos) << profile;
+    const std::string crewYard = profile.substr(second, third - second);
+    EXPECT_NE(crewYard.find("<attempted>1</attempted>"), std::string::npos) << profile;
+    EXPECT_NE(crewYard.find("<profit>"), std::string::npos) << profile;
 }
 
 }  // namespace
