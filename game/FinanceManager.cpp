@@ -256,8 +256,10 @@ float FinanceManager::EstimateRemainingCost() {
             if (completion <= 0.0f) total += ReadDefinitionFloat(definition, "cost");
             const float time = ReadDefinitionFloat(definition, "constructionTime");
             const float labor = laborCostPerDay * time;
+            // What is left of the goal, in money and in days: the morale
+            // ceiling weighs these days against the days the deadline allows.
             total += labor - labor * completion;
-            m_EstimatedTime += completion * time;
+            m_EstimatedTime += (1.0f - completion) * time;
         } else if (type == "task" && goal->GetClass() == "landscape") {
             total += laborCostPerDay + ReadDefinitionFloat(definition, "costPerDay");
         }

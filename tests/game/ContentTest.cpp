@@ -8,6 +8,7 @@
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -62,4 +63,37 @@ TEST(Content, TheScenariosReadAndTheirSitesAndStructuresExist) {
     EXPECT_NE(scenarios->FindByName("Hollin Ridge Open Ground"), nullptr);
     scenarios->FreeAll();
     zuInitMgr::GetInstance()->Clear();
+}
+
+// What the HUD's hire and lease grids offer makes the entity its record
+// describes: an entry of another class (a bare construction machine for a
+// dozer) is a machine that can do no job.
+TEST(Content, EveryHireAndLeaseMakesTheClassOfItsRecord) {
+    ScopedWorkingDir content(GAME_CONTENT_DIR);
+    zuInitMgr* records = zuInitMgr::GetInstance();
+    records->Clear();
+    ASSERT_TRUE(records->LoadFolder("InitData"));
+    auto text = [](const TiXmlElement* parent, const char* name) {
+        const TiXmlElement* child = parent ? parent->FirstChildElement(name) : nullptr;
+        return std::string(child && child->GetText() ? child->GetText() : "");
+    };
+    int checked = 0;
+    for (const char* list : {"GameEmployees", "GameEquipment"}) {
+        zuInitData* ids = records->GetInitData("GameEntities", list);
+        ASSERT_TRUE(ids && ids->data) << list;
+        for (const TiXmlElement* id = ids->data->FirstChildElement("id"); id; id = id->NextSiblingElement("id")) {
+            SCOPED_TRACE(id->GetText() ? id->GetText() : "");
+            zuInitData* entry = records->GetInitData("Entity", id->GetText() ? id->GetText() : "");
+            ASSERT_TRUE(entry && entry->data);
+            zuInitData* made = records->GetInitData("Entity", text(entry->data, "entityInitID"));
+            ASSERT_TRUE(made && made->data);
+            // A pickup is no construction machine: the lease grid takes only
+            // those, so its entry keeps the plain machine.
+            if (text(made->data, "classType") == "PickupTruck") continue;
+            EXPECT_EQ(text(entry->data, "type"), text(made->data, "classType"));
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 9);
+    records->Clear();
 }

@@ -257,11 +257,14 @@ TEST_F(FinanceEstimateTest, BuildingGoalsByCompletion) {
         float time;
     };
     const Case cases[] = {
-        // Not started: the price plus every day of labour, 1000 + 100 x 5.
-        {"building at 0", "building", 0.0f, 1500.0f, 0.0f},
-        // Half done: half the labour, and half the time counted.
+        // Not started: the price plus every day of labour, 1000 + 100 x 5,
+        // and all five days still to go.
+        {"building at 0", "building", 0.0f, 1500.0f, 5.0f},
+        // Half done: half the labour, and half the time left.
         {"building at 0.5", "building", 0.5f, 250.0f, 2.5f},
         {"road at 0.5", "road", 0.5f, 250.0f, 2.5f},
+        // Mostly done: the time left shrinks with the labour left.
+        {"building at 0.8", "building", 0.8f, 100.0f, 1.0f},
         {"building done", "building", 1.0f, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {
@@ -282,7 +285,7 @@ TEST_F(FinanceEstimateTest, GoalsAddUp) {
     AddGoal("building", "", 0.0f, {}, false);
     AddGoal("building", "", 0.0f, {});  // no children: nothing to pay
     EXPECT_FLOAT_EQ(m_Finance.EstimateRemainingCost(), 1890.0f);
-    EXPECT_FLOAT_EQ(m_Finance.GetEstimatedTime(), 2.5f);
+    EXPECT_FLOAT_EQ(m_Finance.GetEstimatedTime(), 7.5f);
 
     // Without a scenario there is nothing left to pay, and the time is reset.
     m_World->SetScenario(nullptr);
