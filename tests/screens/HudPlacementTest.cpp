@@ -1,5 +1,7 @@
 // The HUD's game modes: the cursor of each, where a task area may lie, and a
 // task area dragged out from the pointer.
+#include "people/Worker.h"
+#include "screens/EmployeePanel.h"
 #include "terrain/DraggableDecalManager.h"
 #include "terrain/Terrain.h"
 #include "terrain/TerrainMarker.h"
@@ -137,6 +139,53 @@ TEST_F(HudAreas, AnAreaStartedOnTheLastColumnGrowsLeft) {
     EXPECT_EQ(marker->GetEndCornerX(), last);
     EXPECT_EQ(marker->GetEndCornerZ() - marker->GetStartCornerZ(), 1);
     hud->OnMouseUp(0, Over(400, 300));
+}
+
+// The area dragged out for a selected worker becomes the selection while the
+// worker stays the one the panel shows: "go" hands the area to him, and an
+// area on ground his work cannot take is thrown away with a message.
+TEST_F(HudAreas, GoHandsTheDraggedAreaToTheWorkerThePanelShows) {
+    ASSERT_NE(decals, nullptr);
+    hud->MakePanels();
+    EmployeePanel* panel = hud->GetEmployeePanel();
+    ASSERT_NE(panel, nullptr);
+    auto* worker = new Worker();
+    ASSERT_TRUE(world->AddEntity(worker, true, true, false));
+    worker->Initialize();
+    auto drag = [&](int x) {
+        hud->SelectEntity(static_cast<zuEntity*>(worker), nullptr);
+        ASSERT_EQ(hud->GetSelectedWorker(), worker);
+        TerrainMarker* marker = Marker("Rough", 0, 0, 1, 1);
+        decals->SetSelected(marker);
+        decals->SetMode(zuDraggableDecalManager::MODE_LAYOUT);
+        hud->SetGameMode(3);
+        ASSERT_TRUE(hud->OnMouseDown(0, Over(x, 300)));
+        hud->OnMouseMove(Over(x + 30, 320));
+        hud->OnMouseUp(0, Over(x + 30, 320));
+        ASSERT_EQ(hud->GetSelection(), marker);
+        ASSERT_EQ(hud->GetSelectedWorker(), worker);
+    };
+    drag(300);
+    auto* handed = dynamic_cast<TerrainMarker*>(decals->GetSelected());
+    ASSERT_NE(handed, nullptr);
+    EXPECT_TRUE(panel->OnDoTask());
+    EXPECT_TRUE(handed->IsInUse());
+    EXPECT_EQ(hud->GetSelection(), worker);
+    EXPECT_EQ(decals->GetSelected(), nullptr);
+    EXPECT_EQ(hud->GetGameMode(), 0);
+
+    // Over a block the area is not his to work.
+    drag(200);
+    auto* refused = dynamic_cast<TerrainMarker*>(decals->GetSelected());
+    ASSERT_NE(refused, nullptr);
+    zuBoundingVolume* area = refused->GetBounds();
+    ASSERT_NE(area, nullptr);
+    world->AddEntity(new Block(area->min[0], area->min[2], area->max[0], area->max[2]), true, true, false);
+    EXPECT_FALSE(panel->OnDoTask());
+    EXPECT_EQ(decals->GetSelected(), nullptr);
+    EXPECT_EQ(hud->GetSelection(), nullptr);
+    ASSERT_FALSE(hud->GetMessages().empty());
+    EXPECT_EQ(hud->GetMessages().front(), "Invalid placement of task area.");
 }
 
 }  // namespace
