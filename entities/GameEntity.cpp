@@ -210,14 +210,20 @@ void GameEntity::UpdateEventMarker(zuModel* model) {
     const D3DXVECTOR3 position = *model->GetPosition();
     if (position == m_LastMarkerPosition && size == m_LastMarkerSize) return;
 
+    m_LastMarkerPosition = position;
+    m_LastMarkerSize = size;
+    // The marker pulses and follows the entity: its decal is rewritten in
+    // place and drawn last, as a decal made anew each frame would be.
+    if (m_MarkerDecal && m_MarkerDecal->GetTerrain() == terrain && terrain->RaiseDecal(m_MarkerDecal)) {
+        m_MarkerDecal->Recentre(position.x, position.z, size, size);
+        return;
+    }
     auto* decal = new zuTerrainDecalCentered(terrain, EVENT_MARKER_TEXTURE, position.x, position.z, size, size, 1,
                                              nullptr);
     if (m_MarkerDecal) terrain->RemoveDecal(m_MarkerDecal);
     decal->SetLighting(false);
     terrain->AddDecal(decal);
     m_MarkerDecal = decal;
-    m_LastMarkerPosition = position;
-    m_LastMarkerSize = size;
 }
 
 void GameEntity::RemoveEventMarker() {

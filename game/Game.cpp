@@ -172,6 +172,10 @@ bool Game::Init(const char*) {
     CreateWindows();
     g_Log.Log("Done preloading windows.");
 
+    // The game's picture follows the publisher's the moment its time is up:
+    // it is read now, while the publisher's is still on screen, so that the
+    // change (and Escape's way to the main menu after it) waits on no file.
+    PreloadNextSplash();
     // The publisher's splash stays until it has had its time on screen.
     while (m_SplashStage < SPLASH_GAME) advanceSplash();
 

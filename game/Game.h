@@ -23,6 +23,7 @@ class zuGraphicsManager;
 class zuInputMgr;
 class zuProfiler;
 class zuSoundManager;
+class zuTexture;
 struct D3DDISPLAYMODE;
 
 // One offered screen mode.
@@ -108,6 +109,8 @@ public:
     void ShowSplash(const std::string& image, int width, int height);
     void UpdateSplash(float frameTime);
     void EndSplash();
+    // Reads the picture that follows the one on screen ahead of its time.
+    void PreloadNextSplash();
     void CreateWindows();
     void ShowWaitDialog(bool show);
     void ShowLoadingDialog(bool show);
@@ -265,6 +268,7 @@ public:
     void SetSavedGameFileName(const std::string& name) { m_SavedGameFileName = name; }
 
 private:
+    void ReleaseNextSplash();
     // The save flow once the name is accepted: the folder, the overwrite
     // question, the screenshot and the world file.
     void SaveInPlayerFolder(const std::string& folder, const std::string& name, bool saveState);
@@ -295,6 +299,8 @@ private:
     int m_SplashStage = SPLASH_PUBLISHER;
     float m_SplashTimer = 0.0f;
     zuBillboard* m_SplashBillboard = nullptr;
+    // The next splash picture, read while the one before it is on screen.
+    zuTexture* m_NextSplashTexture = nullptr;
     bool m_QuitRequested = false;
     bool m_Paused = false;
     guiWindow* m_DebugWindow = nullptr;

@@ -92,6 +92,7 @@ bool Game::Shutdown() {
     m_InputManager = nullptr;
     // The windows, the HUD among them, go with the graphics manager.
     SetHudWindow(nullptr);
+    ReleaseNextSplash();
     delete m_GraphicsManager;
     m_GraphicsManager = nullptr;
     m_Profiler.reset();

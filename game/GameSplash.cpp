@@ -17,6 +17,14 @@ namespace {
 // Each splash image stays this long.
 constexpr float kSplashSeconds = 3.0f;
 
+// The pictures that follow the publisher's, in turn.
+struct SplashPicture {
+    const char* image;
+    int width, height;
+};
+constexpr SplashPicture kGameSplash{"UI/game_splash.bmp", 800, 600};
+constexpr SplashPicture kThirdSplash{"UI\\splash.bmp", 512, 512};
+
 }  // namespace
 
 void Game::ShowSplash(const std::string& image, int width, int height) {
@@ -30,6 +38,8 @@ void Game::ShowSplash(const std::string& image, int width, int height) {
     m_SplashBillboard->SetPixelSize(width, height);
     m_SplashBillboard->SetPosition(D3DXVECTOR3(0, 0, 0));
     m_GraphicsManager->AddTopLevelObject(m_SplashBillboard, false);
+    // The billboard holds its picture now; a read-ahead copy is done with.
+    ReleaseNextSplash();
 
     zuCamera camera;
     camera.SetPosition(D3DXVECTOR3(0, 0, -100));
@@ -50,11 +60,11 @@ void Game::UpdateSplash(float frameTime) {
         m_SplashTimer = 0.0f;
         switch (m_SplashStage) {
         case SPLASH_PUBLISHER:
-            ShowSplash("UI/game_splash.bmp", 800, 600);
+            ShowSplash(kGameSplash.image, kGameSplash.width, kGameSplash.height);
             m_SplashStage = SPLASH_GAME;
             break;
         case SPLASH_GAME:
-            ShowSplash("UI\\splash.bmp", 512, 512);
+            ShowSplash(kThirdSplash.image, kThirdSplash.width, kThirdSplash.height);
             m_SplashStage = SPLASH_THIRD;
             break;
         default:
@@ -66,8 +76,24 @@ void Game::UpdateSplash(float frameTime) {
     RenderOneFrame();
 }
 
+void Game::PreloadNextSplash() {
+    ReleaseNextSplash();
+    const char* next = m_SplashStage == SPLASH_PUBLISHER ? kGameSplash.image
+                       : m_SplashStage == SPLASH_GAME    ? kThirdSplash.image
+                                                         : nullptr;
+    // Read as the billboard reads it, so that it finds this one in the cache.
+    if (next && m_GraphicsManager) m_NextSplashTexture = m_GraphicsManager->CreateTextureFromFile(next, false, 1);
+}
+
+void Game::ReleaseNextSplash() {
+    if (!m_NextSplashTexture) return;
+    if (m_GraphicsManager) m_GraphicsManager->ReleaseTexture(m_NextSplashTexture);
+    m_NextSplashTexture = nullptr;
+}
+
 void Game::EndSplash() {
     m_SplashStage = SPLASH_FINISHED;
+    ReleaseNextSplash();
     if (m_SplashBillboard) {
         if (m_GraphicsManager) m_GraphicsManager->RemoveTopLevelObject(m_SplashBillboard);
         m_SplashBillboard = nullptr;

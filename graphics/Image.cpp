@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <istream>
-#include <iterator>
 #include <vector>
 
 zuImage::~zuImage() { FreePixels(); }
@@ -44,7 +43,14 @@ void zuImage::FlipRows() {
 
 bool zuImage::ReadRest(std::istream& in, std::string& bytes) {
     if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    bytes.clear();
+    std::streambuf* buffer = in.rdbuf();
+    if (!buffer) return true;
+    // Whole blocks at a time: a character at a time costs several times as
+    // much on every picture loaded, the start-up splash among them.
+    char block[65536];
+    std::streamsize got;
+    while ((got = buffer->sgetn(block, std::streamsize(sizeof(block)))) > 0) bytes.append(block, size_t(got));
     return true;
 }
 

@@ -119,14 +119,13 @@ zuModel* zuModelManager::CreateSkinnedModel(const std::string& meshFile, const s
     return model;
 }
 
-zuModel* zuModelManager::LoadModelDefinition(const std::string& descriptionFile, const char* folderPrefix,
-                                             bool useCache) {
+bool zuModelManager::ReadDescription(const std::string& descriptionFile, const char* folderPrefix, Description& out) {
     TiXmlDocument document;
     FILE* file = zuFileIO::Open(descriptionFile.c_str(), "rb");
     if (!file) {
         // The file service logs a name it cannot open.
         if (descriptionFile.empty()) zuLogModelLoadFailure("model description", descriptionFile, "no file is named");
-        return nullptr;
+        return false;
     }
     const bool parsed = zuFileIO::LoadXmlDocument(file, descriptionFile, document);
     std::fclose(file);
@@ -134,43 +133,61 @@ zuModel* zuModelManager::LoadModelDefinition(const std::string& descriptionFile,
     if (!parsed) {
         zuLogModelLoadFailure("model description", descriptionFile,
                               std::string("it is not XML (") + document.ErrorDesc() + ")");
-        return nullptr;
+        return false;
     }
     const TiXmlElement* modelElement = TopLevel(document, "Model");
     if (!modelElement) {
         zuLogModelLoadFailure("model description", descriptionFile, "it names no model");
-        return nullptr;
+        return false;
     }
     const std::string prefix = folderPrefix ? folderPrefix : "";
-    const std::string meshFile = prefix + zuFileIO::GetStringValue(modelElement);
-    const std::string skeletonFile = prefix + zuFileIO::GetStringValue(TopLevel(document, "Skeleton"));
-
-    std::vector<zuSkeletalAnim*> clips;
+    out.meshFile = prefix + zuFileIO::GetStringValue(modelElement);
+    out.skeletonFile = prefix + zuFileIO::GetStringValue(TopLevel(document, "Skeleton"));
     for (const TiXmlElement* anim = TopLevel(document, "animation"); anim; anim = anim->NextSiblingElement("animation")) {
-        zuSkeletalAnim* clip = GetAnimation(prefix + zuFileIO::GetStringValue(anim->FirstChildElement("file")));
-        clips.push_back(clip);
+        Description::Clip clip;
+        clip.file = prefix + zuFileIO::GetStringValue(anim->FirstChildElement("file"));
         for (const TiXmlElement* t = anim->FirstChildElement("trigger"); t; t = t->NextSiblingElement("trigger")) {
             const TiXmlElement* time = t->FirstChildElement("time");
             const TiXmlElement* name = t->FirstChildElement("name");
-            if (!time || !name || !clip) continue;
-            clip->AddTrigger(new zuAnimTrigger(zuFileIO::GetStringValue(name), zuFileIO::GetFloatValue(time), 0));
+            if (!time || !name) continue;
+            clip.triggers.emplace_back(zuFileIO::GetStringValue(name), zuFileIO::GetFloatValue(time));
         }
+        out.clips.push_back(std::move(clip));
     }
-    zuModel* model = CreateSkinnedModel(meshFile, skeletonFile, useCache);
-    if (!model) return nullptr;
-    bool anyBox = false;
     for (const TiXmlElement* b = TopLevel(document, "Box"); b; b = b->NextSiblingElement("Box")) {
-        auto* box = new zuNamedBox;
-        zuFileIO::ReadStringChild("Name", b, box->name);
+        Description::Box box;
+        zuFileIO::ReadStringChild("Name", b, box.name);
         static const char* const names[6] = {"MinX", "MinY", "MinZ", "MaxX", "MaxY", "MaxZ"};
         for (int i = 0; i < 3; ++i) {
-            zuFileIO::ReadFloatChild(names[i], b, box->min[i]);
-            zuFileIO::ReadFloatChild(names[i + 3], b, box->max[i]);
+            zuFileIO::ReadFloatChild(names[i], b, box.min[i]);
+            zuFileIO::ReadFloatChild(names[i + 3], b, box.max[i]);
+        }
+        out.boxes.push_back(box);
+    }
+    return true;
+}
+
+zuModel* zuModelManager::BuildFromDescription(const Description& description, const std::string& descriptionFile,
+                                              bool useCache) {
+    std::vector<zuSkeletalAnim*> clips;
+    for (const Description::Clip& entry : description.clips) {
+        zuSkeletalAnim* clip = GetAnimation(entry.file);
+        clips.push_back(clip);
+        if (!clip) continue;
+        for (const auto& [name, time] : entry.triggers) clip->AddTrigger(new zuAnimTrigger(name, time, 0));
+    }
+    zuModel* model = CreateSkinnedModel(description.meshFile, description.skeletonFile, useCache);
+    if (!model) return nullptr;
+    for (const Description::Box& entry : description.boxes) {
+        auto* box = new zuNamedBox;
+        box->name = entry.name;
+        for (int i = 0; i < 3; ++i) {
+            box->min[i] = entry.min[i];
+            box->max[i] = entry.max[i];
         }
         model->AddBox(box);
-        anyBox = true;
     }
-    if (anyBox) {
+    if (!description.boxes.empty()) {
         model->SetAltBoundsFromMesh();
         model->SetBoundsTracking(true);
     }
@@ -178,6 +195,23 @@ zuModel* zuModelManager::LoadModelDefinition(const std::string& descriptionFile,
     model->SetFileName(descriptionFile);
     model->SkinMesh();
     return model;
+}
+
+zuModel* zuModelManager::LoadModelDefinition(const std::string& descriptionFile, const char* folderPrefix,
+                                             bool useCache) {
+    Description description;
+    if (!ReadDescription(descriptionFile, folderPrefix, description)) return nullptr;
+    return BuildFromDescription(description, descriptionFile, useCache);
+}
+
+zuModel* zuModelManager::LoadKeptModelDefinition(const std::string& descriptionFile) {
+    auto kept = m_KeptDescriptions.find(descriptionFile);
+    if (kept == m_KeptDescriptions.end()) {
+        Description description;
+        if (!ReadDescription(descriptionFile, nullptr, description)) return nullptr;
+        kept = m_KeptDescriptions.emplace(descriptionFile, std::move(description)).first;
+    }
+    return BuildFromDescription(kept->second, descriptionFile, true);
 }
 
 void zuModelManager::ReleaseModel(zuModel* model) {
@@ -192,6 +226,7 @@ void zuModelManager::ReleaseModel(zuModel* model) {
 }
 
 void zuModelManager::ReleaseAll() {
+    m_KeptDescriptions.clear();
     for (zuSkeleton* s : m_Skeletons) delete s;
     m_Skeletons.clear();
     for (zuSkeletalAnim* c : m_Clips) delete c;

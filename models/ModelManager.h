@@ -4,7 +4,9 @@
 
 #include "framework/Singleton.h"
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class zuMesh;
@@ -22,6 +24,10 @@ public:
     zuModel* GetModel(const std::string& fileName, bool keepSourceIndices = false);
     zuModel* LoadModelDefinition(const std::string& descriptionFile, const char* folderPrefix = nullptr,
                                  bool useCache = true);
+    // A new model of a description read from its file the first time only and
+    // kept for the next (a prop made over and over while the game runs). A
+    // description that fails to read is not kept: the next call tries again.
+    zuModel* LoadKeptModelDefinition(const std::string& descriptionFile);
     zuModel* CreateSkinnedModel(const std::string& meshFile, const std::string& skeletonFile, bool useCache);
     zuMesh* GetMesh(const std::string& fileName, bool keepSourceIndices, bool useCache);
     zuSkeleton* GetSkeleton(const std::string& skeletonFile, zuMesh* mesh);
@@ -36,6 +42,26 @@ public:
     const std::vector<zuSkeletalAnim*>& GetClips() const { return m_Clips; }
 
 private:
+    // What a model description names, read from its XML.
+    struct Description {
+        struct Clip {
+            std::string file;
+            std::vector<std::pair<std::string, float>> triggers;  // name, time
+        };
+        struct Box {
+            std::string name;
+            float min[3] = {0, 0, 0};
+            float max[3] = {0, 0, 0};
+        };
+        std::string meshFile;
+        std::string skeletonFile;
+        std::vector<Clip> clips;
+        std::vector<Box> boxes;
+    };
+    bool ReadDescription(const std::string& descriptionFile, const char* folderPrefix, Description& out);
+    zuModel* BuildFromDescription(const Description& description, const std::string& descriptionFile, bool useCache);
+
+    std::map<std::string, Description> m_KeptDescriptions;
     std::vector<zuModel*> m_Models;
     std::vector<zuMesh*> m_Meshes;
     std::vector<zuSkeleton*> m_Skeletons;

@@ -124,7 +124,7 @@ bool Person::DoSubTask_ClearTrees(GameTask* task, float seconds) {
         if (!clearing->equipped && world) {
             auto* saw = new zuEntityModel();
             if (zuModelManager* models = zuModelManager::GetInstance())
-                if (zuModel* sawModel = models->LoadModelDefinition("resources/models/props/chainsaw.xml"))
+                if (zuModel* sawModel = models->LoadKeptModelDefinition("resources/models/props/chainsaw.xml"))
                     saw->SetModel(sawModel);
             world->AddEntity(saw, true, true, false);
             if (!GetModelAttacher().AddAttachment(saw, "Chainsaw", kHand, kHand, true)) world->DeleteEntity(saw, true);
@@ -187,7 +187,7 @@ bool Person::DoSubTask_ClearTrees(GameTask* task, float seconds) {
         log->SetCollidable(false);
         log->SetWorld(world);
         if (zuModelManager* models = zuModelManager::GetInstance())
-            if (zuModel* logModel = models->LoadModelDefinition("resources/models/trees/log.xml")) log->SetModel(logModel);
+            if (zuModel* logModel = models->LoadKeptModelDefinition("resources/models/trees/log.xml")) log->SetModel(logModel);
         world->AddEntity(log, true, true, false);
         const D3DXQUATERNION* turn = tree->GetBillboard()->GetRotation();
         const D3DXQUATERNION negated(-turn->x, -turn->y, -turn->z, -turn->w);

@@ -434,7 +434,7 @@ void Worker::SetWorkAnimation(int state, int subState) {
     for (const WorkProp& prop : look->props) {
         auto* entity = new zuEntityModel();
         const bool pile = prop.bone == nullptr;
-        zuModel* model = !models ? nullptr : (pile ? models->GetModel(prop.file) : models->LoadModelDefinition(prop.file));
+        zuModel* model = !models ? nullptr : (pile ? models->GetModel(prop.file) : models->LoadKeptModelDefinition(prop.file));
         if (model) entity->SetModel(model);
         if (!world) {
             delete entity;

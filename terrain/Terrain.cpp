@@ -310,6 +310,15 @@ bool zuTerrain::RemoveDecal(zuTerrainDecal* decal) {
     return false;
 }
 
+bool zuTerrain::RaiseDecal(zuTerrainDecal* decal) {
+    for (auto it = m_Decals.rbegin(); it != m_Decals.rend(); ++it)
+        if (*it == decal) {
+            if (it != m_Decals.rbegin()) m_Decals.splice(m_Decals.end(), m_Decals, std::next(it).base());
+            return true;
+        }
+    return false;
+}
+
 zuTerrainDecal* zuTerrain::FindDecal(int32_t uniqueID) const {
     for (zuTerrainDecal* decal : m_Decals)
         if (int32_t(decal->GetUniqueID()) == uniqueID) return decal;

@@ -129,6 +129,9 @@ public:
     // Deletes the decal when it is one of the list; false (and the decal left
     // alone) otherwise.
     bool RemoveDecal(zuTerrainDecal* decal);
+    // Moves a decal of the list to its end, drawn over every other as if just
+    // added; false when the list does not hold it.
+    bool RaiseDecal(zuTerrainDecal* decal);
     zuTerrainDecal* FindDecal(int32_t uniqueID) const;
     const std::list<zuTerrainDecal*>& GetDecals() const { return m_Decals; }
     // Every visible decal with a mesh in the view; only the render-to-texture

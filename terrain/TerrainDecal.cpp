@@ -82,21 +82,51 @@ void zuTerrainDecal::BuildGeometry() {
     if (m_Width <= 0 || m_Length <= 0 || !m_Terrain) return;
     delete m_Mesh;
     m_Mesh = nullptr;
-    const D3DXVECTOR3* positions = m_Terrain->GetPositions();
-    const D3DXVECTOR3* normals = m_Terrain->GetNormals();
-    if (!positions) return;
+    if (!m_Terrain->GetPositions()) return;
     // The whole rectangle must lie on the grid before anything is sized by
     // it: a damaged corner in a world file would otherwise ask for gigabytes.
     if (!FitsOnTerrain()) return;
 
     const int columns = m_Width + 1, rows = m_Length + 1;
     std::vector<DecalVertex> vertices(size_t(columns) * size_t(rows));
+    if (!WriteVertices(vertices.data())) return;  // a decal reaching off the grid has no mesh
+    std::vector<uint16_t> indices;
+    indices.reserve(size_t(m_Width) * size_t(m_Length) * 6);
+    for (int i = 0; i < m_Length; ++i)
+        for (int j = 0; j < m_Width; ++j) {
+            const uint16_t a = uint16_t(i * columns + j), b = uint16_t((i + 1) * columns + j);
+            for (uint16_t k : {a, b, uint16_t(a + 1), uint16_t(a + 1), b, uint16_t(b + 1)}) indices.push_back(k);
+        }
+
+    m_Mesh = new zuMesh(kVertexFormat, 2 * m_Width * m_Length, columns * rows);
+    m_Mesh->SetVertices(vertices.data(), 0);
+    m_Mesh->SetIndices(indices.data(), 0);
+    if (zuMeshSubset* subset = m_Mesh->GetSubset(0)) {
+        zuRenderState* state = subset->m_RenderState;
+        if (!m_Texture.empty()) state->AddTextureFromFile(m_Texture, true, 0, 0, 0, m_ClampU, m_ClampV, 1);
+        state->alphaBlend = true;
+        state->blendMode = 0;
+        state->sortAlpha = false;
+        state->noTransparentQueue = true;
+    }
+    m_Mesh->SetLighting(m_Light != 0);
+    m_Mesh->SetZWrite(false);
+    m_Mesh->SetRenderOrder(kRenderOrder);
+    FinishMesh();
+}
+
+bool zuTerrainDecal::WriteVertices(void* out) const {
+    const D3DXVECTOR3* positions = m_Terrain ? m_Terrain->GetPositions() : nullptr;
+    const D3DXVECTOR3* normals = m_Terrain ? m_Terrain->GetNormals() : nullptr;
+    if (!positions || !out) return false;
+    auto* vertices = static_cast<DecalVertex*>(out);
+    const int columns = m_Width + 1, rows = m_Length + 1;
     const float wholeLength = float(m_Length) * (1.0f / m_ZPercentOfWhole);
     const float wholeWidth = float(m_Width) * (1.0f / m_XPercentOfWhole);
     for (int i = 0; i < rows; ++i) {
         for (int j = 0; j < columns; ++j) {
             const int index = TerrainVertex(i, j);
-            if (index < 0) return;  // a decal reaching off the grid has no mesh
+            if (index < 0) return false;
             DecalVertex& v = vertices[size_t(i) * size_t(columns) + size_t(j)];
             v.x = positions[index].x, v.y = positions[index].y, v.z = positions[index].z;
             const D3DXVECTOR3 n = normals ? normals[index] : D3DXVECTOR3(0, 1, 0);
@@ -123,29 +153,7 @@ void zuTerrainDecal::BuildGeometry() {
             }
         }
     }
-    std::vector<uint16_t> indices;
-    indices.reserve(size_t(m_Width) * size_t(m_Length) * 6);
-    for (int i = 0; i < m_Length; ++i)
-        for (int j = 0; j < m_Width; ++j) {
-            const uint16_t a = uint16_t(i * columns + j), b = uint16_t((i + 1) * columns + j);
-            for (uint16_t k : {a, b, uint16_t(a + 1), uint16_t(a + 1), b, uint16_t(b + 1)}) indices.push_back(k);
-        }
-
-    m_Mesh = new zuMesh(kVertexFormat, 2 * m_Width * m_Length, columns * rows);
-    m_Mesh->SetVertices(vertices.data(), 0);
-    m_Mesh->SetIndices(indices.data(), 0);
-    if (zuMeshSubset* subset = m_Mesh->GetSubset(0)) {
-        zuRenderState* state = subset->m_RenderState;
-        if (!m_Texture.empty()) state->AddTextureFromFile(m_Texture, true, 0, 0, 0, m_ClampU, m_ClampV, 1);
-        state->alphaBlend = true;
-        state->blendMode = 0;
-        state->sortAlpha = false;
-        state->noTransparentQueue = true;
-    }
-    m_Mesh->SetLighting(m_Light != 0);
-    m_Mesh->SetZWrite(false);
-    m_Mesh->SetRenderOrder(kRenderOrder);
-    FinishMesh();
+    return true;
 }
 
 void zuTerrainDecal::FinishMesh() {
@@ -315,24 +323,31 @@ zuTerrainDecalCentered::zuTerrainDecalCentered(zuTerrain* terrain, const std::st
     m_Terrain = terrain;
     m_Texture = texture;
     m_Color = color ? *color : kOpaqueWhite;
-    const int cell = terrain ? int(terrain->GetCellSize()) : 0;
-    if (cell > 0) {
-        m_Width = int(std::ceil(2.0f * sizeX / float(cell)));
-        m_Length = int(std::ceil(2.0f * sizeZ / float(cell)));
-        if (m_Width % 2 == 0) ++m_Width;
-        if (m_Length % 2 == 0) ++m_Length;
-        m_XOffset = int(std::floor(centreX / float(cell))) - m_Width / 2;
-        m_ZOffset = int(std::floor(centreZ / float(cell))) - m_Length / 2;
-        if (m_XOffset < 0) m_XOffset = 0;
-        if (m_ZOffset < 0) m_ZOffset = 0;
-    }
+    PlaceCells();
     BuildGeometry();
 }
 
 zuTerrainDecalCentered::~zuTerrainDecalCentered() = default;
 
+void zuTerrainDecalCentered::PlaceCells() {
+    const int cell = m_Terrain ? int(m_Terrain->GetCellSize()) : 0;
+    if (cell <= 0) return;
+    m_Width = int(std::ceil(2.0f * m_SizeX / float(cell)));
+    m_Length = int(std::ceil(2.0f * m_SizeZ / float(cell)));
+    if (m_Width % 2 == 0) ++m_Width;
+    if (m_Length % 2 == 0) ++m_Length;
+    m_XOffset = int(std::floor(m_CentreX / float(cell))) - m_Width / 2;
+    m_ZOffset = int(std::floor(m_CentreZ / float(cell))) - m_Length / 2;
+    if (m_XOffset < 0) m_XOffset = 0;
+    if (m_ZOffset < 0) m_ZOffset = 0;
+}
+
 void zuTerrainDecalCentered::BuildGeometry() {
     zuTerrainDecal::BuildGeometry();
+    WriteCentredUVs();
+}
+
+void zuTerrainDecalCentered::WriteCentredUVs() {
     zuMeshSubset* subset = m_Mesh ? m_Mesh->GetSubset(0) : nullptr;
     zuGraphicsManager* g = zuGraphicsManager::GetInstance();
     if (!subset || !g || m_SizeX == 0.0f || m_SizeZ == 0.0f) return;
@@ -346,4 +361,30 @@ void zuTerrainDecalCentered::BuildGeometry() {
     if (zuRenderState* state = subset->m_RenderState)
         for (zuTextureLayer* layer : state->layers) layer->clampU = layer->clampV = true;
     CopyVerticesToDevice();
+}
+
+void zuTerrainDecalCentered::Recentre(float centreX, float centreZ, float sizeX, float sizeZ) {
+    const int width = m_Width, length = m_Length;
+    m_CentreX = centreX, m_CentreZ = centreZ, m_SizeX = sizeX, m_SizeZ = sizeZ;
+    PlaceCells();
+    // A pulsing, walking marker changes every frame: while its count of cells
+    // stays, the vertices are rewritten where they are instead of a new mesh
+    // and buffers being made for each frame.
+    zuMeshSubset* subset = m_Mesh ? m_Mesh->GetSubset(0) : nullptr;
+    zuGraphicsManager* g = zuGraphicsManager::GetInstance();
+    if (!subset || !g || m_Width != width || m_Length != length || !FitsOnTerrain() ||
+        subset->m_NumVertices != (m_Width + 1) * (m_Length + 1)) {
+        BuildGeometry();
+        return;
+    }
+    void* vertices = g->LockVertices(subset->m_SysVertexHandle);
+    const bool written = vertices && WriteVertices(vertices);
+    if (vertices) g->UnlockVertices(subset->m_SysVertexHandle);
+    if (!written) {
+        BuildGeometry();
+        return;
+    }
+    FinishMesh();
+    if (m_SizeX == 0.0f || m_SizeZ == 0.0f) CopyVerticesToDevice();
+    else WriteCentredUVs();
 }

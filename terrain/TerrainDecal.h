@@ -73,6 +73,10 @@ protected:
     int TerrainVertex(int row, int column) const;
     // Every vertex of the rectangle lies on the terrain's grid.
     bool FitsOnTerrain() const;
+    // Writes the rectangle's vertices, copied from the terrain with the decal's
+    // colour and texture coordinates, into `out`, (width + 1) x (length + 1)
+    // of the decal's vertex format; false if one lies off the grid.
+    bool WriteVertices(void* out) const;
     // Writes the system copy of the first subset's vertices into its device copy.
     void CopyVerticesToDevice();
     void FinishMesh();
@@ -114,6 +118,9 @@ public:
                            float sizeZ, int unused, const unsigned int* color);
     ~zuTerrainDecalCentered() override;
     void BuildGeometry() override;
+    // Moves and resizes the decal: the same mesh as a new decal of these
+    // values, rewritten in place while it keeps its count of cells.
+    void Recentre(float centreX, float centreZ, float sizeX, float sizeZ);
 
     float GetCentreX() const { return m_CentreX; }
     float GetCentreZ() const { return m_CentreZ; }
@@ -121,6 +128,11 @@ public:
     float GetSizeZ() const { return m_SizeZ; }
 
 private:
+    // The rectangle of cells under the centre and size.
+    void PlaceCells();
+    // The texture spans the size around the centre, from the vertices' positions.
+    void WriteCentredUVs();
+
     float m_CentreX = 0.0f;
     float m_CentreZ = 0.0f;
     float m_SizeX = 0.0f;

@@ -235,7 +235,7 @@ bool EntityVehicle_Dozer::BladeStep(GameTask* task, float seconds) {
         PlayClip("lowering", false);
         if (m_BladeEmitter) m_BladeEmitter->SetEmitRate(m_BladeEmitter->GetBaseEmitRate());
         if (zuModelManager* models = zuModelManager::GetInstance())
-            if (zuModel* model = models->LoadModelDefinition(kBladeDirt)) {
+            if (zuModel* model = models->LoadKeptModelDefinition(kBladeDirt)) {
                 auto* dirt = new zuEntityModel();
                 dirt->SetModel(model);
                 dirt->SetSelectable(false);

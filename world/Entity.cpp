@@ -20,7 +20,7 @@ const char* FlagText(bool flag) { return flag ? "1" : "0"; }
 
 }  // namespace
 
-zuEntity::zuEntity() { m_Kinds.Set(1); }
+zuEntity::zuEntity() = default;
 
 zuEntity::~zuEntity() = default;
 
@@ -215,16 +215,11 @@ zuEntity* zuEntity::CreateFromInitData(const std::string& uniqueID, zuWorld* wor
 
 void zuEntity::AddKind(int kind) {
     if (kind < 0 || kind >= 64) return;
-    m_Kinds.Set(kind);
-}
-
-bool zuEntity::HasKind(int kind) const {
-    if (kind < 0 || kind >= 64) return false;
-    return m_Kinds.Test(kind);
+    m_Kinds |= uint64_t(1) << kind;
 }
 
 bool zuEntity::RemoveKind(int kind) {
     if (!HasKind(kind)) return false;
-    m_Kinds.Clear(kind);
+    m_Kinds &= ~(uint64_t(1) << kind);
     return true;
 }

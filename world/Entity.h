@@ -2,9 +2,9 @@
 #pragma once
 
 #include "framework/RefCountable.h"
-#include "framework/Set.h"
 #include "framework/Property.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -57,7 +57,8 @@ public:
     static zuEntity* CreateFromInitData(const std::string& uniqueID, zuWorld* world);
 
     void AddKind(int kind);
-    bool HasKind(int kind) const;
+    // Asked of every entity an area query passes: kept inline on the entity.
+    bool HasKind(int kind) const { return kind >= 0 && kind < 64 && (m_Kinds >> kind & 1u) != 0; }
     bool RemoveKind(int kind);
 
     void SetName(const std::string& name) { m_Name = name; }
@@ -96,6 +97,9 @@ protected:
     std::string m_InitUniqueID;
     std::string m_Name;
     zuWorld* m_World = nullptr;
+    // One bit per kind number, 0 to 63 (every entity is of kind 1), kept by
+    // the flags the area queries read with it.
+    uint64_t m_Kinds = uint64_t(1) << 1;
     unsigned char m_Collidable = 1;
     unsigned char m_Saveable = 1;
     unsigned char m_Visible = 1;
@@ -103,7 +107,6 @@ protected:
     zuPropertyList m_Properties;
     unsigned char m_PickMode = 1;
     int m_EntityID = -1;
-    zuSet m_Kinds;
     int m_QuadTreeNode = -1;
     unsigned char m_Drawn = 0;
     unsigned char m_Updatable = 1;

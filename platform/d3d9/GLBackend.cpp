@@ -218,12 +218,11 @@ public:
         m_Stages.valid = false;
     }
 
-    void UpdateBuffer(BackendBuffer& buffer, const std::vector<uint8_t>& bytes, bool indices) override {
-        // A buffer not drawn from yet gets all its bytes when first drawn.
-        if (buffer.name == 0) return;
-        MakeCurrent();
-        Bind(indices, buffer.name);
-        Upload(buffer, bytes, indices);
+    void UpdateBuffer(BackendBuffer&, const std::vector<uint8_t>&, bool) override {
+        // The bytes written stay marked and go up when the buffer is next
+        // drawn from (Prepare): the many small writes of a frame's update
+        // (decals following the ground, posed copies) become one upload per
+        // buffer instead of one each.
     }
 
     void DeleteBuffer(unsigned name) override {

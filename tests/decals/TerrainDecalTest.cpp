@@ -3,8 +3,10 @@
 #include "DecalTestSupport.h"
 
 #include "framework/FileIO.h"
+#include "graphics/RenderState.h"
 #include "terrain/TerrainDecal.h"
 
+#include <cstring>
 #include <list>
 #include <tinyxml.h>
 
@@ -92,6 +94,61 @@ TEST_F(TerrainDecalTest, CentredDecalIsOddAndCentredOnItsCell) {
     EXPECT_EQ(even->GetWidth(), 5);
     EXPECT_EQ(even->GetLength(), 3);
     EXPECT_EQ(even->GetXOffset(), 0);
+}
+
+// A marker moved and resized in place has the mesh a new decal of the same
+// values would have, in both copies of its vertices; its own colour and
+// lighting stay.
+TEST_F(TerrainDecalTest, ARecentredDecalEqualsANewOne) {
+    auto device = [this](zuMesh* mesh) {
+        zuMeshSubset* s = mesh->GetSubset(0);
+        auto* v = static_cast<VERTEX_WORLDPOS_NORM_DIFFUSE_UV*>(graphics->LockVertices(s->m_VertexHandle));
+        std::vector<VERTEX_WORLDPOS_NORM_DIFFUSE_UV> out(v, v + s->m_NumVertices);
+        graphics->UnlockVertices(s->m_VertexHandle);
+        return out;
+    };
+    auto same = [](const std::vector<VERTEX_WORLDPOS_NORM_DIFFUSE_UV>& a,
+                   const std::vector<VERTEX_WORLDPOS_NORM_DIFFUSE_UV>& b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;
+    };
+    const unsigned int red = 0xFFFF0000u;
+    auto marker = std::make_unique<zuTerrainDecalCentered>(terrain.get(), "", 10.0f, 10.0f, 3.0f, 3.0f, 0, &red);
+    marker->SetLighting(false);
+    const zuGeometryHandle firstBuffer = marker->GetMesh()->GetSubset(0)->m_SysVertexHandle;
+    struct Step {
+        const char* name;
+        float x, z, size;
+    } steps[] = {
+        {"a smaller pulse on the same cells", 10.0f, 10.0f, 2.2f},
+        {"moved within its cell", 10.7f, 11.3f, 2.5f},
+        {"moved across cells", 13.1f, 9.4f, 3.0f},
+        {"grown by a cell each way", 13.1f, 9.4f, 4.5f},
+        {"against the edge", 1.0f, 0.5f, 2.5f},
+        {"off the grid", 63.0f, 63.0f, 3.0f},
+        {"back on it", 20.0f, 30.0f, 3.0f},
+        {"no size", 20.0f, 30.0f, 0.0f},
+    };
+    for (const Step& step : steps) {
+        marker->Recentre(step.x, step.z, step.size, step.size);
+        const zuTerrainDecalCentered fresh(terrain.get(), "", step.x, step.z, step.size, step.size, 0, &red);
+        EXPECT_EQ(marker->GetCentreX(), step.x) << step.name;
+        EXPECT_EQ(marker->GetSizeZ(), step.size) << step.name;
+        EXPECT_EQ(marker->GetXOffset(), fresh.GetXOffset()) << step.name;
+        EXPECT_EQ(marker->GetZOffset(), fresh.GetZOffset()) << step.name;
+        EXPECT_EQ(marker->GetWidth(), fresh.GetWidth()) << step.name;
+        EXPECT_EQ(marker->GetLength(), fresh.GetLength()) << step.name;
+        ASSERT_EQ(marker->GetMesh() != nullptr, fresh.GetMesh() != nullptr) << step.name;
+        if (!fresh.GetMesh()) continue;
+        EXPECT_TRUE(same(Vertices(marker->GetMesh()), Vertices(fresh.GetMesh()))) << step.name;
+        EXPECT_TRUE(same(device(marker->GetMesh()), device(fresh.GetMesh()))) << step.name;
+        EXPECT_EQ(marker->GetMesh()->GetRadius(), fresh.GetMesh()->GetRadius()) << step.name;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(marker->GetMesh()->GetBoxCentre()[i], fresh.GetMesh()->GetBoxCentre()[i]) << step.name;
+        EXPECT_FALSE(marker->GetMesh()->GetSubset(0)->m_RenderState->lighting) << step.name;
+        if (step.name == steps[1].name) {  // the same cells: the same buffers
+            EXPECT_EQ(marker->GetMesh()->GetSubset(0)->m_SysVertexHandle, firstBuffer);
+        }
+    }
 }
 
 TEST_F(TerrainDecalTest, AlphaIsWrittenOnlyWhenItChanges) {

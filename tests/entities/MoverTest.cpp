@@ -2,7 +2,9 @@
 // following paths node by node, free spots, widening re-plans and the
 // animation requests of an animator.
 #include "entities/EntityAnimator.h"
+#include "framework/Timer.h"
 #include "game/Game.h"
+#include "game/RandomEventManager.h"
 #include "graphics/GraphicsManager.h"
 #include "models/BoundingVolume.h"
 #include "models/Model.h"
@@ -11,6 +13,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/terrain/TerrainTestSupport.h"
 #include "terrain/Terrain.h"
+#include "terrain/TerrainDecal.h"
 #include "world/AStarIgnoreArea.h"
 #include "world/EntityPath.h"
 #include "world/World.h"
@@ -328,6 +331,42 @@ TEST_F(Movers, TheSameSpeedSetTwiceRequestsOneAnimation) {
     mover.SetSpeed(-1.0f);
     EXPECT_EQ(mover.GetSpeed(), -1.0f);
     EXPECT_EQ(mover.move + mover.idle, 2) << "a negative speed plays nothing";
+}
+
+// ---- the event marker ---------------------------------------------------------------
+
+// The marker under a mover that had a random event follows it, one decal
+// drawn over those laid since it appeared.
+TEST_F(Movers, AnEventMarkerFollowsItsMoverOverLaterDecals) {
+    zuTimer(zuTimerCommand::Stop);
+    CountingAnimator* mover = AddMover(100.0f, 100.0f);
+    zuTerrain* terrain = world->GetTerrain();
+    const size_t before = terrain->GetDecals().size();
+    RandomEvent event;
+    mover->OnRandomEvent(&event);
+    ASSERT_TRUE(mover->IsEventMarkerShowing());
+    zuTerrainDecalCentered* marker = mover->GetEventMarkerDecal();
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->GetCentreX(), 100.0f);
+    auto* later = new zuTerrainDecal(terrain, "", 2, 2, 1, 1, 1.0f, 1.0f, true, nullptr, 0, 0, 0, 1.0f, 1.0f, false,
+                                     false, 0.0f, 0.0f);
+    terrain->AddDecal(later);
+
+    for (const float x : {103.0f, 131.5f, 20.0f}) {
+        const D3DXVECTOR3 p(x, ground, 90.0f);
+        const D3DXQUATERNION q = Yaw(0.0f);
+        mover->SetPositionRotation(&p, &q);
+        mover->UpdateEventMarker(nullptr);
+        marker = mover->GetEventMarkerDecal();
+        ASSERT_NE(marker, nullptr) << x;
+        EXPECT_EQ(marker->GetCentreX(), x);
+        EXPECT_EQ(marker->GetCentreZ(), 90.0f);
+        EXPECT_EQ(marker->GetXOffset(), int(std::floor(x / 8.0f)) - marker->GetWidth() / 2) << x;
+        ASSERT_NE(marker->GetMesh(), nullptr) << x;
+        EXPECT_EQ(terrain->GetDecals().size(), before + 2) << x;
+        EXPECT_EQ(terrain->GetDecals().back(), marker) << x;
+    }
+    zuTimer(zuTimerCommand::Start);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "game/Game.h"
 #include "gui/GUIManager.h"
 #include "graphics/GraphicsManager.h"
+#include "graphics/Texture.h"
 #include "gui/Window.h"
 #include "gui/widgets/TextBox.h"
 #include "platform/d3d9/D3D9Config.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -124,9 +126,34 @@ TEST(GameModalPump, EveryCharacterWaitingReachesTheModalWindowBeforeTheFrame) {
     win32::ResetMessageQueue();
 }
 
+// A 2 x 2 picture of 24 bits a pixel, rows padded to 4 bytes.
+std::string TinyBitmap() {
+    std::string b = "BM";
+    auto put = [&b](uint32_t v, int n) {
+        for (int k = 0; k < n; ++k) b.push_back(char(v >> (8 * k)));
+    };
+    put(70, 4), put(0, 4), put(54, 4), put(40, 4), put(2, 4), put(2, 4), put(1, 2), put(24, 2);
+    put(0, 4), put(16, 4), put(0, 4), put(0, 4), put(0, 4), put(0, 4);
+    b.append(16, char(0x80));
+    return b;
+}
+
+// How many hold the splash picture of that name, besides this call.
+int SplashPictureHolders(const char* image) {
+    zuGraphicsManager* graphics = zuGraphicsManager::GetInstance();
+    zuTexture* texture = graphics ? graphics->CreateTextureFromFile(image, false, 1) : nullptr;
+    if (!texture) return -1;
+    const int holders = texture->GetRefCount() - 1;
+    graphics->ReleaseTexture(texture);
+    return holders;
+}
+
 TEST(GameKeys, EscapeEndsTheGameSplashAndF9WritesNumberedScreenshotsButTheLetterXDoesNot) {
     TempDir dir;
     ScopedWorkingDir cwd(dir.Path());
+    std::filesystem::create_directories(dir.File("ui"));
+    std::ofstream(dir.File("ui/game_splash.bmp"), std::ios::binary) << TinyBitmap();
+    std::ofstream(dir.File("ui/splash.bmp"), std::ios::binary) << TinyBitmap();
     Game* game = Game::GetInstance();
     ASSERT_NE(game, nullptr);
     RegisterAppWindowClass(GetModuleHandleA(nullptr));
@@ -135,8 +162,10 @@ TEST(GameKeys, EscapeEndsTheGameSplashAndF9WritesNumberedScreenshotsButTheLetter
     // read what it says through the debugger output instead of its file.
     LogCapture log;
     ASSERT_TRUE(game->Init(""));
-    // Start-up ends on the game's own splash.
+    // Start-up ends on the game's own splash, its picture (read ahead while
+    // the publisher's was on screen) held by the billboard alone.
     EXPECT_EQ(game->GetSplashStage(), Game::SPLASH_GAME);
+    EXPECT_EQ(SplashPictureHolders("UI/game_splash.bmp"), 1);
     game->Update();
 
     game->KeyEvent('x', false, false, false, false);  // the character x shares F9's code
@@ -147,8 +176,19 @@ TEST(GameKeys, EscapeEndsTheGameSplashAndF9WritesNumberedScreenshotsButTheLetter
     EXPECT_TRUE(std::filesystem::exists(dir.File("ScreenShots/screenshot_1.bmp")));
     EXPECT_EQ(game->GetSplashStage(), Game::SPLASH_GAME);
 
+    // The third picture read ahead is the one its billboard shows, and the
+    // read-ahead lets go of it then; Escape lets go of every splash picture.
+    game->PreloadNextSplash();
+    EXPECT_EQ(SplashPictureHolders("UI\\splash.bmp"), 1);
+    game->UpdateSplash(3.5f);
+    ASSERT_EQ(game->GetSplashStage(), Game::SPLASH_THIRD);
+    EXPECT_EQ(SplashPictureHolders("UI\\splash.bmp"), 1);
+    game->PreloadNextSplash();  // nothing follows the third
+    EXPECT_EQ(SplashPictureHolders("UI/game_splash.bmp"), 0);
+
     game->KeyEvent(VK_ESCAPE, true, false, false, false);
     EXPECT_EQ(game->GetSplashStage(), Game::SPLASH_FINISHED);
+    EXPECT_EQ(SplashPictureHolders("UI\\splash.bmp"), 0);
     EXPECT_NE(log.Text().find("Attempting to cancel a currently displayed splash screen."), std::string::npos);
 
     EXPECT_NE(game->GetHudWindow(), nullptr);

@@ -90,6 +90,27 @@ TEST_F(ImageTest, TypeTwentyThreeLoadsOnlyThroughTheBinaryStream) {
     EXPECT_FALSE(file.Load("packed.tga"));
 }
 
+TEST_F(ImageTest, StreamLongerThanOneReadBlockLoadsWholeAndStopsAfterTheImage) {
+    // 160 x 128 at 32 bits: 80 KB of pixels, more than one block of reading.
+    std::string b(18, '\0');
+    b[2] = 2;
+    b[12] = char(160);
+    b[14] = char(128);
+    b[16] = 32;
+    b[17] = 0x28;
+    for (int i = 0; i < 160 * 128; ++i)
+        for (int k = 0; k < 4; ++k) b.push_back(char((i * 7 + k) & 0xFF));
+    std::istringstream in(b + "tail");
+    zuTarga tga;
+    ASSERT_TRUE(tga.LoadFromStream(in));
+    ASSERT_EQ(tga.GetWidth(), 160);
+    ASSERT_EQ(tga.GetHeight(), 128);
+    EXPECT_EQ(0, std::memcmp(tga.GetPixels(), b.data() + 18, b.size() - 18));
+    std::string rest;
+    in >> rest;
+    EXPECT_EQ(rest, "tail");
+}
+
 TEST_F(ImageTest, SavedBottomUpFileWithIdFieldReadsBackUnchanged) {
     Write("in.tga", Tga(2, false, 7));
     ScopedWorkingDir cwd(dir.Path());

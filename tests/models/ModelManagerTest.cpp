@@ -6,6 +6,7 @@
 #include "tests/models/RuntimeTestSupport.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -59,6 +60,45 @@ TEST_F(ModelManager, ReleasingAModelReleasesItsAttachedModels) {
     EXPECT_EQ(Manager().GetModels().size(), 3u);
     Manager().ReleaseModel(body);
     EXPECT_TRUE(Manager().GetModels().empty());
+}
+
+// A kept description is read once: the models made from it later equal one
+// loaded afresh from the file, though the file is gone.
+TEST_F(ModelManager, AKeptDescriptionBuildsWhatItsFileWould) {
+    const std::string kept = dir.File("kept.xml");
+    EXPECT_EQ(Manager().LoadKeptModelDefinition(kept), nullptr);  // not there yet: nothing kept
+    WriteFileText(kept, ReadFileText(GAME_CONTENT_DIR "/resources/models/people/worker/worker.xml"));
+    ScopedWorkingDir content(GAME_CONTENT_DIR);
+    zuModel* first = Manager().LoadKeptModelDefinition(kept);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(std::remove(kept.c_str()), 0);
+    EXPECT_EQ(Manager().LoadModelDefinition(kept), nullptr);
+    zuModel* again = Manager().LoadKeptModelDefinition(kept);
+    zuModel* fresh = Manager().LoadModelDefinition("resources/models/people/worker/worker.xml");
+    ASSERT_TRUE(again && fresh);
+    EXPECT_NE(again, first);
+    EXPECT_EQ(again->GetFileName(), kept);
+    for (zuModel* model : {first, again}) {
+        EXPECT_EQ(model->GetMesh(), fresh->GetMesh());
+        EXPECT_EQ(model->GetSkeleton(), fresh->GetSkeleton());
+        for (const char* clip : {"idle", "walk"}) {
+            ASSERT_NE(model->FindClip(clip), nullptr) << clip;
+            EXPECT_EQ(model->FindClip(clip), fresh->FindClip(clip)) << clip;
+        }
+        EXPECT_EQ(model->FindClip("walk")->m_Triggers.size(), 2u);
+        ASSERT_NE(model->FindBox("walk"), nullptr);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(model->FindBox("walk")->min[i], fresh->FindBox("walk")->min[i]);
+            EXPECT_EQ(model->FindBox("walk")->max[i], fresh->FindBox("walk")->max[i]);
+        }
+        EXPECT_EQ(model->IsTrackingBounds(), fresh->IsTrackingBounds());
+        EXPECT_EQ(model->UsesAltBounds(), fresh->UsesAltBounds());
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(model->GetAltBox()[i], fresh->GetAltBox()[i]);
+        EXPECT_NE(model->GetSkinnedMesh(), nullptr);
+    }
+    // Releasing everything forgets the kept descriptions with the models.
+    Manager().ReleaseAll();
+    EXPECT_EQ(Manager().LoadKeptModelDefinition(kept), nullptr);
 }
 
 TEST_F(ModelManager, SampleFigureDescription) {
