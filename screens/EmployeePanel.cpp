@@ -188,13 +188,14 @@ bool EmployeePanel::OnDoTask() {
     if (!hud) return false;
     hud->SetGameMode(0);
     zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance();
-    GameEntity* worker = hud->GetSelectedEntity();
+    // The dragged area is the selection now; the worker it is for is the
+    // one the panel shows.
+    Worker* worker = hud->GetSelectedWorker();
     auto* marker = decals ? dynamic_cast<TerrainMarker*>(decals->GetSelected()) : nullptr;
-    auto* person = dynamic_cast<Person*>(worker);
-    if (!person || !marker) return false;
+    if (!worker || !marker) return false;
     if (hud->IsValidTaskAreaPlacement(marker)) {
         marker->SetInUse(true);
-        person->WorkOnTerrainMarker(marker);
+        worker->WorkOnTerrainMarker(marker);
         marker->ShowHandles(false);
         hud->SelectEntity(worker, false);
         ShowDoTaskButton(false);

@@ -1,5 +1,7 @@
 // The HUD's game modes: the cursor of each, where a task area may lie, and a
 // task area dragged out from the pointer.
+#include "people/Worker.h"
+#include "screens/EmployeePanel.h"
 #include "terrain/DraggableDecalManager.h"
 #include "terrain/Terrain.h"
 #include "terrain/TerrainMarker.h"
@@ -139,4 +141,69 @@ TEST_F(HudAreas, AnAreaStartedOnTheLastColumnGrowsLeft) {
     hud->OnMouseUp(0, Over(400, 300));
 }
 
+// The area dragged out for a selected worker becomes the selection while the
+// worker stays the one the panel shows: "go" hands the area to him, and an
+// area on ground his work cannot take is thrown away with a message.
+TEST_F(HudAreas, GoHandsTheDraggedAreaToTheWorkerThePanelShows) {
+    ASSERT_NE(decals, nullptr);
+    hud->MakePanels();
+    EmployeePanel* panel = hud->GetEmployeePanel();
+    ASSERT_NE(panel, nullptr);
+    auto* worker = new Worker();
+    ASSERT_TRUE(world->AddEntity(worker, true, true, false));
+    worker->Initialize();
+    auto drag = [&](int x) {
+        hud->SelectEntity(static_cast<zuEntity*>(worker), nullptr);
+        ASSERT_EQ(hud->GetSelectedWorker(), worker);
+        TerrainMarker* marker = Marker("Rough", 0, 0, 1, 1);
+        decals->SetSelected(marker);
+        decals->SetMode(zuDraggableDecalManager::MODE_LAYOUT);
+        hud->SetGameMode(3);
+        ASSERT_TRUE(hud->OnMouseDown(0, Over(x, 300)));
+        hud->OnMouseMove(Over(x + 30, 320));
+        hud->OnMouseUp(0, Over(x + 30, 320));
+        ASSERT_EQ(hud->GetSelection(), marker);
+        ASSERT_EQ(hud->GetSelectedWorker(), worker);
+    };
+    drag(300);
+    auto* handed = dynamic_cast<TerrainMarker*>(decals->GetSelected());
+    ASSERT_NE(handed, nullptr);
+    EXPECT_TRUE(panel->OnDoTask());
+    EXPECT_TRUE(handed->IsInUse());
+    EXPECT_EQ(hud->GetSelection(), worker);
+    EXPECT_EQ(decals->GetSelected(), nullptr);
+    EXPECT_EQ(hud->GetGameMode(), 0);
+
+    // Over a block the area is not his to work.
+    drag(200);
+    auto* refused = dynamic_cast<TerrainMarker*>(decals->GetSelected());
+    ASSERT_NE(refused, nullptr);
+    zuBoundingVolume* area = refused->GetBounds();
+    ASSERT_NE(area, nullptr);
+    world->AddEntity(new Block(area->min[0], area->min[2], area->max[0], area->max[2]), true, true, false);
+    EXPECT_FALSE(panel->OnDoTask());
+    EXPECT_EQ(decals->GetSelected(), nullptr);
+    EXPECT_EQ(hud->GetSelection(), nullptr);
+    ASSERT_FALSE(hud->GetMessages().empty());
+    EXPECT_EQ(hud->GetMessages().front(), "Invalid placement of task area.");
+}
+
 }  // namespace
+// A grader hides the marker of the ground it has graded: the ground under
+// it is graded all the same, so a Paved area may lie there.
+TEST_F(HudAreas, GroundFinishedUnderAHiddenMarkerStillHoldsTheNextArea) {
+    TerrainMarker* graded = Marker("Graded", 2, 2, 9, 9);
+    graded->SetVisible(false);
+    TerrainMarker* paved = Marker("Paved", 4, 4, 6, 6);
+    EXPECT_TRUE(hud->IsValidTaskAreaPlacement(paved));
+    // The same size as the graded area, at its edges.
+    TerrainMarker* whole = Marker("Paved", 2, 2, 9, 9);
+    EXPECT_TRUE(hud->IsValidTaskAreaPlacement(whole));
+    // Beyond the hidden area it is not held.
+    TerrainMarker* beyond = Marker("Paved", 7, 7, 11, 11);
+    EXPECT_FALSE(hud->IsValidTaskAreaPlacement(beyond));
+    // A hidden marker of another ground holds nothing.
+    Marker("Smooth", 20, 20, 30, 30)->SetVisible(false);
+    EXPECT_FALSE(hud->IsValidTaskAreaPlacement(Marker("Paved", 22, 22, 24, 24)));
+    EXPECT_TRUE(hud->IsValidTaskAreaPlacement(Marker("Grade", 22, 22, 24, 24)));
+}
