@@ -264,11 +264,26 @@ bool GameHudWindow::IsValidTaskAreaPlacement(zuEntity* entity) {
     auto obstacle = [](zuEntity* e) {
         return e->HasKind(ConstructionPhaser::KIND_CONSTRUCTION_PHASER) || e->IsCollidable();
     };
+    // A machine hides the marker of ground it has finished (a graded yard
+    // shows its surface, not the marker), and hidden entities are left out
+    // of the overlap query; the ground is still of that type, so the hidden
+    // markers count as ground after the visible ones.
+    std::vector<zuEntity*> ground = overlapping;
+    if (std::vector<zuEntity*>* markers = m_World->GetEntitiesOfKind(KIND_TERRAIN_MARKER)) {
+        const zuBoundingVolume* area = marker->GetBounds();
+        for (zuEntity* e : *markers) {
+            const zuBoundingVolume* other = e ? e->GetBounds() : nullptr;
+            if (!area || !other || e == marker || e->IsVisible()) continue;
+            if (other->min[0] <= area->max[0] && area->min[0] <= other->max[0] && other->min[2] <= area->max[2] &&
+                area->min[2] <= other->max[2])
+                ground.push_back(e);
+        }
+    }
     // Inside a marker of the ground it must lie on; the last one examined
     // decides.
     auto inside = [&](int groundType) {
         bool result = false;
-        for (zuEntity* e : overlapping) {
+        for (zuEntity* e : ground) {
             if (e == marker) continue;
             if (obstacle(e) && !dynamic_cast<TerrainMarker*>(e)) return false;
             if (auto* other = dynamic_cast<TerrainMarker*>(e); other && other->GetTerrainType() == groundType)

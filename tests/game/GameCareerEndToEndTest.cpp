@@ -3,7 +3,10 @@
 // job's briefing, hiring a foreman and two labourers, the tool shed bought
 // through the foreman's order and put down on the graded pad, the hands
 // ordered onto it, the job won, and on through the player status window to
-// the next job's briefing.
+// the next job's briefing. The second job is begun from a company whose
+// profile already holds the first: loaded from the main menu, a crew hired,
+// two sheds bought and put down, an excavator leased and its operator sent
+// to it.
 #include "tests/common/GameProcess.h"
 #include "tests/common/ScreenScript.h"
 #include "tests/common/TestSupport.h"
@@ -15,6 +18,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -106,6 +110,68 @@ void BuildTheShed(ScreenScript& script) {
     script.To(kSpeedX, kSpeedY).Click(2).Click(2);
 }
 
+// The second job, "Hollin Ridge Crew Yard", on its own site: where things
+// are once a bought shed has drawn the camera back over the ridge.
+constexpr int kEquipmentX = 124;                  // "equipment btn"
+constexpr int kOperatorY = 380;                   // the employee grid's second row
+constexpr int kExcavatorY = 380;                  // the equipment grid's second row
+constexpr int kEquipmentHideX = 242, kEquipmentHideY = 252;  // the Equipment Bar's "x"
+// The two sheds side by side on the graded pad, and their foundations.
+constexpr int kShedAX = 440, kShedAY = 510, kFoundationAX = 435, kFoundationAY = 519;
+constexpr int kShedBX = 412, kShedBY = 512, kFoundationBX = 407, kFoundationBY = 521;
+// The leased excavator where it is delivered by the road.
+constexpr int kExcavatorX = 522, kExcavatorScreenY = 359;
+// A profile of the company in the game's own form with the first job done.
+void WriteProfileWithTheFirstJob(const fs::path& content, const std::string& company) {
+    const fs::path players = content / "data" / "Players";
+    fs::create_directories(players);
+    WriteFileText((players / (company + ".xml")).string(),
+                  "<?xml version=\"1.0\" ?>\n<data>\n    <playerIcon>UI/icons/playerIcon1.bmp</playerIcon>\n"
+                  "    <levels>\n"
+                  "        <level>\n            <name>Hollin Ridge Tool Shed</name>\n"
+                  "            <attempted>1</attempted>\n            <profit>3000</profit>\n        </level>\n"
+                  "        <level>\n            <name>Hollin Ridge Crew Yard</name>\n        </level>\n"
+                  "        <level>\n            <name>Hollin Ridge Depot Yard</name>\n        </level>\n"
+                  "    </levels>\n</data>\n");
+}
+
+// From the splash through the main menu's "Load Game" (400, 290), the only
+// player at (300, 199) and "Ok" (340, 420) to the player status window, whose
+// continue leads to the next job's briefing, begun.
+void LoadCareer(ScreenScript& script) {
+    script.Line("wait-frames 2\nkey Escape\nwait-frames 3").Home();
+    script.ClickAt(400, 290).ClickAt(300, 199).ClickAt(340, 420, 10);
+    script.ClickAt(kStatusX, kStatusY, 10).ClickAt(kBeginX, kBeginY, 60);
+}
+
+// A foreman, two labourers and an operator hired, an excavator leased; two
+// sheds bought through the foreman's order and put down side by side; each
+// labourer sent to a shed (the same presses reach the walking operator and
+// the foreman, who take no building order); the operator, found with "Emp",
+// sent to the excavator; the clock at x5.
+void CrewTwoShedsAndAnExcavator(ScreenScript& script) {
+    script.ClickAt(kHireX, kHireY, 30);
+    script.DoubleClickAt(kGridX, kForemanY);
+    script.DoubleClickAt(kGridX, kLabourerY).DoubleClick();
+    script.DoubleClickAt(kGridX, kOperatorY);
+    script.ClickAt(kEquipmentX, kHireY, 30).DoubleClickAt(kGridX, kExcavatorY);
+    script.ClickAt(kEquipmentHideX, kEquipmentHideY, 10).Wait(200);
+    for (const auto& [x, y] : {std::pair{kShedAX, kShedAY}, std::pair{kShedBX, kShedBY}}) {
+        script.ClickAt(kNextForemanX, kFindY, 10);
+        script.DoubleClickAt(kBuildOrderX, kBuildOrderY).Wait(20);
+        script.DoubleClickAt(kGridX, kFirstStructureY).Wait(10);
+        script.To(x, y).Wait(10).Click(10).Wait(30);
+    }
+    for (int round = 0; round < 2; ++round) {
+        script.ClickAt(kNextEmployeeX, kFindY, 10).ClickAt(kFoundationAX, kFoundationAY, 10);
+        script.ClickAt(kNextEmployeeX, kFindY, 10).ClickAt(kFoundationBX, kFoundationBY, 10);
+    }
+    // Labourer, labourer, operator.
+    for (int i = 0; i < 3; ++i) script.ClickAt(kNextEmployeeX, kFindY, 10);
+    script.ClickAt(kExcavatorX, kExcavatorScreenY, 10);
+    script.ClickAt(kSpeedX, kSpeedY, 2).Click(2);
+}
+
 TEST(GameCareerEndToEnd, TheFirstJobIsWonAndTheStatusWindowLeadsToTheSecond) {
     TempDir dir;
     const fs::path content = CareerContent(dir);
@@ -150,6 +216,32 @@ TEST(GameCareerEndToEnd, TheFirstJobIsWonAndTheStatusWindowLeadsToTheSecond) {
     ASSERT_NE(first, std::string::npos) << profile;
     EXPECT_NE(profile.find("<attempted>1</attempted>", first), std::string::npos) << profile;
     EXPECT_NE(profile.find("<profit>", first), std::string::npos) << profile;
+}
+
+TEST(GameCareerEndToEnd, TheSecondJobBegunFromTheCompanysProfileHasItsCrewShedsAndExcavator) {
+    TempDir dir;
+    const fs::path content = CareerContent(dir);
+    WriteProfileWithTheFirstJob(content, "Ferrow Build");
+    ScreenScript script;
+    LoadCareer(script);
+    CrewTwoShedsAndAnExcavator(script);
+    const std::string scriptFile = dir.File("input.txt");
+    WriteFileText(scriptFile, script.Text());
+
+    GameProcess game(GAME_BINARY_DIR "/game", content.string(), {{"GAME_INPUT_SCRIPT", scriptFile}});
+    const bool secondDay = game.WaitForLog("Day 2 begins", std::chrono::seconds(200), std::chrono::milliseconds(500));
+    game.Signal(SIGINT);
+    EXPECT_EQ(game.WaitForExit(std::chrono::seconds(20)), 0);
+    const std::string log = game.Log();
+    ASSERT_TRUE(secondDay) << log;
+    // The profile led to the second job.
+    EXPECT_NE(log.find("Loading file: Data/Players/Ferrow Build.xml."), std::string::npos) << log;
+    EXPECT_EQ(Count(log, "Populating starting units."), 1u) << log;
+    // Two sheds bought, and the first day's wages and lease paid: 26,000
+    // less 2 x 4,500, a foreman, two labourers and an operator (220 + 2 x 90
+    // + 140) and the excavator (520).
+    EXPECT_NE(log.find("Day 2 begins with a balance of $15,940.00."), std::string::npos) << log;
+    EXPECT_EQ(log.find("Scenario Lost!"), std::string::npos);
 }
 
 }  // namespace

@@ -189,3 +189,21 @@ TEST_F(HudAreas, GoHandsTheDraggedAreaToTheWorkerThePanelShows) {
 }
 
 }  // namespace
+// A grader hides the marker of the ground it has graded: the ground under
+// it is graded all the same, so a Paved area may lie there.
+TEST_F(HudAreas, GroundFinishedUnderAHiddenMarkerStillHoldsTheNextArea) {
+    TerrainMarker* graded = Marker("Graded", 2, 2, 9, 9);
+    graded->SetVisible(false);
+    TerrainMarker* paved = Marker("Paved", 4, 4, 6, 6);
+    EXPECT_TRUE(hud->IsValidTaskAreaPlacement(paved));
+    // The same size as the graded area, at its edges.
+    TerrainMarker* whole = Marker("Paved", 2, 2, 9, 9);
+    EXPECT_TRUE(hud->IsValidTaskAreaPlacement(whole));
+    // Beyond the hidden area it is not held.
+    TerrainMarker* beyond = Marker("Paved", 7, 7, 11, 11);
+    EXPECT_FALSE(hud->IsValidTaskAreaPlacement(beyond));
+    // A hidden marker of another ground holds nothing.
+    Marker("Smooth", 20, 20, 30, 30)->SetVisible(false);
+    EXPECT_FALSE(hud->IsValidTaskAreaPlacement(Marker("Paved", 22, 22, 24, 24)));
+    EXPECT_TRUE(hud->IsValidTaskAreaPlacement(Marker("Grade", 22, 22, 24, 24)));
+}

@@ -1,0 +1,155 @@
+// The career's last job played as a player plays it: the real executable,
+// headless, on a copy of the content. A company that has won the first two
+// jobs is loaded from the main menu; its status window leads to the third
+// job's briefing; a grader and a paver are leased and an operator hired for
+// each; each operator climbs into his machine; the yard between the two site
+// roads is marked, graded and then paved; the job is won, and the status
+// window's continue ends the career with the credits.
+#include "tests/common/GameProcess.h"
+#include "tests/common/ScreenScript.h"
+#include "tests/common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kCompany = "Ferrow Build";
+
+std::string Replace(const std::string& text, const char* pattern, const char* with) {
+    return std::regex_replace(text, std::regex(pattern), with);
+}
+
+void Edit(const fs::path& file, const char* pattern, const char* with) {
+    WriteFileText(file.string(), Replace(ReadFileText(file.string()), pattern, with));
+}
+
+// A copy of the content for the run: no random events and no hints (their
+// windows would pause the game for an answer), hires and leases delivered at
+// once, the free-play ground left out so the depot yard is the career's last
+// job, and the company's profile with the first two jobs won.
+fs::path FinaleContent(const TempDir& dir) {
+    const fs::path content = fs::path(dir.Path()) / "content";
+    CopyContentForScript(GAME_CONTENT_DIR, content);
+    WriteSettingsWithoutHints(content);
+    Edit(content / "InitData" / "Entities.xml", R"(<timeToSpawn>[0-9.]+</timeToSpawn>)",
+         "<timeToSpawn>0.05</timeToSpawn>");
+    fs::remove(content / "data" / "scenarios" / "hollin_ridge_open.xml");
+    fs::create_directories(content / "data" / "Players" / kCompany);
+    WriteFileText((content / "data" / "Players" / (std::string(kCompany) + ".xml")).string(),
+                  "<?xml version=\"1.0\" ?>\n<data>\n"
+                  "    <playerIcon>UI/icons/playerIcon1.bmp</playerIcon>\n"
+                  "    <levels>\n"
+                  "        <level><name>Hollin Ridge Tool Shed</name><attempted>1</attempted>"
+                  "<profit>4200.000000</profit></level>\n"
+                  "        <level><name>Hollin Ridge Crew Yard</name><attempted>1</attempted>"
+                  "<profit>6150.000000</profit></level>\n"
+                  "        <level><name>Hollin Ridge Depot Yard</name></level>\n"
+                  "    </levels>\n</data>\n");
+    return content;
+}
+
+// Where things are on the 800 by 600 screen.
+constexpr int kLoadGameX = 400, kLoadGameY = 290;     // the main menu's "Load Game"
+constexpr int kFirstPlayerX = 400, kFirstPlayerY = 200;  // the Load Game list's first row
+constexpr int kLoadOkX = 340, kLoadOkY = 420;          // its "Ok"
+constexpr int kStatusX = 185, kStatusY = 484;          // the player status window's continue
+constexpr int kBeginX = 610, kBeginY = 484;            // the briefing's begin, the summary's continue
+constexpr int kHireX = 44, kLeaseX = 124, kBarY = 316;  // "Hire" and "Lease"
+constexpr int kGridX = 218, kOperatorY = 380, kGraderY = 439, kPaverY = 557;  // the catalogue cells
+constexpr int kEmpX = 32, kEmpY = 252;                 // "Emp"
+constexpr int kFirstTaskX = 28, kSecondTaskX = 61, kTaskY = 536;  // the employee panel's task cells
+constexpr int kGoX = 126, kGoY = 576;                  // its "go"
+constexpr int kSpeedX = 756, kSpeedY = 20;             // the clock button
+constexpr int kOffYardX = 570, kOffYardY = 330;        // bare ground beside the yard, the camera at a machine
+
+TEST(GameCareerFinale, TheDepotYardIsGradedAndPavedAndTheCareerEndsWithTheCredits) {
+    TempDir dir;
+    const fs::path content = FinaleContent(dir);
+    ScreenScript script;
+    // The splash ended; "Load Game", the company, "Ok"; the status window's
+    // continue leads to the third job's briefing, and begin.
+    script.Line("wait-frames 2\nkey Escape\nwait-frames 3").Home();
+    script.ClickAt(kLoadGameX, kLoadGameY, 20);
+    script.ClickAt(kFirstPlayerX, kFirstPlayerY, 4).ClickAt(kLoadOkX, kLoadOkY, 30);
+    script.ClickAt(kStatusX, kStatusY, 20);
+    script.ClickAt(kBeginX, kBeginY, 60);
+    // A grader leased and an operator hired; "Emp" finds him, "Enter
+    // Nearest Machine" seats him in the grader, and the clock runs at x5.
+    script.ClickAt(kLeaseX, kBarY, 30);
+    script.DoubleClickAt(kGridX, kGraderY).ClickAt(kHireX, kBarY, 30);
+    script.DoubleClickAt(kGridX, kOperatorY).Wait(120);
+    script.ClickAt(kEmpX, kEmpY, 20);
+    script.DoubleClickAt(kFirstTaskX, kTaskY).To(kSpeedX, kSpeedY).Click(2).Click(2).Wait(600);
+    script.ClickAt(kEmpX, kEmpY, 20);
+    // The camera at the grader, looking down on the yard from the nearest
+    // steep view; the yard's corners then lie where the drags go. "Grade
+    // Smooth Area", the yard dragged from road end to road end, "go".
+    script.Line("type 6").Wait(5).Line("type 2").Wait(10);
+    script.DoubleClickAt(kSecondTaskX, kTaskY).Wait(10);
+    script.To(330, 130).Line("mouse-down 0").Wait(3).To(390, 200).Wait(3).To(450, 272).Wait(3).Line("mouse-up 0").Wait(5);
+    script.ClickAt(kGoX, kGoY, 10).Wait(900);
+    // The paver and its operator; the bars slide in before their cells are
+    // pressed. "Emp" finds the new operator, who climbs into the nearest
+    // free machine.
+    script.ClickAt(kLeaseX, kBarY, 40).DoubleClickAt(kGridX, kPaverY).ClickAt(kHireX, kBarY, 40);
+    script.DoubleClickAt(kGridX, kOperatorY).Wait(120);
+    script.ClickAt(kEmpX, kEmpY, 20).DoubleClickAt(kFirstTaskX, kTaskY).Wait(600);
+    // The grader, parked where its grading ended, is driven off the yard.
+    script.ClickAt(kEmpX, kEmpY, 20).Line("type 6").Wait(5).Line("type 2").Wait(10);
+    script.ClickAt(kOffYardX, kOffYardY, 300);
+    // The paver's operator lays out the yard within the graded ground.
+    script.ClickAt(kEmpX, kEmpY, 20).Line("type 6").Wait(5).Line("type 2").Wait(10);
+    script.DoubleClickAt(kSecondTaskX, kTaskY).Wait(10);
+    script.To(340, 140).Line("mouse-down 0").Wait(3).To(390, 200).Wait(3).To(440, 266).Wait(3).Line("mouse-up 0").Wait(5);
+    script.ClickAt(kGoX, kGoY, 10);
+    // Nobody selected, the camera panned out over the fields: until the job
+    // is won the presses below select nothing; then they go on through the
+    // summary's continue and the status window's continue.
+    script.To(kOffYardX, kOffYardY).Line("mouse-down 1\nwait-frames 2\nmouse-up 1").Wait(5);
+    for (int i = 0; i < 12; ++i) script.Line("key Up\nwait-frames 1");
+    for (int i = 0; i < 1000; ++i) script.ClickAt(kBeginX, kBeginY, 10).ClickAt(kStatusX, kStatusY, 10);
+    const std::string scriptFile = dir.File("input.txt");
+    WriteFileText(scriptFile, script.Text());
+
+    GameProcess game(GAME_BINARY_DIR "/game", content.string(), {{"GAME_INPUT_SCRIPT", scriptFile}});
+    const bool credits = game.WaitForLog("Player has won all scenarios. Cannot continue.", std::chrono::seconds(200),
+                                         std::chrono::milliseconds(500));
+    game.Signal(SIGINT);
+    EXPECT_EQ(game.WaitForExit(std::chrono::seconds(20)), 0);
+    const std::string log = game.Log();
+    ASSERT_TRUE(credits) << log.substr(log.size() > 20000 ? log.size() - 20000 : 0);
+
+    // The loaded company went on to the third job, won it and no other.
+    const size_t third = log.find("Setting the scenario index to: 2.");
+    ASSERT_NE(third, std::string::npos);
+    // Won only with every goal met: the yard paved and Site Road 1 joined to
+    // Site Road 2.
+    const size_t won = log.find("Scenario Won!", third);
+    ASSERT_NE(won, std::string::npos);
+    EXPECT_EQ(log.find("Scenario Lost!"), std::string::npos);
+    // The credits came from the status window's continue after the win,
+    // with the window that shows them found.
+    EXPECT_NE(log.find("Setting the player name to: Ferrow Build.", won), std::string::npos);
+    EXPECT_EQ(log.find("Couldn't find credits window element."), std::string::npos);
+
+    // Every level of the career attempted and its profit recorded.
+    const std::string profile = ReadFileText((content / "data" / "Players" / "Ferrow Build.xml").string());
+    for (const char* level : {"Hollin Ridge Tool Shed", "Hollin Ridge Crew Yard", "Hollin Ridge Depot Yard"}) {
+        const size_t at = profile.find(std::string("<name>") + level + "</name>");
+        ASSERT_NE(at, std::string::npos) << level << "\n" << profile;
+        const size_t next = profile.find("</level>", at);
+        const std::string entry = profile.substr(at, next - at);
+        EXPECT_NE(entry.find("<attempted>1</attempted>"), std::string::npos) << entry;
+        EXPECT_NE(entry.find("<profit>"), std::string::npos) << entry;
+    }
+}
+
+}  // namespace
