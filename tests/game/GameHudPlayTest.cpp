@@ -163,8 +163,10 @@ TEST(GameHudPlay, ADozerLeasedAndDrivenClearsADraggedAreaSmooth) {
     const std::string saves = GameProcess::ReadText(saved.string());
     EXPECT_EQ(Count(saves, "<type>Worker_EquipmentOperator</type>"), 1u) << saves;
     EXPECT_EQ(Count(saves, "<type>EntityVehicle_Dozer</type>"), 1u);
-    // The area the operator was given is cleared: smooth, none left rough.
-    EXPECT_EQ(Count(saves, "<terrainType>Smooth</terrainType>"), 1u);
+    // The area the operator was given is cleared: one smooth area more than
+    // the site starts with, none left rough.
+    const std::string site = GameProcess::ReadText((content / "resources" / "worlds" / "samplesite.xml").string());
+    EXPECT_EQ(Count(saves, "<terrainType>Smooth</terrainType>"), Count(site, "<terrainType>Smooth</terrainType>") + 1);
     EXPECT_EQ(Count(saves, "<terrainType>Rough</terrainType>"), 0u);
 }
 
