@@ -29,6 +29,23 @@ size_t Count(const std::string& text, const std::string& part) {
     return count;
 }
 
+// Runs the game on the script until it has left play for the main menu,
+// then lets it go; finds the game saved under `name`. False when the game
+// never got back to the menu or saved nothing under the name.
+bool PlayUntilBackAtTheMenu(const fs::path& content, const std::string& script, const std::string& name,
+                            std::string& log, fs::path& saved) {
+    GameProcess game(GAME_BINARY_DIR "/game", content.string(), {{"GAME_INPUT_SCRIPT", script}});
+    const bool left = game.WaitForLog("The world is not being activated and populated.", std::chrono::seconds(240));
+    game.WaitForLog("Activation complete.", std::chrono::seconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    game.Signal(SIGINT);
+    EXPECT_EQ(game.WaitForExit(std::chrono::seconds(20)), 0);
+    log = game.Log();
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(content))
+        if (entry.path().filename() == name + ".xml") saved = entry.path();
+    return left && !saved.empty();
+}
+
 TEST(GameHudPlay, HireBuildThenSaveUnderATypedNameLoadAndLeave) {
     TempDir dir;
     const fs::path content = fs::path(dir.Path()) / "content";
@@ -79,20 +96,10 @@ TEST(GameHudPlay, HireBuildThenSaveUnderATypedNameLoadAndLeave) {
     const std::string file = (fs::path(dir.Path()) / "input.txt").string();
     WriteFileText(file, script.Text());
 
-    GameProcess game(GAME_BINARY_DIR "/game", content.string(), {{"GAME_INPUT_SCRIPT", file}});
-    const bool left = game.WaitForLog("The world is not being activated and populated.", std::chrono::seconds(240));
-    game.WaitForLog("Activation complete.", std::chrono::seconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    game.Signal(SIGINT);
-    EXPECT_EQ(game.WaitForExit(std::chrono::seconds(20)), 0);
-    const std::string log = game.Log();
-    ASSERT_TRUE(left) << log;
-
-    // Saved under the typed name in the free-play company's folder.
+    std::string log;
     fs::path saved;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(content))
-        if (entry.path().filename() == name + ".xml") saved = entry.path();
-    ASSERT_FALSE(saved.empty()) << log;
+    ASSERT_TRUE(PlayUntilBackAtTheMenu(content, file, name, log, saved)) << log;
+    // Saved under the typed name in the free-play company's folder.
     EXPECT_EQ(saved.parent_path().filename(), "Free Play Construction Company");
     const std::string saves = GameProcess::ReadText(saved.string());
     // The three hires, and the shed standing: its phaser gone.
@@ -148,18 +155,9 @@ TEST(GameHudPlay, ADozerLeasedAndDrivenClearsADraggedAreaSmooth) {
     const std::string file = (fs::path(dir.Path()) / "input.txt").string();
     WriteFileText(file, script.Text());
 
-    GameProcess game(GAME_BINARY_DIR "/game", content.string(), {{"GAME_INPUT_SCRIPT", file}});
-    const bool left = game.WaitForLog("The world is not being activated and populated.", std::chrono::seconds(240));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    game.Signal(SIGINT);
-    EXPECT_EQ(game.WaitForExit(std::chrono::seconds(20)), 0);
-    const std::string log = game.Log();
-    ASSERT_TRUE(left) << log;
-
+    std::string log;
     fs::path saved;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(content))
-        if (entry.path().filename() == name + ".xml") saved = entry.path();
-    ASSERT_FALSE(saved.empty()) << log;
+    ASSERT_TRUE(PlayUntilBackAtTheMenu(content, file, name, log, saved)) << log;
     const std::string saves = GameProcess::ReadText(saved.string());
     EXPECT_EQ(Count(saves, "<type>Worker_EquipmentOperator</type>"), 1u) << saves;
     EXPECT_EQ(Count(saves, "<type>EntityVehicle_Dozer</type>"), 1u);
