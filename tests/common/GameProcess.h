@@ -78,6 +78,23 @@ inline bool InsertAfter(const std::filesystem::path& file, const std::string& an
     return true;
 }
 
+// How many times `part` occurs in `text` (log lines, saved elements).
+inline size_t CountIn(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// The games saved in the free-play company's folder of a content copy.
+inline std::vector<std::filesystem::path> FreePlaySaves(const std::filesystem::path& content) {
+    std::vector<std::filesystem::path> saves;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::recursive_directory_iterator(content))
+        if (entry.path().extension() == ".xml" &&
+            entry.path().parent_path().filename() == "Free Play Construction Company")
+            saves.push_back(entry.path());
+    return saves;
+}
+
 class GameProcess {
 public:
     using Environment = std::vector<std::pair<std::string, std::string>>;

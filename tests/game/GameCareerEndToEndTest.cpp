@@ -24,12 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-size_t Count(const std::string& text, const std::string& what) {
-    size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
-    return count;
-}
-
 // Where things are on the 800 by 600 screen.
 constexpr int kBeginX = 610, kBeginY = 484;     // the briefing's begin, the summary's and status's continue
 constexpr int kStatusX = 155, kStatusY = 484;  // the player status window's continue
@@ -192,7 +186,7 @@ TEST(GameCareerEndToEnd, TheFirstJobIsWonAndTheStatusWindowLeadsToTheSecond) {
     bool next = false;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(250);
     while (!next && !game.HasExited() && std::chrono::steady_clock::now() < end) {
-        next = Count(game.Log(), "Populating starting units.") >= 2;
+        next = CountIn(game.Log(), "Populating starting units.") >= 2;
         if (!next) std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
     game.Signal(SIGINT);
@@ -236,7 +230,7 @@ TEST(GameCareerEndToEnd, TheSecondJobBegunFromTheCompanysProfileHasItsCrewShedsA
     ASSERT_TRUE(secondDay) << log;
     // The profile led to the second job.
     EXPECT_NE(log.find("Loading file: Data/Players/Ferrow Build.xml."), std::string::npos) << log;
-    EXPECT_EQ(Count(log, "Populating starting units."), 1u) << log;
+    EXPECT_EQ(CountIn(log, "Populating starting units."), 1u) << log;
     // Two sheds bought, and the first day's wages and lease paid: 26,000
     // less 2 x 4,500, a foreman, two labourers and an operator (220 + 2 x 90
     // + 140) and the excavator (520).

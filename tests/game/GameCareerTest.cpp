@@ -13,12 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-size_t Count(const std::string& text, const std::string& what) {
-    size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
-    return count;
-}
-
 // A new career: "newgame button" at (400, 240), the name box at (400, 282)
 // cleared with End and Backspace and typed, "ok button" at (340, 365), then
 // "begin button" at (610, 484) and the speed button at (756, 20) twice. The
@@ -64,7 +58,7 @@ TEST(GameCareer, ALostLevelIsRecordedAndRestartBringsTheBriefingBack) {
     // The restarted level is begun again: its units are placed a second time.
     bool again = false;
     for (int i = 0; i < 200 && !again; ++i) {
-        again = Count(game.Log(), "Populating starting units.") >= 2;
+        again = CountIn(game.Log(), "Populating starting units.") >= 2;
         if (!again && !game.WaitForLog("\x01never", std::chrono::seconds(1))) {
             if (game.HasExited()) break;
         }

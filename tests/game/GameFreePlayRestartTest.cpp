@@ -26,16 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The saved games in the free-play company's folder.
-std::vector<fs::path> SavedGames(const fs::path& content) {
-    std::vector<fs::path> saves;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(content))
-        if (entry.path().extension() == ".xml" &&
-            entry.path().parent_path().filename() == "Free Play Construction Company")
-            saves.push_back(entry.path());
-    return saves;
-}
-
 // The saved entities by id: type and name.
 std::set<std::string> EntitiesOf(const fs::path& file) {
     std::set<std::string> out;
@@ -107,7 +97,7 @@ TEST(GameFreePlayRestart, AFreeGameSavedBeforeAQuitLoadsInTheNextRunAsItWasSaved
         EXPECT_NE(log.find("Loaded 2 starting units."), std::string::npos) << Tail(log);
         EXPECT_NE(log.find("Saving file."), std::string::npos) << Tail(log);
     }
-    const std::vector<fs::path> saves = SavedGames(content);
+    const std::vector<fs::path> saves = FreePlaySaves(content);
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_EQ(saves[0].stem().string(), kName);
     const fs::path kept = fs::path(dir.Path()) / "first save.xml";
@@ -138,7 +128,7 @@ TEST(GameFreePlayRestart, AFreeGameSavedBeforeAQuitLoadsInTheNextRunAsItWasSaved
         EXPECT_NE(log.find("Found existing saved game with matching name.", loaded), std::string::npos) << Tail(log);
         EXPECT_NE(log.find("Saving file.", loaded), std::string::npos) << Tail(log);
     }
-    ASSERT_EQ(SavedGames(content).size(), 1u);
+    ASSERT_EQ(FreePlaySaves(content).size(), 1u);
     EXPECT_EQ(EntitiesOf(saves[0]), entities);
     // The loaded game ran for a frame or two before its menu held it: its
     // clocks went on from the saved values, never from zero, by no more than

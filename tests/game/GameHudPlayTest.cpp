@@ -23,12 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-size_t Count(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
-
 // Runs the game on the script until it has left play for the main menu,
 // then lets it go; finds the game saved under `name`. False when the game
 // never got back to the menu or saved nothing under the name.
@@ -103,11 +97,11 @@ TEST(GameHudPlay, HireBuildThenSaveUnderATypedNameLoadAndLeave) {
     EXPECT_EQ(saved.parent_path().filename(), "Free Play Construction Company");
     const std::string saves = GameProcess::ReadText(saved.string());
     // The three hires, and the shed standing: its phaser gone.
-    EXPECT_EQ(Count(saves, "<type>Worker_Foreman</type>"), 1u) << saves;
-    EXPECT_EQ(Count(saves, "<type>Worker_Construction</type>"), 2u);
-    EXPECT_EQ(Count(saves, "<type>EntityStructure</type>"), 1u);
-    EXPECT_EQ(Count(saves, "<type>ConstructionPhaser</type>"), 0u);
-    EXPECT_EQ(Count(saves, "<underConstruction>0</underConstruction>"), 1u);
+    EXPECT_EQ(CountIn(saves, "<type>Worker_Foreman</type>"), 1u) << saves;
+    EXPECT_EQ(CountIn(saves, "<type>Worker_Construction</type>"), 2u);
+    EXPECT_EQ(CountIn(saves, "<type>EntityStructure</type>"), 1u);
+    EXPECT_EQ(CountIn(saves, "<type>ConstructionPhaser</type>"), 0u);
+    EXPECT_EQ(CountIn(saves, "<underConstruction>0</underConstruction>"), 1u);
     // Loaded from there, then let go for the main menu.
     const size_t loaded = log.find("Loading saved game 'Data/Players/Free Play Construction Company/" + name);
     ASSERT_NE(loaded, std::string::npos) << log;
@@ -159,13 +153,13 @@ TEST(GameHudPlay, ADozerLeasedAndDrivenClearsADraggedAreaSmooth) {
     fs::path saved;
     ASSERT_TRUE(PlayUntilBackAtTheMenu(content, file, name, log, saved)) << log;
     const std::string saves = GameProcess::ReadText(saved.string());
-    EXPECT_EQ(Count(saves, "<type>Worker_EquipmentOperator</type>"), 1u) << saves;
-    EXPECT_EQ(Count(saves, "<type>EntityVehicle_Dozer</type>"), 1u);
+    EXPECT_EQ(CountIn(saves, "<type>Worker_EquipmentOperator</type>"), 1u) << saves;
+    EXPECT_EQ(CountIn(saves, "<type>EntityVehicle_Dozer</type>"), 1u);
     // The area the operator was given is cleared: one smooth area more than
     // the site starts with, none left rough.
     const std::string site = GameProcess::ReadText((content / "resources" / "worlds" / "samplesite.xml").string());
-    EXPECT_EQ(Count(saves, "<terrainType>Smooth</terrainType>"), Count(site, "<terrainType>Smooth</terrainType>") + 1);
-    EXPECT_EQ(Count(saves, "<terrainType>Rough</terrainType>"), 0u);
+    EXPECT_EQ(CountIn(saves, "<terrainType>Smooth</terrainType>"), CountIn(site, "<terrainType>Smooth</terrainType>") + 1);
+    EXPECT_EQ(CountIn(saves, "<terrainType>Rough</terrainType>"), 0u);
 }
 
 }  // namespace

@@ -20,17 +20,6 @@ namespace fs = std::filesystem;
 
 std::string Click() { return "wait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 6\n"; }
 
-// The saved games in the free-play company's folder (the content spells
-// its folders in more than one way).
-std::vector<fs::path> SavedGames(const fs::path& content) {
-    std::vector<fs::path> saves;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(content))
-        if (entry.path().extension() == ".xml" &&
-            entry.path().parent_path().filename() == "Free Play Construction Company")
-            saves.push_back(entry.path());
-    return saves;
-}
-
 TEST(GameMenuPlay, SaveLoadThenExitToTheMainMenu) {
     TempDir dir;
     const fs::path content = fs::path(dir.Path()) / "content";
@@ -60,7 +49,7 @@ TEST(GameMenuPlay, SaveLoadThenExitToTheMainMenu) {
     const std::string log = game.Log();
     ASSERT_TRUE(left) << log;
     // Saved in the free-play company's folder.
-    EXPECT_EQ(SavedGames(content).size(), 1u) << log;
+    EXPECT_EQ(FreePlaySaves(content).size(), 1u) << log;
     EXPECT_NE(log.find("Saving file."), std::string::npos);
     // Loaded from that folder, then the loaded level was let go: its world
     // cleaned up.
@@ -93,7 +82,7 @@ TEST(GameMenuPlay, SavesUnderTheNameTypedIntoTheSaveWindow) {
     game.Signal(SIGINT);
     EXPECT_EQ(game.WaitForExit(std::chrono::seconds(20)), 0);
     ASSERT_TRUE(saved) << game.Log();
-    const std::vector<fs::path> saves = SavedGames(content);
+    const std::vector<fs::path> saves = FreePlaySaves(content);
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_EQ(saves[0].stem().string(), typed);
 }

@@ -30,12 +30,6 @@ bool EditFile(const fs::path& file, const std::string& after, const std::string&
     return true;
 }
 
-size_t Count(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
-
 TEST(GameWorkersBreak, TwoBoredHandsWalkToTheBreakAreaOnceTheHintIsClosed) {
     TempDir dir;
     const fs::path content = fs::path(dir.Path()) / "content";
@@ -77,7 +71,7 @@ TEST(GameWorkersBreak, TwoBoredHandsWalkToTheBreakAreaOnceTheHintIsClosed) {
     const size_t paused = play.find("Setting pause state to 'paused'.");
     ASSERT_NE(paused, std::string::npos) << log;
     EXPECT_NE(play.find("Setting pause state to 'off'.", paused), std::string::npos);
-    EXPECT_EQ(Count(play, "Setting pause state to 'paused'."), 1u);
+    EXPECT_EQ(CountIn(play, "Setting pause state to 'paused'."), 1u);
 
     Shot before, later;
     ASSERT_TRUE(before.Load(content / "ScreenShots" / "screenshot.bmp") && later.Load(after));
