@@ -269,6 +269,8 @@ protected:
     EntityPath* PlanCornerRoutesClearOf(const zuBoundingVolume& clear, TerrainMarker* marker,
                                         const D3DXVECTOR3 corners[4], const zuBoundingVolume& markerBox,
                                         bool& startLeft, bool& startLower, bool partnerFlags);
+    // One route to a point, with the ground of `clear` open the same way.
+    EntityPath* PlanRouteClearOf(const zuBoundingVolume& clear, const D3DXVECTOR3& to);
     // A marker's corners on the ground (0 low x low z, then counter-clockwise),
     // widened by `widenX` on both sides along x.
     static void GroundCorners(const zuBoundingVolume& box, float widenX, D3DXVECTOR3 corners[4]);

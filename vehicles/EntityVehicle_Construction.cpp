@@ -296,6 +296,16 @@ EntityPath* EntityVehicle_Construction::PlanCornerRoutesClearOf(const zuBounding
     return route;
 }
 
+EntityPath* EntityVehicle_Construction::PlanRouteClearOf(const zuBoundingVolume& clear, const D3DXVECTOR3& to) {
+    zuAStarPathManager* paths = GetPathFinder();
+    const float p = paths ? float(paths->GetCellSize()) : 4.0f;
+    AStarIgnoreArea ignore(clear.min[0] - p, clear.min[2] - p, clear.max[0] + p, clear.max[2] + p, 3, false, paths, 2);
+    m_IgnoreAreas.push_back(&ignore);
+    EntityPath* route = FindPath(GetPosition(), to, &m_IgnoreAreas, IsBigEntity());
+    RemoveIgnoreArea(&ignore);
+    return route;
+}
+
 void EntityVehicle_Construction::GroundCorners(const zuBoundingVolume& box, float widenX, D3DXVECTOR3 corners[4]) {
     corners[0] = D3DXVECTOR3(box.min[0] - widenX, 0.0f, box.min[2]);
     corners[1] = D3DXVECTOR3(box.max[0] + widenX, 0.0f, box.min[2]);

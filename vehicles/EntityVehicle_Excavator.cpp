@@ -168,6 +168,67 @@ bool EntityVehicle_Excavator::BucketPosition(D3DXVECTOR3& out) {
 
 // --- planning -------------------------------------------------------------------------------
 
+std::vector<D3DXVECTOR3> EntityVehicle_Excavator::PassNodes(const zuBoundingVolume& area, float c, bool startLeft,
+                                                           bool startLower) const {
+    const int W = int(std::ceil((area.max[0] - area.min[0]) / c));
+    const int L = int(std::ceil((area.max[2] - area.min[2]) / c));
+    const int sc = int(area.min[0] / c), sr = int(area.min[2] / c);
+    const int ec = sc + W, er = sr + L;
+    const bool xAxis = L < W;
+    const int h = xAxis ? W / 2 : L / 2;
+    std::vector<D3DXVECTOR3> nodes;
+    auto add = [&nodes, c, xAxis](float run, float fixed) {
+        nodes.push_back(xAxis ? D3DXVECTOR3(run * c, 0.0f, fixed * c) : D3DXVECTOR3(fixed * c, 0.0f, run * c));
+    };
+    if (!xAxis && !startLower) {
+        const float x = float(ec + 1);
+        add(float(er), x);
+        for (int d = h - 1; d >= 0; --d) add(float(sr - 1 + 2 * d), x);
+        add(float(sr - 1 - 2), x);
+    } else if (!xAxis) {
+        const float x = float(sc - 1);
+        add(float(sr - 1), x);
+        for (int d = 1; d <= h - 1; ++d) add(float(sr + 2 * d), x);
+        add(float(sr + 2 * h), x);
+        add(float(sr + 2 * (h + 1)), x);
+    } else if (!startLeft) {
+        const float z = float(sr - 1);
+        add(float(ec), z);
+        for (int d = h - 1; d >= 0; --d) add(float(sc + 1 + 2 * d), z);
+        add(float(sc + 1 - 2), z);
+        add(float(sc + 1 - 4), z);
+    } else {
+        const float z = float(er + 1);
+        for (int d = -1; d <= h - 1; ++d) add(float(sc - 1 + 2 * std::max(d, 0)), z);
+        add(float(sc - 1 + 2 * h), z);
+        add(float(sc - 1 + 2 * (h + 1)), z);
+        add(float(sc - 1 + 2 * (h + 2)), z);
+    }
+    return nodes;
+}
+
+bool EntityVehicle_Excavator::IsPassClear(const std::vector<D3DXVECTOR3>& nodes, TerrainMarker* marker) {
+    zuAStarPathManager* paths = GetPathFinder();
+    if (!paths) return true;
+    // Looked at as the machine will meet each stop: its own marker is no
+    // obstacle by then, what is built on the ground is. Movers' footprints
+    // (the layer above) are left out: they move on, and the machine's own
+    // would block the stop beside it.
+    AStarIgnoreArea* own = MakeMarkerIgnoreArea(marker);
+    if (own) m_IgnoreAreas.push_back(own);
+    const float h = float(paths->GetCellSize()) * 0.5f;
+    bool clear = true;
+    for (const D3DXVECTOR3& node : nodes)
+        if (paths->AreaHasValue(kFootprintLayer - 1, node.x - h, node.z - h, node.x + h, node.z + h, PATH_VALUE_BLOCKED,
+                                &m_IgnoreAreas))
+            clear = false;
+    if (own) {
+        RemoveIgnoreArea(own);
+        delete own;
+    }
+    return clear;
+}
+
 bool EntityVehicle_Excavator::RunJob(GameTask* task, float) {
     auto* clearing = dynamic_cast<ClearTerrainTask*>(task);
     TerrainMarker* marker = clearing ? clearing->GetMarker() : nullptr;
@@ -183,44 +244,31 @@ bool EntityVehicle_Excavator::RunJob(GameTask* task, float) {
     D3DXVECTOR3 corners[4];
     GroundCorners(*area, 2 * c, corners);
     EntityPath* route = PlanCornerRoutesClearOf(*area, marker, corners, *area, m_bStartLeft, m_bStartLower, false);
+    std::vector<D3DXVECTOR3> pass = PassNodes(*area, c, m_bStartLeft, m_bStartLower);
+    m_bXAxis = std::ceil((area->max[2] - area->min[2]) / c) < std::ceil((area->max[0] - area->min[0]) / c);
+    if (route && !IsPassClear(pass, marker)) {
+        // The near side is built on (a structure right beside the strip):
+        // the pass goes down the far side, reached by its own first corner,
+        // rather than driving into the building and losing the job.
+        bool left = m_bStartLeft, lower = m_bStartLower;
+        (m_bXAxis ? left : lower) = !(m_bXAxis ? left : lower);
+        std::vector<D3DXVECTOR3> other = PassNodes(*area, c, left, lower);
+        const int corner = m_bXAxis ? (left ? 3 : 1) : (lower ? 0 : 2);
+        EntityPath* around = IsPassClear(other, marker) ? PlanRouteClearOf(*area, corners[corner]) : nullptr;
+        if (around) {
+            delete route;
+            route = around;
+            pass = std::move(other);
+            m_bStartLeft = left;
+            m_bStartLower = lower;
+        }
+    }
     marker->StartLeft = m_bStartLeft;
     marker->StartLower = m_bStartLower;
     if (!route) return false;
 
-    const int W = int(std::ceil((area->max[0] - area->min[0]) / c));
-    const int L = int(std::ceil((area->max[2] - area->min[2]) / c));
-    const int sc = int(area->min[0] / c), sr = int(area->min[2] / c);
-    const int ec = sc + W, er = sr + L;
-    m_bXAxis = L < W;
-    const int h = m_bXAxis ? W / 2 : L / 2;
     const int approach = route->GetNodeCount();
-    auto add = [route, c, this](float run, float fixed) {
-        route->AddNode(m_bXAxis ? D3DXVECTOR3(run * c, 0.0f, fixed * c) : D3DXVECTOR3(fixed * c, 0.0f, run * c));
-    };
-    if (!m_bXAxis && !m_bStartLower) {
-        const float x = float(ec + 1);
-        add(float(er), x);
-        for (int d = h - 1; d >= 0; --d) add(float(sr - 1 + 2 * d), x);
-        add(float(sr - 1 - 2), x);
-    } else if (!m_bXAxis) {
-        const float x = float(sc - 1);
-        add(float(sr - 1), x);
-        for (int d = 1; d <= h - 1; ++d) add(float(sr + 2 * d), x);
-        add(float(sr + 2 * h), x);
-        add(float(sr + 2 * (h + 1)), x);
-    } else if (!m_bStartLeft) {
-        const float z = float(sr - 1);
-        add(float(ec), z);
-        for (int d = h - 1; d >= 0; --d) add(float(sc + 1 + 2 * d), z);
-        add(float(sc + 1 - 2), z);
-        add(float(sc + 1 - 4), z);
-    } else {
-        const float z = float(er + 1);
-        for (int d = -1; d <= h - 1; ++d) add(float(sc - 1 + 2 * std::max(d, 0)), z);
-        add(float(sc - 1 + 2 * h), z);
-        add(float(sc - 1 + 2 * (h + 1)), z);
-        add(float(sc - 1 + 2 * (h + 2)), z);
-    }
+    for (const D3DXVECTOR3& node : pass) route->AddNode(node);
     m_iStartingPoint = approach + (m_bXAxis ? 3 : 2);
     m_iLastPathMarker = -1;
     SetPath(route);
@@ -240,6 +288,17 @@ bool EntityVehicle_Excavator::DoTaskStep(GameTask* task, float seconds, float) {
 bool EntityVehicle_Excavator::DigStep(GameTask* task, float seconds) {
     if (!m_World || !GetCurrentPerson()) return false;
     SetCurrentTask(task);
+    if (m_Stage == 0 && !m_Path) {
+        // The route went before the first stop (the mover drops it to drive
+        // round something in its way and heads for the end alone): without
+        // its stops the dig would never begin. Planned again from here, or
+        // the order ends with nothing dug and no goal met.
+        if (RunJob(task, seconds)) return false;
+        DropMarkerGround();
+        m_MarkerID = -1;
+        EntityVehicle_Construction::EndJob();
+        return true;
+    }
     const int n = GetCurrentNode();
     if (n < m_iStartingPoint && m_Stage == 0) return false;
     if (IsPathFinished()) {

@@ -7,6 +7,8 @@
 
 #include "vehicles/EntityVehicle.h"
 
+#include <vector>
+
 class AStarIgnoreArea;
 class EntityStructure;
 class zuParticleEmitter;
@@ -68,6 +70,11 @@ private:
     // The bucket end's world position; false when the model lacks the bone.
     bool BucketPosition(D3DXVECTOR3& out);
     TerrainMarker* Marker() const;
+    // The stops of the pass beside the marker for the given start flags.
+    std::vector<D3DXVECTOR3> PassNodes(const zuBoundingVolume& area, float cellSize, bool startLeft,
+                                       bool startLower) const;
+    // Whether every stop of a pass is on ground the machine may stand on.
+    bool IsPassClear(const std::vector<D3DXVECTOR3>& nodes, TerrainMarker* marker);
     void HitDirt();
     void DropDirt();
     // The excavated marker blocks the path grid, and the pass runs close

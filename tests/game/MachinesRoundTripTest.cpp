@@ -347,4 +347,61 @@ TEST_F(MachinesRoundTrip, AnExcavatorDigsTheCareerJobsPipeTrenchToTheWaterTowerT
               "");
 }
 
+// The strip lies along the tower's side with the tower's ground right
+// against it: a pass on that side would drive into the tower. Wherever the
+// machine stands when the order is given (from the road where leased
+// machines are delivered, or anywhere the player left it), it digs the
+// strip and the ditch goal is met; a route lost on the way to the first
+// stop is planned again rather than left waiting for stops it no longer has.
+TEST_F(MachinesRoundTrip, AnExcavatorDigsThePipeStripFromWhereverItIsOrdered) {
+    struct Start {
+        const char* where;
+        float x, z;
+        bool loseTheRoute;
+    };
+    const Start starts[] = {
+        {"at the vehicle spawn point, east of the tower", 324.0f, 196.0f, false},
+        {"north-east of the strip", 330.0f, 215.0f, false},
+        {"north of the strip's middle", 306.0f, 222.0f, false},
+        {"west of the strip, its route lost at once", 292.0f, 216.0f, true},
+    };
+    playerName = "Ridgeway Builders";
+    int job = -1;
+    for (int i = 0; i < ScenarioManager::GetInstance()->GetCount(); ++i)
+        if (ScenarioManager::GetInstance()->GetScenario(i)->GetMap() == "resources/worlds/hollin_yard.xml") job = i;
+    ASSERT_GE(job, 0);
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.where);
+        SeedRandom(7);
+        NewGame();
+        ASSERT_TRUE(BeginJob(job, GAMETYPE_CAREER, menu));
+        TerrainMarker* strip = nullptr;
+        ScenarioGoal* ditch = nullptr;
+        for (zuEntity* entity : World()->GetEntities())
+            if (auto* marker = dynamic_cast<TerrainMarker*>(entity))
+                if (marker->GetTerrainType() == TERRAIN_TYPE_SMOOTH) strip = marker;
+        Scenario* scenario = World()->GetScenario();
+        for (int g = 0; scenario && g < scenario->GetGoalCount(); ++g)
+            if (scenario->GetGoal(g)->GetType() == "ditch") ditch = scenario->GetGoal(g);
+        ASSERT_TRUE(strip && ditch);
+        auto* excavator = Make<EntityVehicle_Excavator>("Vehicle_Excavator", start.x, start.z);
+        auto* operatorMan = Make<Person>("Worker_EquipmentOperator", start.x + 4.0f, start.z);
+        ASSERT_TRUE(excavator && operatorMan);
+        ASSERT_TRUE(operatorMan->SeatInVehicle(excavator));
+        strip->ShowHandles(false);
+        ASSERT_TRUE(operatorMan->WorkOnTerrainMarker(strip));
+        Run(2);
+        if (start.loseTheRoute) excavator->ClearPath();
+        for (int i = 0; i < 3000 && ditch->GetCompletion() < 1.0f; ++i) Run(1);
+        EXPECT_FLOAT_EQ(ditch->GetCompletion(), 1.0f) << "stage " << excavator->GetJobStage() << " at "
+                                                      << excavator->GetPosition().x << ","
+                                                      << excavator->GetPosition().z;
+        Run(30);
+        EXPECT_EQ(excavator->GetJobStage(), 0);
+        EXPECT_EQ(operatorMan->GetCurrentTask(), nullptr) << "the operator still holds the order";
+        EXPECT_EQ(strip->GetTerrainTypeNameText(), "Excavated");
+        EndGame();
+    }
+}
+
 }  // namespace
