@@ -11,6 +11,7 @@
 #include "game/ScenarioManager.h"
 #include "graphics/GraphicsManager.h"
 #include "gui/GUIManager.h"
+#include "models/ClipClock.h"
 #include "platform/d3d9/D3D9Config.h"
 #include "screens/FrontEndWindows.h"
 #include "screens/GameWindows.h"
@@ -110,6 +111,11 @@ protected:
         cwd = std::make_unique<ScopedWorkingDir>(content.string());
         d3d9::ResetConfig();
         d3d9::Config().forceNullBackend = true;
+        // Clips play by one clock for the whole process, and how a loaded
+        // game's clips line up with the saved game's frames hangs on the
+        // clock's rounding: every game here starts it from 0, whatever
+        // earlier tests in the process ran.
+        zuClipClock::Reset();
         graphics = std::make_unique<zuGraphicsManager>();
         graphics->Initialize(nullptr, nullptr, nullptr, false);
         gui = std::make_unique<GUIManager>();

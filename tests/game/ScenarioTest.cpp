@@ -6,6 +6,7 @@
 #include "entities/GameEntity.h"
 #include "framework/FileIO.h"
 #include "framework/InitMgr.h"
+#include "framework/Timer.h"
 #include "framework/TypeInfo.h"
 #include "framework/sound/SoundWizard.h"
 #include "game/AppWorld.h"
@@ -574,6 +575,7 @@ protected:
         game = Game::GetInstance();
         previousHud = game->GetHudWindow();
         previousType = game->GetGameType();
+        previousPause = zuPauseFlag(2);
         game->SetHudWindow(&hud);
         game->SetLaborCostPerDay(100.0f);
         // A shed of 4500 and 6 days of labour: 5100 to go.
@@ -589,6 +591,9 @@ protected:
         world.SetScenario(nullptr);
         game->SetHudWindow(previousHud);
         game->SetGameType(previousType);
+        // The over-time and over-budget windows pause the game; the pause
+        // is the process's, and later games in it would stand still.
+        zuPauseFlag(previousPause);
         ScenarioUnits::TearDown();
     }
     void ToDay(int day) {
@@ -598,6 +603,7 @@ protected:
     Game* game = nullptr;
     guiWindow* previousHud = nullptr;
     int previousType = 0;
+    int previousPause = 0;
     GameHudWindow hud{""};
     std::unique_ptr<Scenario> scenario;
 };
