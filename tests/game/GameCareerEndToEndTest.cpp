@@ -3,10 +3,11 @@
 // job's briefing, hiring a foreman and two labourers, the tool shed bought
 // through the foreman's order and put down on the graded pad, the hands
 // ordered onto it, the job won, and on through the player status window to
-// the next job's briefing. The second job is begun from a company whose
+// the next job's briefing. The second job is played from a company whose
 // profile already holds the first: loaded from the main menu, a crew hired,
-// two sheds bought and put down, an excavator leased and its operator sent
-// to it.
+// two sheds bought and put down, an excavator leased, its operator sent to
+// it and ordered onto the pipe strip by the water tower, the job won and on
+// to the third job's briefing.
 #include "tests/common/GameProcess.h"
 #include "tests/common/ScreenScript.h"
 #include "tests/common/TestSupport.h"
@@ -113,8 +114,10 @@ constexpr int kEquipmentHideX = 242, kEquipmentHideY = 252;  // the Equipment Ba
 // The two sheds side by side on the graded pad, and their foundations.
 constexpr int kShedAX = 440, kShedAY = 510, kFoundationAX = 435, kFoundationAY = 519;
 constexpr int kShedBX = 412, kShedBY = 512, kFoundationBX = 407, kFoundationBY = 521;
-// The leased excavator where it is delivered by the road.
+// The leased excavator where it is delivered by the road, and the strip
+// beside the water tower where the pipe is to be dug.
 constexpr int kExcavatorX = 522, kExcavatorScreenY = 359;
+constexpr int kStripX = 454, kStripY = 343;
 // A profile of the company in the game's own form with the first job done.
 void WriteProfileWithTheFirstJob(const fs::path& content, const std::string& company) {
     const fs::path players = content / "data" / "Players";
@@ -212,30 +215,51 @@ TEST(GameCareerEndToEnd, TheFirstJobIsWonAndTheStatusWindowLeadsToTheSecond) {
     EXPECT_NE(profile.find("<profit>", first), std::string::npos) << profile;
 }
 
-TEST(GameCareerEndToEnd, TheSecondJobBegunFromTheCompanysProfileHasItsCrewShedsAndExcavator) {
+TEST(GameCareerEndToEnd, TheSecondJobFromTheCompanysProfileIsWonWithTwoShedsAndThePipeDitch) {
     TempDir dir;
     const fs::path content = CareerContent(dir);
     WriteProfileWithTheFirstJob(content, "Ferrow Build");
     ScreenScript script;
     LoadCareer(script);
     CrewTwoShedsAndAnExcavator(script);
+    // Seated, the operator (still the selection) is ordered onto the strip;
+    // then the foreman is picked, so that the presses on the continue places
+    // until the job is won only walk him.
+    script.Wait(300).ClickAt(kStripX, kStripY, 10);
+    script.ClickAt(kNextForemanX, kFindY, 10);
+    for (int i = 0; i < 1000; ++i) script.To(kBeginX, kBeginY).Click(10).To(kStatusX, kStatusY).Click(10);
     const std::string scriptFile = dir.File("input.txt");
     WriteFileText(scriptFile, script.Text());
 
     GameProcess game(GAME_BINARY_DIR "/game", content.string(), {{"GAME_INPUT_SCRIPT", scriptFile}});
-    const bool secondDay = game.WaitForLog("Day 2 begins", std::chrono::seconds(200), std::chrono::milliseconds(500));
+    bool next = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(250);
+    while (!next && !game.HasExited() && std::chrono::steady_clock::now() < end) {
+        next = CountIn(game.Log(), "Populating starting units.") >= 2;
+        if (!next) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
     game.Signal(SIGINT);
     EXPECT_EQ(game.WaitForExit(std::chrono::seconds(20)), 0);
     const std::string log = game.Log();
-    ASSERT_TRUE(secondDay) << log;
+    ASSERT_TRUE(next) << log;
     // The profile led to the second job.
     EXPECT_NE(log.find("Loading file: Data/Players/Ferrow Build.xml."), std::string::npos) << log;
-    EXPECT_EQ(CountIn(log, "Populating starting units."), 1u) << log;
     // Two sheds bought, and the first day's wages and lease paid: 26,000
     // less 2 x 4,500, a foreman, two labourers and an operator (220 + 2 x 90
     // + 140) and the excavator (520).
     EXPECT_NE(log.find("Day 2 begins with a balance of $15,940.00."), std::string::npos) << log;
+    EXPECT_NE(log.find("Machine has started and is ready to operate."), std::string::npos) << log;
+    const size_t won = log.find("Scenario Won!");
+    ASSERT_NE(won, std::string::npos) << log;
     EXPECT_EQ(log.find("Scenario Lost!"), std::string::npos);
+    // The won summary's continue led to the status window, and its continue
+    // to the third job.
+    EXPECT_NE(log.find("Setting the player name to: Ferrow Build.", won), std::string::npos) << log;
+    const std::string profile = ReadFileText((content / "data" / "Players" / "Ferrow Build.xml").string());
+    const size_t second = profile.find("<name>Hollin Ridge Crew Yard</name>");
+    ASSERT_NE(second, std::string::npos) << profile;
+    EXPECT_NE(profile.find("<attempted>1</attempted>", second), std::string::npos) << profile;
+    EXPECT_NE(profile.find("<profit>", second), std::string::npos) << profile;
 }
 
 }  // namespace
