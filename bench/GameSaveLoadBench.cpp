@@ -38,8 +38,8 @@ namespace {
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr int kWorkers = 100;
 constexpr int kMachines = 30;
-// The open ground, the fourth level of the list.
-constexpr int kFreePlayLevel = 3;
+// The tool shed, the first level of the list.
+constexpr int kFreePlayLevel = 0;
 constexpr int kVehicleKind = 16;
 
 // The crew placed at the site's spawn points; how many were placed.

@@ -22,17 +22,17 @@
 
 // Input script lines that end the splash, put the pointer in the top left
 // corner (the GUI keeps it on the screen), then press the main menu's
-// free-play button at (400, 340), pick the open ground (the fourth level,
-// at (200, 193) of the level list), press "next" and then the briefing's
-// "begin" at (610, 484), and leave the pointer at (400, 340) over the site
+// free-play button at (400, 340), pick the tool shed (the first level, at
+// (200, 139) of the level list), press "next" at (610, 484) and then the
+// briefing's "begin" there, and leave the pointer at (400, 340) over the site
 // (straight there: a screen edge would scroll the camera).
 inline const char* const kScriptToFreePlay =
     "wait-frames 2\nkey Escape\nwait-frames 3\n"
     "mouse-move -2000 -2000\nwait-frames 1\nmouse-move 400 340\nwait-frames 2\n"
     "mouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 3\n"
-    "mouse-move -2000 -2000\nwait-frames 1\nmouse-move 200 193\nwait-frames 2\n"
+    "mouse-move -2000 -2000\nwait-frames 1\nmouse-move 200 139\nwait-frames 2\n"
     "mouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 2\n"
-    "mouse-move 410 291\nwait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 3\n"
+    "mouse-move 410 345\nwait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 3\n"
     "mouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 3\n"
     "mouse-move -210 -144\nwait-frames 5\n";
 

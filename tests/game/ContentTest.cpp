@@ -38,7 +38,7 @@ TEST(Content, TheScenariosReadAndTheirSitesAndStructuresExist) {
     zuInitMgr::GetInstance()->Clear();
     ASSERT_TRUE(zuInitMgr::GetInstance()->LoadFolder("InitData"));
     const int count = scenarios->LoadAll();
-    EXPECT_EQ(count, 4);
+    EXPECT_EQ(count, 3);
     EXPECT_EQ(std::distance(fs::directory_iterator("data/scenarios"), fs::directory_iterator()), count);
     for (int index = 0; index < count; ++index) {
         Scenario* scenario = scenarios->FindByType(0, index);
@@ -60,7 +60,9 @@ TEST(Content, TheScenariosReadAndTheirSitesAndStructuresExist) {
             EXPECT_TRUE(fs::exists(scenario->GetWasteItem(i)->indicatorImage)) << scenario->GetWasteItem(i)->description;
         EXPECT_FALSE(scenario->GetEvents().empty());
     }
-    EXPECT_NE(scenarios->FindByName("Hollin Ridge Open Ground"), nullptr);
+    // The career ends with the depot yard: the credits follow it.
+    ASSERT_NE(scenarios->FindByType(0, count - 1), nullptr);
+    EXPECT_EQ(scenarios->FindByType(0, count - 1)->GetName(), "Hollin Ridge Depot Yard");
     scenarios->FreeAll();
     zuInitMgr::GetInstance()->Clear();
 }

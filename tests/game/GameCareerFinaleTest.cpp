@@ -33,15 +33,14 @@ void Edit(const fs::path& file, const char* pattern, const char* with) {
 
 // A copy of the content for the run: no random events and no hints (their
 // windows would pause the game for an answer), hires and leases delivered at
-// once, the free-play ground left out so the depot yard is the career's last
-// job, and the company's profile with the first two jobs won.
+// once, and the company's profile with the first two jobs won. The levels are
+// the shipped ones: the depot yard is the career's last job.
 fs::path FinaleContent(const TempDir& dir) {
     const fs::path content = fs::path(dir.Path()) / "content";
     CopyContentForScript(GAME_CONTENT_DIR, content);
     WriteSettingsWithoutHints(content);
     Edit(content / "InitData" / "Entities.xml", R"(<timeToSpawn>[0-9.]+</timeToSpawn>)",
          "<timeToSpawn>0.05</timeToSpawn>");
-    fs::remove(content / "data" / "scenarios" / "hollin_ridge_open.xml");
     fs::create_directories(content / "data" / "Players" / kCompany);
     WriteFileText((content / "data" / "Players" / (std::string(kCompany) + ".xml")).string(),
                   "<?xml version=\"1.0\" ?>\n<data>\n"

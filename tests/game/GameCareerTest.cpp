@@ -77,21 +77,35 @@ TEST(GameCareer, ALostLevelIsRecordedAndRestartBringsTheBriefingBack) {
 }
 
 // Free play from the menu: the level choice, the briefing and the HUD, under
-// the free-play company's profile.
+// the free-play company's profile. The list opens on the first level; the
+// third, the depot yard, is picked at (200, 175) instead. Its starting money
+// shows which job began: the speed button at (756, 20), pressed twice, runs
+// the first game day out at x5, and the next one begins with that balance
+// (the copy has no events to change it).
 TEST(GameCareer, FreePlayFromTheMenuBeginsTheChosenLevel) {
     TempDir dir;
     const fs::path content = fs::path(dir.Path()) / "content";
     CopyContentForScript(GAME_CONTENT_DIR, content);
     const std::string scriptFile = dir.File("input.txt");
-    WriteFileText(scriptFile, kScriptToFreePlay);
+    // The pointer's moves are relative: the one on to "next" is shorter.
+    std::string script = std::regex_replace(kScriptToFreePlay, std::regex("mouse-move 200 139\n"),
+                                            "mouse-move 200 175\n");
+    script = std::regex_replace(script, std::regex("mouse-move 410 345\n"), "mouse-move 410 309\n");
+    ASSERT_EQ(CountIn(script, "mouse-move 200 175\n") + CountIn(script, "mouse-move 410 309\n"), 2u);
+    script += "mouse-move 356 -320\nwait-frames 2\n"
+              "mouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 2\n"
+              "mouse-down 0\nwait-frames 2\nmouse-up 0\n";
+    WriteFileText(scriptFile, script);
     GameProcess game(GAME_BINARY_DIR "/game", content.string(), {{"GAME_INPUT_SCRIPT", scriptFile}});
-    const bool begun = game.WaitForLog("Populating starting units.", std::chrono::seconds(60));
+    const bool begun = game.WaitForLog("Day 2 begins", std::chrono::seconds(90));
     game.Signal(SIGINT);
     EXPECT_EQ(game.WaitForExit(std::chrono::seconds(20)), 0);
-    ASSERT_TRUE(begun) << game.Log();
+    const std::string log = game.Log();
+    ASSERT_TRUE(begun) << log;
+    EXPECT_NE(log.find("Day 2 begins with a balance of $45,000.00."), std::string::npos) << log;
     const std::string profile =
         ReadFileText((content / "data" / "Players" / "Free Play Construction Company.xml").string());
-    EXPECT_NE(profile.find("<name>Hollin Ridge Open Ground</name>"), std::string::npos) << profile;
+    EXPECT_NE(profile.find("<name>Hollin Ridge Depot Yard</name>"), std::string::npos) << profile;
 }
 
 }  // namespace

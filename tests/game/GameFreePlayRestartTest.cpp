@@ -1,6 +1,6 @@
 // A free game saved, the game quit and started again, and the save loaded:
 // the real executable, headless, on a copy of the content, twice. The first
-// run begins the open-ground job with a crew of two, lets it run a while,
+// run begins the tool-shed job with a crew of two, lets it run a while,
 // saves from the game menu under a typed name and quits through the menus.
 // The second run loads that save from the player's status, saves it again
 // at once over the same name and quits. Both saves must hold
@@ -77,14 +77,9 @@ TEST(GameFreePlayRestart, AFreeGameSavedBeforeAQuitLoadsInTheNextRunAsItWasSaved
     TempDir dir;
     const fs::path content = fs::path(dir.Path()) / "content";
     CopyContentForScript(GAME_CONTENT_DIR, content);
-    // The open-ground job begins with two labourers of the crew on the site.
-    const fs::path level = content / "data" / "scenarios" / "hollin_ridge_open.xml";
-    std::string text = ReadFileText(level.string());
-    const std::string money = "<StartingUnit type=\"money\" class=\"\" target=\"50000\"/>";
-    const size_t at = text.find(money);
-    ASSERT_NE(at, std::string::npos);
-    text.insert(at + money.size(), "\n    <StartingUnit type=\"worker\" class=\"Hire_Laborer\" target=\"2\"/>");
-    WriteFileText(level.string(), text);
+    // The tool-shed job begins with two labourers of the crew on the site.
+    ASSERT_TRUE(InsertAfter(content / "data" / "scenarios" / "hollin_ridge_1.xml", "</maxResupplies>",
+                            "\n    <StartingUnit type=\"worker\" class=\"Hire_Laborer\" target=\"2\"/>"));
 
     // The first run: the job begun and run for a while, saved, and the game
     // quit.

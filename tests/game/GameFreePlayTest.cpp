@@ -1,4 +1,4 @@
-// A free game on the sample site's open ground as a player starts it: the
+// A free game on the sample site's tool-shed job as a player starts it: the
 // real executable, headless, on a copy of the content, from the main menu's
 // free-play button, a job-site marker dragged out on the ground, and the
 // HUD's speed button through new game days.
@@ -48,7 +48,7 @@ TEST(GameFreePlay, TheSampleSiteRunsItsGameDaysAtTheHighestSpeed) {
     std::vector<int> numbers;
     for (std::sregex_iterator it(log.begin(), log.end(), day), end; it != end; ++it) {
         numbers.push_back(std::stoi((*it)[1]));
-        EXPECT_EQ((*it)[2].str(), "$50,000.00");
+        EXPECT_EQ((*it)[2].str(), "$20,000.00");
     }
     ASSERT_GE(numbers.size(), 2u);
     EXPECT_EQ(numbers[0], 2);

@@ -57,7 +57,7 @@ TEST(GameHudPlay, HireBuildThenSaveUnderATypedNameLoadAndLeave) {
         WriteFileText(structures.string(),
                       std::regex_replace(shed, std::regex("<constructionTime>[^<]*</constructionTime>"),
                                          "<constructionTime>0.2</constructionTime>"));
-        const fs::path level = content / "data" / "scenarios" / "hollin_ridge_open.xml";
+        const fs::path level = content / "data" / "scenarios" / "hollin_ridge_1.xml";
         WriteFileText(level.string(), std::regex_replace(GameProcess::ReadText(level.string()),
                                                          std::regex("startAmount=\"[0-9]*\""),
                                                          "startAmount=\"100000\""));

@@ -1,6 +1,6 @@
 // A tool shed bought and put down in a free game on the sample site, as a
 // player does it: the real executable, headless, on a copy of the content
-// whose open-ground job starts with a foreman. The foreman is picked with
+// whose tool-shed job starts with a foreman. The foreman is picked with
 // "Frm"; his "Build Structure" task, double-clicked on the employee panel,
 // opens the Structure Bar; a double click on the shed there buys it, and its
 // ghost follows the pointer until a click puts it down.
@@ -47,8 +47,7 @@ TEST(GamePlaceStructure, TheToolShedIsPlacedOnTheGradedPadWhereTheGhostShowsGree
     const fs::path content = fs::path(dir.Path()) / "content";
     CopyContentForScript(GAME_CONTENT_DIR, content);
     WriteSettingsWithoutHints(content);
-    ASSERT_TRUE(InsertAfter(content / "data" / "scenarios" / "hollin_ridge_open.xml",
-                            "<StartingUnit type=\"money\" class=\"\" target=\"50000\"/>",
+    ASSERT_TRUE(InsertAfter(content / "data" / "scenarios" / "hollin_ridge_1.xml", "</maxResupplies>",
                             "\n    <StartingUnit type=\"worker\" class=\"Hire_Foreman\" target=\"1\"/>"));
     // From (400, 340): "Frm" at (136, 252) selects the foreman and brings the
     // camera to him; his first task cell at (28, 536), double-clicked, opens

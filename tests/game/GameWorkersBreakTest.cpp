@@ -1,5 +1,5 @@
 // Two idle hands of a free game take their break: the real executable,
-// headless, on a copy of the content whose open-ground job starts with two
+// headless, on a copy of the content whose tool-shed job starts with two
 // labourers bored after two seconds. The "Idle Workers" hint pauses the game
 // until its Ok is pressed; then both walk from the spawn point to the break
 // area, which the camera's start view shows.
@@ -34,9 +34,8 @@ TEST(GameWorkersBreak, TwoBoredHandsWalkToTheBreakAreaOnceTheHintIsClosed) {
     TempDir dir;
     const fs::path content = fs::path(dir.Path()) / "content";
     CopyContentForScript(GAME_CONTENT_DIR, content);
-    const std::string money = "<StartingUnit type=\"money\" class=\"\" target=\"50000\"/>";
-    ASSERT_TRUE(EditFile(content / "data" / "scenarios" / "hollin_ridge_open.xml", "<Scenario>", money,
-                         money + "\n    <StartingUnit type=\"worker\" class=\"Hire_Laborer\" target=\"2\"/>"));
+    ASSERT_TRUE(InsertAfter(content / "data" / "scenarios" / "hollin_ridge_1.xml", "</maxResupplies>",
+                            "\n    <StartingUnit type=\"worker\" class=\"Hire_Laborer\" target=\"2\"/>"));
     ASSERT_TRUE(EditFile(content / "InitData" / "Entities.xml", "<uniqueID>Worker_Construction</uniqueID>",
                          "<idleThreshold>90.0</idleThreshold>", "<idleThreshold>2.0</idleThreshold>"));
 

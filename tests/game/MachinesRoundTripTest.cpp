@@ -96,7 +96,7 @@ TEST_F(MachinesRoundTrip, ADozerAndAGraderWorkTheirMarkersAndAPickupIsDrivenThro
     SeedRandom(7);
     NewGame();
     game->SetPlayerName(kFreePlayPlayer);
-    ASSERT_TRUE(BeginJob(3, GAMETYPE_FREEPLAY, menu));
+    ASSERT_TRUE(BeginJob(0, GAMETYPE_FREEPLAY, menu));
     ASSERT_NE(World(), nullptr);
     PersonSpawnPoint* spawn = World()->GetPersonSpawnPoint();
     ASSERT_NE(spawn, nullptr);

@@ -71,7 +71,7 @@ TEST_F(PeopleRoundTrip, ThreePeopleWalkAcrossTheSiteThroughASaveAndALoad) {
     SeedRandom(7);
     NewGame();
     game->SetPlayerName(kFreePlayPlayer);
-    ASSERT_TRUE(BeginJob(3, GAMETYPE_FREEPLAY, menu));
+    ASSERT_TRUE(BeginJob(0, GAMETYPE_FREEPLAY, menu));
     auto* world = dynamic_cast<AppWorld*>(game->GetWorld());
     ASSERT_NE(world, nullptr);
     PersonSpawnPoint* spawn = world->GetPersonSpawnPoint();

@@ -710,7 +710,7 @@ protected:
         zuInitMgr::GetInstance()->Clear();
         ASSERT_TRUE(zuInitMgr::GetInstance()->LoadFolder("InitData"));
         scenarios->FreeAll();
-        ASSERT_EQ(scenarios->LoadAll(), 4);
+        ASSERT_EQ(scenarios->LoadAll(), 3);
         musicMuted = SoundWizard::GetInstance()->IsMusicMuted();
         SoundWizard::GetInstance()->SetMusicMuted(true);
         previousHud = game->GetHudWindow();
@@ -752,7 +752,7 @@ TEST_F(ScenarioJobs, ABeginningJobPlaysTheListedScenarioOnItsSite) {
     EXPECT_NE(log.Text().find("Tried to Load Scenario out of range, resetting to last scenario."), std::string::npos);
     AppWorld* world = World();
     ASSERT_NE(world, nullptr);
-    Scenario* last = scenarios->FindByType(0, 3);
+    Scenario* last = scenarios->FindByType(0, 2);
     EXPECT_EQ(world->GetScenario(), last);
     EXPECT_EQ(hud.GetWorld(), world);
     EXPECT_EQ(game->GetGameType(), GAMETYPE_CAREER);
@@ -781,15 +781,16 @@ TEST_F(ScenarioJobs, ABeginningJobPlaysTheListedScenarioOnItsSite) {
     ASSERT_TRUE(BeginJob(0, GAMETYPE_CAREER)) << again.Text();
     ASSERT_NE(World(), nullptr);
     EXPECT_EQ(World()->GetScenario(), scenarios->FindByType(0, 0));
-    EXPECT_EQ(scenarios->GetCount(), 4);
-    EXPECT_FALSE(scenarios->FindByType(0, 3)->IsOverTimeEnabled());
+    EXPECT_EQ(scenarios->GetCount(), 3);
+    EXPECT_FALSE(scenarios->FindByType(0, 2)->IsOverTimeEnabled());
     EXPECT_FLOAT_EQ(FinanceManager::GetInstance()->GetBalance(),
                     static_cast<float>(scenarios->FindByType(0, 0)->GetStartingMoney()));
 }
 
 TEST_F(ScenarioJobs, FreePlayOffersEachStructureOfEveryJobOnceWhereFirstListed) {
     // The first career job lists a structure with no init data, then the
-    // track piece; the others list the tool shed as well.
+    // track piece; the others list the tool shed as well. The depot yard is
+    // begun, so the first job's structures can come only from the list.
     const std::string text = ReadFileText("data/scenarios/hollin_ridge_1.xml");
     std::string changed = text;
     const std::string shed = "<structure>Structure_ToolShed</structure>";
@@ -800,7 +801,7 @@ TEST_F(ScenarioJobs, FreePlayOffersEachStructureOfEveryJobOnceWhereFirstListed) 
     auto* first = new Scenario();
     ASSERT_TRUE(first->ParseXML(document.RootElement(), false));
     scenarios->ReplaceScenario(first);
-    ASSERT_TRUE(BeginJob(3, GAMETYPE_FREEPLAY));
+    ASSERT_TRUE(BeginJob(2, GAMETYPE_FREEPLAY));
     EXPECT_EQ(hud.GetStructureIDs(), (std::vector<std::string>{"Structure_TrackStraight", "Structure_ToolShed"}));
     ASSERT_EQ(hud.GetStructureList().size(), 2u);
     EXPECT_EQ(hud.GetStructureList()[1]->name, "Tool Shed");

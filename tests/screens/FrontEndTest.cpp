@@ -49,7 +49,7 @@ protected:
         zuFileIO::GetInstance()->AddSearchPath(GAME_CONTENT_DIR);
         zuFileIO::GetInstance()->AddSearchPath(GAME_CONTENT_DIR "/ui");
         scenarios = ScenarioManager::GetInstance();
-        ASSERT_EQ(scenarios->LoadAll(), 4);
+        ASSERT_EQ(scenarios->LoadAll(), 3);
         game = Game::GetInstance();
         gui = GUIManager::GetInstance();
         menu = Add(new MainWindow("ui/qor_main.zub"));
@@ -171,7 +171,7 @@ TEST_F(FrontEnd, TwoCareersUnderTheDefaultNameWriteTwoProfiles) {
     EXPECT_NE(profile.find("<data>"), std::string::npos);
     EXPECT_NE(profile.find("<playerIcon>UI/icons/playerIcon1.bmp</playerIcon>"), std::string::npos);
     size_t at = 0;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 3; ++i) {
         const std::string name = "<name>" + scenarios->FindByType(0, i)->GetName() + "</name>";
         at = profile.find(name, at);
         EXPECT_NE(at, std::string::npos) << name << " in level order";
@@ -301,7 +301,7 @@ TEST_F(FrontEnd, AFailedAttemptOrAFreshProfileDisablesContinue) {
 
 TEST_F(FrontEnd, WithEveryLevelWonContinueReturnsToTheMenuAndShowsTheCredits) {
     std::string levels;
-    for (int i = 0; i < 4; ++i) levels += "<level><name>L</name><profit>1</profit></level>";
+    for (int i = 0; i < 3; ++i) levels += "<level><name>L</name><profit>1</profit></level>";
     WriteProfile("Champion", levels);
     game->SetGameType(GAMETYPE_CAREER);
     ShowStatus("Champion");
@@ -356,7 +356,7 @@ TEST_F(FrontEnd, TheLevelsAreListedInOrderAndNextBeginsTheChosenOneUnderTheFreeP
     gui->ShowWindow(select);
     EXPECT_EQ(gui->FindWindow("ScenarioSelect window"), select);
     std::vector<std::string> names;
-    for (int i = 0; i < 4; ++i) names.push_back(scenarios->FindByType(0, i)->GetName());
+    for (int i = 0; i < 3; ++i) names.push_back(scenarios->FindByType(0, i)->GetName());
     EXPECT_EQ(Rows(select->GetScenarioList()), names);
     select->GetScenarioList()->SelectRow(2, true);
     EXPECT_EQ(Text(select, "title"), scenarios->FindByType(0, 2)->GetLocation());
@@ -372,9 +372,9 @@ TEST_F(FrontEnd, TheLevelsAreListedInOrderAndNextBeginsTheChosenOneUnderTheFreeP
     // Written once: a second start leaves the file as it is.
     WriteFileText(profile, "<data><levels/></data>");
     gui->ShowWindow(select);
-    select->GetScenarioList()->SelectRow(3, true);
+    select->GetScenarioList()->SelectRow(2, true);
     EXPECT_TRUE(select->OnNext());
-    EXPECT_EQ(intro->GetScenarioIndex(), 3);
+    EXPECT_EQ(intro->GetScenarioIndex(), 2);
     EXPECT_EQ(ReadFileText(profile), "<data><levels/></data>");
 }
 

@@ -567,7 +567,6 @@ bool WriteFrontEndPictures(const std::filesystem::path& content) {
         {"hollin_ridge_1.bmp", "TOOL SHED", 0x4a6f98, 0xb9d0e0},
         {"hollin_ridge_2.bmp", "CREW YARD", 0x3f7fc0, 0xbfe0f5},
         {"hollin_ridge_3.bmp", "DEPOT", 0x5a6fa8, 0xe8c89a},
-        {"hollin_ridge_open.bmp", "OPEN GROUND", 0x4a5f78, 0xa9b8c6},
     };
     for (const auto& preview : previews)
         if (!WriteBmp(LevelPreview(preview.words, preview.skyTop, preview.skyBottom), ui / "previews" / preview.file))
