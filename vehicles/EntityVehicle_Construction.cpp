@@ -3,6 +3,7 @@
 #include "framework/Log.h"
 #include "framework/MathHelpers.h"
 #include "framework/Random.h"
+#include "framework/StringUtil.h"
 #include "framework/TypeInfo.h"
 #include "graphics/RenderState.h"
 #include "models/MeshSubset.h"
@@ -138,11 +139,15 @@ void EntityVehicle_Construction::AttachDirtModels() {
     if (!m_Model || !m_Model->GetSkeleton() || m_DirtPileModel.empty()) return;
     zuModelManager* models = zuModelManager::GetInstance();
     if (!models) return;
+    // A description names its mesh and clips; a plain model file (the
+    // excavator's pile) is the mesh itself and would not read as one.
+    const std::string lower = ToLower(m_DirtPileModel);
+    const bool description = lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".xml") == 0;
     int n = 0;
     std::string bone = "dirtpile0";
     // Bounded by the skeleton: a bone name is looked up once at most.
     while (m_Model->GetSkeleton()->GetBoneIndex(bone) >= 0) {
-        if (zuModel* dirt = models->LoadModelDefinition(m_DirtPileModel)) {
+        if (zuModel* dirt = description ? models->LoadModelDefinition(m_DirtPileModel) : models->GetModel(m_DirtPileModel)) {
             if (dirt->GetSubsetCount() > 0)
                 if (zuMeshSubset* subset = dirt->GetSubset(0))
                     if (zuRenderState* state = subset->GetRenderState()) state->sortAlpha = true;

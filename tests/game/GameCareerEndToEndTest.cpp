@@ -169,6 +169,26 @@ void CrewTwoShedsAndAnExcavator(ScreenScript& script) {
     script.ClickAt(kSpeedX, kSpeedY, 2).Click(2);
 }
 
+// Until the game has begun a second job (its starting units placed twice),
+// has ended, or 250 s have gone.
+bool WaitForTheNextJob(GameProcess& game) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(250);
+    while (!game.HasExited() && std::chrono::steady_clock::now() < end) {
+        if (CountIn(game.Log(), "Populating starting units.") >= 2) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    return CountIn(game.Log(), "Populating starting units.") >= 2;
+}
+
+// The company's profile records the level as attempted, with its profit.
+void ExpectAttemptedWithProfit(const fs::path& content, const std::string& level) {
+    const std::string profile = ReadFileText((content / "data" / "Players" / "Ferrow Build.xml").string());
+    const size_t at = profile.find("<name>" + level + "</name>");
+    ASSERT_NE(at, std::string::npos) << profile;
+    EXPECT_NE(profile.find("<attempted>1</attempted>", at), std::string::npos) << profile;
+    EXPECT_NE(profile.find("<profit>", at), std::string::npos) << profile;
+}
+
 TEST(GameCareerEndToEnd, TheFirstJobIsWonAndTheStatusWindowLeadsToTheSecond) {
     TempDir dir;
     const fs::path content = CareerContent(dir);
@@ -186,12 +206,7 @@ TEST(GameCareerEndToEnd, TheFirstJobIsWonAndTheStatusWindowLeadsToTheSecond) {
     WriteFileText(scriptFile, script.Text());
 
     GameProcess game(GAME_BINARY_DIR "/game", content.string(), {{"GAME_INPUT_SCRIPT", scriptFile}});
-    bool next = false;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(250);
-    while (!next && !game.HasExited() && std::chrono::steady_clock::now() < end) {
-        next = CountIn(game.Log(), "Populating starting units.") >= 2;
-        if (!next) std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    }
+    const bool next = WaitForTheNextJob(game);
     game.Signal(SIGINT);
     EXPECT_EQ(game.WaitForExit(std::chrono::seconds(20)), 0);
     const std::string log = game.Log();
@@ -208,11 +223,7 @@ TEST(GameCareerEndToEnd, TheFirstJobIsWonAndTheStatusWindowLeadsToTheSecond) {
     EXPECT_NE(status, std::string::npos) << log;
     EXPECT_NE(log.find("Loading file: Data/Players/Ferrow Build.xml.", status), std::string::npos) << log;
     // The profile records the first job as attempted and its profit.
-    const std::string profile = ReadFileText((content / "data" / "Players" / "Ferrow Build.xml").string());
-    const size_t first = profile.find("<name>Hollin Ridge Tool Shed</name>");
-    ASSERT_NE(first, std::string::npos) << profile;
-    EXPECT_NE(profile.find("<attempted>1</attempted>", first), std::string::npos) << profile;
-    EXPECT_NE(profile.find("<profit>", first), std::string::npos) << profile;
+    ExpectAttemptedWithProfit(content, "Hollin Ridge Tool Shed");
 }
 
 TEST(GameCareerEndToEnd, TheSecondJobFromTheCompanysProfileIsWonWithTwoShedsAndThePipeDitch) {
@@ -232,12 +243,7 @@ TEST(GameCareerEndToEnd, TheSecondJobFromTheCompanysProfileIsWonWithTwoShedsAndT
     WriteFileText(scriptFile, script.Text());
 
     GameProcess game(GAME_BINARY_DIR "/game", content.string(), {{"GAME_INPUT_SCRIPT", scriptFile}});
-    bool next = false;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(250);
-    while (!next && !game.HasExited() && std::chrono::steady_clock::now() < end) {
-        next = CountIn(game.Log(), "Populating starting units.") >= 2;
-        if (!next) std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    }
+    const bool next = WaitForTheNextJob(game);
     game.Signal(SIGINT);
     EXPECT_EQ(game.WaitForExit(std::chrono::seconds(20)), 0);
     const std::string log = game.Log();
@@ -249,17 +255,16 @@ TEST(GameCareerEndToEnd, TheSecondJobFromTheCompanysProfileIsWonWithTwoShedsAndT
     // + 140) and the excavator (520).
     EXPECT_NE(log.find("Day 2 begins with a balance of $15,940.00."), std::string::npos) << log;
     EXPECT_NE(log.find("Machine has started and is ready to operate."), std::string::npos) << log;
+    // The excavator's dirt-pile model is a plain model file, not a
+    // description to be read as one.
+    EXPECT_EQ(log.find("Unable to read model description"), std::string::npos) << log;
     const size_t won = log.find("Scenario Won!");
     ASSERT_NE(won, std::string::npos) << log;
     EXPECT_EQ(log.find("Scenario Lost!"), std::string::npos);
     // The won summary's continue led to the status window, and its continue
     // to the third job.
     EXPECT_NE(log.find("Setting the player name to: Ferrow Build.", won), std::string::npos) << log;
-    const std::string profile = ReadFileText((content / "data" / "Players" / "Ferrow Build.xml").string());
-    const size_t second = profile.find("<name>Hollin Ridge Crew Yard</name>");
-    ASSERT_NE(second, std::string::npos) << profile;
-    EXPECT_NE(profile.find("<attempted>1</attempted>", second), std::string::npos) << profile;
-    EXPECT_NE(profile.find("<profit>", second), std::string::npos) << profile;
+    ExpectAttemptedWithProfit(content, "Hollin Ridge Crew Yard");
 }
 
 }  // namespace
