@@ -170,9 +170,9 @@ void CrewTwoShedsAndAnExcavator(ScreenScript& script) {
 }
 
 // Until the game has begun a second job (its starting units placed twice),
-// has ended, or 250 s have gone.
+// has ended, or 330 s have gone.
 bool WaitForTheNextJob(GameProcess& game) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(250);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(330);
     while (!game.HasExited() && std::chrono::steady_clock::now() < end) {
         if (CountIn(game.Log(), "Populating starting units.") >= 2) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(500));

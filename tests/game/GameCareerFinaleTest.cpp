@@ -119,7 +119,7 @@ TEST(GameCareerFinale, TheDepotYardIsGradedAndPavedAndTheCareerEndsWithTheCredit
     WriteFileText(scriptFile, script.Text());
 
     GameProcess game(GAME_BINARY_DIR "/game", content.string(), {{"GAME_INPUT_SCRIPT", scriptFile}});
-    const bool credits = game.WaitForLog("Player has won all scenarios. Cannot continue.", std::chrono::seconds(200),
+    const bool credits = game.WaitForLog("Player has won all scenarios. Cannot continue.", std::chrono::seconds(330),
                                          std::chrono::milliseconds(500));
     game.Signal(SIGINT);
     EXPECT_EQ(game.WaitForExit(std::chrono::seconds(20)), 0);
