@@ -4,6 +4,7 @@
 #include "entities/EntityStructure.h"
 #include "entities/GameEntity.h"
 #include "entities/StructureInfo.h"
+#include "framework/DamagedValues.h"
 #include "framework/FileIO.h"
 #include "framework/TypeInfo.h"
 #include "game/Game.h"
@@ -14,6 +15,8 @@
 #include "world/World.h"
 
 #include <tinyxml.h>
+
+#include <string>
 
 zuTypeInfo ConstructionPhaser::s_TypeInfo("ConstructionPhaser", 0, nullptr);
 static EntityRegistrar<ConstructionPhaser> s_ConstructionPhaserRegistrar(ConstructionPhaser::s_TypeInfo);
@@ -182,6 +185,10 @@ void ConstructionPhaser::Load(TiXmlElement* element) {
     zuFileIO::ReadFloatChild("timeElapsed", element, m_TimeInPhase);
     zuFileIO::ReadBoolChild("constructing", element, m_Constructing);
     zuFileIO::ReadIntChild("currentPhase", element, m_CurrentPhase);
+    if (m_CurrentPhase < 0) {
+        zuDamagedValues::Report(element, "negative phase", "<currentPhase> " + std::to_string(m_CurrentPhase));
+        m_CurrentPhase = 0;
+    }
     // A description without the key names no structure.
     m_StructureID = -1;
     zuFileIO::ReadIntChild("structureID", element, m_StructureID);

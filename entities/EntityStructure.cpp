@@ -5,6 +5,7 @@
 #include "entities/StructureAttachment.h"
 #include "entities/StructureInfo.h"
 #include "entities/TaskManager.h"
+#include "framework/DamagedValues.h"
 #include "framework/FileIO.h"
 #include "framework/TypeInfo.h"
 #include "framework/sound/SoundWizard.h"
@@ -198,6 +199,18 @@ void EntityStructure::Load(TiXmlElement* element) {
     zuFileIO::ReadFloatChild("timeToBuild", element, m_TimeToBuild);
     zuFileIO::ReadFloatChild("repairTime", element, m_RepairTime);
     zuFileIO::ReadFloatChild("minRepairTime", element, m_MinRepairTime);
+    // Negative phase counts, costs and times would pay the player or never
+    // end; each falls back to nothing.
+    if (m_PhaseCount < 0 || m_Cost < 0 || m_RepairCost < 0.0f || m_TimeToBuild < 0.0f || m_RepairTime < 0.0f ||
+        m_MinRepairTime < 0.0f) {
+        zuDamagedValues::Report(element, "negative phases, cost or time", "of '" + GetName() + "'");
+        m_PhaseCount = std::max(m_PhaseCount, 0);
+        m_Cost = std::max(m_Cost, 0);
+        m_RepairCost = std::max(m_RepairCost, 0.0f);
+        m_TimeToBuild = std::max(m_TimeToBuild, 0.0f);
+        m_RepairTime = std::max(m_RepairTime, 0.0f);
+        m_MinRepairTime = std::max(m_MinRepairTime, 0.0f);
+    }
     zuFileIO::ReadByteChild("repairSkillRequired", element, m_RepairSkillRequired);
     zuFileIO::ReadStringChild("selectSoundFile", element, m_SelectSoundFile);
     zuFileIO::ReadBoolChild("playSelectSound", element, m_SelectSoundPending);

@@ -2,6 +2,7 @@
 
 #include "world/EntityFactory.h"
 #include "entities/EntityStructure.h"
+#include "framework/DamagedValues.h"
 #include "framework/FileIO.h"
 #include "framework/Log.h"
 #include "framework/StringUtil.h"
@@ -47,6 +48,10 @@ void ResourceContainer::Load(TiXmlElement* element) {
     zuFileIO::ReadStringChild("pallet_qmfFilename", element, m_PalletModelFile);
     zuFileIO::ReadFloatChild("amount", element, m_Amount);
     zuFileIO::ReadFloatChild("baseReduction", element, m_BaseReduction);
+    if (m_Amount < 0.0f) {
+        zuDamagedValues::Report(element, "negative count", "<amount> of '" + m_Type + "'");
+        m_Amount = 0.0f;
+    }
     zuFileIO::ReadIntChild("parent", element, m_ParentID);
     zuFileIO::ReadBoolChild("autoSpawn", element, m_AutoSpawn);
     zuFileIO::ReadBoolChild("fade", element, m_Fade);
@@ -127,13 +132,8 @@ void ResourceContainer::RemovePallet() {
 
 // ---- the structure's containers ------------------------------------------------
 
-namespace {
-
-// Reads the container templates; those that are to be placed are returned,
-// the others deleted.
-std::vector<ResourceContainer*> ReadTemplates(EntityStructure* structure) {
+std::vector<ResourceContainer*> ResourceContainer::ReadTemplates(EntityStructure* structure, const char* path) {
     std::vector<ResourceContainer*> kept;
-    const char* path = ResourceContainer::TEMPLATE_FILE;
     FILE* file = zuFileIO::Open(path, "rb");
     if (!file) return kept;
     TiXmlDocument document;
@@ -152,8 +152,6 @@ std::vector<ResourceContainer*> ReadTemplates(EntityStructure* structure) {
     return kept;
 }
 
-}  // namespace
-
 void EntityStructure::CreateResourceContainers(int) {
     // After a load the containers come back from the world file and join the
     // list themselves; adding them to the world again would list them twice.
@@ -170,7 +168,7 @@ void EntityStructure::CreateResourceContainers(int) {
         }
     }
     if (!m_ResourceContainers.empty()) return;
-    m_ResourceContainers = ReadTemplates(this);
+    m_ResourceContainers = ResourceContainer::ReadTemplates(this, ResourceContainer::TEMPLATE_FILE);
     zuWorld* world = GetWorld();
     for (ResourceContainer* container : m_ResourceContainers) {
         container->SetWorld(world);

@@ -10,6 +10,7 @@
 #include "world/EntityModel.h"
 
 #include <string>
+#include <vector>
 
 class EntityStructure;
 class zuWorld;
@@ -20,6 +21,9 @@ public:
     static const char* const TEMPLATE_FILE;
 
     ResourceContainer();
+    // The container templates of the file (TEMPLATE_FILE in the game) that
+    // are to be placed beside the structure; the caller owns them.
+    static std::vector<ResourceContainer*> ReadTemplates(EntityStructure* structure, const char* path);
     // Forgets the pallet and the structure; both live on in the world.
     ~ResourceContainer() override;
 

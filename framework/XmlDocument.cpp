@@ -1,12 +1,16 @@
 #include "framework/XmlDocument.h"
 
+#include "framework/DamagedValues.h"
+
 #include "framework/FileIO.h"
 #include "framework/Log.h"
 
 #include <tinyxml.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -311,8 +315,46 @@ int XmlNestingDepth(const char* text, int limit) {
     return depth > limit ? limit + 1 : depth;
 }
 
+namespace {
+
+// Each document read gets a number of its own, so that a file read twice is
+// reported twice, and the kinds already reported for a load are kept.
+std::mutex g_ReportLock;
+uintptr_t g_LastLoad = 0;
+std::set<std::pair<uintptr_t, std::string>> g_Reported;
+
+}  // namespace
+
+void zuDamagedValues::Report(const TiXmlNode* where, const std::string& kind, const std::string& value) {
+    const TiXmlNode* top = where;
+    while (top && top->Parent()) top = top->Parent();
+    const TiXmlDocument* document = top ? top->ToDocument() : nullptr;
+    // A document not read by LoadXmlDocument, or a tree in memory, is told
+    // apart by where it lives.
+    const uintptr_t load = document && document->GetUserData() ? reinterpret_cast<uintptr_t>(document->GetUserData())
+                                                                 : reinterpret_cast<uintptr_t>(top);
+    {
+        std::lock_guard<std::mutex> lock(g_ReportLock);
+        // Bounded: past this many, a kind may be reported again.
+        if (g_Reported.size() > 4096) g_Reported.clear();
+        if (!g_Reported.emplace(load, kind).second) return;
+    }
+    std::string file = document ? document->ValueStr() : std::string();
+    if (file.empty()) file = "(a text in memory)";
+    g_Log.Log("Damaged value in '%s': %s, %s; the default is used, and further values of this kind in the file are "
+              "not listed.",
+              file.c_str(), kind.c_str(), value.c_str());
+}
+
 bool zuFileIO::LoadXmlDocument(FILE* file, const std::string& name, TiXmlDocument& document) {
     document.Clear();
+    document.SetValue(name);
+    {
+        std::lock_guard<std::mutex> lock(g_ReportLock);
+        // Zero stands for a document of no load.
+        if (++g_LastLoad == 0) ++g_LastLoad;
+        document.SetUserData(reinterpret_cast<void*>(g_LastLoad));
+    }
     if (!file) return false;
     std::string text;
     char buffer[65536];

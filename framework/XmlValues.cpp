@@ -1,6 +1,9 @@
 // The shared XML value forms: scalars as element text, vectors and quaternions
 // as attributes, bit sets as "size" and "v0", "v1", ... A missing or unreadable
-// value reads as zero; nothing here logs, throws or changes what it reads.
+// value reads as zero (a child reader keeps the caller's value instead), and
+// an unreadable one is reported with its file; nothing here throws or changes
+// what it reads.
+#include "framework/DamagedValues.h"
 #include "framework/FileIO.h"
 #include "framework/LexicalCast.h"
 #include "framework/Set.h"
@@ -10,6 +13,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <type_traits>
 
 namespace {
 
@@ -17,25 +22,80 @@ namespace {
 // "size" as unreadable rather than allocating whatever a damaged file claims.
 const int kMaxBitSetWords = 1 << 16;
 
+// What a value's element is called in a report: its name, and its text or
+// attributes as the file holds them (cut short).
+std::string Quoted(const std::string& text) {
+    const size_t kShown = 40;
+    return "\"" + (text.size() > kShown ? text.substr(0, kShown) + "..." : text) + "\"";
+}
+
+template <class T>
+const char* KindOf() {
+    if constexpr (std::is_same_v<T, bool>) return "unreadable flag";
+    else return "unreadable number";
+}
+
+// Converts the element's text into value: an empty text reads zero, an
+// unreadable one is reported and leaves value as it was (false).
+template <class T>
+bool ParseScalar(const TiXmlElement* element, T& value) {
+    const std::string text = zuFileIO::GetStringValue(element);
+    if constexpr (std::is_same_v<T, std::string>) {
+        value = text;
+        return true;
+    } else {
+        if (text.empty()) {
+            value = T{};
+            return true;
+        }
+        if constexpr (std::is_same_v<T, long>) {
+            // A long is 32 bits wide in the files, whatever the platform's is.
+            int32_t read = 0;
+            if (zu::TryLexicalCast(text, read)) {
+                value = read;
+                return true;
+            }
+        } else if (zu::TryLexicalCast(text, value)) {
+            return true;
+        }
+        zuDamagedValues::Report(element, KindOf<T>(), "<" + element->ValueStr() + "> " + Quoted(text));
+        return false;
+    }
+}
+
 template <class T>
 T ReadScalar(const TiXmlElement* element) {
-    const std::string text = zuFileIO::GetStringValue(element);
     T value{};
-    if (text.empty() || !zu::TryLexicalCast(text, value)) return T{};
+    if (!ParseScalar(element, value)) return T{};
     return value;
 }
 
 // Reads the named float attributes in order into out (which starts as zeros):
-// none when one is missing, and up to the first that does not convert.
-void ReadFloatAttributes(const TiXmlElement* element, const char* const* names, int count, float* out) {
+// none when one is missing, and up to the first that does not convert. False
+// (reported) when any is missing or unreadable.
+bool ReadFloatAttributes(const TiXmlElement* element, const char* const* names, int count, float* out) {
     for (int i = 0; i < count; ++i) out[i] = 0.0f;
-    if (!element) return;
+    if (!element) return false;
+    std::string shown = "<" + element->ValueStr();
+    bool missing = false;
     for (int i = 0; i < count; ++i) {
-        if (!element->Attribute(names[i])) return;
+        const char* text = element->Attribute(names[i]);
+        if (!text) missing = true;
+        else shown += std::string(" ") + names[i] + "=" + Quoted(text);
+    }
+    shown += ">";
+    if (missing) {
+        zuDamagedValues::Report(element, "incomplete vector", shown);
+        return false;
     }
     for (int i = 0; i < count; ++i) {
-        if (!zu::TryLexicalCast(std::string(element->Attribute(names[i])), out[i])) return;
+        if (!zu::TryLexicalCast(std::string(element->Attribute(names[i])), out[i])) {
+            out[i] = 0.0f;
+            zuDamagedValues::Report(element, "unreadable number", shown);
+            return false;
+        }
     }
+    return true;
 }
 
 void WriteFloatAttributes(TiXmlElement* parent, const std::string& name, const char* const* names, int count,
@@ -48,11 +108,27 @@ void WriteFloatAttributes(TiXmlElement* parent, const std::string& name, const c
 const char* const kVectorNames[] = {"X", "Y", "Z", "W"};
 
 template <class T>
-bool ReadChild(const std::string& name, const TiXmlElement* parent, T& value, T (*reader)(const TiXmlElement*)) {
+bool ReadScalarChild(const std::string& name, const TiXmlElement* parent, T& value) {
     if (!parent || name.size() < 2) return false;
     const TiXmlElement* child = zuFileIO::FindChildElement(parent, name);
     if (!child) return false;
-    value = reader(child);
+    T read{};
+    if (ParseScalar(child, read)) value = read;
+    return true;
+}
+
+// A vector child that cannot be read whole leaves the destination as it was.
+template <class T, int N>
+bool ReadVectorChildOf(const std::string& name, const TiXmlElement* parent, T& value) {
+    if (!parent || name.size() < 2) return false;
+    const TiXmlElement* child = zuFileIO::FindChildElement(parent, name);
+    if (!child) return false;
+    float v[4];
+    if (ReadFloatAttributes(child, kVectorNames, N, v)) {
+        if constexpr (N == 2) value = T(v[0], v[1]);
+        else if constexpr (N == 3) value = T(v[0], v[1], v[2]);
+        else value = T(v[0], v[1], v[2], v[3]);
+    }
     return true;
 }
 
@@ -62,14 +138,21 @@ std::string zuFileIO::GetStringValue(const TiXmlElement* element) {
     if (!element) return std::string();
     const TiXmlNode* first = element->FirstChild();
     if (!first || !first->ToText()) return std::string();
-    return first->ValueStr();
+    const std::string& text = first->ValueStr();
+    if (text.size() <= zuDamagedValues::MAX_TEXT_LENGTH) return text;
+    // Cut at a character's start, so a cut UTF-8 text stays well formed.
+    size_t end = zuDamagedValues::MAX_TEXT_LENGTH;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    zuDamagedValues::Report(element, "text too long", "<" + element->ValueStr() + "> of " +
+                                                     std::to_string(text.size()) + " bytes");
+    return text.substr(0, end);
 }
 
 float zuFileIO::GetFloatValue(const TiXmlElement* element) { return ReadScalar<float>(element); }
 
 int zuFileIO::GetIntValue(const TiXmlElement* element) { return ReadScalar<int32_t>(element); }
 
-long zuFileIO::GetLongValue(const TiXmlElement* element) { return ReadScalar<int32_t>(element); }
+long zuFileIO::GetLongValue(const TiXmlElement* element) { return ReadScalar<long>(element); }
 
 unsigned int zuFileIO::GetUIntValue(const TiXmlElement* element) { return ReadScalar<uint32_t>(element); }
 
@@ -95,8 +178,13 @@ D3DXQUATERNION zuFileIO::GetQuatValue(const TiXmlElement* element) {
 
 void zuFileIO::ReadBitSet(const TiXmlElement* element, zuSet& set) {
     int words = 0;
-    if (element && element->Attribute("size")) zu::TryLexicalCast(std::string(element->Attribute("size")), words);
-    if (words > kMaxBitSetWords) words = 0;
+    if (element && element->Attribute("size") &&
+        (!zu::TryLexicalCast(std::string(element->Attribute("size")), words) || words < 0 ||
+         words > kMaxBitSetWords)) {
+        zuDamagedValues::Report(element, "unreadable bit set", "<" + element->ValueStr() + " size=" +
+                                                              Quoted(element->Attribute("size")) + ">");
+        words = 0;
+    }
     // The set's own sizing rounds past a whole word: one bit less keeps the
     // words written, so a set read and written again keeps its size.
     set.Resize(words * zuSet::BITS_PER_WORD - 1);
@@ -118,23 +206,23 @@ TiXmlElement* zuFileIO::FindChildElement(const TiXmlElement* parent, const std::
 }
 
 bool zuFileIO::ReadStringChild(const std::string& name, const TiXmlElement* parent, std::string& value) {
-    return ReadChild<std::string>(name, parent, value, &GetStringValue);
+    return ReadScalarChild<std::string>(name, parent, value);
 }
 
 bool zuFileIO::ReadFloatChild(const std::string& name, const TiXmlElement* parent, float& value) {
-    return ReadChild<float>(name, parent, value, &GetFloatValue);
+    return ReadScalarChild<float>(name, parent, value);
 }
 
 bool zuFileIO::ReadIntChild(const std::string& name, const TiXmlElement* parent, int& value) {
-    return ReadChild<int>(name, parent, value, &GetIntValue);
+    return ReadScalarChild<int>(name, parent, value);
 }
 
 bool zuFileIO::ReadLongChild(const std::string& name, const TiXmlElement* parent, long& value) {
-    return ReadChild<long>(name, parent, value, &GetLongValue);
+    return ReadScalarChild<long>(name, parent, value);
 }
 
 bool zuFileIO::ReadUIntChild(const std::string& name, const TiXmlElement* parent, unsigned int& value) {
-    return ReadChild<unsigned int>(name, parent, value, &GetUIntValue);
+    return ReadScalarChild<unsigned int>(name, parent, value);
 }
 
 bool zuFileIO::ReadByteChild(const std::string& name, const TiXmlElement* parent, unsigned char& value) {
@@ -145,19 +233,19 @@ bool zuFileIO::ReadByteChild(const std::string& name, const TiXmlElement* parent
 }
 
 bool zuFileIO::ReadBoolChild(const std::string& name, const TiXmlElement* parent, bool& value) {
-    return ReadChild<bool>(name, parent, value, &GetBoolValue);
+    return ReadScalarChild<bool>(name, parent, value);
 }
 
 bool zuFileIO::ReadVectorChild(const std::string& name, const TiXmlElement* parent, D3DXVECTOR3& value) {
-    return ReadChild<D3DXVECTOR3>(name, parent, value, &GetVectorValue);
+    return ReadVectorChildOf<D3DXVECTOR3, 3>(name, parent, value);
 }
 
 bool zuFileIO::ReadVector2Child(const std::string& name, const TiXmlElement* parent, D3DXVECTOR2& value) {
-    return ReadChild<D3DXVECTOR2>(name, parent, value, &GetVector2Value);
+    return ReadVectorChildOf<D3DXVECTOR2, 2>(name, parent, value);
 }
 
 bool zuFileIO::ReadQuatChild(const std::string& name, const TiXmlElement* parent, D3DXQUATERNION& value) {
-    return ReadChild<D3DXQUATERNION>(name, parent, value, &GetQuatValue);
+    return ReadVectorChildOf<D3DXQUATERNION, 4>(name, parent, value);
 }
 
 bool zuFileIO::ReadBitSetChild(const std::string& name, const TiXmlElement* parent, zuSet& value) {

@@ -5,6 +5,7 @@
 #include "entities/IdleArea.h"
 #include "entities/PersonSpawnPoint.h"
 #include "entities/TaskManager.h"
+#include "framework/DamagedValues.h"
 #include "framework/FileIO.h"
 #include "game/FinanceManager.h"
 #include "game/Game.h"
@@ -223,6 +224,10 @@ void AppWorld::Load(TiXmlElement* root, bool withState) {
         // The entities are loaded: a followed one can be found now.
         if (m_CameraLoaded && m_GameCamera) m_GameCamera->ResolveTarget();
         zuFileIO::ReadIntChild("resupplyCount", root, m_ResupplyCount);
+        if (m_ResupplyCount < 0) {
+            zuDamagedValues::Report(root, "negative count", "<resupplyCount> " + std::to_string(m_ResupplyCount));
+            m_ResupplyCount = 0;
+        }
         for (TiXmlElement* child = root->FirstChildElement("WasteItem"); child;
              child = child->NextSiblingElement("WasteItem")) {
             WasteItem* item = new WasteItem();
@@ -230,6 +235,11 @@ void AppWorld::Load(TiXmlElement* root, bool withState) {
             zuFileIO::ReadFloatChild("startingAmount", child, item->startingAmount);
             zuFileIO::ReadStringChild("description", child, item->description);
             zuFileIO::ReadStringChild("indicatorImage", child, item->indicatorImage);
+            if (item->currentAmount < 0.0f || item->startingAmount < 0.0f) {
+                zuDamagedValues::Report(child, "negative count", "<WasteItem> '" + item->description + "'");
+                item->currentAmount = std::max(item->currentAmount, 0.0f);
+                item->startingAmount = std::max(item->startingAmount, 0.0f);
+            }
             m_WasteItems.push_back(item);
         }
         if (FinanceManager* finance = FinanceManager::GetInstance()) finance->Load(root);

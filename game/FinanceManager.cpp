@@ -1,6 +1,7 @@
 #include "game/FinanceManager.h"
 
 #include "entities/GameEntity.h"
+#include "framework/DamagedValues.h"
 #include "framework/FileIO.h"
 #include "game/AppWorld.h"
 #include "game/Game.h"
@@ -10,6 +11,8 @@
 #include "game/InventoryObject.h"
 
 #include <tinyxml.h>
+
+#include <string>
 
 const char* const g_ExpenseTypeLabels[EXPENSE_ALL] = {"Payroll:", "Leases:", "Construction:", "Repairs:", "Misc:"};
 
@@ -35,6 +38,10 @@ ExpenseItem LoadExpenseItem(const TiXmlElement* element) {
     item.number = zuFileIO::GetIntValue(zuFileIO::FindChildElement(element, "number"));
     item.entityId = zuFileIO::GetIntValue(zuFileIO::FindChildElement(element, "id"));
     item.amount = zuFileIO::GetFloatValue(zuFileIO::FindChildElement(element, "expense"));
+    if (item.number < 0) {
+        zuDamagedValues::Report(element, "negative count", "<number> " + std::to_string(item.number));
+        item.number = 0;
+    }
     return item;
 }
 

@@ -1,5 +1,6 @@
 #include "game/HintManager.h"
 
+#include "framework/DamagedValues.h"
 #include "framework/FileIO.h"
 #include "framework/FileIterator.h"
 #include "framework/Log.h"
@@ -18,6 +19,10 @@ void Hint::Read(const TiXmlElement* element) {
     zuFileIO::ReadStringChild("text", element, m_Text);
     zuFileIO::ReadStringChild("category", element, m_Category);
     zuFileIO::ReadIntChild("displayCount", element, m_DisplayCount);
+    if (m_DisplayCount < 0) {
+        zuDamagedValues::Report(element, "negative count", "<displayCount> of '" + m_Name + "'");
+        m_DisplayCount = 0;
+    }
 }
 
 void Hint::Write(TiXmlElement* parent) const {
@@ -39,6 +44,20 @@ void HintManager::Clear() {
     for (auto& [category, hints] : m_Categories)
         for (Hint* hint : hints) delete hint;
     m_Categories.clear();
+    m_Index.clear();
+}
+
+namespace {
+
+std::string IndexKey(const std::string& category, const std::string& name) {
+    return category + '\0' + ToLower(name);
+}
+
+}  // namespace
+
+void HintManager::AddRecord(Hint* hint) {
+    m_Categories[hint->GetCategory()].push_back(hint);
+    m_Index.try_emplace(IndexKey(hint->GetCategory(), hint->GetName()), hint);
 }
 
 int HintManager::LoadFolder(const std::string& folder) {
@@ -58,7 +77,12 @@ int HintManager::LoadFolder(const std::string& folder) {
         }
         // A file without a hint list holds no hints.
         const TiXmlElement* hints = document.FirstChildElement("hints");
-        if (!hints) continue;
+        if (!hints) {
+            const TiXmlElement* root = document.RootElement();
+            g_Log.Log("The hint file '%s' has the root element '%s', not 'hints'; it holds no hints.", path.c_str(),
+                      root ? root->Value() : "");
+            continue;
+        }
         ReadHints(hints);
         ++count;
     }
@@ -88,7 +112,7 @@ void HintManager::ReadHints(const TiXmlElement* element) {
         Hint* hint = new Hint;
         hint->Read(child);
         if (hint->GetCategory().empty()) hint->SetCategory(DocumentBaseName(child));
-        m_Categories[hint->GetCategory()].push_back(hint);
+        AddRecord(hint);
     }
 }
 
@@ -112,17 +136,13 @@ void HintManager::LoadSaved(const TiXmlElement* worldElement) {
             known->SetDisplayCount(saved.GetDisplayCount());
             continue;
         }
-        m_Categories[saved.GetCategory()].push_back(new Hint(saved));
+        AddRecord(new Hint(saved));
     }
 }
 
 Hint* HintManager::FindHint(const std::string& category, const std::string& name) const {
-    auto found = m_Categories.find(category);
-    if (found == m_Categories.end()) return nullptr;
-    const std::string wanted = ToLower(name);
-    for (Hint* hint : found->second)
-        if (ToLower(hint->GetName()) == wanted) return hint;
-    return nullptr;
+    auto found = m_Index.find(IndexKey(category, name));
+    return found == m_Index.end() ? nullptr : found->second;
 }
 
 bool HintManager::ShowHint(const std::string& category, const std::string& name, int maxCount) {

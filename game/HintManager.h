@@ -10,6 +10,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 class TiXmlElement;
 
@@ -76,5 +77,12 @@ public:
     int GetCategoryCount() const { return int(m_Categories.size()); }
 
 private:
+    // Files the record in its category's list and, when it is the first of
+    // its category and name, in the index that answers FindHint.
+    void AddRecord(Hint* hint);
+
     std::map<std::string, std::list<Hint*>> m_Categories;
+    // Category, a NUL, and the lowered name: a save may hold a great many
+    // hints, and each saved count looks its record up.
+    std::unordered_map<std::string, Hint*> m_Index;
 };

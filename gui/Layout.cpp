@@ -11,10 +11,15 @@
 #include <istream>
 #include <map>
 #include <ostream>
+#include <string>
 
 namespace {
 
 float g_LayoutVersion = LAYOUT_VERSION_CURRENT;
+// The oldest version the readers know the keys of.
+constexpr float kOldestLayoutVersion = 1.0f;
+// The file being read, for the log; empty for a stream of no file.
+std::string g_LayoutFile;
 
 // Deeper trees than this are taken as damaged data (a damaged count could
 // otherwise nest children until the stack runs out).
@@ -92,6 +97,12 @@ bool ReadHeader(std::istream& in, char& form) {
     if (!(in >> version)) {
         guiLayoutIO::Error("the layout has no version");
         return false;
+    }
+    if (!(version >= kOldestLayoutVersion && version <= LAYOUT_VERSION_CURRENT)) {
+        g_Log.Log("Layout '%s' is of version %g, which the game does not know; it is read as version %g.",
+                  g_LayoutFile.empty() ? "(a stream)" : g_LayoutFile.c_str(), double(version),
+                  double(LAYOUT_VERSION_CURRENT));
+        version = LAYOUT_VERSION_CURRENT;
     }
     g_LayoutVersion = version;
     if (form == 'B' && in.get() == std::char_traits<char>::eof()) {
@@ -213,6 +224,12 @@ template <class Reader>
 bool ReadLayoutFile(const std::string& fileName, Reader read) {
     zuFileIO* files = zuFileIO::GetInstance();
     if (!files) return false;
+    // Proxies read their own files inside this one.
+    struct FileScope {
+        std::string saved = g_LayoutFile;
+        explicit FileScope(const std::string& name) { g_LayoutFile = name; }
+        ~FileScope() { g_LayoutFile = saved; }
+    } file(fileName);
     char form = 0;
     {
         zuManagedStream text = files->OpenStream(fileName, 0);

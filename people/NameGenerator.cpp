@@ -14,6 +14,12 @@ namespace {
 
 enum Section { SECTION_NONE, SECTION_MALE, SECTION_FEMALE, SECTION_LAST };
 
+// Longer than any name a list holds: a longer line is damage, and would be
+// drawn onto every panel that shows the person.
+const size_t kMaxNameLength = 64;
+
+bool IsBlank(const std::string& line) { return line.find_first_not_of(" \t\r\v\f") == std::string::npos; }
+
 }  // namespace
 
 DynamicName* DynamicName::Load(const std::string& path) {
@@ -29,6 +35,7 @@ DynamicName* DynamicName::Load(const std::string& path) {
         generator->m_Path = path;
         Section section = SECTION_NONE;
         std::string line;
+        int tooLong = 0;
         while (std::getline(in, line)) {
             // A line ended by CR LF reads like one ended by LF.
             if (!in.eof() && !line.empty() && line.back() == '\r') line.pop_back();
@@ -38,11 +45,15 @@ DynamicName* DynamicName::Load(const std::string& path) {
             else if (line == "[LASTNAMES]") section = SECTION_LAST;
             // Empty lines (blank separators, the end of the file) are not
             // names: a drawn name never has an empty first or last part.
-            else if (line.empty()) continue;
+            else if (IsBlank(line)) continue;
+            else if (line.size() > kMaxNameLength) ++tooLong;
             else if (section == SECTION_MALE) generator->m_MaleNames.push_back(line);
             else if (section == SECTION_FEMALE) generator->m_FemaleNames.push_back(line);
             else if (section == SECTION_LAST) generator->m_LastNames.push_back(line);
         }
+        if (tooLong > 0)
+            g_Log.Log("'%s': %d lines longer than %d characters are not names; they are left out.", path.c_str(),
+                      tooLong, int(kMaxNameLength));
     }
 
     if (generator && !generator->m_MaleNames.empty() && !generator->m_FemaleNames.empty() &&

@@ -79,7 +79,11 @@ void GameHudWindow::LoadStructurePreviews(const std::string& file) {
     FILE* stream = zuFileIO::Open(file.c_str(), "rb");
     const bool loaded = stream && zuFileIO::LoadXmlDocument(stream, file, document);
     if (stream) std::fclose(stream);
-    if (!loaded) return;
+    if (!loaded) {
+        g_Log.Log("Unable to read the structure list '%s': %s; no structures are offered.", file.c_str(),
+                  document.Error() ? document.ErrorDesc() : "the file cannot be read");
+        return;
+    }
     for (const TiXmlElement* preview = document.FirstChildElement("StructurePreview"); preview;
          preview = preview->NextSiblingElement("StructurePreview")) {
         StructureInfo info;

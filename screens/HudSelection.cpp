@@ -3,6 +3,7 @@
 
 #include "entities/GameEntity.h"
 #include "framework/FileIO.h"
+#include "framework/Log.h"
 #include "world/World.h"
 
 #include <algorithm>
@@ -35,9 +36,20 @@ void GameHudWindow::LoadSelection(TiXmlElement* element) {
 void GameHudWindow::ResolveSelection() {
     if (!m_World) return;
     GameEntity* selected = nullptr;
-    if (m_LoadedSelectionID != -1) selected = dynamic_cast<GameEntity*>(m_World->FindEntityByID(m_LoadedSelectionID));
+    if (m_LoadedSelectionID != -1) {
+        selected = dynamic_cast<GameEntity*>(m_World->FindEntityByID(m_LoadedSelectionID));
+        if (!selected)
+            g_Log.Log("The saved selection names the entity %d, which the saved game does not hold; nothing is "
+                      "selected.",
+                      m_LoadedSelectionID);
+    }
     SelectEntity(selected, false);
     // A piece that is gone stays listed as null: joining skips it.
-    for (int id : m_LoadedPieceIDs) m_RacetrackPieces.push_back(dynamic_cast<GameEntity*>(m_World->FindEntityByID(id)));
+    int gone = 0;
+    for (int id : m_LoadedPieceIDs) {
+        m_RacetrackPieces.push_back(dynamic_cast<GameEntity*>(m_World->FindEntityByID(id)));
+        if (!m_RacetrackPieces.back()) ++gone;
+    }
+    if (gone > 0) g_Log.Log("%d saved pieces name entities the saved game does not hold.", gone);
 }
 

@@ -25,6 +25,8 @@
 #include <tinyxml.h>
 
 #include <cstdio>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -32,6 +34,10 @@ const zuColor kRed(1, 0, 0, 1);
 const zuColor kGreen(0, 1, 0, 1);
 const zuColor kGrey(0.75f, 0.75f, 0.75f, 1);
 const zuColor kWhite(1, 1, 1, 1);
+
+// More levels than any career has: a profile that lists more is damaged, and
+// a cell for each would take the memory and time of thousands of widgets.
+const int kMaxListedLevels = 256;
 
 // The name of a listed file up to its first ".xml".
 std::string CutAtXml(const std::string& name) {
@@ -137,8 +143,33 @@ bool RecordLevelResult(const std::string& path, const std::string& scenarioName,
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The cell's layout, read from its file once: a profile may list many
+// levels, and each cell is built from these bytes.
+guiGlyph* LoadLevelCellTree() {
+    static std::string bytes;
+    if (bytes.empty()) {
+        zuFileIO* files = zuFileIO::GetInstance();
+        if (files) {
+            zuManagedStream stream = files->OpenStream("ui/qor_level_cell.zub", ZU_FILE_BINARY);
+            std::ostringstream copy;
+            copy << stream.GetStream().rdbuf();
+            bytes = copy.str();
+        }
+        if (bytes.empty()) {
+            g_Log.Log(0x501, "Unable to load layout '%s'.", "ui/qor_level_cell.zub");
+            return nullptr;
+        }
+    }
+    std::istringstream in(bytes);
+    return LoadGlyphFromStream(in);
+}
+
+}  // namespace
+
 LevelGridCell::LevelGridCell() {
-    if (guiGlyph* tree = LoadGlyphFromLayout("ui/qor_level_cell.zub")) {
+    if (guiGlyph* tree = LoadLevelCellTree()) {
         AddChild(tree, nullptr);
         FindChild("description", &m_DescriptionBox);
         FindChild("profit", &m_ProfitBox);
@@ -307,8 +338,8 @@ void PlayerStatusWindow::Activate() {
             const bool worldActive = ActiveHud() != nullptr;
             if (TiXmlElement* levels = zuFileIO::FindChildElement(root, "levels")) {
                 int i = 0;
-                for (TiXmlElement* level = levels->FirstChildElement("level"); level;
-                     level = level->NextSiblingElement("level"), ++i) {
+                TiXmlElement* level = levels->FirstChildElement("level");
+                for (; level && i < kMaxListedLevels; level = level->NextSiblingElement("level"), ++i) {
                     LevelGridCell* cell = new LevelGridCell();
                     if (m_LevelsGrid) m_LevelsGrid->SetCell(i, 0, cell);
                     std::string name;
@@ -335,6 +366,9 @@ void PlayerStatusWindow::Activate() {
                     }
                     if (!m_LevelsGrid) delete cell;
                 }
+                if (level)
+                    g_Log.Log("The player profile '%s' lists more than %d levels; the others are not shown.",
+                              m_ProfilePath.c_str(), kMaxListedLevels);
             }
             if (results > 0) {
                 if (m_TotalAmountBox) {

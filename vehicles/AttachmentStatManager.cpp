@@ -1,5 +1,6 @@
 #include "vehicles/AttachmentStatManager.h"
 
+#include "framework/DamagedValues.h"
 #include "framework/FileIO.h"
 #include "framework/Log.h"
 #include "vehicles/VehicleStatManager.h"
@@ -20,6 +21,10 @@ void AttachmentInitData::Read(const TiXmlElement* element) {
     // Read whether present or not: a missing one gives the empty text and 0.
     preview = zuFileIO::GetStringValue(element->FirstChildElement("preview"));
     price = zuFileIO::GetIntValue(element->FirstChildElement("price"));
+    if (price < 0) {
+        zuDamagedValues::Report(element, "negative cost", "<price> of '" + name + "'");
+        price = 0;
+    }
     zuFileIO::ReadStringChild("doorModel", element, doorModel);
     zuFileIO::ReadStringChild("doorOpenAnim", element, doorOpenAnim);
     zuFileIO::ReadStringChild("doorCloseAnim", element, doorCloseAnim);

@@ -1,5 +1,6 @@
 #include "vehicles/VehicleStatManager.h"
 
+#include "framework/DamagedValues.h"
 #include "framework/FileIO.h"
 #include "framework/Log.h"
 
@@ -39,6 +40,10 @@ bool LoadRootlessDocument(const std::string& path, TiXmlDocument& document) {
     if (!file) return false;
     const bool loaded = zuFileIO::LoadXmlDocument(file, path, document);
     std::fclose(file);
+    if (!loaded)
+        g_Log.Log("Unable to read the data file '%s': %s (row %d, column %d).", path.c_str(),
+                  document.Error() ? document.ErrorDesc() : "it cannot be read", document.ErrorRow(),
+                  document.ErrorCol());
     return loaded;
 }
 
@@ -88,6 +93,10 @@ void VehicleInitData::Read(const TiXmlElement* element) {
     zuFileIO::ReadStringChild("preview", element, preview);
     zuFileIO::ReadBoolChild("userBuyable", element, userBuyable);
     zuFileIO::ReadIntChild("price", element, price);
+    if (price < 0) {
+        zuDamagedValues::Report(element, "negative cost", "<price> of '" + name + "'");
+        price = 0;
+    }
     ReadWheels(element, wheels);
     for (const TiXmlElement* e = element->FirstChildElement("tread"); e; e = e->NextSiblingElement("tread")) {
         auto* tread = new VehicleTreadInfo;

@@ -180,10 +180,15 @@ int zuInputMgr::GetBindingCount(int action, int player) const {
 
 void zuInputMgr::ReadBindings(const TiXmlElement* element) {
     if (!element) return;
+    // The first binding dropped for each reason is named; the others are
+    // counted, so a damaged file gives a few lines, not one per binding.
+    int droppedRange = 0, droppedPlayer = 0;
     for (const TiXmlElement* device = element->FirstChildElement("device"); device;
          device = device->NextSiblingElement("device")) {
         int index = -1;
         zuFileIO::ReadIntChild("index", device, index);
+        zuDevice* owner = GetDevice(index);
+        const int controls = owner ? owner->GetControlCount() : 0;
         for (const TiXmlElement* control = device->FirstChildElement("control"); control;
              control = control->NextSiblingElement("control")) {
             int code = -1, action = -1, range = 0, player = 0;
@@ -191,24 +196,30 @@ void zuInputMgr::ReadBindings(const TiXmlElement* element) {
             zuFileIO::ReadIntChild("action", control, action);
             zuFileIO::ReadIntChild("range", control, range);
             zuFileIO::ReadIntChild("player", control, player);
-            // Each binding the game cannot use is named in the log, with the
-            // number that is out of range.
-            if (action < 0 || action >= kActions || code < 0 || range < 0 || range > 2 || index < 0 ||
-                index >= GetDeviceCount()) {
-                g_Log.Log("zuInputMgr::ReadBindings - Binding dropped: action %d (0 to %d), device %d (0 to %d), "
-                          "control %d, range %d (0 to 2) in data/controls.xml.",
-                          action, kActions - 1, index, GetDeviceCount() - 1, code, range);
+            // A binding the game cannot use is named in the log, with the
+            // number that is out of range; a control the device does not
+            // have is one of them.
+            if (action < 0 || action >= kActions || code < 0 || code >= controls || range < 0 || range > 2 ||
+                !owner) {
+                if (droppedRange++ == 0)
+                    g_Log.Log("zuInputMgr::ReadBindings - Binding dropped: action %d (0 to %d), device %d (0 to %d), "
+                              "control %d (0 to %d), range %d (0 to 2) in data/controls.xml.",
+                              action, kActions - 1, index, GetDeviceCount() - 1, code, controls - 1, range);
                 continue;
             }
             if (player < 0 || player >= kMaxPlayers) {
-                g_Log.Log("zuInputMgr::ReadBindings - Binding of action %d for player %d dropped: players run "
-                          "from 0 to %d.",
-                          action, player, kMaxPlayers - 1);
+                if (droppedPlayer++ == 0)
+                    g_Log.Log("zuInputMgr::ReadBindings - Binding of action %d for player %d dropped: players run "
+                              "from 0 to %d.",
+                              action, player, kMaxPlayers - 1);
                 continue;
             }
             AddBinding(action, index, code, range, player);
         }
     }
+    if (droppedRange + droppedPlayer > 1)
+        g_Log.Log("zuInputMgr::ReadBindings - %d bindings of data/controls.xml were dropped in all.",
+                  droppedRange + droppedPlayer);
 }
 
 void zuInputMgr::WriteBindings(TiXmlElement* element) {

@@ -183,7 +183,7 @@ TEST_F(Bindings, ReadSkipsIncompleteControlsAndMissingDevices) {
     EXPECT_EQ(mgr.GetBindingCount(4, 0), 0);
 }
 
-TEST_F(Bindings, ReadDropsPlayersBeyondTheCapWithALogLine) {
+TEST_F(Bindings, ReadDropsPlayersBeyondTheCapWithALogLineAndACount) {
     TiXmlDocument doc;
     doc.Parse(
         "<controls><device><index>0</index>"
@@ -197,8 +197,11 @@ TEST_F(Bindings, ReadDropsPlayersBeyondTheCapWithALogLine) {
     EXPECT_EQ(mgr.PlayerTables(), size_t(zuInputMgr::kMaxPlayers));  // made for player 3 alone
     EXPECT_EQ(mgr.GetBindingName(6, 0, 3), "B");
     for (int action : {1, 2, 3, 5}) EXPECT_EQ(mgr.GetBindingCount(action, 0), 0) << action;
+    // The first is named, the others counted.
     EXPECT_NE(log.Text().find("for player 100000 dropped"), std::string::npos) << log.Text();
-    EXPECT_NE(log.Text().find("for player 2000000000 dropped"), std::string::npos);
+    EXPECT_EQ(log.Text().find("for player 2000000000 dropped"), std::string::npos) << log.Text();
+    EXPECT_NE(log.Text().find("4 bindings of data/controls.xml were dropped in all."), std::string::npos)
+        << log.Text();
     EXPECT_FALSE(mgr.AddBinding(1, 0, 0, 0, zuInputMgr::kMaxPlayers));
 }
 

@@ -1,8 +1,11 @@
 // The shared XML value forms: what reads, what reads as zero, and what is written.
 #include "framework/Any.h"
+#include "framework/DamagedValues.h"
 #include "framework/FileIO.h"
 #include "framework/LexicalCast.h"
 #include "framework/Set.h"
+#include "tests/common/TestSupport.h"
+#include "tests/framework/FrameworkTestSupport.h"
 #include "platform/d3dx9/D3DX9Math.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +13,8 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -228,6 +233,85 @@ TEST(LexicalCast, ThrowsOnlyThroughTheThrowingForm) {
     zu::any held = 5;
     EXPECT_EQ(zu::any_cast<int>(held), 5);
     EXPECT_THROW(zu::any_cast<float>(held), zu::bad_any_cast);
+}
+
+
+// Values a file holds that cannot be used keep the reader's default, and the
+// log names the file once per kind of damage, with the first such value.
+TEST(XmlValues, DamagedValuesOfAFileKeepTheDefaultAndAreLoggedOncePerKind) {
+    TempDir dir;
+    const std::string path = dir.File("damaged.xml");
+    WriteFileText(path, "<data><cash>abc</cash><day>nan</day><speed>inf</speed><count>5x</count><on>true</on>"
+                        "<at X=\"1\" Y=\"2\"/><turn X=\"1\" Y=\"oops\" Z=\"0\" W=\"1\"/>"
+                        "<name>" + std::string(zuDamagedValues::MAX_TEXT_LENGTH + 10, 'n') + "</name>"
+                        "<kinds size=\"-4\" v0=\"1\"/><fine>7</fine></data>");
+    TiXmlDocument document;
+    LogCapture log;
+    {
+        FILE* file = zuFileIO::Open(path.c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        ASSERT_TRUE(zuFileIO::LoadXmlDocument(file, path, document));
+        std::fclose(file);
+    }
+    const TiXmlElement* root = document.RootElement();
+    float cash = 10.0f, day = 1.0f, speed = 2.0f;
+    int count = 3, fine = 0;
+    bool on = true;
+    D3DXVECTOR3 at(4, 5, 6);
+    D3DXQUATERNION turn(0, 0, 0, 1);
+    EXPECT_TRUE(zuFileIO::ReadFloatChild("cash", root, cash));
+    EXPECT_TRUE(zuFileIO::ReadFloatChild("day", root, day));
+    EXPECT_TRUE(zuFileIO::ReadFloatChild("speed", root, speed));
+    EXPECT_TRUE(zuFileIO::ReadIntChild("count", root, count));
+    EXPECT_TRUE(zuFileIO::ReadBoolChild("on", root, on));
+    EXPECT_TRUE(zuFileIO::ReadVectorChild("at", root, at));
+    EXPECT_TRUE(zuFileIO::ReadQuatChild("turn", root, turn));
+    EXPECT_TRUE(zuFileIO::ReadIntChild("fine", root, fine));
+    std::string name;
+    EXPECT_TRUE(zuFileIO::ReadStringChild("name", root, name));
+    zuSet kinds;
+    EXPECT_TRUE(zuFileIO::ReadBitSetChild("kinds", root, kinds));
+    EXPECT_EQ(cash, 10.0f);
+    EXPECT_EQ(day, 1.0f);
+    EXPECT_EQ(speed, 2.0f);
+    EXPECT_EQ(count, 3);
+    EXPECT_TRUE(on);
+    EXPECT_EQ(at, D3DXVECTOR3(4, 5, 6));
+    EXPECT_EQ(turn, D3DXQUATERNION(0, 0, 0, 1));
+    EXPECT_EQ(fine, 7);
+    EXPECT_EQ(name.size(), zuDamagedValues::MAX_TEXT_LENGTH);
+
+    const std::string& text = log.Text();
+    const struct {
+        const char* kind;
+        const char* first;
+    } kinds_logged[] = {
+        {"unreadable number", "<cash> \"abc\""},
+        {"unreadable flag", "<on> \"true\""},
+        {"incomplete vector", "<at X=\"1\" Y=\"2\">"},
+        {"text too long", "<name> of "},
+        {"unreadable bit set", "<kinds size=\"-4\">"},
+    };
+    for (const auto& k : kinds_logged) {
+        SCOPED_TRACE(k.kind);
+        const std::string line = "Damaged value in '" + path + "': " + k.kind + ", " + k.first;
+        const size_t at_line = text.find(line);
+        EXPECT_NE(at_line, std::string::npos) << text;
+        // One line per kind: the later values of the kind are not listed.
+        EXPECT_EQ(text.find("Damaged value in '" + path + "': " + k.kind + ",", at_line + 1), std::string::npos)
+            << text;
+    }
+
+    // The same file read again is reported again.
+    LogCapture again;
+    TiXmlDocument second;
+    FILE* file = zuFileIO::Open(path.c_str(), "rb");
+    ASSERT_TRUE(zuFileIO::LoadXmlDocument(file, path, second));
+    std::fclose(file);
+    EXPECT_EQ(zuFileIO::GetIntValue(second.RootElement()->FirstChildElement("count")), 0);
+    EXPECT_NE(again.Text().find("Damaged value in '" + path + "': unreadable number, <count> \"5x\""),
+              std::string::npos)
+        << again.Text();
 }
 
 }  // namespace

@@ -144,8 +144,9 @@ TEST_F(GameBindings, AnUnusableBindingsFileLeavesTheDefaults) {
     }
 }
 
-// Bindings whose numbers are out of range are dropped, each with a line that
-// names the file and the numbers; the defaults they would replace stay.
+// Bindings whose numbers are out of range (a control the device does not
+// have among them) are dropped with a line that names the file and the
+// numbers; the defaults they would replace stay.
 TEST_F(GameBindings, OutOfRangeBindingsAreLoggedAndDropped) {
     const struct {
         const char* control;
@@ -155,6 +156,8 @@ TEST_F(GameBindings, OutOfRangeBindingsAreLoggedAndDropped) {
         {"<code>1</code><action>-3</action>", "action -3 (0 to 63)"},
         {"<code>-1</code><action>3</action>", "control -1"},
         {"<code>1</code><action>3</action><range>7</range>", "range 7 (0 to 2)"},
+        {"<code>100000</code><action>3</action>", "control 100000 (0 to "},
+        {"<code>abc</code><action>3</action>", "control -1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
@@ -167,6 +170,22 @@ TEST_F(GameBindings, OutOfRangeBindingsAreLoggedAndDropped) {
         EXPECT_NE(log.Text().find("data/controls.xml"), std::string::npos);
         ExpectDefaults();
     }
+}
+
+// A file of many unusable bindings gives one line for the first and a count,
+// not a line for each.
+TEST_F(GameBindings, ManyDroppedBindingsGiveOneLineAndACount) {
+    std::string controls;
+    for (int i = 0; i < 50; ++i) controls += "<control><code>1</code><action>" + std::to_string(100 + i) + "</action></control>";
+    WriteFileText(dir.File("data/controls.xml"), "<controls><device><index>0</index>" + controls + "</device></controls>");
+    LogCapture log;
+    ASSERT_TRUE(game.SetupInputManager());
+    const std::string& text = log.Text();
+    const size_t first = text.find("Binding dropped:");
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find("Binding dropped:", first + 1), std::string::npos) << text;
+    EXPECT_NE(text.find("50 bindings of data/controls.xml were dropped in all."), std::string::npos) << text;
+    ExpectDefaults();
 }
 
 TEST_F(GameBindings, SavedBindingsLoadBackEqual) {

@@ -6,6 +6,7 @@
 #include "gui/Layout.h"
 #include "gui/text/Text.h"
 #include "tests/common/TestSupport.h"
+#include "tests/framework/FrameworkTestSupport.h"
 #include "tests/gui/GuiTestSupport.h"
 
 #include <cstdlib>
@@ -84,6 +85,28 @@ TEST_F(Layouts, AVersionWithoutIdsReadAsOneWithThemFails) {
     std::string text = WindowLayout("1.03");
     text.replace(text.find("1.03"), 4, "1.04");
     EXPECT_EQ(LoadText(text), nullptr);
+}
+
+// A version the readers do not know is named in the log with its file and
+// read as the current one.
+TEST_F(Layouts, AnUnknownVersionIsNamedAndReadAsTheCurrentOne) {
+    TempDir dir;
+    for (const char* version : {"9.5", "0.5", "1.2"}) {
+        SCOPED_TRACE(version);
+        std::string text = WindowLayout("1.11");
+        text.replace(text.find("1.11"), 4, version);
+        const std::string file = dir.File(std::string("v") + version + ".zub");
+        WriteFileText(file, text);
+        LogCapture log;
+        guiGlyph* root = LoadGlyphFromLayout(file);
+        ASSERT_NE(root, nullptr);
+        EXPECT_TRUE(guiCast<guiImage>(root->FindChild("picture"))->GetAlphaHitTesting());
+        EXPECT_NE(log.Text().find("Layout '" + file + "' is of version " + version +
+                                  ", which the game does not know; it is read as version 1.11."),
+                  std::string::npos)
+            << log.Text();
+        Destroy(root);
+    }
 }
 
 TEST_F(Layouts, ABinaryWindowLoadsFromItsId) {

@@ -280,6 +280,34 @@ TEST_F(FrontEnd, ThePlayerStatusShowsProfitsLossesAndTheTotalAndContinuesAfterTh
     EXPECT_EQ(game->GetPlayerName(), "Bob");
 }
 
+// A damaged profile that lists thousands of levels shows a screenful of
+// cells, not one widget tree per level; the cells are built from the cell
+// layout read once, so they need its file no more.
+TEST_F(FrontEnd, AProfileOfThousandsOfLevelsListsABoundedNumber) {
+    std::string levels;
+    for (int i = 0; i < 5003; ++i) levels += "<level><name>L" + std::to_string(i) + "</name></level>";
+    WriteProfile("Many", levels);
+    LogCapture log;
+    ShowStatus("Many");
+    guiGrid* grid = nullptr;
+    ASSERT_TRUE(status->FindChild("Levels Grid", &grid));
+    EXPECT_EQ(grid->GetRowCount(), 256);
+    ASSERT_NE(Row(255), nullptr);
+    EXPECT_NE(Row(255)->GetDescriptionBox(), nullptr);
+    EXPECT_NE(log.Text().find("The player profile 'Data/Players/Many.xml' lists more than 256 levels"),
+              std::string::npos)
+        << log.Text();
+    gui->CloseWindow(status, 1);
+
+    zuFileIO::GetInstance()->RemoveSearchPath(GAME_CONTENT_DIR);
+    zuFileIO::GetInstance()->RemoveSearchPath(GAME_CONTENT_DIR "/ui");
+    WriteProfile("Few", "<level><name>A</name></level><level><name>B</name></level>");
+    ShowStatus("Few");
+    ASSERT_NE(Row(1), nullptr);
+    EXPECT_NE(Row(1)->GetDescriptionBox(), nullptr);
+    EXPECT_EQ(Row(1)->GetDescriptionBox()->GetText(), "B");
+}
+
 TEST_F(FrontEnd, AFailedAttemptOrAFreshProfileDisablesContinue) {
     WriteProfile("Failed", "<level><name>A</name><attempted>true</attempted><profit>10</profit></level>"
                            "<level><name>B</name><attempted>true</attempted></level>");

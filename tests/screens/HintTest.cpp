@@ -12,6 +12,7 @@
 #include "screens/HintDlg.h"
 #include "tests/common/RecordingHud.h"
 #include "tests/common/TestSupport.h"
+#include "tests/framework/FrameworkTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -227,6 +228,23 @@ TEST_F(Hints, SavedCountsComeBackWithTheSavedGame) {
     ASSERT_NE(loaded.FindHint("old", "Retired"), nullptr);
     EXPECT_EQ(loaded.FindHint("old", "Retired")->GetDisplayCount(), 4);
     EXPECT_EQ(shown, 1);
+}
+
+// A file of another root is named in the log; a negative count is named and
+// read as never shown.
+TEST_F(Hints, AFileOfAnotherRootAndNegativeCountsAreNamedInTheLog) {
+    WriteFileText(dir.File("tips.xml"), "<tips>" + HintXml("Lost") + "</tips>");
+    WriteHints("workers.xml", "<hint><name>Minus</name><displayCount>-3</displayCount></hint>");
+    LogCapture log;
+    HintManager hints(dir.Path());
+    EXPECT_EQ(hints.FindHint("tips", "Lost"), nullptr);
+    EXPECT_NE(log.Text().find("The hint file '" + dir.File("tips.xml") + "' has the root element 'tips', not 'hints'"),
+              std::string::npos)
+        << log.Text();
+    ASSERT_NE(hints.FindHint("workers", "Minus"), nullptr);
+    EXPECT_EQ(hints.FindHint("workers", "Minus")->GetDisplayCount(), 0);
+    EXPECT_NE(log.Text().find("Damaged value in '" + dir.File("workers.xml") + "': negative count"), std::string::npos)
+        << log.Text();
 }
 
 }  // namespace

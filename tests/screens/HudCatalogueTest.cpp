@@ -164,6 +164,14 @@ TEST_F(HudCatalogue, ThePreviewFileGivesOneRecordPerPreviewAndAMissingFileNone) 
     EXPECT_TRUE(hud.FindStructureInfo(found, "Two"));
     hud.LoadStructurePreviews(dir.File("missing.xml"));
     EXPECT_TRUE(hud.GetStructurePreviews().empty());
+    // A file that is not XML offers nothing, and says which file it was.
+    WriteFileText(dir.File("structures.xml"), "StructurePreview: One\n<name>");
+    LogCapture log;
+    hud.LoadStructurePreviews(dir.File("structures.xml"));
+    EXPECT_TRUE(hud.GetStructurePreviews().empty());
+    EXPECT_NE(log.Text().find("Unable to read the structure list '" + dir.File("structures.xml") + "'"),
+              std::string::npos)
+        << log.Text();
 }
 
 TEST(StructurePreview, OurPreviewFileReadsEveryStructureOfOurs) {

@@ -1,0 +1,20 @@
+// Reads one arbitrary exclusion file as the game reads
+// "data/attachmentexcludes.xml", and asks it what the HUD asks.
+#include "FuzzSupport.h"
+
+#include "vehicles/AttachmentStatManager.h"
+
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::QuietGame();
+    static const std::string path = fuzz::ScratchFolder() + "/attachmentexcludes.xml";
+    fuzz::WriteBytes(path, data, size);
+    ExcludeManager excludes{ExcludeManager::Empty{}};
+    excludes.LoadFile(path);
+    for (const AttachmentExclude* record : excludes.GetRecords())
+        for (const std::string& vehicle : record->vehicleNames)
+            if (!excludes.IsExcluded(record->attachmentName, vehicle)) __builtin_trap();
+    excludes.IsExcluded("Bucket", "Excavator");
+    return 0;
+}
