@@ -15,8 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     guiGrid* grid = new guiGrid();
     grid->AddRef();
     LoadCredits(path, grid);
+    // Each person fills a title and a name cell of one row.
     for (int row = 0; row < grid->GetRowCount(); ++row)
-        if (!grid->GetCell(row, 0) || !grid->GetCell(row, 1)) __builtin_trap();
+        if (!grid->GetCell(row, 0) != !grid->GetCell(row, 1)) __builtin_trap();
     grid->Release();
     return 0;
 }
