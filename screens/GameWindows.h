@@ -548,6 +548,10 @@ private:
     InspectorWindow* m_Inspector = nullptr;
 };
 
+// The in-game HUD as the screens use it: the one the application shows
+// (GetHudPort), or null when it shows none.
+GameHudWindow* GetGameHud();
+
 // The wait, loading and saving dialog: its layout's one picture, which the
 // game swaps.
 class LoadingWindow : public GameLayoutWindow {
