@@ -47,6 +47,7 @@ void ResourceContainer::Load(TiXmlElement* element) {
     zuFileIO::ReadStringChild("qmfFilename", element, m_ModelFile);
     zuFileIO::ReadStringChild("pallet_qmfFilename", element, m_PalletModelFile);
     zuFileIO::ReadFloatChild("amount", element, m_Amount);
+    SetAmount(m_Amount);
     zuFileIO::ReadFloatChild("baseReduction", element, m_BaseReduction);
     if (m_Amount < 0.0f) {
         zuDamagedValues::Report(element, "negative count", "<amount> of '" + m_Type + "'");
