@@ -16,6 +16,7 @@
 //     build/bench/bench_CareerBalanceBench 2 5         the second job, five seeds
 #include "entities/EntityStructure.h"
 #include "entities/FloatingModel.h"
+#include "entities/GameTask.h"
 #include "framework/FileIO.h"
 #include "framework/InitMgr.h"
 #include "framework/Log.h"
@@ -47,6 +48,7 @@
 #include "vehicles/EntityVehicle_Paver.h"
 #include "world/Entity.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -233,7 +235,14 @@ public:
                 shed->GetPhase(&phase, &completion);
                 std::printf(" %.2f", float(phase) + completion);
             }
-            std::printf(", digging %d, redigs %d; goals", int(m_Digging), m_Redigs);
+            std::printf(", digging %d, redigs %d", int(m_Digging), m_Redigs);
+            for (EntityVehicle_Excavator* digger : All<EntityVehicle_Excavator>()) {
+                const Person* driver = digger->GetCurrentPerson();
+                const D3DXVECTOR3 at = digger->GetPosition();
+                std::printf(", excavator at %.0f %.0f stage %d task %d", at.x, at.z, digger->GetJobStage(),
+                            driver && driver->GetCurrentTask() ? int(driver->GetCurrentTask()->GetTaskID()) : -1);
+            }
+            std::printf("; goals");
             for (int g = 0; scenario && g < scenario->GetGoalCount(); ++g)
                 std::printf(" %s %.2f", scenario->GetGoal(g)->GetType().c_str(), scenario->GetGoal(g)->GetCompletion());
             std::printf("]");
@@ -446,22 +455,32 @@ std::vector<Play> PlaysOf(int job) {
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
     const int onlyJob = argc > 1 ? std::atoi(argv[1]) : 0;
     const int seeds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-    Session session;
     const char* const names[] = {"1: Hollin Ridge Tool Shed", "2: Hollin Ridge Crew Yard", "3: Hollin Ridge Depot Yard"};
     for (int job = 0; job < 3; ++job) {
         if (onlyJob > 0 && onlyJob != job + 1) continue;
         std::printf("Job %s\n", names[job]);
+        std::fflush(stdout);
         for (const Play& play : PlaysOf(job)) {
             for (int s = 0; s < seeds; ++s) {
                 const unsigned seed = 11u + 17u * unsigned(s);
-                Job run(session, job, play, seed);
-                if (!run.Run()) {
-                    std::printf("  %-22s seed %-3u the job does not begin\n", play.name, seed);
-                    continue;
+                // Each play in a process of its own, as each game is the
+                // first of its run.
+                const pid_t child = fork();
+                if (child == 0) {
+                    Session session;
+                    Job run(session, job, play, seed);
+                    if (run.Run()) run.Print(seed);
+                    else std::printf("  %-24s seed %-3u the job does not begin\n", play.name, seed);
+                    std::fflush(stdout);
+                    _exit(0);
                 }
-                run.Print(seed);
+                int status = 0;
+                if (child > 0) waitpid(child, &status, 0);
+                if (child < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                    std::printf("  %-24s seed %-3u the play ended abnormally\n", play.name, seed);
                 std::fflush(stdout);
             }
         }
