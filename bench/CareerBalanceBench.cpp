@@ -2,9 +2,11 @@
 // at the top speed step on the shipped content, by a player who does the
 // obvious: hires the crew the hire bar offers and leases the machines the
 // job names, puts down the structures it asks for, and sends each hand to
-// his work once, when he arrives. Beside that play, plays that should lose:
-// a crew hired and left idle, a crew too small, and a slow start. Random
-// events are on and answered "yes"; each play runs with a few seeds.
+// his work once, when he arrives. Beside that play, plays that should still
+// win (a start three days late, the foreman walked away from the site, more
+// or fewer hands) and plays that should lose (a crew hired and left idle, a
+// crew too small). Random events are on and answered "yes"; each play runs
+// with a few seeds, each in a process of its own.
 //
 // Per play and seed it prints the job's end: won or lost (and why), the day
 // it ended on against the limit, the money left and each stock left with the
@@ -19,7 +21,6 @@
 #include "entities/GameTask.h"
 #include "framework/FileIO.h"
 #include "framework/InitMgr.h"
-#include "framework/Log.h"
 #include "framework/Random.h"
 #include "framework/Timer.h"
 #include "game/AppWorld.h"
@@ -101,7 +102,6 @@ public:
         for (const char* written : {"Game.cfg", "Game_log.html", "ScreenShots"}) fs::remove_all(m_Folder / written);
         m_Previous = fs::current_path();
         fs::current_path(m_Folder);
-        g_Log.Open("/tmp/cbb_log.html");
         d3d9::ResetConfig();
         d3d9::Config().forceNullBackend = true;
         zuClipClock::Reset();
@@ -441,6 +441,7 @@ std::vector<Play> PlaysOf(int job) {
     case 1:
         return {{"obvious crew", 2, true, 0.0f},
                 {"obvious, foreman off", 2, true, 0.0f, true},
+                {"4 laborers, foreman off", 4, true, 0.0f, true},
                 {"3 days late", 2, true, 3.0f},
                 {"crew left idle", 2, false, 0.0f},
                 {"1 laborer", 1, true, 0.0f}};
