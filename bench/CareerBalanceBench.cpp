@@ -56,6 +56,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -79,6 +80,7 @@ struct Play {
     bool orders;    // sends the hands to their work
     float startDay;  // game days before the first hire
     bool foremanAway = false;  // walks the foreman off once the sheds are down
+    float handDelay = 0.0f;    // game days a hand stands idle before his order
 };
 
 // Where structures go: the graded pad by the spawn point, on the sample site
@@ -323,6 +325,8 @@ private:
         if (!m_Play.orders || m_Sheds.empty()) return;
         for (Worker_Construction* hand : All<Worker_Construction>()) {
             if (m_Ordered.count(hand)) continue;
+            const float arrived = m_Arrivals.emplace(hand, Day()).first->second;
+            if (Day() - arrived < m_Play.handDelay) continue;
             EntityStructure* shed = m_Sheds[m_Ordered.size() % m_Sheds.size()];
             if (hand->RepairStructure(shed, true)) m_Ordered.insert(hand);
         }
@@ -421,6 +425,7 @@ private:
     int m_Redigs = 0;
     std::vector<EntityStructure*> m_Sheds;
     std::set<Worker*> m_Ordered;
+    std::map<Worker*, float> m_Arrivals;
     bool m_Digging = false, m_Grading = false, m_GradedOff = false, m_Paving = false;
     TerrainMarker* m_YardMarker = nullptr;
     TerrainMarker* m_PaveMarker = nullptr;
@@ -435,6 +440,7 @@ std::vector<Play> PlaysOf(int job) {
                 {"foreman + 1 laborer", 1, true, 0.0f},
                 {"foreman + 3 laborers", 3, true, 0.0f},
                 {"2 laborers, foreman off", 2, true, 0.0f, true},
+                {"hands idle 2 days first", 2, true, 0.0f, false, 2.0f},
                 {"2 laborers, 3 days late", 2, true, 3.0f},
                 {"crew left idle", 2, false, 0.0f},
                 {"foreman alone", 0, true, 0.0f}};
@@ -442,6 +448,7 @@ std::vector<Play> PlaysOf(int job) {
         return {{"obvious crew", 2, true, 0.0f},
                 {"obvious, foreman off", 2, true, 0.0f, true},
                 {"4 laborers, foreman off", 4, true, 0.0f, true},
+                {"hands idle 2 days first", 2, true, 0.0f, false, 2.0f},
                 {"3 days late", 2, true, 3.0f},
                 {"crew left idle", 2, false, 0.0f},
                 {"1 laborer", 1, true, 0.0f}};

@@ -139,40 +139,39 @@ void LoadCareer(ScreenScript& script) {
     script.ClickAt(kStatusX, kStatusY, 10).ClickAt(kBeginX, kBeginY, 60);
 }
 
-// A foreman, four labourers and an operator hired, an excavator leased; two
+// A foreman, four labourers and an operator hired, an excavator leased, and
+// the clock at x5, at which hires come one after another a second apart and
+// the excavator seven seconds after its order (a scripted run shows at most
+// 60 frames a second); hands left idle that long would sulk for days. Two
 // sheds bought through the foreman's order and put down side by side; the
 // labourers sent two to each shed (the same presses reach the walking
 // operator and the foreman, who take no building order); the operator,
-// found with "Emp", sent to the excavator; the clock at x5. Hires come one
-// after another, each five seconds after the one before, the excavator 35
-// seconds after its order, and a scripted run shows at most 60 frames a
-// second.
+// found with "Emp", sent to the excavator.
 void CrewTwoShedsAndAnExcavator(ScreenScript& script) {
     script.ClickAt(kHireX, kHireY, 30);
     script.DoubleClickAt(kGridX, kForemanY);
     script.DoubleClickAt(kGridX, kLabourerY).DoubleClick().DoubleClick().DoubleClick();
     script.DoubleClickAt(kGridX, kOperatorY);
     script.ClickAt(kEquipmentX, kHireY, 30).DoubleClickAt(kGridX, kExcavatorY);
-    // The foreman comes first.
-    script.ClickAt(kEquipmentHideX, kEquipmentHideY, 10).Wait(400);
+    script.ClickAt(kEquipmentHideX, kEquipmentHideY, 10);
+    script.ClickAt(kSpeedX, kSpeedY, 2).Click(2).Wait(150);
     for (const auto& [x, y] : {std::pair{kShedAX, kShedAY}, std::pair{kShedBX, kShedBY}}) {
         script.ClickAt(kNextForemanX, kFindY, 10);
         script.DoubleClickAt(kBuildOrderX, kBuildOrderY).Wait(20);
         script.DoubleClickAt(kGridX, kFirstStructureY).Wait(10);
         script.To(x, y).Wait(10).Click(10).Wait(30);
     }
-    // The last hire comes thirty seconds after the orders. From the foreman
-    // "Emp" goes through the labourers, the operator and the foreman.
-    script.Wait(1300);
+    // From the foreman "Emp" goes through the labourers, the operator and
+    // the foreman.
+    script.Wait(200);
     for (int round = 0; round < 3; ++round) {
         script.ClickAt(kNextEmployeeX, kFindY, 10).ClickAt(kFoundationAX, kFoundationAY, 10);
         script.ClickAt(kNextEmployeeX, kFindY, 10).ClickAt(kFoundationBX, kFoundationBY, 10);
     }
     // Four labourers, then the operator.
-    script.Wait(300);
+    script.Wait(60);
     for (int i = 0; i < 5; ++i) script.ClickAt(kNextEmployeeX, kFindY, 10);
     script.ClickAt(kExcavatorX, kExcavatorScreenY, 10);
-    script.ClickAt(kSpeedX, kSpeedY, 2).Click(2);
 }
 
 // Until the game has begun a second job (its starting units placed twice),
@@ -250,10 +249,10 @@ TEST(GameCareerEndToEnd, TheSecondJobFromTheCompanysProfileIsWonWithTwoShedsAndT
     ASSERT_TRUE(next) << log;
     // The profile led to the second job.
     EXPECT_NE(log.find("Loading file: Data/Players/Ferrow Build.xml."), std::string::npos) << log;
-    // Two sheds bought, and the first day's wages and lease paid: 30,000
-    // less 2 x 4,500, a foreman, four labourers and an operator (220 + 4 x
-    // 90 + 140) and the excavator (520).
-    EXPECT_NE(log.find("Day 2 begins with a balance of $19,760.00."), std::string::npos) << log;
+    // Two sheds bought on the first day or the second, and two days' wages
+    // and lease paid: 30,000 less 2 x 4,500 and twice a foreman, four
+    // labourers and an operator (220 + 4 x 90 + 140) and the excavator (520).
+    EXPECT_NE(log.find("Day 3 begins with a balance of $18,520.00."), std::string::npos) << log;
     EXPECT_NE(log.find("Machine has started and is ready to operate."), std::string::npos) << log;
     // The excavator's dirt-pile model is a plain model file, not a
     // description to be read as one.

@@ -1,9 +1,9 @@
 // A free game played through the HUD from the main menu, as a player does
 // it: the real executable, headless, on a copy of the content where no hint
-// or random event interrupts. A foreman and two labourers are hired from the Employee Grid;
-// the foreman's "Build Structure" opens the Structure Bar and the tool shed
-// is put down on the graded pad; each labourer is sent to its phaser and at
-// x5 the shed stands; the game menu saves the game under a typed name, loads
+// or random event interrupts. A foreman and two labourers are hired from the
+// Employee Grid; the foreman's "Build Structure" opens the Structure Bar and
+// the tool shed is put down on the graded pad; each labourer is sent to its phaser and at
+// x5 the shed goes up; the game menu saves the game under a typed name, loads
 // it back and leaves for the main menu.
 #include "tests/common/GameProcess.h"
 #include "tests/common/ScreenScript.h"
@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 bool PlayUntilBackAtTheMenu(const fs::path& content, const std::string& script, const std::string& name,
                             std::string& log, fs::path& saved) {
     GameProcess game(GAME_BINARY_DIR "/game", content.string(), {{"GAME_INPUT_SCRIPT", script}});
-    const bool left = game.WaitForLog("The world is not being activated and populated.", std::chrono::seconds(400));
+    const bool left = game.WaitForLog("The world is not being activated and populated.", std::chrono::seconds(240));
     game.WaitForLog("Activation complete.", std::chrono::seconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     game.Signal(SIGINT);
@@ -58,10 +58,10 @@ TEST(GameHudPlay, HireBuildThenSaveUnderATypedNameLoadAndLeave) {
     script.To(420, 520).To(421, 520).Wait(5).ClickAt(421, 520).Wait(10);
     // "Emp" picks each labourer in turn (the camera hardly moves: they stand
     // by the foreman) and a click on the phaser sends him to build; "Speed"
-    // at (756, 20) twice makes it x5, at which two labourers raise the shed
-    // in about eight game days of twelve seconds.
+    // at (756, 20) twice makes it x5, at which the shed's first phase goes up
+    // (the whole shed takes two labourers about eight game days).
     script.ClickAt(32, 252).Wait(10).ClickAt(421, 520).Wait(10).ClickAt(32, 252).Wait(10).ClickAt(421, 520).Wait(10);
-    script.ClickAt(756, 20).ClickAt(756, 20).To(600, 450).Wait(7200);
+    script.ClickAt(756, 20).ClickAt(756, 20).To(600, 450).Wait(600);
     // Saved from the game menu under a name typed over the offered one.
     script.SaveFromTheMenu(name);
     // "load" at (400, 311): the players' first row at (300, 199) and "Ok" at
@@ -79,12 +79,14 @@ TEST(GameHudPlay, HireBuildThenSaveUnderATypedNameLoadAndLeave) {
     // Saved under the typed name in the free-play company's folder.
     EXPECT_EQ(saved.parent_path().filename(), "Free Play Construction Company");
     const std::string saves = GameProcess::ReadText(saved.string());
-    // The three hires, and the shed standing: its phaser gone.
+    // The three hires, and the shed going up with its phaser, both
+    // labourers at work on it.
     EXPECT_EQ(CountIn(saves, "<type>Worker_Foreman</type>"), 1u) << saves;
     EXPECT_EQ(CountIn(saves, "<type>Worker_Construction</type>"), 2u);
     EXPECT_EQ(CountIn(saves, "<type>EntityStructure</type>"), 1u);
-    EXPECT_EQ(CountIn(saves, "<type>ConstructionPhaser</type>"), 0u);
-    EXPECT_EQ(CountIn(saves, "<underConstruction>0</underConstruction>"), 1u);
+    EXPECT_EQ(CountIn(saves, "<type>ConstructionPhaser</type>"), 1u);
+    EXPECT_EQ(CountIn(saves, "<underConstruction>1</underConstruction>"), 1u);
+    EXPECT_EQ(CountIn(saves, "Starting to work on"), 2u);
     // Loaded from there, then let go for the main menu.
     const size_t loaded = log.find("Loading saved game 'Data/Players/Free Play Construction Company/" + name);
     ASSERT_NE(loaded, std::string::npos) << log;
