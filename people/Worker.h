@@ -56,6 +56,8 @@ public:
     // An "Idle Worker" event only asks for a break; it writes no history.
     void OnRandomEvent(RandomEvent* event) override;
     bool CanDoTask(int taskID) override;
+    // A rider's marker goes around the machine he rides, not his hidden figure.
+    void UpdateEventMarker(zuModel* model) override;
 
     // An order chosen in the employee panel, by an event or by the break
     // urge; true when it was taken up.
@@ -91,6 +93,9 @@ public:
     // The day's morale from the lifetime working and idle seconds under the
     // ceiling. With neither yet (a first day spent walking), the ceiling.
     static float DailyMorale(float ceiling, float working, float idle);
+    // The morale after `seconds` more of a break: it climbs towards 1 the
+    // faster the lower it is, and never past 1.
+    static float BreakMorale(float morale, float seconds);
     // The ceiling from the estimated remaining work time against the days
     // left (ignored without a scenario) and whether an idle area is close.
     static float MoraleCeiling(bool hasSchedule, float estimated, float daysLeft, bool idleAreaNear);
@@ -131,7 +136,8 @@ public:
     bool GetIsForemanNearby() const { return m_IsForemanNearby; }
     float GetOrigConstructionRate() const { return m_OrigConstructionRate; }
     int GetTargetID() const { return m_TargetID; }
-    GameEntity* GetTarget() const { return m_Target; }
+    // Looked up by id: null once the entity has gone.
+    GameEntity* GetTarget() const;
     void SetTarget(int entityID);
 
     static zuTypeInfo s_TypeInfo;
@@ -170,7 +176,8 @@ private:
     int m_SkillLevel = 1;
     bool m_IsForemanNearby = false;
     int m_TargetID = -1;
-    GameEntity* m_Target = nullptr;
+    // Whether the id named a game entity when it was set.
+    bool m_HasTarget = false;
     float m_IdleThreshold = 90.0f;
     // The looping work sound; invalid while none plays.
     SoundHandle m_WorkSound;

@@ -2,6 +2,7 @@
 
 #include "framework/FileIO.h"
 #include "framework/Log.h"
+#include "game/MessageTexts.h"
 #include "game/Game.h"
 #include "game/GameWindowTable.h"
 #include "gui/GUIManager.h"
@@ -14,6 +15,8 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 namespace {
@@ -25,13 +28,10 @@ void Bind(guiWindow* window, const char* name, std::function<bool()> click, cons
     if (tooltip) button->SetTooltip(tooltip);
 }
 
-const char* const kCompanyCharactersMessage =
-    "<text font bar16m color 1 1 1 1>Construction Company cannot contain the following characters:\n"
-    " / \\ ? * \" < > | : </text>";
-const char* const kCompanyNameMessage =
-    "<text font bar16m color 1 1 1 1>You must enter a valid Construction Company Name.</text>";
-const char* const kProfileProblemMessage =
-    "<text font bar16m color 1 1 1 1>The player profile could not be written.</text>";
+const char* const kCompanyCharactersMessage = MessageTexts::kCompanyCharacters;
+const char* const kCompanyNameMessage = MessageTexts::kCompanyName;
+const char* const kFreePlayNameMessage = MessageTexts::kFreePlayName;
+const char* const kProfileProblemMessage = MessageTexts::kProfileProblem;
 
 // A "Game" box with Ok alone, the game paused while it is up.
 void TellPlayer(const char* text) {
@@ -119,6 +119,16 @@ bool NewGameWindow::OnBeginGame() {
     }
     if (check != Game::SAVE_NAME_VALID) {
         TellPlayer(kCompanyNameMessage);
+        return false;
+    }
+    // Free play's profile is found by this name in any case: a career under
+    // it would share that profile and be taken for free play when loaded.
+    const std::string freePlay = kFreePlayPlayer;
+    if (name.size() == freePlay.size() &&
+        std::equal(name.begin(), name.end(), freePlay.begin(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        })) {
+        TellPlayer(kFreePlayNameMessage);
         return false;
     }
     std::string path = Game::GetPlayerProfile(name);

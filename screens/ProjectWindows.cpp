@@ -3,6 +3,7 @@
 #include "framework/FileIO.h"
 #include "framework/Log.h"
 #include "framework/sound/SoundWizard.h"
+#include "game/MessageTexts.h"
 #include "game/AppWorld.h"
 #include "game/FinanceManager.h"
 #include "game/Game.h"
@@ -30,6 +31,8 @@
 
 namespace {
 
+const char* const kNoLevelMessage = MessageTexts::kNoLevel;
+
 // The application's HUD: its window and what the game tells it.
 struct HudInPlay {
     guiWindow* window = nullptr;
@@ -56,7 +59,7 @@ bool OpenJobSite(HudInPlay hud, const std::string& map, Scenario* scenario, int 
         if (decals && decals->GetWorld() == world) decals->SetWorld(nullptr);
         delete world;
         const std::string caption = scenario ? scenario->GetName() : std::string("Free Play");
-        gui->MessageBox("<text font bar16m color 1 1 1 1>The job site could not be loaded.", caption, 1, 1);
+        gui->MessageBox(MessageTexts::kSiteNotLoaded, caption, 1, 1);
         return false;
     }
     world->SetScenario(scenario);
@@ -105,6 +108,13 @@ int CountLevels() {
     return scenarios ? scenarios->CountByGameType(0) : 0;
 }
 
+int UsableLevel(int index) {
+    const int count = CountLevels();
+    for (int i = std::max(index, 0); i < count; ++i)
+        if (FindLevel(i)) return i;
+    return -1;
+}
+
 bool BeginJob(int scenarioIndex, int gameType, guiWindow* closing) {
     // The old world goes first: ending its game lists a fresh copy of the
     // scenario it played, which may be the one asked for.
@@ -118,8 +128,12 @@ bool BeginJob(int scenarioIndex, int gameType, guiWindow* closing) {
         g_Log.Log("Tried to Load Scenario out of range, resetting to last scenario.");
         scenarioIndex = count - 1;
     }
-    Scenario* scenario = FindLevel(std::max(scenarioIndex, 0));
-    if (!scenario) return false;
+    Scenario* scenario = FindLevel(UsableLevel(std::max(scenarioIndex, 0)));
+    if (!scenario) {
+        g_Log.Log("No level can be begun: no scenario is numbered from %d to %d.", scenarioIndex, count - 1);
+        GUIManager::GetInstance()->MessageBox(kNoLevelMessage, "Game", GUI_RESULT_OK, 1);
+        return false;
+    }
     return OpenJobSite(hud, scenario->GetMap(), scenario, gameType, closing);
 }
 
@@ -195,9 +209,7 @@ bool ScenarioSelectWindow::OnNext() {
     const std::string profile = Game::GetPlayerProfile(kFreePlayPlayer);
     if (!zuFileIO::FileExists(profile) && !WritePlayerProfile(profile)) {
         game->SetAppPauseState(true);
-        GUIManager::GetInstance()->MessageBox(
-            "<text font bar16m color 1 1 1 1>The player profile could not be written.</text>", "Game", GUI_RESULT_OK,
-            0);
+        GUIManager::GetInstance()->MessageBox(MessageTexts::kProfileProblem, "Game", GUI_RESULT_OK, 0);
         game->SetAppPauseState(false);
         return false;
     }
@@ -227,6 +239,9 @@ ProjectIntro::ProjectIntro(const std::string& layoutFile) : guiWindow(layoutFile
 
 void ProjectIntro::Activate() {
     Scenario* level = FindLevel(m_ScenarioIndex);
+    // A level whose file is numbered wrong is passed over for the next one.
+    if (!level && m_ScenarioIndex < CountLevels() && (level = FindLevel(UsableLevel(m_ScenarioIndex))))
+        m_ScenarioIndex = UsableLevel(m_ScenarioIndex);
     if (!level) return;
     level->Initialize();
     m_Widgets.Fill(*level);

@@ -235,6 +235,10 @@ public:
     // Other machines of this class whose rider works the marker.
     virtual int CountMachinesOnMarker(TerrainMarker* marker);
     EntityVehicle_Construction* FindPartnerOnMarker(TerrainMarker* marker);
+    // The world's machines of this one's class, in the world's order.
+    std::vector<EntityVehicle_Construction*> MachinesOfMyClass() const;
+    // Whether the machine's operator works the marker.
+    static bool WorksMarker(EntityVehicle_Construction* machine, TerrainMarker* marker);
     // The corner a machine's pass starts from; a partner starts opposite.
     virtual void GetStartFlags(bool& left, bool& lower) const { left = lower = false; }
 

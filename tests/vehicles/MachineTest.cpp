@@ -647,6 +647,49 @@ TEST_F(RidingOnSiteTest, ABoardingOrderEndsSeatedAndTheMachinePowersUp) {
     EXPECT_NE(dozer->GetPowerState(), EntityVehicle_Construction::POWER_OFF);
 }
 
+TEST_F(RidingOnSiteTest, EnterNearestMachineWalksToTheMachineWhateverItsDistanceAndHeading) {
+    RecordingHud hud;
+    PlantedHud planted(&hud);
+    // A machine on order is made when it is ordered but stays off the site
+    // (no world, at the origin) until it is delivered: never the nearest one.
+    EntityVehicle_Dozer onOrder;
+    const struct {
+        const char* name;
+        float distance, bearing, heading;  // degrees
+    } cases[] = {
+        {"beside him, facing away", 4, 0, 180},
+        {"close, side on", 8, 90, 90},
+        {"across the site, facing him", 20, 30, 210},
+        {"farther than the machine on order", 40, 45, 270},
+        {"far, up the slope", 36, 80, 135},
+    };
+    const D3DXVECTOR2 from(16.0f, 16.0f);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float bearing = D3DXToRadian(c.bearing);
+        auto* dozer = Machine<EntityVehicle_Dozer>(kDozerModel, from.x + c.distance * std::cos(bearing),
+                                                   from.y + c.distance * std::sin(bearing));
+        D3DXQUATERNION turn;
+        D3DXQuaternionRotationYawPitchRoll(&turn, D3DXToRadian(c.heading), 0.0f, 0.0f);
+        const D3DXVECTOR3 at = dozer->GetPosition();
+        dozer->SetPositionRotation(&at, &turn);
+        auto* driver = Walker<Worker_EquipmentOperator>(from.x, from.y);
+        Game::GetInstance()->GetWorkers() = {driver};
+        EXPECT_EQ(driver->FindNearestMachine(true, true), dozer);
+        EXPECT_FALSE(driver->DoMenuTask(Worker_EquipmentOperator::TASK_ENTERNEARESTMACHINE));
+        ASSERT_NE(driver->GetCurrentTask(), nullptr);
+        for (int i = 0; i < 4000 && driver->GetCurrentTask(); ++i) world->Update(0.05f);
+        EXPECT_EQ(driver->GetVehicle(), dozer);
+        EXPECT_EQ(dozer->GetCurrentPerson(), driver);
+        EXPECT_TRUE(hud.messages.empty());
+        dozer->SetCurrentPerson(nullptr);
+        world->DeleteEntity(driver, false);
+        world->DeleteEntity(dozer, false);
+        riders.clear();
+    }
+    EXPECT_EQ(onOrder.GetWorld(), nullptr);
+}
+
 TEST_F(RidingOnSiteTest, ATwoLegRouteGetsOutAtTheSubPointAndWalksOn) {
     auto* truck = Machine<EntityVehicle>(kSmallModel, 40.0f, 40.0f);
     auto* person = Walker(30.0f, 30.0f);
@@ -838,6 +881,22 @@ TEST_F(MachineTest, TheBucketDigsTheTrenchLaysPipeAndDropsDirt) {
     // Joined to the previous segment by their attach bones.
     ASSERT_NE(pipe->GetModel(), nullptr);
     EXPECT_NE(pipe->GetModel()->GetAttachment(next->GetModel()), nullptr);
+
+    // The last segment taken out of the world is forgotten: not saved, not
+    // joined to; the next one goes down as a first one.
+    world->DeleteEntity(next, false);
+    EXPECT_EQ(excavator->GetLastPipe(), nullptr);
+    TiXmlElement state("State");
+    excavator->SaveState(&state);
+    int savedPipe = 0;
+    zuFileIO::ReadIntChild("lastPipeID", state.FirstChildElement("EntityVehicle_Excavator"), savedPipe);
+    EXPECT_EQ(savedPipe, -1);
+    EXPECT_TRUE(excavator->OnAnimationEvent(3, "hit_dirt"));
+    world->Update(0.0f);
+    zuEntityModel* third = excavator->GetLastPipe();
+    ASSERT_NE(third, nullptr);
+    const D3DXVECTOR3 thirdAt = third->GetPosition();
+    EXPECT_NEAR(thirdAt.y, Height(thirdAt.x, thirdAt.z) - 0.65f, 1e-4f);
 }
 
 TEST_F(MachineTest, AGameSavedMidDigKeepsTheDepthTheLastPipeTheStandAndTheWayPastTheMarker) {

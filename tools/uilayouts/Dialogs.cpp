@@ -88,8 +88,9 @@ bool BusinessReportLayout(const std::filesystem::path& file) {
     };
     float y = 36;
     for (const auto& row : totals) {
-        window->AddChild(TextLine("", row.label, 12, y, 120), nullptr);
-        window->AddChild(TextLine(row.box, "", 136, y, 130), nullptr);
+        // The values run up to the day's column: a level's name is long.
+        window->AddChild(TextLine("", row.label, 12, y, 116), nullptr);
+        window->AddChild(TextLine(row.box, "", 130, y, 156), nullptr);
         y += 20;
     }
     window->AddChild(TextLine("", "Waste", 12, y, 120), nullptr);
@@ -221,10 +222,8 @@ bool OptionsLayouts(const std::filesystem::path& ui) {
                     {"controls tab", "Controls"}};
     float x = 0;
     for (const auto& tab : tabNames) {
-        guiCheckBox* option = TickBox(tab.name, x, 4);
-        tabs->AddChild(option, nullptr);
-        tabs->AddChild(TextLine("", tab.label, x + 20, 2, 76), nullptr);
-        x += 99;
+        tabs->AddChild(Tab(tab.name, tab.label, x, 0), nullptr);
+        x += 100;
     }
     window->AddChild(tabs, nullptr);
     guiGroup* content = new guiGroup(guiVector(12, 62), guiVector(396, 190));
