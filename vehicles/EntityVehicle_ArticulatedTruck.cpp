@@ -95,7 +95,9 @@ void EntityVehicle_ArticulatedTruck::ResolveReferences() {
 zuEntityModel* EntityVehicle_ArticulatedTruck::GetDirtPile() const {
     if (!m_World || m_DirtPileID < 0) return nullptr;
     auto* pile = dynamic_cast<zuEntityModel*>(m_World->FindEntityByID(m_DirtPileID));
-    return pile && pile->GetName() == kPileName ? pile : nullptr;
+    // A pile whose model did not load (a saved one whose file went) has
+    // nothing to take or shrink.
+    return pile && pile->GetName() == kPileName && pile->GetModel() ? pile : nullptr;
 }
 
 // --- entering the world and every frame ------------------------------------------------------

@@ -274,9 +274,13 @@ EntityVehicle_Construction* EntityVehicle_Construction::FindPartnerOnMarker(Terr
 }
 
 int EntityVehicle_Construction::CountMachinesOnMarker(TerrainMarker* marker) {
+    return CountMachinesOfClassOnMarker(GetClassName(), marker);
+}
+
+int EntityVehicle_Construction::CountMachinesOfClassOnMarker(const std::string& className, TerrainMarker* marker) {
     if (!m_World || !marker) return 0;
     std::vector<zuEntity*> found;
-    m_World->FindEntitiesByClassName(GetClassName(), found);
+    m_World->FindEntitiesByClassName(className, found);
     int count = 0;
     for (zuEntity* entity : found) {
         auto* machine = dynamic_cast<EntityVehicle_Construction*>(entity);
@@ -286,6 +290,21 @@ int EntityVehicle_Construction::CountMachinesOnMarker(TerrainMarker* marker) {
         if (task && task->GetMarker() == marker) ++count;
     }
     return count;
+}
+
+bool EntityVehicle_Construction::OpenJob(GameTask* task, int othersAllowed, JobGround& ground) {
+    auto* clearing = dynamic_cast<ClearTerrainTask*>(task);
+    ground = JobGround();
+    ground.marker = clearing ? clearing->GetMarker() : nullptr;
+    if (!ground.marker || CountMachinesOnMarker(ground.marker) > othersAllowed) {
+        PersonHud::AddMessage(kTooManyMessage);
+        return false;
+    }
+    ground.area = ground.marker->GetBounds();
+    ground.terrain = m_World ? m_World->GetTerrain() : nullptr;
+    if (!ground.area || !ground.terrain) return false;
+    ground.cell = ground.terrain->GetCellSize();
+    return true;
 }
 
 EntityPath* EntityVehicle_Construction::PlanCornerRoutesClearOf(const zuBoundingVolume& clear, TerrainMarker* marker,
