@@ -235,7 +235,8 @@ public:
     void FlattenToBase(float offset, const D3DXVECTOR3* box);
     // Other machines of this class whose rider works the marker.
     virtual int CountMachinesOnMarker(TerrainMarker* marker);
-    // The same for machines of the named class.
+    // The same for machines of the named class; without a marker, those
+    // whose rider works any marker.
     int CountMachinesOfClassOnMarker(const std::string& className, TerrainMarker* marker);
     EntityVehicle_Construction* FindPartnerOnMarker(TerrainMarker* marker);
     // The corner a machine's pass starts from; a partner starts opposite.

@@ -95,9 +95,7 @@ void EntityVehicle_ArticulatedTruck::ResolveReferences() {
 zuEntityModel* EntityVehicle_ArticulatedTruck::GetDirtPile() const {
     if (!m_World || m_DirtPileID < 0) return nullptr;
     auto* pile = dynamic_cast<zuEntityModel*>(m_World->FindEntityByID(m_DirtPileID));
-    // A pile whose model did not load (a saved one whose file went) has
-    // nothing to take or shrink.
-    return pile && pile->GetName() == kPileName && pile->GetModel() ? pile : nullptr;
+    return pile && pile->GetName() == kPileName ? pile : nullptr;
 }
 
 // --- entering the world and every frame ------------------------------------------------------
@@ -243,7 +241,9 @@ bool EntityVehicle_ArticulatedTruck::HaulStep(GameTask* task, float) {
     }
     if (m_Stage == 2) {
         zuEntityModel* pile = GetDirtPile();
-        if (!pile) {
+        // A pile whose model did not load (a saved one whose file went) has
+        // nothing to take or shrink, as one that is gone.
+        if (!pile || !pile->GetModel()) {
             // Someone took the last of it on the way: look for another.
             m_DirtPileID = -1;
             m_Stage = 1;

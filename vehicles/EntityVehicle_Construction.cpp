@@ -274,11 +274,11 @@ EntityVehicle_Construction* EntityVehicle_Construction::FindPartnerOnMarker(Terr
 }
 
 int EntityVehicle_Construction::CountMachinesOnMarker(TerrainMarker* marker) {
-    return CountMachinesOfClassOnMarker(GetClassName(), marker);
+    return marker ? CountMachinesOfClassOnMarker(GetClassName(), marker) : 0;
 }
 
 int EntityVehicle_Construction::CountMachinesOfClassOnMarker(const std::string& className, TerrainMarker* marker) {
-    if (!m_World || !marker) return 0;
+    if (!m_World) return 0;
     std::vector<zuEntity*> found;
     m_World->FindEntitiesByClassName(className, found);
     int count = 0;
@@ -287,7 +287,7 @@ int EntityVehicle_Construction::CountMachinesOfClassOnMarker(const std::string& 
         if (!machine || machine == this) continue;
         Person* rider = machine->GetCurrentPerson();
         auto* task = rider ? dynamic_cast<ClearTerrainTask*>(rider->GetCurrentTask()) : nullptr;
-        if (task && task->GetMarker() == marker) ++count;
+        if (task && task->GetMarker() && (!marker || task->GetMarker() == marker)) ++count;
     }
     return count;
 }

@@ -269,9 +269,9 @@ bool EntityVehicle_Loader::FillStep(GameTask* task, float seconds) {
             CurrentDirtTarget = target ? int(target->GetEntityID()) : -1;
         }
         if (!target) {
-            // An excavator still digging the marker drops more; otherwise the
-            // piles are all taken, and what was brought is the whole fill.
-            if (CountMachinesOfClassOnMarker(EntityVehicle_Excavator::s_TypeInfo.GetName(), marker) > 0) return false;
+            // An excavator still at work drops more; otherwise the piles are
+            // all taken, and what was brought is the whole fill.
+            if (CountMachinesOfClassOnMarker(EntityVehicle_Excavator::s_TypeInfo.GetName(), nullptr) > 0) return false;
             if (LoadsDumped > 0) {
                 FlattenWholeMarker(marker);
                 Finish(marker);

@@ -479,7 +479,6 @@ TEST_F(SiteMachinesTest, ATruckSentToAPileWithoutAModelLooksForAnother) {
                               int(ghost->GetEntityID()));
     truck->LoadState(&state);
     truck->ResolveReferences();
-    EXPECT_EQ(truck->GetDirtPile(), nullptr);
     truck->ClearPath();
     EXPECT_FALSE(truck->HaulStep(task, 0.1f));
     EXPECT_EQ(truck->GetJobStage(), 1);
@@ -554,15 +553,15 @@ TEST_F(SiteMachinesTest, FourCellsPlanTwoLoadsAndOneDumpFlattensTheWholeMarker) 
     EXPECT_FALSE(marker->IsVisible());
 }
 
-TEST_F(SiteMachinesTest, ALoaderWhosePileWentWaitsForAnotherWhileAnExcavatorDigsAndTakesIt) {
+TEST_F(SiteMachinesTest, ALoaderWhosePileWentWaitsForAnotherWhileAnExcavatorWorksAndTakesIt) {
     TerrainMarker* marker = Marker(10, 10, 12, 14, "Excavated");
     zuEntityModel* pile = Pile(20.0f, 40.0f, 1.5f);
     auto* loader = Machine<EntityVehicle_Loader>(20.0f, 10.0f);
     GameTask* task = Ride(loader, marker);
     ASSERT_TRUE(loader->RunJob(task, 0.0f));
     ASSERT_EQ(loader->GetDirtTarget(), pile);
-    // The excavator still digs the marker: more piles are coming.
-    Ride(Machine<EntityVehicle_Excavator>(40.0f, 10.0f), marker);
+    // An excavator still digs a trench elsewhere: more piles are coming.
+    Ride(Machine<EntityVehicle_Excavator>(40.0f, 10.0f), Marker(30, 30, 34, 32, "Smooth"));
     world->DeleteEntity(pile, false);  // a truck took the last of it
     EndPath(loader);
     EXPECT_FALSE(loader->FillStep(task, 0.1f));
