@@ -100,7 +100,11 @@ public:
             machine->LoadModel(grader ? kGrader : kDozer);
             world->AddEntity(machine, true, true);
             machine->Initialize();
-            const float x = 180.0f + 28.0f * static_cast<float>(i % 5), z = 270.0f + 24.0f * static_cast<float>(i / 5);
+            // Ten in two rows south of the sheds; more in rows of fifteen
+            // further south, across the site.
+            const int j = i - 10;
+            const float x = i < 10 ? 180.0f + 28.0f * static_cast<float>(i % 5) : 40.0f + 28.0f * static_cast<float>(j % 15);
+            const float z = i < 10 ? 270.0f + 24.0f * static_cast<float>(i / 5) : 330.0f + 24.0f * static_cast<float>(j / 15);
             D3DXVECTOR3 at(x, world->GetTerrain()->GetHeight(x, z), z);
             machine->SetPositionRotation(&at, &facing);
             auto* marker = new TerrainMarker();

@@ -127,21 +127,24 @@ inline void MeasureDrawnFrames(benchmark::State& state, zuGraphicsManager& graph
 }
 
 // Updates timed one by one, each after `beforeFrame` (outside the measure):
-// the mean and the slowest update.
+// the mean and the slowest update, in wall time and in the thread's CPU time.
 inline void MeasureUpdates(benchmark::State& state, zuGraphicsManager& graphics, float frameSeconds,
                            const std::function<void()>& beforeFrame) {
     int frames = 0;
-    double slowestMs = 0.0;
-    std::chrono::steady_clock::duration total{};
+    double slowestMs = 0.0, wallMs = 0.0, cpuMs = 0.0, slowestCpuMs = 0.0;
     for (auto _ : state) {
         beforeFrame();
-        const auto t0 = std::chrono::steady_clock::now();
+        const SpanClock clock;
         graphics.Update(frameSeconds);
-        const auto spent = std::chrono::steady_clock::now() - t0;
-        total += spent;
-        slowestMs = std::max(slowestMs, Milliseconds(spent));
+        const double cpu = clock.CpuMs(), wall = clock.WallMs();
+        wallMs += wall;
+        cpuMs += cpu;
+        slowestMs = std::max(slowestMs, wall);
+        slowestCpuMs = std::max(slowestCpuMs, cpu);
         ++frames;
     }
-    state.counters["update_ms"] = frames ? Milliseconds(total) / frames : 0.0;
+    state.counters["update_ms"] = frames ? wallMs / frames : 0.0;
+    state.counters["update_cpu_ms"] = frames ? cpuMs / frames : 0.0;
     state.counters["slowest_update_ms"] = slowestMs;
+    state.counters["slowest_update_cpu_ms"] = slowestCpuMs;
 }

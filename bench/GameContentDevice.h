@@ -1,10 +1,11 @@
 // What the game has in place by the time its main menu shows, for the
-// benchmarks that run game worlds: the content folder as the working folder,
+// benchmarks that run game worlds: a copy of the content folder as the working folder,
 // its search paths and cached entity data, the game's random generator
 // seeded (the same frames each run), an 800 x 600 window and the graphics
 // manager on it. All of it is taken down again when it goes.
 #pragma once
 
+#include "bench/BenchClock.h"
 #include "framework/FileIO.h"
 #include "framework/InitMgr.h"
 #include "framework/Random.h"
@@ -19,7 +20,7 @@ public:
     explicit GameContentDevice(const char* windowClass) {
         d3d9::ResetConfig();
         m_PreviousDirectory = std::filesystem::current_path();
-        std::filesystem::current_path(GAME_CONTENT_DIR);
+        std::filesystem::current_path(BenchContentDir());
         for (const char* folder : kFolders) zuFileIO::GetInstance()->AddSearchPath(folder);
         zuInitMgr::GetInstance()->LoadFolder("InitData");
         SeedRandom(1);

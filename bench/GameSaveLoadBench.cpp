@@ -5,8 +5,9 @@
 // run-time state as a saved game is written, and a saved game loaded in
 // place of the world on screen as the player status window loads it (the
 // old world let go, the new one read, placed and started). Each reports
-// milliseconds per save or load ("ms"); a summary with the goals (save under
-// 50 ms, load under 100 ms) follows the run on standard error. The save
+// milliseconds per save or load in wall time ("ms") and in the thread's CPU
+// time ("cpu_ms"); a summary with the goals (save under 50 ms, load under
+// 50 ms of CPU time) follows the run on standard error. The save
 // flow's own one-second pause and its screenshot are not part of the save.
 #include "bench/GameContentDevice.h"
 #include "framework/FileIO.h"
@@ -73,11 +74,17 @@ int PutCrew(AppWorld* world) {
 double g_SaveMs = -1.0;
 double g_LoadMs = -1.0;
 
-double ReportMs(benchmark::State& state, std::chrono::steady_clock::duration elapsed) {
+double g_SaveCpuMs = -1.0;
+double g_LoadCpuMs = -1.0;
+
+// Milliseconds per run in wall time ("ms") and in the thread's CPU time
+// ("cpu_ms"); the CPU time is returned.
+double ReportMs(benchmark::State& state, const SpanClock& clock) {
     const double runs = static_cast<double>(state.iterations());
-    const double ms = runs > 0 ? std::chrono::duration<double, std::milli>(elapsed).count() / runs : 0.0;
+    const double ms = runs > 0 ? clock.WallMs() / runs : 0.0, cpuMs = runs > 0 ? clock.CpuMs() / runs : 0.0;
     state.counters["ms"] = ms;
-    return ms;
+    state.counters["cpu_ms"] = cpuMs;
+    return cpuMs;
 }
 
 // The game's window, graphics manager, HUD and the first job's world;
@@ -85,7 +92,7 @@ double ReportMs(benchmark::State& state, std::chrono::steady_clock::duration ela
 class SavedSite {
 public:
     SavedSite() : m_Device("GameSaveLoadBenchWindow") {
-        m_SaveFile = (std::filesystem::temp_directory_path() / "GameSaveLoadBench.xml").string();
+        m_SaveFile = (BenchContentDir().parent_path() / "GameSaveLoadBench.xml").string();
         if (!m_Device.IsReady()) {
             m_Error = "no OpenGL device";
             return;
@@ -146,10 +153,11 @@ void BM_SaveGame(benchmark::State& state) {
         return;
     }
     zuWorld* world = Game::GetInstance()->GetWorld();
-    const auto start = std::chrono::steady_clock::now();
+    const SpanClock clock;
     for (auto _ : state)
         if (!world->SaveFile(site.GetSaveFile(), true)) state.SkipWithError("the save failed");
-    g_SaveMs = ReportMs(state, std::chrono::steady_clock::now() - start);
+    g_SaveCpuMs = ReportMs(state, clock);
+    g_SaveMs = state.counters["ms"];
     state.counters["entities"] = site.GetEntityCount();
     state.counters["file_KB"] = double(std::filesystem::file_size(site.GetSaveFile())) / 1024.0;
 }
@@ -162,10 +170,11 @@ void BM_LoadGame(benchmark::State& state) {
         return;
     }
     Game* game = Game::GetInstance();
-    const auto start = std::chrono::steady_clock::now();
+    const SpanClock clock;
     for (auto _ : state)
         if (!game->LoadGame(site.GetSaveFile())) state.SkipWithError("the load failed");
-    g_LoadMs = ReportMs(state, std::chrono::steady_clock::now() - start);
+    g_LoadCpuMs = ReportMs(state, clock);
+    g_LoadMs = state.counters["ms"];
     if (zuWorld* loaded = game->GetWorld()) state.counters["entities"] = double(loaded->GetEntities().size());
 }
 BENCHMARK(BM_LoadGame)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -181,8 +190,11 @@ int main(int argc, char** argv) {
     if (g_SaveMs >= 0.0 || g_LoadMs >= 0.0) {
         std::fprintf(stderr, "Free play on the sample site, %d workers and %d machines, LP_NUM_THREADS=%s:\n",
                      kWorkers, kMachines, std::getenv("LP_NUM_THREADS"));
-        if (g_SaveMs >= 0.0) std::fprintf(stderr, "  save %9.2f ms (goal: under 50 ms)\n", g_SaveMs);
-        if (g_LoadMs >= 0.0) std::fprintf(stderr, "  load %9.2f ms (goal: under 100 ms)\n", g_LoadMs);
+        if (g_SaveMs >= 0.0)
+            std::fprintf(stderr, "  save %9.2f ms, %9.2f ms of CPU time (goal: under 50 ms)\n", g_SaveMs, g_SaveCpuMs);
+        if (g_LoadMs >= 0.0)
+            std::fprintf(stderr, "  load %9.2f ms, %9.2f ms of CPU time (goal: under 50 ms of CPU time)\n", g_LoadMs,
+                         g_LoadCpuMs);
     }
     return 0;
 }

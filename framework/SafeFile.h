@@ -13,9 +13,20 @@ public:
     zuSafeFile(const zuSafeFile&) = delete;
     zuSafeFile& operator=(const zuSafeFile&) = delete;
 
-    // True when the named file or folder (a game name), or a folder on its way
-    // from the working folder, is a symbolic link.
+    // True when the named folder (a game name), or a folder on its way from
+    // the working folder, is a symbolic link that is not followed (below).
     static bool IsBehindLink(const std::string& name);
+
+    // A folder (a game name) that the player may keep elsewhere: the folder
+    // itself and each folder directly inside it are followed when they are
+    // links of the player's own to folders of his own. Any other link on the
+    // way, and a link at the file written, is refused.
+    static void FollowLinkedFolders(const std::string& folder);
+
+    // Removes from the folder (a game name) the temporary files that writes
+    // cut short by a kill left behind: "<file>.<process>.<n>.tmp" of a
+    // process that is gone, or of this one when none of its writes holds it.
+    static void RemoveStaleTemporaries(const std::string& folder);
 
     // Starts writing the named file (a game name: either slash, any case) into
     // a new temporary file in its folder. False, with a log line, when the name

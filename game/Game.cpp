@@ -6,6 +6,7 @@
 #include "framework/FileIterator.h"
 #include "framework/InitMgr.h"
 #include "framework/Log.h"
+#include "framework/SafeFile.h"
 #include "framework/StringUtil.h"
 #include "framework/Timer.h"
 #include "framework/input/InputMgr.h"
@@ -28,7 +29,10 @@ namespace {
 const char* const kTitle = "Brackenfold";
 }
 
-Game::Game() : zuApp(kTitle, kTitle), m_Profiler(std::make_unique<zuProfiler>()) {}
+Game::Game() : zuApp(kTitle, kTitle), m_Profiler(std::make_unique<zuProfiler>()) {
+    // A player may keep his saves on another disk through a link of his own.
+    zuSafeFile::FollowLinkedFolders(GetPlayersFolder());
+}
 
 Game::~Game() {
     if (m_InputManager) {

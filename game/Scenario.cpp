@@ -27,6 +27,8 @@ const int kVehicleKind = 16;
 // A starting unit creates at most this many entities: a damaged count must
 // not fill the site or stall the start of a job.
 const int kMaxUnitsPerStartingUnit = 100;
+// Far beyond what events can add in one game: a larger saved extension is damage.
+const float kMaxTimeLimitExtension = 100000.0f;
 
 std::string Attribute(const TiXmlElement* element, const char* name) {
     const char* value = element->Attribute(name);
@@ -200,6 +202,16 @@ bool Scenario::ParseXML(TiXmlElement* element, bool) {
     zuFileIO::ReadIntChild("maxResupplies", element, m_MaxResupplies);
     zuFileIO::ReadBoolChild("overBudget", element, m_OverBudget);
     zuFileIO::ReadBoolChild("overTime", element, m_OverTime);
+    // Days that events added to the time limit while the game was played.
+    float extension = 0.0f;
+    if (zuFileIO::ReadFloatChild("timeLimitExtension", element, extension)) {
+        if (std::isfinite(extension) && std::fabs(extension) <= kMaxTimeLimitExtension) {
+            m_TimeLimitExtension = extension;
+        } else {
+            g_Log.Log("The saved time limit extension of scenario '%s' is out of range; it is ignored.",
+                      m_Name.c_str());
+        }
+    }
 
     ReadGoals(element);
     ReadWasteItems(element);
@@ -345,7 +357,7 @@ bool Scenario::Initialize() {
         if (unit->GetType() == "money" && unit->GetRequiredCount() != 0) m_StartingMoney = unit->GetRequiredCount();
     for (ScenarioGoal* goal : m_Goals)
         if (goal->GetType() == "time" && goal->GetClass() == "completion")
-            m_TimeLimit = static_cast<float>(goal->GetRequiredCount());
+            m_TimeLimit = static_cast<float>(goal->GetRequiredCount()) + m_TimeLimitExtension;
 
     if (AppWorld* world = GetGameWorld()) {
         // A meter the world has already (a second activation, or a saved
@@ -457,6 +469,7 @@ void Scenario::Save(TiXmlElement* parent, bool) {
     zuFileIO::AddTextElement(element, "grooveSequence", m_GrooveSequence);
     zuFileIO::WriteBoolElement(element, "overBudget", m_OverBudget);
     zuFileIO::WriteBoolElement(element, "overTime", m_OverTime);
+    zuFileIO::WriteFloatElement(element, "timeLimitExtension", m_TimeLimitExtension);
     zuFileIO::AddTextElement(element, "map", m_Map);
     zuFileIO::WriteBoolElement(element, "gametype", m_GameType == 0);
     zuFileIO::WriteIntElement(element, "subgametype", m_SubGameType);

@@ -130,8 +130,13 @@ public:
     int GetSubGameType() const { return m_SubGameType; }
 
     float GetTimeLimitDays() const { return m_TimeLimit; }
-    // Adds game days to the time limit.
-    void ExtendTimeLimit(float days) { m_TimeLimit += days; }
+    // Adds game days to the time limit; the days are kept apart from the time
+    // goal and saved, so a loaded game keeps them.
+    void ExtendTimeLimit(float days) {
+        m_TimeLimit += days;
+        m_TimeLimitExtension += days;
+    }
+    float GetTimeLimitExtension() const { return m_TimeLimitExtension; }
     int GetStartingMoney() const { return m_StartingMoney; }
     int GetOverBudgetCash() const { return m_OverBudgetCash; }
     int GetOverTimeDays() const { return m_OverTimeDays; }
@@ -184,6 +189,7 @@ private:
     std::string m_FileName;
     int m_StartingMoney = 0;
     float m_TimeLimit = 0.0f;
+    float m_TimeLimitExtension = 0.0f;
     int m_MaxResupplies = 1;
     std::vector<ScenarioGoal*> m_StartingUnits;
     std::vector<WasteItem*> m_WasteItems;

@@ -1,17 +1,38 @@
 #include "game/ScenarioManager.h"
 
 #include "framework/FileIterator.h"
+#include "framework/Log.h"
 #include "game/Scenario.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 ScenarioManager::~ScenarioManager() { FreeAll(); }
 
 int ScenarioManager::LoadAll() {
+    std::vector<std::pair<const Scenario*, std::string>> files;
     for (zuFileIterator it("data/scenarios/*.xml", 0), end; it != end; ++it) {
         Scenario* scenario = new Scenario();
-        if (scenario->ParseXML("data/scenarios/" + *it)) m_Scenarios.push_back(scenario);
-        else delete scenario;
+        const std::string path = "data/scenarios/" + *it;
+        if (scenario->ParseXML(path)) {
+            m_Scenarios.push_back(scenario);
+            files.emplace_back(scenario, path);
+        } else {
+            delete scenario;
+        }
+    }
+    // Levels are fetched by the numbers 0 to the count less one: a scenario
+    // numbered outside them is never played, and the player is told why a
+    // level is missing only if the file is named here.
+    const int count = CountByGameType(0);
+    for (const auto& file : files) {
+        const int number = file.first->GetSubGameType();
+        if (number < 0 || number >= count)
+            g_Log.Log("The scenario file '%s' gives the subgametype %d, not a level number from 0 to %d; it is "
+                             "not played.",
+                      file.second.c_str(), number, count - 1);
     }
     return GetCount();
 }

@@ -158,6 +158,10 @@ float Worker::DailyMorale(float ceiling, float working, float idle) {
     return ceiling * (1.0f - working / (idle * 1.25f));
 }
 
+float Worker::BreakMorale(float morale, float seconds) {
+    return std::min(1.0f, morale + (1.0f - morale) * seconds);
+}
+
 float Worker::MoraleCeiling(bool hasSchedule, float estimated, float daysLeft, bool idleAreaNear) {
     float m = 0.5f;
     if (hasSchedule) {
@@ -271,7 +275,7 @@ void Worker::Update(float seconds) {
     }
 
     if (GetCurrentTask() && GetCurrentTask()->GetTaskID() == GameTask::TASK_IDLE)
-        m_Morale = (1.0f - m_Morale) * seconds;
+        m_Morale = BreakMorale(m_Morale, seconds);
     SetMorale(m_Morale);
 }
 

@@ -91,6 +91,9 @@ public:
     // The day's morale from the lifetime working and idle seconds under the
     // ceiling. With neither yet (a first day spent walking), the ceiling.
     static float DailyMorale(float ceiling, float working, float idle);
+    // The morale after `seconds` more of a break: it climbs towards 1 the
+    // faster the lower it is, and never past 1.
+    static float BreakMorale(float morale, float seconds);
     // The ceiling from the estimated remaining work time against the days
     // left (ignored without a scenario) and whether an idle area is close.
     static float MoraleCeiling(bool hasSchedule, float estimated, float daysLeft, bool idleAreaNear);

@@ -109,6 +109,8 @@ EntityVehicle* Worker_EquipmentOperator::FindNearestMachine(bool skipOccupied, b
     for (int i = 0; i < count; ++i) {
         GameEntity* entity = PersonGame::GetGameEntity(i);
         if (!entity || !entity->HasKind(kVehicleKind)) continue;
+        // A machine on order exists before it is delivered, off the site.
+        if (!GetWorld() || entity->GetWorld() != GetWorld()) continue;
         EntityVehicle* vehicle = AsVehicle(entity);
         if (!vehicle) continue;
         Person* rider = RiderOf(vehicle);

@@ -23,15 +23,6 @@
 const char* const EmployeePanel::kLayout = "UI/qor_employee_panel.zub";
 const char* const EmployeePanel::kBlankTaskIcon = "ui/task_icons/task_blank.bmp";
 
-namespace {
-
-GameHudWindow* Hud() {
-    Game* game = Game::GetInstance();
-    return game ? dynamic_cast<GameHudWindow*>(game->GetHudWindow()) : nullptr;
-}
-
-}  // namespace
-
 EmployeePanel::EmployeePanel() : HudLayoutWidget(kLayout, true) {
     m_Release = Part<guiButton>("release");
     m_DoTask = Part<guiButton>("go");
@@ -149,7 +140,7 @@ void EmployeePanel::ShowWorker(Worker* worker) {
 }
 
 bool EmployeePanel::OnTaskSelected() {
-    GameHudWindow* hud = Hud();
+    GameHudWindow* hud = GetGameHud();
     GameEntity* selected = hud ? hud->GetSelectedEntity() : nullptr;
     if (!selected || !m_TaskGrid) return false;
     const int column = m_TaskGrid->GetSelectedCell().x;
@@ -160,7 +151,7 @@ bool EmployeePanel::OnTaskSelected() {
 }
 
 bool EmployeePanel::OnTaskDoubleClick() {
-    GameHudWindow* hud = Hud();
+    GameHudWindow* hud = GetGameHud();
     Worker* worker = hud ? dynamic_cast<Worker*>(hud->GetSelectedEntity()) : nullptr;
     if (!worker || !m_TaskGrid) return false;
     worker->DoMenuTask(GetTaskId(m_TaskGrid->GetSelectedCell().x));
@@ -168,7 +159,7 @@ bool EmployeePanel::OnTaskDoubleClick() {
 }
 
 bool EmployeePanel::OnRelease() {
-    GameHudWindow* hud = Hud();
+    GameHudWindow* hud = GetGameHud();
     Worker* worker = hud ? dynamic_cast<Worker*>(hud->GetSelectedEntity()) : nullptr;
     zuWorld* world = Game::GetInstance()->GetWorld();
     if (!worker || !world) return false;
@@ -184,7 +175,7 @@ bool EmployeePanel::OnRelease() {
 }
 
 bool EmployeePanel::OnDoTask() {
-    GameHudWindow* hud = Hud();
+    GameHudWindow* hud = GetGameHud();
     if (!hud) return false;
     hud->SetGameMode(0);
     zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance();

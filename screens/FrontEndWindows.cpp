@@ -14,6 +14,8 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 namespace {
@@ -30,6 +32,9 @@ const char* const kCompanyCharactersMessage =
     " / \\ ? * \" < > | : </text>";
 const char* const kCompanyNameMessage =
     "<text font bar16m color 1 1 1 1>You must enter a valid Construction Company Name.</text>";
+const char* const kFreePlayNameMessage =
+    "<text font bar16m color 1 1 1 1>That name belongs to free play. Choose another Construction Company "
+    "Name.</text>";
 const char* const kProfileProblemMessage =
     "<text font bar16m color 1 1 1 1>The player profile could not be written.</text>";
 
@@ -119,6 +124,16 @@ bool NewGameWindow::OnBeginGame() {
     }
     if (check != Game::SAVE_NAME_VALID) {
         TellPlayer(kCompanyNameMessage);
+        return false;
+    }
+    // Free play's profile is found by this name in any case: a career under
+    // it would share that profile and be taken for free play when loaded.
+    const std::string freePlay = kFreePlayPlayer;
+    if (name.size() == freePlay.size() &&
+        std::equal(name.begin(), name.end(), freePlay.begin(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        })) {
+        TellPlayer(kFreePlayNameMessage);
         return false;
     }
     std::string path = Game::GetPlayerProfile(name);

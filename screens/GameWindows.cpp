@@ -214,6 +214,8 @@ void GameHudWindow::CheckDailyBudget() {
     }
 }
 
+GameHudWindow* GetGameHud() { return dynamic_cast<GameHudWindow*>(GetHudPort()); }
+
 void GameHudWindow::ActivateWorld(bool activate, bool populate) {
     zuLogScope scope("GameHudWindow::ActivateWorld");
     Game* game = Game::GetInstance();
@@ -256,6 +258,13 @@ void GameHudWindow::ActivateWorld(bool activate, bool populate) {
         m_SelectionMarker = nullptr;
         g_Log.Log("Cleaning up the radar trackers.");
         RemoveAllRadarIcons();
+        // Whoever ends the game, nothing of it stays over the menus.
+        g_Log.Log("Closing the hud window.");
+        if (GUIManager* gui = GUIManager::GetInstance()) {
+            guiWindow* inspector = m_Inspector ? m_Inspector : gui->FindWindow("inspector window");
+            if (inspector) gui->CloseWindow(inspector, GUI_RESULT_OK);
+            gui->CloseWindow(this, GUI_RESULT_OK);
+        }
         g_Log.Log("Activation complete.");
         return;
     }

@@ -264,7 +264,7 @@ public:
     void SetRadarIconImage(const std::string& image, zuEntity* entity) override;
     const std::vector<RadarIcon>& GetRadarIcons() const { return m_RadarIcons; }
     // Each icon centred over its entity's place on the site (about once a
-    // second).
+    // second); the icon of an entity that is not on the site is hidden.
     void UpdateRadarIcons();
 
     // The keys of the site: Escape, "d", the zoom digits, the page keys,
@@ -533,6 +533,7 @@ private:
     // ---- radar, selection in saves, game menu, employee panel, inspector -------
     // People's icons above the others, the view rectangle above all.
     void RaisePersonRadarIcons();
+    void PlaceRadarIcon(RadarIcon& tracker);
     float m_RadarIconClock = 0.0f;
     // Binds the game menu button and the four info buttons.
     void BindPlayButtons();
@@ -546,6 +547,10 @@ private:
     EmployeePanel* m_EmployeePanel = nullptr;
     InspectorWindow* m_Inspector = nullptr;
 };
+
+// The in-game HUD as the screens use it: the one the application shows
+// (GetHudPort), or null when it shows none.
+GameHudWindow* GetGameHud();
 
 // The wait, loading and saving dialog: its layout's one picture, which the
 // game swaps.

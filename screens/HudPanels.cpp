@@ -65,7 +65,7 @@ void VehiclePanel::ShowReleaseButton(bool show) {
 bool VehiclePanel::OnRelease() {
     Game* game = Game::GetInstance();
     auto* world = game ? dynamic_cast<AppWorld*>(game->GetWorld()) : nullptr;
-    auto* hud = game ? dynamic_cast<GameHudWindow*>(game->GetHudWindow()) : nullptr;
+    GameHudWindow* hud = GetGameHud();
     auto* machine = hud ? dynamic_cast<EntityVehicle_Construction*>(hud->GetSelectedEntity()) : nullptr;
     if (!world || !machine) return false;
     // Whoever works with the machine stops first: a copy, as ending a task

@@ -84,7 +84,13 @@ bool GameHudWindow::OnRadarClick(const guiPoint& mouse) {
     GameCamera* camera = world ? world->GetGameCamera() : nullptr;
     guiGroup* images = nullptr;
     if (!terrain || !camera || !FindChild("radar img group", &images)) return true;
-    const guiPoint origin = images->GetAbsolutePosition();
+    // Each glyph's position is from its parent's corner: the radar's corner
+    // on the screen is the sum up to the window.
+    guiPoint origin;
+    for (const guiGlyph* glyph = images; glyph; glyph = glyph->GetParent()) {
+        origin.x += glyph->GetAbsolutePosition().x;
+        origin.y += glyph->GetAbsolutePosition().y;
+    }
     const Rect area = images->GetLocalRect();
     const float w = float(area.right - area.left), h = float(area.bottom - area.top);
     if (w <= 0.0f || h <= 0.0f) return true;
@@ -108,6 +114,9 @@ void GameHudWindow::AddRadarIcon(const std::string& image, zuEntity* entity) {
         icon->SetChildOrder(m_RadarImage->GetChildCount());
     }
     m_RadarIcons.push_back(RadarIcon{image, entity, icon});
+    // Placed at once: not a second in the radar's corner before the next
+    // round of the icons.
+    PlaceRadarIcon(m_RadarIcons.back());
     RaisePersonRadarIcons();
 }
 
@@ -148,19 +157,25 @@ void GameHudWindow::SetRadarIconImage(const std::string& image, zuEntity* entity
 }
 
 void GameHudWindow::UpdateRadarIcons() {
+    for (RadarIcon& tracker : m_RadarIcons) PlaceRadarIcon(tracker);
+}
+
+void GameHudWindow::PlaceRadarIcon(RadarIcon& tracker) {
+    if (!tracker.icon) return;
     zuTerrain* terrain = m_World ? m_World->GetTerrain() : nullptr;
-    if (!terrain || !m_RadarImage) return;
-    const float width = terrain->GetWidth(), length = terrain->GetLength();
-    if (width <= 0.0f || length <= 0.0f) return;
+    auto* entity = dynamic_cast<GameEntity*>(tracker.entity);
+    const float width = terrain ? terrain->GetWidth() : 0.0f, length = terrain ? terrain->GetLength() : 0.0f;
+    const D3DXVECTOR3 at = entity ? entity->GetPosition() : D3DXVECTOR3(0, 0, 0);
+    // Only what stands on the site shows: an ordered hand on his way, or a
+    // machine still off the map's edge, has no place on the radar yet.
+    const bool onSite = entity && m_RadarImage && entity->GetWorld() == m_World && width > 0.0f &&
+                        length > 0.0f && at.x >= 0.0f && at.x <= width && at.z >= 0.0f && at.z <= length;
+    tracker.icon->SetVisible(onSite);
+    if (!onSite) return;
     const Rect area = m_RadarImage->GetLocalRect();
     const float w = float(area.right - area.left), h = float(area.bottom - area.top);
-    for (RadarIcon& tracker : m_RadarIcons) {
-        auto* entity = dynamic_cast<GameEntity*>(tracker.entity);
-        if (!entity || !tracker.icon) continue;
-        const D3DXVECTOR3 at = entity->GetPosition();
-        const Rect icon = tracker.icon->GetLocalRect();
-        const float u = at.x / width, v = 1.0f - at.z / length;
-        tracker.icon->SetPosition(guiVector(w * u - float(icon.right - icon.left) / 2.0f,
-                                            h * v - float(icon.bottom - icon.top) / 2.0f));
-    }
+    const Rect icon = tracker.icon->GetLocalRect();
+    const float u = at.x / width, v = 1.0f - at.z / length;
+    tracker.icon->SetPosition(guiVector(w * u - float(icon.right - icon.left) / 2.0f,
+                                        h * v - float(icon.bottom - icon.top) / 2.0f));
 }

@@ -24,6 +24,9 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -33,10 +36,22 @@ const zuColor kGreen(0, 1, 0, 1);
 const zuColor kGrey(0.75f, 0.75f, 0.75f, 1);
 const zuColor kWhite(1, 1, 1, 1);
 
-// The name of a listed file up to its first ".xml".
-std::string CutAtXml(const std::string& name) {
-    const size_t at = name.find(".xml");
-    return at == std::string::npos ? name : name.substr(0, at);
+// The name of a listed file without its closing ".xml" (in any case): a
+// name that holds ".xml" further in names its own file, not another's.
+std::string CutXmlExtension(const std::string& name) {
+    if (name.size() < 4) return name;
+    std::string tail = name.substr(name.size() - 4);
+    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == ".xml" ? name.substr(0, name.size() - 4) : name;
+}
+
+// A profit as the status window counts it: whole dollars, an unreadable
+// value as none, and a value no job can make held at a billion either way so
+// that totals stay exact and a gain never turns into a loss.
+long long WholeProfit(float profit) {
+    const double limit = 1e9;
+    if (std::isnan(profit)) return 0;
+    return static_cast<long long>(std::trunc(std::clamp(static_cast<double>(profit), -limit, limit)));
 }
 
 bool LoadDocument(const std::string& path, TiXmlDocument& document) {
@@ -260,9 +275,10 @@ void PlayerStatusWindow::Activate() {
 
     if (m_SaveList) {
         m_SaveList->Clear();
+        zuSafeFile::RemoveStaleTemporaries(m_SaveFolder);
         int found = 0;
         for (zuFileIterator it(m_SaveFolder + "*.xml", 0), end; it != end; ++it) {
-            const std::string name = CutAtXml(*it);
+            const std::string name = CutXmlExtension(*it);
             g_Log.Log("Found saved game: %s.", name.c_str());
             m_SaveList->AddItem(name, zu::any());
             ++found;
@@ -284,7 +300,18 @@ void PlayerStatusWindow::Activate() {
         zuLogScope parsing("PlayerStatusWindow::Activate::Parsing Saved Player File.");
         g_Log.Log("Loading file: %s.", m_ProfilePath.c_str());
         TiXmlDocument document;
-        if (!LoadDocument(m_ProfilePath, document)) {
+        const bool loaded = LoadDocument(m_ProfilePath, document);
+        if (!loaded && zuFileIO::FileExists(m_ProfilePath)) {
+            // A damaged profile loses the level results, not the saved games:
+            // the player stays here with his saves listed and is told why the
+            // levels are missing.
+            g_Log.Log("The player profile '%s' is damaged and cannot be read.", m_ProfilePath.c_str());
+            if (gui)
+                gui->QueueMessageBox("<text font bar16m color 1 1 1 1>The player profile of " + m_PlayerName +
+                                         " is damaged: its level results cannot be shown. Its saved games can "
+                                         "still be loaded.</text>",
+                                     "Game");
+        } else if (!loaded) {
             g_Log.Log("No saved file found.");
             game->ShowWaitDialog(true);
             if (HudPort* hud = ActiveHud()) hud->ActivateWorld(false, true);
@@ -295,14 +322,18 @@ void PlayerStatusWindow::Activate() {
             game->ShowWaitDialog(false);
             return;
         }
-        TiXmlElement* root = document.RootElement();
-        if (!root) {
+        TiXmlElement* root = loaded ? document.RootElement() : nullptr;
+        if (!loaded) {
+            if (m_TotalAmountBox) m_TotalAmountBox->SetVisible(false);
+            if (m_TotalProfitBox) m_TotalProfitBox->SetVisible(false);
+            if (m_ContinueButton) m_ContinueButton->Enable(false);
+        } else if (!root) {
             g_Log.Log(0x501, "Invalid player data file!");
         } else {
             std::string icon;
             if (zuFileIO::ReadStringChild("playerIcon", root, icon) && m_PlayerImage)
                 m_PlayerImage->SetImage(icon, false);
-            int total = 0;
+            long long total = 0;
             int results = 0;
             const bool worldActive = ActiveHud() != nullptr;
             if (TiXmlElement* levels = zuFileIO::FindChildElement(root, "levels")) {
@@ -322,7 +353,7 @@ void PlayerStatusWindow::Activate() {
                     } else if (TiXmlElement* profit = zuFileIO::FindChildElement(level, "profit")) {
                         m_NextLevel = i + 1;
                         if (!worldActive) m_CurrentLevel = m_NextLevel;
-                        const int q = static_cast<int>(zuFileIO::GetFloatValue(profit));
+                        const long long q = WholeProfit(zuFileIO::GetFloatValue(profit));
                         total += q;
                         cell->SetStatus(q > 0 ? LEVEL_PROFIT : q < 0 ? LEVEL_LOSS : LEVEL_EVEN);
                         cell->SetAmount(Game::FormatMoney(static_cast<float>(q)));
@@ -477,7 +508,8 @@ bool PlayerStatusWindow::DoLoad() {
     g_Log.Log("Setting the player name to: %s.", m_PlayerName.c_str());
     game->SetPlayerName(m_PlayerName);
     g_Log.Log("Loading the player from .xml.");
-    game->LoadGame(m_SaveFolder + name + ".xml");
+    // A save that cannot be read was reported; the player picks again here.
+    if (!game->LoadGame(m_SaveFolder + name + ".xml")) return true;
     GUIManager::GetInstance()->CloseWindow(this, GUI_RESULT_OK);
     game->SetAppPauseState(false);
     return true;
@@ -493,7 +525,10 @@ bool PlayerStatusWindow::DoSaveListSelection() {
     }
     const std::string path = m_SaveFolder + name + ".bmp";
     g_Log.Log("Taking screenshot: %s.", path.c_str());
-    if (m_ScreenshotImage) {
+    // A save without its picture shows none rather than the missing-image pattern.
+    if (m_ScreenshotImage && !zuFileIO::FileExists(path)) {
+        m_ScreenshotImage->SetVisible(false);
+    } else if (m_ScreenshotImage) {
         m_ScreenshotImage->SetVisible(true);
         m_ScreenshotImage->SetImage(path, false);
     }
@@ -563,8 +598,9 @@ LoadGameWindow::LoadGameWindow(const std::string& layoutFile) : guiWindow(layout
 void LoadGameWindow::Activate() {
     if (!m_PlayerList) return;
     m_PlayerList->Clear();
+    zuSafeFile::RemoveStaleTemporaries(Game::GetPlayersFolder());
     for (zuFileIterator it(Game::GetPlayersFolder() + "*.xml", 0), end; it != end; ++it)
-        m_PlayerList->AddItem(CutAtXml(*it), zu::any());
+        m_PlayerList->AddItem(CutXmlExtension(*it), zu::any());
 }
 
 bool LoadGameWindow::OnSelectPlayer() {
@@ -626,9 +662,10 @@ void SaveGameWindow::Activate() {
     // The folder is handed over with or without its closing separator.
     std::string folder = m_Folder;
     while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+    zuSafeFile::RemoveStaleTemporaries(folder);
     for (zuFileIterator it(folder + "\\*.xml", 0), end; it != end; ++it) {
         const std::string entry = m_ShowPaths ? folder + "\\" + *it : *it;
-        m_FileList->AddItem(CutAtXml(entry), zu::any());
+        m_FileList->AddItem(CutXmlExtension(entry), zu::any());
     }
 }
 

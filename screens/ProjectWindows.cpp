@@ -30,6 +30,9 @@
 
 namespace {
 
+const char* const kNoLevelMessage =
+    "<text font bar16m color 1 1 1 1>No level can be begun: the level files are missing or numbered wrong.</text>";
+
 // The application's HUD: its window and what the game tells it.
 struct HudInPlay {
     guiWindow* window = nullptr;
@@ -105,6 +108,13 @@ int CountLevels() {
     return scenarios ? scenarios->CountByGameType(0) : 0;
 }
 
+int UsableLevel(int index) {
+    const int count = CountLevels();
+    for (int i = std::max(index, 0); i < count; ++i)
+        if (FindLevel(i)) return i;
+    return -1;
+}
+
 bool BeginJob(int scenarioIndex, int gameType, guiWindow* closing) {
     // The old world goes first: ending its game lists a fresh copy of the
     // scenario it played, which may be the one asked for.
@@ -118,8 +128,12 @@ bool BeginJob(int scenarioIndex, int gameType, guiWindow* closing) {
         g_Log.Log("Tried to Load Scenario out of range, resetting to last scenario.");
         scenarioIndex = count - 1;
     }
-    Scenario* scenario = FindLevel(std::max(scenarioIndex, 0));
-    if (!scenario) return false;
+    Scenario* scenario = FindLevel(UsableLevel(std::max(scenarioIndex, 0)));
+    if (!scenario) {
+        g_Log.Log("No level can be begun: no scenario is numbered from %d to %d.", scenarioIndex, count - 1);
+        GUIManager::GetInstance()->MessageBox(kNoLevelMessage, "Game", GUI_RESULT_OK, 1);
+        return false;
+    }
     return OpenJobSite(hud, scenario->GetMap(), scenario, gameType, closing);
 }
 
@@ -227,6 +241,9 @@ ProjectIntro::ProjectIntro(const std::string& layoutFile) : guiWindow(layoutFile
 
 void ProjectIntro::Activate() {
     Scenario* level = FindLevel(m_ScenarioIndex);
+    // A level whose file is numbered wrong is passed over for the next one.
+    if (!level && m_ScenarioIndex < CountLevels() && (level = FindLevel(UsableLevel(m_ScenarioIndex))))
+        m_ScenarioIndex = UsableLevel(m_ScenarioIndex);
     if (!level) return;
     level->Initialize();
     m_Widgets.Fill(*level);

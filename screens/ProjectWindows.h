@@ -17,6 +17,8 @@ class Scenario;
 // sub-type i; null when there is none.
 Scenario* FindLevel(int index);
 int CountLevels();
+// The first level from the index on that has a scenario; -1 when none has.
+int UsableLevel(int index);
 
 // Begins level `scenarioIndex` (the last one for an index past them) under the
 // HUD, in place of the closing window; the game world in progress goes. False

@@ -9,6 +9,7 @@
 #include "terrain/CollideInfo.h"
 #include "world/Entity.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -85,6 +86,7 @@ void zuQuadTree::Initialize(float width, float length, float minLeafSize) {
     delete[] m_Nodes;
     m_Nodes = nullptr;
     m_NodeCount = 0;
+    m_Filed.clear();
     // A leaf size of zero or less (or a NaN) would never stop the division.
     if (!(minLeafSize > 0.0f)) minLeafSize = width > length ? width : length;
 
@@ -99,6 +101,7 @@ void zuQuadTree::Initialize(float width, float length, float minLeafSize) {
     m_Nodes[0].maxZ = length;
     int next = 1;
     Build(0, next, minLeafSize);
+    for (int node = 0; node < count; ++node) m_Nodes[node].ofKind.assign(m_IndexedKinds.size(), {});
     const std::string took = "Quadtree inited in: " + std::to_string(zuTimer(zuTimerCommand::GetElapsedTime));
     OutputDebugStringA(took.c_str());
 }
@@ -139,8 +142,16 @@ void zuQuadTree::Insert(zuEntity* entity) {
         node = FindNode(zuRect2D(*bounds));
         Widen(entity);
     }
-    m_Nodes[node].entities.push_back(entity);
+    File(node, entity);
     entity->SetQuadTreeNode(node);
+}
+
+void zuQuadTree::File(int node, zuEntity* entity) {
+    std::list<zuEntity*>& list = m_Nodes[node].entities;
+    list.push_back(entity);
+    // An entity filed twice is found by its first place, as a walk finds it.
+    m_Filed.emplace(entity, Filed{node, std::prev(list.end())});
+    FileKinds(node, entity);
 }
 
 void zuQuadTree::Remove(zuEntity* entity) {
@@ -148,9 +159,18 @@ void zuQuadTree::Remove(zuEntity* entity) {
     const int node = entity->GetQuadTreeNode();
     if (node < 0 || node >= m_NodeCount) return;
     std::list<zuEntity*>& list = m_Nodes[node].entities;
+    const auto filed = m_Filed.find(entity);
+    if (filed != m_Filed.end() && filed->second.node == node) {
+        list.erase(filed->second.at);
+        m_Filed.erase(filed);
+        UnfileKinds(node, entity);
+        entity->SetQuadTreeNode(-1);
+        return;
+    }
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (*it == entity) {
             list.erase(it);
+            UnfileKinds(node, entity);
             entity->SetQuadTreeNode(-1);
             return;
         }
@@ -165,10 +185,45 @@ void zuQuadTree::UpdateEntity(zuEntity* entity) {
     const int node = bounds ? FindNode(zuRect2D(*bounds)) : 0;
     if (node != old) {
         Remove(entity);
-        m_Nodes[node].entities.push_back(entity);
+        File(node, entity);
     }
     Widen(entity);
     entity->SetQuadTreeNode(node);
+}
+
+void zuQuadTree::KindsChanged(zuEntity* entity) {
+    if (!entity || !m_Nodes || m_IndexedKinds.empty()) return;
+    const int node = entity->GetQuadTreeNode();
+    if (node >= 0 && node < m_NodeCount) RebuildKinds(node);
+}
+
+void zuQuadTree::FileKinds(int node, zuEntity* entity) {
+    zuQuadTreeNode& n = m_Nodes[node];
+    for (size_t i = 0; i < m_IndexedKinds.size(); ++i)
+        if (entity->HasKind(m_IndexedKinds[i])) n.ofKind[i].push_back(entity);
+}
+
+void zuQuadTree::UnfileKinds(int node, zuEntity* entity) {
+    for (std::vector<zuEntity*>& list : m_Nodes[node].ofKind) {
+        const auto it = std::find(list.begin(), list.end(), entity);
+        if (it != list.end()) list.erase(it);
+    }
+}
+
+void zuQuadTree::RebuildKinds(int node) {
+    zuQuadTreeNode& n = m_Nodes[node];
+    n.ofKind.assign(m_IndexedKinds.size(), {});
+    for (zuEntity* entity : n.entities) FileKinds(node, entity);
+}
+
+int zuQuadTree::KindIndex(int kind) {
+    for (size_t i = 0; i < m_IndexedKinds.size(); ++i)
+        if (m_IndexedKinds[i] == kind) return static_cast<int>(i);
+    constexpr size_t kMostKinds = 8;
+    if (m_IndexedKinds.size() >= kMostKinds) return -1;
+    m_IndexedKinds.push_back(kind);
+    for (int node = 0; node < m_NodeCount; ++node) RebuildKinds(node);
+    return static_cast<int>(m_IndexedKinds.size()) - 1;
 }
 
 bool zuQuadTree::BoxOutside(int node) const {
@@ -268,8 +323,36 @@ bool zuQuadTree::CollectArea(int node, zuEntity* excluded, const zuRect2D& area,
     return found;
 }
 
+bool zuQuadTree::CollectAreaOfKind(int node, zuEntity* excluded, const zuRect2D& area,
+                                   std::vector<zuEntity*>* out, int index) {
+    bool found = false;
+    const zuQuadTreeNode& n = m_Nodes[node];
+    const int kind = m_IndexedKinds[index];
+    for (zuEntity* entity : n.ofKind[index]) {
+        if (entity == excluded || !entity->IsVisible() || !entity->HasKind(kind)) continue;
+        const zuBoundingVolume* bounds = entity->GetBounds();
+        if (!bounds || !RectsOverlap(zuRect2D(*bounds), area)) continue;
+        if (!out) return true;
+        out->push_back(entity);
+        found = true;
+    }
+    if (n.IsLeaf()) return found;
+    for (int child : n.children) {
+        if (child <= 0) continue;
+        const zuQuadTreeNode& c = m_Nodes[child];
+        if (!RectsOverlap(zuRect2D(c.minX, c.minZ, c.maxX, c.maxZ), area)) continue;
+        if (CollectAreaOfKind(child, excluded, area, out, index)) {
+            if (!out) return true;
+            found = true;
+        }
+    }
+    return found;
+}
+
 bool zuQuadTree::QueryArea(zuEntity* excluded, const zuRect2D& area, std::vector<zuEntity*>* out, int kind) {
     if (!m_Nodes) return false;
+    const int index = kind >= 0 && kind < 64 ? KindIndex(kind) : -1;
+    if (index >= 0) return CollectAreaOfKind(0, excluded, area, out, index);
     return CollectArea(0, excluded, area, out, kind);
 }
 

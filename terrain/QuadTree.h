@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <list>
+#include <unordered_map>
 #include <vector>
 
 class zuEntity;
@@ -24,6 +25,9 @@ struct zuQuadTreeNode {
     int32_t parent = -1;
     zuColor debugColor{0.0f, 1.0f, 0.0f, 1.0f};
     std::list<zuEntity*> entities;  // not owned
+    // For each kind the tree indexes, the node's entities of that kind in
+    // the order they have in `entities`.
+    std::vector<std::vector<zuEntity*>> ofKind;
 
     bool IsLeaf() const { return children[0] <= 0; }
 };
@@ -39,11 +43,16 @@ public:
     void Insert(zuEntity* entity);
     void Remove(zuEntity* entity);
     void UpdateEntity(zuEntity* entity);
+    // An entity filed here gained or lost a kind.
+    void KindsChanged(zuEntity* entity);
     // Appends every entity of every node the segment may touch; the caller
     // makes the exact tests.
     void QueryRay(const D3DXVECTOR3& start, const D3DXVECTOR3& end, std::vector<zuEntity*>& out);
     bool QueryOverlapping(zuEntity* entity, std::vector<zuEntity*>* out);
-    // With a kind of 0 or more, only entities of that kind count.
+    // With a kind of 0 or more, only entities of that kind count. The first
+    // query for a kind files the entities of that kind in lists of their
+    // own (a few kinds at most), so later queries for it pass the others
+    // by; the entities come out in the same order either way.
     bool QueryArea(zuEntity* excluded, const zuRect2D& area, std::vector<zuEntity*>* out, int kind = -1);
     void ToggleDebugDisplay();
 
@@ -67,6 +76,14 @@ private:
     void CopyFrustum();
     void CollectRay(int node, const SLine& line, std::vector<zuEntity*>& out);
     bool CollectArea(int node, zuEntity* excluded, const zuRect2D& area, std::vector<zuEntity*>* out, int kind);
+    bool CollectAreaOfKind(int node, zuEntity* excluded, const zuRect2D& area, std::vector<zuEntity*>* out,
+                           int index);
+    // The place of `kind` among the indexed kinds, indexing it if there is
+    // room; -1 when it is not indexed.
+    int KindIndex(int kind);
+    void FileKinds(int node, zuEntity* entity);
+    void UnfileKinds(int node, zuEntity* entity);
+    void RebuildKinds(int node);
 
     zuQuadTreeNode* m_Nodes = nullptr;
     int32_t m_NodeCount = 0;
@@ -77,4 +94,14 @@ private:
     uint8_t m_DebugDisplaySecond = 0;
     uint8_t m_ExtraDebugFlags[3] = {};
     std::list<zuEntity*> m_LateDraws;
+    std::vector<int> m_IndexedKinds;
+    // Where each filed entity stands in its node's list, so that taking one
+    // out does not walk a crowded node.
+    struct Filed {
+        int node;
+        std::list<zuEntity*>::iterator at;
+    };
+    std::unordered_map<zuEntity*, Filed> m_Filed;
+    void File(int node, zuEntity* entity);
 };
+

@@ -239,6 +239,12 @@ public:
     // whose rider works any marker.
     int CountMachinesOfClassOnMarker(const std::string& className, TerrainMarker* marker);
     EntityVehicle_Construction* FindPartnerOnMarker(TerrainMarker* marker);
+    // The world's machines of this one's class, or of the named one, in the
+    // world's order.
+    std::vector<EntityVehicle_Construction*> MachinesOfMyClass() const;
+    std::vector<EntityVehicle_Construction*> MachinesOfClass(const std::string& className) const;
+    // Whether the machine's operator works the marker (any marker, given none).
+    static bool WorksMarker(EntityVehicle_Construction* machine, TerrainMarker* marker);
     // The corner a machine's pass starts from; a partner starts opposite.
     virtual void GetStartFlags(bool& left, bool& lower) const { left = lower = false; }
 

@@ -23,6 +23,7 @@
 #include "world/environment/GameEmitters.h"
 
 #include <cmath>
+#include <strings.h>
 #include <tinyxml.h>
 
 zuTypeInfo EntityVehicle_Construction::s_TypeInfo("EntityVehicle_Construction", 0, nullptr);
@@ -259,17 +260,40 @@ void EntityVehicle_Construction::FlattenToBase(float offset, const D3DXVECTOR3* 
     if (zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance()) decals->RebuildInArea(box);
 }
 
+namespace {
+
+// Class names compare as the world's search by class name compares them.
+bool SameClassName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+}  // namespace
+
+std::vector<EntityVehicle_Construction*> EntityVehicle_Construction::MachinesOfMyClass() const {
+    return MachinesOfClass(GetClassName());
+}
+
+std::vector<EntityVehicle_Construction*> EntityVehicle_Construction::MachinesOfClass(const std::string& className) const {
+    // Only vehicles are looked at by name: the world holds far more people
+    // and other things than machines.
+    std::vector<EntityVehicle_Construction*> found;
+    for (zuEntity* entity : m_World->GetEntities()) {
+        if (!entity->HasKind(KIND_VEHICLE) || !SameClassName(entity->GetClassName(), className)) continue;
+        if (auto* machine = dynamic_cast<EntityVehicle_Construction*>(entity)) found.push_back(machine);
+    }
+    return found;
+}
+
+bool EntityVehicle_Construction::WorksMarker(EntityVehicle_Construction* machine, TerrainMarker* marker) {
+    Person* rider = machine->GetCurrentPerson();
+    auto* task = rider ? dynamic_cast<ClearTerrainTask*>(rider->GetCurrentTask()) : nullptr;
+    return task && task->GetMarker() && (!marker || task->GetMarker() == marker);
+}
+
 EntityVehicle_Construction* EntityVehicle_Construction::FindPartnerOnMarker(TerrainMarker* marker) {
     if (!m_World || !marker) return nullptr;
-    std::vector<zuEntity*> found;
-    m_World->FindEntitiesByClassName(GetClassName(), found);
-    for (zuEntity* entity : found) {
-        auto* machine = dynamic_cast<EntityVehicle_Construction*>(entity);
-        if (!machine || machine == this) continue;
-        Person* rider = machine->GetCurrentPerson();
-        auto* task = rider ? dynamic_cast<ClearTerrainTask*>(rider->GetCurrentTask()) : nullptr;
-        if (task && task->GetMarker() == marker) return machine;
-    }
+    for (EntityVehicle_Construction* machine : MachinesOfMyClass())
+        if (machine != this && WorksMarker(machine, marker)) return machine;
     return nullptr;
 }
 
@@ -279,16 +303,9 @@ int EntityVehicle_Construction::CountMachinesOnMarker(TerrainMarker* marker) {
 
 int EntityVehicle_Construction::CountMachinesOfClassOnMarker(const std::string& className, TerrainMarker* marker) {
     if (!m_World) return 0;
-    std::vector<zuEntity*> found;
-    m_World->FindEntitiesByClassName(className, found);
     int count = 0;
-    for (zuEntity* entity : found) {
-        auto* machine = dynamic_cast<EntityVehicle_Construction*>(entity);
-        if (!machine || machine == this) continue;
-        Person* rider = machine->GetCurrentPerson();
-        auto* task = rider ? dynamic_cast<ClearTerrainTask*>(rider->GetCurrentTask()) : nullptr;
-        if (task && task->GetMarker() && (!marker || task->GetMarker() == marker)) ++count;
-    }
+    for (EntityVehicle_Construction* machine : MachinesOfClass(className))
+        count += machine != this && WorksMarker(machine, marker);
     return count;
 }
 

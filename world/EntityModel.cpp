@@ -82,10 +82,11 @@ void zuEntityModel::ReleaseModel() {
         // A model carrying ours on a bone lets go of it first.
         const std::vector<zuModel*> all = models->GetModels();
         for (zuModel* other : all)
-            if (other != m_Model && other->GetAttachment(m_Model)) other->DetachModel(m_Model);
+            if (other != m_Model && other->GetModelAttachmentCount() > 0 && other->GetAttachment(m_Model))
+                other->DetachModel(m_Model);
         // Models carried on ours that other entities show stay theirs; the
         // rest go with ours.
-        if (m_World) {
+        if (m_World && m_Model->GetModelAttachmentCount() > 0) {
             for (zuEntity* entity : m_World->GetEntities()) {
                 if (entity == this || !entity->HasKind(4)) continue;
                 zuModel* carried = static_cast<zuEntityModel*>(entity)->m_Model;

@@ -154,9 +154,17 @@ bool zuWorld::AddEntity(zuEntity* entity, bool visible, bool assignNewID, bool d
 void zuWorld::AssignNewEntityID(zuEntity* entity) {
     int id = 0;
     if (!m_EntityIDs.empty()) {
-        id = m_EntityIDs.front();
-        for (size_t i = 1; i < m_EntityIDs.size() && m_EntityIDs[i] == id + 1; ++i) id = m_EntityIDs[i];
-        ++id;
+        // The first id missing after the lowest: the ids are sorted and
+        // unique, so ids[i] - i only grows, and the run from the lowest ends
+        // where it first exceeds the lowest.
+        const int lowest = m_EntityIDs.front();
+        size_t low = 0, high = m_EntityIDs.size();
+        while (low < high) {
+            const size_t middle = low + (high - low) / 2;
+            if (m_EntityIDs[middle] - int(middle) > lowest) high = middle;
+            else low = middle + 1;
+        }
+        id = lowest + int(low);
     }
     entity->SetEntityID(id);
     _StoreUniqueEntityIdentifier(id);
@@ -168,20 +176,21 @@ bool zuWorld::_StoreUniqueEntityIdentifier(int id) {
                   "negative.  New entity ignored.", id);
         return false;
     }
-    if (std::binary_search(m_EntityIDs.begin(), m_EntityIDs.end(), id)) {
+    // The list stays sorted: each id goes in at its place.
+    const auto at = std::lower_bound(m_EntityIDs.begin(), m_EntityIDs.end(), id);
+    if (at != m_EntityIDs.end() && *at == id) {
         g_Log.Log("zuWorld::_StoreUniqueEntityIdentifier - Attempted to load in an entity ID (%d) that "
                   "already exists.  New entity ignored.", id);
         return false;
     }
-    m_EntityIDs.push_back(id);
-    std::sort(m_EntityIDs.begin(), m_EntityIDs.end());
+    m_EntityIDs.insert(at, id);
     return true;
 }
 
 void zuWorld::ReleaseEntityID(int id) {
     if (id == -1) return;
-    std::vector<int>::iterator it = std::find(m_EntityIDs.begin(), m_EntityIDs.end(), id);
-    if (it != m_EntityIDs.end()) m_EntityIDs.erase(it);
+    const auto it = std::lower_bound(m_EntityIDs.begin(), m_EntityIDs.end(), id);
+    if (it != m_EntityIDs.end() && *it == id) m_EntityIDs.erase(it);
 }
 
 bool zuWorld::RemoveEntity(zuEntity* entity) {
@@ -326,6 +335,10 @@ void zuWorld::ApplyInitDataToEntities() {
 
 void zuWorld::UpdateEntityInQuadTree(zuEntity* entity) {
     if (m_QuadTree) m_QuadTree->UpdateEntity(entity);
+}
+
+void zuWorld::EntityKindsChanged(zuEntity* entity) {
+    if (m_QuadTree) m_QuadTree->KindsChanged(entity);
 }
 
 void zuWorld::AddLight(zu3DObject* light) { m_Lights.push_back(light); }

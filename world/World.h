@@ -69,6 +69,8 @@ public:
     virtual void SaveEntityStates(TiXmlElement* element);
     virtual void ResolveEntityReferences();
     virtual void UpdateEntityInQuadTree(zuEntity* entity);
+    // Keeps the quadtree's lists by kind right when a filed entity's kinds change.
+    void EntityKindsChanged(zuEntity* entity);
     virtual void CreateTerrain(const std::string& heightmap, float width, float height, float length,
                                bool vertexLight);
     virtual zuPropertyList& GetProperties();

@@ -148,9 +148,11 @@ bool guiTooltipWindow::OnMouseMove(const gui::MouseData& data) {
     return true;
 }
 
-bool guiTooltipWindow::OnMouseDown(int button, const gui::MouseData& data) {
+bool guiTooltipWindow::OnMouseDown(int, const gui::MouseData&) {
     if (GUIManager* manager = GUIManager::GetInstance()) manager->CloseWindow(this, 1);
-    return guiWidget::OnMouseDown(button, data);
+    // The press goes on to the windows below: the player clicked the button
+    // the tooltip was about, not the tooltip.
+    return false;
 }
 
 bool guiTooltipWindow::OnKey(const gui::KeyData& key) {

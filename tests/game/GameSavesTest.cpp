@@ -2,6 +2,7 @@
 // the test's own with its save, load and player-status windows; a scripted
 // modal pump answers the windows and message boxes.
 #include "framework/FileIO.h"
+#include "framework/SafeFile.h"
 #include "game/AppWorld.h"
 #include "game/FinanceManager.h"
 #include "game/Game.h"
@@ -32,6 +33,8 @@
 #include <algorithm>
 #include <deque>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -373,8 +376,7 @@ TEST_F(GameSaves, ASaveCutShortByAFileSizeLimitKeepsTheOldPair) {
     std::signal(SIGXFSZ, SIG_DFL);
 }
 
-// Links planted in the player's folder, or as the folder itself, never take
-// a write outside: the file they point at stays as it was and the save is
+// Links planted in the player's folder never take a write outside: the file they point at stays as it was and the save is
 // refused; the world file beside the sample worlds is not written through a
 // link either.
 TEST_F(GameSaves, LinksPlantedInThePlayersFolderAreNotWrittenThrough) {
@@ -390,12 +392,11 @@ TEST_F(GameSaves, LinksPlantedInThePlayersFolderAreNotWrittenThrough) {
     } cases[] = {
         {"save", "Data/Players/Bob/Evening.xml", "../../../outside/victim.txt"},
         {"screenshot", "Data/Players/Bob/Evening.bmp", "../../../outside/victim.txt"},
-        {"player folder", "Data/Players/Alice", "../../outside"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::create_symlink(c.target, c.link);
-        game.SetPlayerName(std::string(c.name) == "player folder" ? "Alice" : "Bob");
+        game.SetPlayerName("Bob");
         boxTexts.clear();
         boxAnswers = {GUI_RESULT_YES};
         Save("Evening");
@@ -413,6 +414,108 @@ TEST_F(GameSaves, LinksPlantedInThePlayersFolderAreNotWrittenThrough) {
     Save("Evening");
     EXPECT_EQ(ReadFileText("outside/victim.txt"), "untouched");
     EXPECT_TRUE(fs::is_symlink("resources/worlds/save.xml"));
+}
+
+// A player who keeps the players folder, or one company's folder, elsewhere
+// through a link of his own saves and loads through it; a link anywhere else
+// on the way is refused.
+TEST_F(GameSaves, FoldersThePlayerLinkedElsewhereAreFollowed) {
+    StartWorld();
+    const struct {
+        const char* name;
+        const char* link;
+        const char* target;
+        const char* player;
+        bool followed;
+    } cases[] = {
+        {"players folder", "Data/Players", "../elsewhere", "Bob", true},
+        {"company folder", "Data/Players/Alice", "../../elsewhere", "Alice", true},
+        {"data folder", "Data", "elsewhere", "Bob", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("Data");
+        fs::remove_all("elsewhere");
+        fs::create_directories("elsewhere");
+        if (fs::path(c.link).has_parent_path()) fs::create_directories(fs::path(c.link).parent_path());
+        fs::create_symlink(c.target, c.link);
+        game.SetPlayerName(c.player);
+        boxTexts.clear();
+        Save("Evening");
+        const std::string saved = std::string(c.name) == "company folder" ? "Data/Players/Alice/Evening.xml"
+                                                                          : "Data/Players/Bob/Evening.xml";
+        if (c.followed) {
+            EXPECT_TRUE(boxTexts.empty()) << (boxTexts.empty() ? "" : boxTexts.back());
+            EXPECT_TRUE(fs::exists(saved));
+            EXPECT_TRUE(game.LoadGame(saved));
+        } else {
+            ASSERT_FALSE(boxTexts.empty());
+            EXPECT_EQ(boxTexts.back(),
+                      "<text font bar16m color 1 1 1 1>There was a problem writing to the file.</text>");
+            EXPECT_TRUE(Listing("elsewhere").empty());
+        }
+    }
+    // A link the player does not own is not his: it is refused.
+    if (::getuid() == 0) {
+        fs::remove_all("Data");
+        fs::remove_all("elsewhere");
+        fs::create_directories("elsewhere");
+        fs::create_directories("Data/Players");
+        fs::create_symlink("../../elsewhere", "Data/Players/Mallory");
+        ASSERT_EQ(::lchown("Data/Players/Mallory", 4321, 4321), 0);
+        game.SetPlayerName("Mallory");
+        boxTexts.clear();
+        Save("Evening");
+        EXPECT_FALSE(boxTexts.empty());
+        EXPECT_TRUE(Listing("elsewhere").empty());
+    }
+}
+
+// Temporary files that a kill left in the player's folder go the next time
+// the folder is saved to or listed; this process's write in progress, a
+// live process's and other files stay.
+TEST_F(GameSaves, TemporaryFilesOfWritesCutShortAreRemoved) {
+    StartWorld();
+    // A process that is gone.
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const std::string gone = std::to_string(child);
+    const std::string self = std::to_string(::getpid());
+    const struct {
+        std::string file;
+        bool stays;
+    } planted[] = {
+        {"Keep.xml." + gone + ".0.tmp", false},
+        {"Keep.bmp." + gone + ".3.tmp", false},
+        {"Keep.xml." + self + ".7.tmp", false},
+        {"Keep.xml.1.0.tmp", true},  // the first process lives on
+        {"notes.tmp", true},
+        {"Keep.xml.abc.0.tmp", true},
+    };
+    for (const char* trigger : {"save", "listing"}) {
+        SCOPED_TRACE(trigger);
+        fs::create_directories("Data/Players/Bob");
+        for (const auto& p : planted) WriteFileText("Data/Players/Bob/" + p.file, "partial");
+        zuSafeFile pending;
+        ASSERT_TRUE(pending.Open("Data/Players/Bob/Pending.xml"));
+        const std::vector<std::string> before = Listing("Data/Players/Bob");
+        std::string live;
+        for (const std::string& name : before)
+            if (name.rfind("Pending.xml.", 0) == 0) live = name;
+        ASSERT_FALSE(live.empty());
+        if (std::string(trigger) == "save") {
+            Save("Evening");
+        } else {
+            statusWindow->SetPlayer("Bob");
+            gui->ShowWindow(statusWindow);
+        }
+        for (const auto& p : planted) EXPECT_EQ(fs::exists("Data/Players/Bob/" + p.file), p.stays) << p.file;
+        EXPECT_TRUE(fs::exists("Data/Players/Bob/" + live));
+        pending.Discard();
+        fs::remove_all("Data");
+    }
 }
 
 // A player name that cannot be a folder name has nowhere to save.

@@ -425,6 +425,78 @@ TEST(ScenarioWorld, ALoadedGameKeepsItsMetersAndASecondActivationAddsNothing) {
     EXPECT_EQ(gusts, 1);
 }
 
+TEST(ScenarioWorld, DaysAnEventAddedToTheTimeLimitAndItsCountSurviveASaveAndLoad) {
+    struct ListCleared {
+        ~ListCleared() { ScenarioManager::GetInstance()->FreeAll(); }
+    } cleared;
+    FinanceKept finance;
+    std::unique_ptr<Scenario> scenario =
+        Parse("<name>Ridge</name><StartingUnit type=\"money\" target=\"1000\"/>"
+              "<Goal type=\"time\" class=\"completion\" target=\"30\"/>"
+              "<Event><class>world</class><name>Dry Spell</name><quota>1</quota><chance>1</chance>"
+              "<Property name=\"gamedays\" value=\"3\"/></Event>");
+    TiXmlElement saved("World");
+    {
+        AppWorld world;
+        AppWorldSlot slot(&world);
+        world.SetScenario(scenario.get());
+        ASSERT_TRUE(scenario->Initialize());
+        RandomEvent* drySpell = nullptr;
+        for (int i = 0; i < world.GetRandomEventManager()->GetEventCount(); ++i)
+            if (world.GetRandomEventManager()->GetEvent(i)->GetName() == "Dry Spell")
+                drySpell = world.GetRandomEventManager()->GetEvent(i);
+        ASSERT_NE(drySpell, nullptr);
+        drySpell->CountHit();
+        EXPECT_TRUE(world.ApplyEventEffects(drySpell));
+        EXPECT_FLOAT_EQ(scenario->GetTimeLimitDays(), 33.0f);
+        // Starting the same game again does not lose the days either.
+        ASSERT_TRUE(scenario->Initialize());
+        EXPECT_FLOAT_EQ(scenario->GetTimeLimitDays(), 33.0f);
+        world.Save(&saved, true);
+        world.SetScenario(nullptr);
+    }
+
+    const std::string savedText = Text(saved);
+    AppWorld loaded;
+    AppWorldSlot slot(&loaded);
+    loaded.Load(&saved, true);
+    Scenario* played = loaded.GetScenario();
+    ASSERT_NE(played, nullptr);
+    ASSERT_TRUE(played->Initialize());
+    EXPECT_FLOAT_EQ(played->GetTimeLimitDays(), 33.0f);
+    EXPECT_FLOAT_EQ(played->GetTimeLimitExtension(), 3.0f);
+    int drySpells = 0;
+    for (int i = 0; i < loaded.GetRandomEventManager()->GetEventCount(); ++i) {
+        const RandomEvent* event = loaded.GetRandomEventManager()->GetEvent(i);
+        if (event->GetName() != "Dry Spell") continue;
+        ++drySpells;
+        EXPECT_EQ(event->GetOccurences(), 1) << "its quota is used up";
+    }
+    EXPECT_EQ(drySpells, 1);
+    // Saved again, the game is what it was.
+    TiXmlElement again("World");
+    loaded.Save(&again, true);
+    EXPECT_EQ(Text(again), savedText);
+
+    // A damaged extension leaves the limit the file's; one out of range is logged.
+    const struct {
+        const char* value;
+        bool logged;
+    } damaged[] = {{"nan", false}, {"250000", true}, {"-250000", true}, {"days", false}};
+    for (const auto& c : damaged) {
+        SCOPED_TRACE(c.value);
+        LogCapture log;
+        std::unique_ptr<Scenario> read = Parse(std::string("<name>Ridge</name>"
+                                                           "<StartingUnit type=\"money\" target=\"1000\"/>"
+                                                           "<Goal type=\"time\" class=\"completion\" target=\"30\"/>"
+                                                           "<timeLimitExtension>") +
+                                               c.value + "</timeLimitExtension>");
+        ASSERT_TRUE(read->Initialize());
+        EXPECT_FLOAT_EQ(read->GetTimeLimitDays(), 30.0f);
+        EXPECT_EQ(log.Text().find("time limit extension") != std::string::npos, c.logged) << log.Text();
+    }
+}
+
 // ---- starting units on the site --------------------------------------------------------
 
 // A unit that keeps where it was put (it has no model to hold a position).

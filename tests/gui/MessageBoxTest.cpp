@@ -120,4 +120,51 @@ TEST_F(MessageBoxes, TheTooltipFitsItsTextAndClosesOnTheSixthMove) {
     EXPECT_FALSE(tooltip->IsVisible());
 }
 
+TEST_F(MessageBoxes, APressThatClosesTheTooltipStillReachesTheButtonUnderIt) {
+    ScopedWorkingDir content(GAME_CONTENT_DIR);
+    graphics->LoadFont("ui/fonts/sans12.zuff", "sans12", 0);
+    gui->Init();
+    gui->CreateTooltipWindow("UI/qor_tooltip.zub");
+    auto* tooltip = dynamic_cast<guiTooltipWindow*>(gui->FindWindow("tooltip window"));
+    ASSERT_NE(tooltip, nullptr);
+    gui->SetShowTooltips(true);
+    guiWindow* menu = new guiWindow("menu", guiVector(0, 0), guiVector(1, 1, COORD_FRACTION), 0);
+    gui->AddWindow(menu);
+    int clicks = 0;
+    guiButton* button = new guiButton(guiVector(100, 200), guiVector(64, 24));
+    button->SetTooltip("Start a new career");
+    button->SetOnClick([&clicks](bool) {
+        ++clicks;
+        return true;
+    });
+    menu->AddChild(button, nullptr);
+    gui->ShowWindow(menu);
+    Frame();
+
+    // Several clicks in a row, each after the tooltip came up on the button.
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        MoveMouse(round == 1 ? 120.0f : 1.0f, round == 1 ? 210.0f : 0.0f);
+        Frame(0.01f);
+        Frame(2.1f);
+        ASSERT_TRUE(tooltip->IsVisible());
+        Button(0, true);
+        Frame(0.01f);
+        EXPECT_FALSE(tooltip->IsVisible());
+        Button(0, false);
+        Frame(0.01f);
+        EXPECT_EQ(clicks, round);
+    }
+    // A press beside every button only closes the tooltip.
+    MoveMouse(300, 100);
+    Frame(0.01f);
+    ASSERT_TRUE(gui->ShowTooltip("Start a new career"));
+    Button(0, true);
+    Frame(0.01f);
+    Button(0, false);
+    Frame(0.01f);
+    EXPECT_FALSE(tooltip->IsVisible());
+    EXPECT_EQ(clicks, 3);
+}
+
 }  // namespace

@@ -3,10 +3,12 @@
 // bar's pictures land where presses find them.
 #include "gui/ImageGlyph.h"
 #include "gui/Layer.h"
+#include "gui/Layout.h"
 #include "gui/layout/Decorators.h"
 #include "gui/layout/ListBox.h"
 #include "gui/layout/Rectangle.h"
 #include "gui/layout/ScrollBar.h"
+#include "gui/widgets/CheckBox.h"
 #include "gui/widgets/DropDown.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/TestWindow.h"
@@ -44,10 +46,10 @@ protected:
         gui->Update(0.01f);
         graphics->Update(0.01f);
     }
-    void Draw() {
+    void Draw(guiWindow* shown = nullptr) {
         IDirect3DDevice9* device = zuGraphicsManager::GetDevice();
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000 | kClear, 1.0f, 0);
-        host->GetGuiLayer()->Render(0);
+        (shown ? shown : host)->GetGuiLayer()->Render(0);
         ASSERT_TRUE(device->ReadPixels(0, 0, kWidth, kHeight, pixels));
     }
     uint32_t At(int x, int y) const { return pixels[size_t(y * kWidth + x)] & 0xFFFFFF; }
@@ -161,6 +163,65 @@ TEST_F(ToolkitPictures, AScrollBarShowsItsArrowPicturesNotTheMissingPicture) {
         }
     EXPECT_EQ(magenta, 0);
     EXPECT_GT(drawn, 16 * 120 / 2);
+}
+
+TEST_F(ToolkitPictures, TickedAndUntickedBoxesOfTheGamesWindowsLookClearlyApart) {
+    // The hint's "Show hints", the options' tabs and the switches of a page.
+    const struct {
+        const char* layout;
+        const char* box;
+    } boxes[] = {{"ui/qor_hint.zub", "show Hints"},
+                 {"ui/qor_options.zub", "video tab"},
+                 {"ui/qor_options.zub", "controls tab"},
+                 {"ui/qor_options_prefs.zub", "tooltips"},
+                 {"ui/qor_options_audio.zub", "music checkbox"}};
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(std::string(b.layout) + " " + b.box);
+        guiWindow* window = nullptr;
+        if (std::string(b.layout).find("_prefs") != std::string::npos ||
+            std::string(b.layout).find("_audio") != std::string::npos) {
+            // A page is a widget: shown in a window of the test's own.
+            window = new guiWindow("page", guiVector(0, 0), guiVector(kWidth, kHeight), ALIGN_LEFT | ALIGN_TOP);
+            guiGlyph* page = LoadGlyphFromLayout(b.layout);
+            ASSERT_NE(page, nullptr);
+            window->AddChild(page, nullptr);
+        } else {
+            window = new guiWindow(b.layout);
+        }
+        gui->AddWindow(window);
+        gui->ShowWindow(window);
+        guiCheckBox* box = nullptr;
+        ASSERT_TRUE(window->FindChild(b.box, &box));
+        auto picture = [&](bool ticked) {
+            box->SetChecked(ticked, false);
+            Frame();
+            Frame();
+            Draw(window);
+            guiPoint corner;
+            for (const guiGlyph* g = box; g; g = g->GetParent()) {
+                corner.x += g->GetAbsolutePosition().x;
+                corner.y += g->GetAbsolutePosition().y;
+            }
+            const guiPoint size = box->GetAbsoluteSize();
+            std::vector<uint32_t> area;
+            for (int y = corner.y; y < corner.y + size.y; ++y)
+                for (int x = corner.x; x < corner.x + size.x; ++x) area.push_back(At(x, y));
+            return area;
+        };
+        const std::vector<uint32_t> off = picture(false), on = picture(true);
+        ASSERT_EQ(off.size(), on.size());
+        ASSERT_FALSE(off.empty());
+        // A clear change over much of the box, not a shade darker.
+        size_t changed = 0;
+        for (size_t i = 0; i < off.size(); ++i) {
+            int most = 0;
+            for (int shift = 0; shift < 24; shift += 8)
+                most = std::max(most, std::abs(int((off[i] >> shift) & 255) - int((on[i] >> shift) & 255)));
+            changed += most >= 64;
+        }
+        EXPECT_GE(changed * 4, off.size()) << changed << " of " << off.size() << " pixels";
+        gui->RemoveWindow(window);
+    }
 }
 
 }  // namespace

@@ -82,6 +82,38 @@ TEST(WorkerMorale, DailyMoraleAndCeilingTables) {
             << "e " << c.estimated << " schedule " << c.schedule << " area " << c.areaNear;
 }
 
+// A break lifts a low morale towards 1, faster the lower it is, and never
+// past it; a working task leaves it alone.
+TEST_F(WorkerTest, ABreakRestoresMoraleTowardsOne) {
+    struct Step {
+        float morale, seconds, expected;
+    };
+    const Step steps[] = {{0.2f, 0.1f, 0.28f}, {0.9f, 0.1f, 0.91f}, {0.0f, 0.5f, 0.5f}, {0.5f, 3.0f, 1.0f},
+                          {1.0f, 0.1f, 1.0f}, {0.4f, 0.0f, 0.4f}};
+    for (const Step& s : steps)
+        EXPECT_NEAR(Worker::BreakMorale(s.morale, s.seconds), s.expected, 1e-5f) << s.morale << " " << s.seconds;
+
+    Worker resting;
+    ASSERT_TRUE(resting.AssignTask(EndlessTask(GameTask::TASK_IDLE), false));
+    resting.SetMorale(0.25f);
+    float before = resting.GetMorale();
+    for (int frame = 0; frame < 100; ++frame) {
+        resting.Update(0.05f);
+        EXPECT_GT(resting.GetMorale(), before) << "frame " << frame;
+        before = resting.GetMorale();
+    }
+    EXPECT_GT(resting.GetMorale(), 0.99f);
+    EXPECT_LE(resting.GetMorale(), 1.0f);
+    resting.ClearTasks();
+
+    Worker working;
+    ASSERT_TRUE(working.AssignTask(EndlessTask(GameTask::TASK_REPAIRSTRUCTURE), false));
+    working.SetMorale(0.25f);
+    for (int frame = 0; frame < 10; ++frame) working.Update(0.05f);
+    EXPECT_FLOAT_EQ(working.GetMorale(), 0.25f);
+    working.ClearTasks();
+}
+
 TEST_F(WorkerTest, TimeAccountsFollowTheCurrentTask) {
     struct Case {
         const char* name;

@@ -13,6 +13,7 @@
 #include "tests/screens/HudOverSite.h"
 #include "vehicles/EntityVehicle.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,23 @@ TEST_F(EmployeePanelOverSite, ReleasingAMachineStopsItsWorkerFirstAndEndsItsChar
     EXPECT_EQ(world->FindEntityByID(41), nullptr);
     EXPECT_EQ(hud->GetSelectedEntity(), nullptr);
     EXPECT_EQ(finance.GetExpenseCount(), expenses - 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The screens reach the in-game HUD through the one lookup (GetGameHud, on
+// top of GetHudPort), never by casting the application's window themselves.
+TEST(HudLookup, OnlyTheOneLookupCastsToTheHud) {
+    std::vector<std::string> casting;
+    for (const auto& entry : std::filesystem::directory_iterator(GAME_SOURCE_DIR "/screens")) {
+        const std::string name = entry.path().filename().string();
+        if (name == "GameWindows.cpp") continue;
+        if (ReadFileText(entry.path().string()).find("cast<GameHudWindow") != std::string::npos)
+            casting.push_back(name);
+    }
+    EXPECT_TRUE(casting.empty()) << casting.front();
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -192,6 +193,8 @@ TEST_F(FrontEnd, CompanyNamesThatAreNotOnePlainFileNameAreRefusedAndWriteNothing
         {"a.", "You must enter a valid Construction Company Name."},
         {"trailing ", "You must enter a valid Construction Company Name."},
         {"bell\x07", "You must enter a valid Construction Company Name."},
+        {"Free Play Construction Company", "That name belongs to free play."},
+        {"FREE PLAY construction company", "That name belongs to free play."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -350,6 +353,160 @@ TEST_F(FrontEnd, AMissingProfileReturnsToTheMainMenu) {
     EXPECT_FALSE(status->IsVisible());
 }
 
+// Profits far beyond any job are held at a billion each, totalled without
+// overflow, and never turn a gain into a loss; an unreadable one counts as
+// none.
+TEST_F(FrontEnd, ProfitsBeyondAnyJobAreHeldAndTotalledWithoutOverflow) {
+    const struct {
+        const char* name;
+        std::vector<const char*> profits;
+        const char* firstRow;
+        const char* firstAmount;
+        const char* totalWord;
+        const char* totalAmount;
+    } cases[] = {
+        {"huge gain", {"1e30"}, "Profit", "$1,000,000,000.00", "Profit", "$1,000,000,000.00"},
+        {"huge loss", {"-1e30"}, "Loss", "$-1,000,000,000.00", "Loss", "$-1,000,000,000.00"},
+        {"three large gains", {"2e9", "2e9", "2e9"}, "Profit", "$1,000,000,000.00", "Profit", "$3,000,000,000.00"},
+        {"largest float and a loss", {"3.4e38", "-1e8"}, "Profit", "$1,000,000,000.00", "Profit", "$900,000,000.00"},
+        {"not a number", {"nan"}, "Even", "$0.00", "Even", "$0.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string levels;
+        for (const char* profit : c.profits)
+            levels += std::string("<level><name>L</name><profit>") + profit + "</profit></level>";
+        WriteProfile("Rich", levels);
+        ShowStatus("Rich");
+        ASSERT_NE(Row(0), nullptr);
+        EXPECT_EQ(Row(0)->GetProfitBox()->GetText(), c.firstRow);
+        EXPECT_EQ(Row(0)->GetAmountBox()->GetText(), c.firstAmount);
+        EXPECT_EQ(Text(status, "total profit"), c.totalWord);
+        EXPECT_EQ(Text(status, "total amount"), c.totalAmount);
+    }
+}
+
+static std::string Nested(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "<a>";
+    return text;
+}
+
+// A profile that cannot be read keeps the player on his status with his
+// saves; the log names the file and a box tells him.
+TEST_F(FrontEnd, ADamagedProfileIsNamedAndKeepsTheSavesReachable) {
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"cut", "<data><playerIcon>UI/icons/playerIcon1.bmp</playerIcon><levels><level><na"},
+        {"garbage", "\x01\x02\xff not xml at all"},
+        {"too deep", Nested(300)},
+    };
+    fs::create_directories(fs::path(dir.Path()) / "data" / "Players" / "Damaged");
+    WriteFileText(dir.File("data/Players/Damaged/Friday.xml"), "<world/>");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileText(dir.File("data/Players/Damaged.xml"), c.text);
+        AnswerBoxes({GUI_RESULT_OK});
+        boxTexts.clear();
+        LogCapture log;
+        ShowStatus("Damaged");
+        gui->Update(0.0f);
+        EXPECT_EQ(log.Text().find("No saved file found."), std::string::npos);
+        EXPECT_NE(log.Text().find("The player profile 'Data/Players/Damaged.xml' is damaged"), std::string::npos)
+            << log.Text();
+        ASSERT_EQ(boxTexts.size(), 1u);
+        EXPECT_NE(boxTexts[0].find("The player profile of Damaged is damaged"), std::string::npos);
+        EXPECT_TRUE(status->IsVisible());
+        EXPECT_FALSE(menu->IsVisible());
+        guiListBox* saves = nullptr;
+        ASSERT_TRUE(status->FindChild("save list", &saves));
+        EXPECT_EQ(Rows(saves), (std::vector<std::string>{"Friday"}));
+        EXPECT_FALSE(Enabled(status, "continue button"));
+        EXPECT_EQ(Row(0), nullptr);
+    }
+}
+
+// A save that cannot be read is reported and the player stays where he can
+// pick another one.
+TEST_F(FrontEnd, ASaveThatCannotBeLoadedKeepsTheStatusWindow) {
+    WriteProfile("Loader", "<level><name>A</name></level>");
+    fs::create_directories(fs::path(dir.Path()) / "data" / "Players" / "Loader");
+    WriteFileText(dir.File("data/Players/Loader/Broken.xml"), "<World><Terrain>");
+    ShowStatus("Loader");
+    AnswerBoxes({GUI_RESULT_OK});
+    EXPECT_TRUE(status->DoLoad());
+    ASSERT_EQ(boxTexts.size(), 1u);
+    EXPECT_NE(boxTexts[0].find("The saved game could not be loaded."), std::string::npos);
+    EXPECT_TRUE(status->IsVisible());
+}
+
+// Each listed entry names its own file: a name holding ".xml" is not cut
+// short onto another save's or another player's files.
+TEST_F(FrontEnd, NamesHoldingXmlListLoadAndDeleteTheirOwnFiles) {
+    const fs::path players = fs::path(dir.Path()) / "data" / "Players";
+    fs::create_directories(players / "Keeper");
+    WriteProfile("Keeper", "<level><name>A</name></level>");
+    for (const char* file : {"Keep.xml", "Keep.bmp", "Keep.xml.xml", "Keep.xml.bmp", "Old.XML"})
+        WriteFileText((players / "Keeper" / file).string(), "<world/>");
+    ShowStatus("Keeper");
+    guiListBox* saves = nullptr;
+    ASSERT_TRUE(status->FindChild("save list", &saves));
+    std::vector<std::string> rows = Rows(saves);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<std::string>{"Keep", "Keep.xml", "Old"}));
+
+    save->SetFolder(Game::GetPlayerFolder("Keeper"));
+    save->SetShowPaths(false);
+    gui->ShowWindow(save);
+    rows = Rows(save->GetFileList());
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<std::string>{"Keep", "Keep.xml", "Old"}));
+
+    // Its load reads its own file (which cannot be loaded here: the box says so).
+    AnswerBoxes({GUI_RESULT_OK});
+    saves->SelectByText("Keep.xml");
+    {
+        LogCapture log;
+        status->DoLoad();
+        EXPECT_NE(log.Text().find("Loading saved game 'Data/Players/Keeper/Keep.xml.xml'."), std::string::npos);
+    }
+    AnswerBoxes({GUI_RESULT_YES});
+    saves->SelectByText("Keep.xml");
+    EXPECT_TRUE(status->DoSaveListRightClick());
+    EXPECT_FALSE(fs::exists(players / "Keeper" / "Keep.xml.xml"));
+    EXPECT_FALSE(fs::exists(players / "Keeper" / "Keep.xml.bmp"));
+    EXPECT_TRUE(fs::exists(players / "Keeper" / "Keep.xml"));
+    EXPECT_TRUE(fs::exists(players / "Keeper" / "Keep.bmp"));
+
+    // A company whose name holds ".xml" is deleted alone.
+    WriteProfile("A", "");
+    WriteProfile("A.xml Co", "");
+    fs::create_directories(players / "A");
+    WriteFileText((players / "A" / "Mine.xml").string(), "<world/>");
+    gui->ShowWindow(load);
+    rows = Rows(load->GetPlayerList());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "A.xml Co"), rows.end());
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "A"), 1);
+    load->GetPlayerList()->SelectByText("A.xml Co");
+    EXPECT_TRUE(load->OnDeletePlayer());
+    EXPECT_FALSE(fs::exists(players / "A.xml Co.xml"));
+    EXPECT_TRUE(fs::exists(players / "A.xml"));
+    EXPECT_TRUE(fs::exists(players / "A" / "Mine.xml"));
+}
+
+// A save without its picture shows none (not the missing-image pattern).
+TEST_F(FrontEnd, ASaveWithoutItsPictureShowsNone) {
+    WriteProfile("Plain", "<level><name>A</name></level>");
+    fs::create_directories(fs::path(dir.Path()) / "data" / "Players" / "Plain");
+    WriteFileText(dir.File("data/Players/Plain/Bare.xml"), "<world/>");
+    ShowStatus("Plain");
+    guiImage* shot = nullptr;
+    ASSERT_TRUE(status->FindChild("screenshot image", &shot));
+    EXPECT_FALSE(shot->IsVisible());
+}
+
 // ------------------------------------------------------------------- levels
 
 TEST_F(FrontEnd, TheLevelsAreListedInOrderAndNextBeginsTheChosenOneUnderTheFreePlayProfile) {
@@ -394,6 +551,54 @@ TEST_F(FrontEnd, TheBriefingShowsTheLevelAndThePlanWithoutALevelChangesNothing) 
     gui->ShowWindow(plan);
     EXPECT_EQ(Text(plan, "Title"), "");
     EXPECT_EQ(Text(plan, "schedule"), "");
+}
+
+// A level file numbered outside the levels is named in the log; the career
+// begins at the next level there is, or a box says that none can begin.
+TEST_F(FrontEnd, ALevelFileNumberedOutsideTheLevelsIsNamedAndPassedOver) {
+    const std::string first = dir.File("data/scenarios/hollin_ridge_1.xml");
+    const std::string text = ReadFileText(first);
+    for (const char* number : {"-1", "99"}) {
+        SCOPED_TRACE(number);
+        std::string changed = text;
+        const size_t at = changed.find("<subgametype>0</subgametype>");
+        ASSERT_NE(at, std::string::npos);
+        changed.replace(at, 28, std::string("<subgametype>") + number + "</subgametype>");
+        WriteFileText(first, changed);
+        scenarios->FreeAll();
+        LogCapture log;
+        ASSERT_EQ(scenarios->LoadAll(), 3);
+        EXPECT_NE(log.Text().find(std::string("The scenario file 'data/scenarios/hollin_ridge_1.xml' gives the "
+                                              "subgametype ") +
+                                  number),
+                  std::string::npos)
+            << log.Text();
+        gui->ShowWindow(newGame);
+        newGame->GetCompanyNameBox()->SetText(std::string("Renumbered ") + (number[0] == '-' ? "A" : "B"), 0);
+        ASSERT_TRUE(newGame->OnBeginGame());
+        EXPECT_TRUE(intro->IsVisible());
+        EXPECT_EQ(intro->GetScenarioIndex(), 1);
+        EXPECT_EQ(Text(intro, "Title"), scenarios->FindByType(0, 1)->GetName());
+        gui->CloseWindow(intro, 1);
+    }
+    // With no level numbered from the asked one on, Begin tells the player.
+    for (const char* file : {"hollin_ridge_2.xml", "hollin_ridge_3.xml"}) {
+        const std::string path = dir.File(std::string("data/scenarios/") + file);
+        std::string changed = ReadFileText(path);
+        const size_t at = changed.find("<subgametype>");
+        ASSERT_NE(at, std::string::npos);
+        changed.replace(at, changed.find("</subgametype>") - at, "<subgametype>7");
+        WriteFileText(path, changed);
+    }
+    scenarios->FreeAll();
+    ASSERT_EQ(scenarios->LoadAll(), 3);
+    AnswerBoxes({GUI_RESULT_OK});
+    intro->SetScenarioIndex(0);
+    gui->ShowWindow(intro);
+    EXPECT_FALSE(intro->DoBegin());
+    ASSERT_EQ(boxTexts.size(), 1u);
+    EXPECT_NE(boxTexts[0].find("No level can be begun"), std::string::npos);
+    EXPECT_TRUE(intro->IsVisible());
 }
 
 TEST_F(FrontEnd, BeginningWithNoLevelsBeginsNothing) {

@@ -94,10 +94,11 @@ TEST_F(HudBars, TheHudButtonsOpenTheirBarsAndTheCameraButtonsSlide) {
     ASSERT_NE(camera, nullptr);
     EXPECT_FALSE(hud->ToggleCameraButtons());
     gui->Update(0.6f);
-    EXPECT_NEAR(Y(camera), -0.175f, 0.006f);
+    // Within a pixel of its 160-pixel frame.
+    EXPECT_NEAR(Y(camera), -0.175f, 0.0065f);
     EXPECT_TRUE(hud->ToggleCameraButtons());
     gui->Update(0.6f);
-    EXPECT_NEAR(Y(camera), 0.085f, 0.006f);
+    EXPECT_NEAR(Y(camera), 0.085f, 0.0065f);
 }
 
 TEST_F(HudBars, WasteMetersStandOnTheirBaseAndHoldToFull) {

@@ -270,20 +270,40 @@ TEST_F(HudGrids, TheRadarPictureIsTakenOncePerActivationAndLandscapeChange) {
 }
 
 TEST_F(HudGrids, ARadarClickMovesTheCameraThereAndTheRectangleFollowsIt) {
-    guiGroup* images = nullptr;
-    ASSERT_TRUE(hud->FindChild("radar img group", &images));
-    const guiPoint origin = images->GetAbsolutePosition();
-    const Rect area = images->GetLocalRect();
-    const int w = area.right - area.left, h = area.bottom - area.top;
-    ASSERT_GT(w, 0);
-    // The upper left corner is the site's far left corner, the lower right
-    // its near right one.
-    EXPECT_TRUE(hud->OnRadarClick(origin));
-    EXPECT_NEAR(camera->GetBasePosition().x, 0.0f, 0.5f);
-    EXPECT_NEAR(camera->GetBasePosition().z, 256.0f, 0.5f);
-    EXPECT_TRUE(hud->OnRadarClick(guiPoint(origin.x + w, origin.y + h)));
-    EXPECT_NEAR(camera->GetBasePosition().x, 256.0f, 0.5f);
-    EXPECT_NEAR(camera->GetBasePosition().z, 0.0f, 0.5f);
+    // Presses on the screen, routed as the player's are. The radar lies at
+    // (600, 64), 192 pixels square, on the 800 x 600 screen; the site is 256
+    // square: a radar pixel is 4/3 of a metre, x to the east and the far edge
+    // (z = 256) at the radar's top.
+    auto press = [&](int x, int y) {
+        gui->SetCursorPosition(x, y);
+        for (bool down : {true, false}) {
+            guiMsgMouse m;
+            m.Clear();
+            m.SetButton(0, down);
+            gui->OnMouseInput(m);
+            gui->Update(0.01f);
+            graphics->Update(0.01f);
+        }
+    };
+    const struct {
+        int x, y;       // on the screen
+        float siteX, siteZ;
+    } clicks[] = {
+        {648, 112, 64, 192},
+        // Beside it at the same height: 28 pixels east.
+        {676, 112, 101.33f, 192},
+        {744, 208, 192, 64},
+        // Near the corners: the far left and the near right.
+        {600, 64, 0, 256},
+        {790, 254, 253.33f, 2.67f},
+    };
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(std::to_string(click.x) + "," + std::to_string(click.y));
+        camera->SetPosition(D3DXVECTOR3(128.0f, 0.0f, 128.0f));
+        press(click.x, click.y);
+        EXPECT_NEAR(camera->GetBasePosition().x, click.siteX, 0.5f);
+        EXPECT_NEAR(camera->GetBasePosition().z, click.siteZ, 0.5f);
+    }
 
     // The rectangle is as wide as the camera sees, a fraction of the site.
     hud->UpdateRadarViewRect();

@@ -57,6 +57,37 @@ TEST_F(HudRadar, IconsAreCentredOnTheirEntities) {
     }
 }
 
+TEST_F(HudRadar, OnlyWhatIsOnTheSiteShowsOnTheRadar) {
+    guiImage* radar = RadarImage();
+    ASSERT_NE(radar, nullptr);
+    // A hand on order: made and initialised, not yet in the world.
+    auto* ordered = new Worker();
+    ordered->LoadModel("resources/buildings/toolshed/toolshed.qmf");
+    hud->AddRadarIcon("UI/qor_hud/radar_person.bmp", ordered);
+    ASSERT_NE(IconOf(ordered), nullptr);
+    EXPECT_FALSE(IconOf(ordered)->IsVisible());
+    hud->UpdateRadarIcons();
+    EXPECT_FALSE(IconOf(ordered)->IsVisible());
+    // Delivered at a spawn point on the site: shown there at once, not in
+    // the radar's corner until the next round of the icons.
+    EXPECT_TRUE(world->AddEntity(ordered, true, true, false));
+    const D3DXVECTOR3 spawn(64.0f, 0.0f, 64.0f);
+    ordered->SetPosition(&spawn);
+    hud->AddRadarIcon("UI/qor_hud/radar_person.bmp", ordered);
+    ASSERT_NE(IconOf(ordered), nullptr);
+    EXPECT_TRUE(IconOf(ordered)->IsVisible());
+    EXPECT_GT(IconOf(ordered)->GetPosition().x.value, 10.0f);
+    EXPECT_GT(IconOf(ordered)->GetPosition().y.value, 10.0f);
+    // A machine still beyond the site's edge is hidden until it drives on.
+    auto* machine = Add<GameEntity>(-20, 100);
+    hud->AddRadarIcon("UI/qor_hud/radar_vehicle.bmp", machine);
+    EXPECT_FALSE(IconOf(machine)->IsVisible());
+    const D3DXVECTOR3 onSite(5.0f, 0.0f, 100.0f);
+    machine->SetPosition(&onSite);
+    hud->UpdateRadarIcons();
+    EXPECT_TRUE(IconOf(machine)->IsVisible());
+}
+
 TEST_F(HudRadar, PeopleStayAboveNewIconsAndTheRectangleAboveAll) {
     guiImage* radar = RadarImage();
     ASSERT_NE(radar, nullptr);

@@ -58,7 +58,7 @@ const std::set<std::string>& ShowText(const std::string& window) {
         {"Player Status Window", {"player name", "Levels Grid", "total amount"}},
         {"Load Game Window", {"list"}},
         {"newGame Window", {"company name"}},
-        {"gamehud window", {"Cash", "Day", "MessageList"}},
+        {"gamehud window", {"Cash", "Day", "MessageList", "Camera Group"}},
     };
     static const std::set<std::string> none;
     const auto found = text.find(window);
@@ -171,6 +171,21 @@ bool Shown(const guiGlyph* glyph) {
     return true;
 }
 
+// The part of the glyph that is drawn: its rectangle on the screen cut by
+// every parent that clips what it holds to its own rectangle.
+Rect DrawnRect(const guiGlyph* glyph) {
+    const guiPoint p = ScreenCorner(glyph), s = glyph->GetAbsoluteSize();
+    Rect drawn = Rect::Intersect(Rect(p.x, p.y, p.x + s.x, p.y + s.y), Rect(0, 0, kWidth, kHeight));
+    for (const guiGlyph* parent = glyph->GetParent(); parent; parent = parent->GetParent()) {
+        const int mode = parent->GetClipMode();
+        if (mode != CLIP_TO_PARENT && mode != CLIP_TO_SELF) continue;
+        const guiPoint q = ScreenCorner(parent), t = parent->GetAbsoluteSize();
+        drawn = Rect::Intersect(drawn, Rect(q.x, q.y, q.x + t.x, q.y + t.y));
+        if (mode == CLIP_TO_SELF) break;
+    }
+    return drawn;
+}
+
 // The window's picture: drawn over much of its rectangle in many colours;
 // each bound widget in the layout, shown and on the screen, and words where
 // the window fills them in.
@@ -204,6 +219,8 @@ void CheckPicture(const GameWindowRow& row, guiWindow* shown, const std::vector<
         EXPECT_GT(s.x, 0);
         EXPECT_GT(s.y, 0);
         EXPECT_TRUE(p.x < kWidth && p.y < kHeight && p.x + s.x > 0 && p.y + s.y > 0) << p.x << "," << p.y;
+        // Not cut away by a frame that holds it.
+        EXPECT_FALSE(DrawnRect(widget).IsEmpty()) << "clipped away at " << p.x << "," << p.y;
         if (!ShowText(row.windowName).count(name)) continue;
         // Words: light letters on the dark panels and buttons.
         int light = 0;

@@ -141,6 +141,67 @@ TEST(QuadTree, AreaQueriesCountTouchingRectangles) {
     EXPECT_TRUE(RectsOverlap(zuRect2D(0, 0, 1, 1), zuRect2D(1, 1, 2, 2)));
 }
 
+// A query for one kind walks that kind's own lists; it must find what the
+// query over everything finds when filtered by the kind, in the same order,
+// while entities are filed, moved, taken out and change kind.
+TEST(QuadTree, QueriesForAKindFindWhatThePlainQueryFindsInItsOrder) {
+    constexpr int kVehicle = 16;
+    zuQuadTree tree;
+    tree.Initialize(512, 512, 64);
+    struct Placement {
+        float x0, z0, x1, z1;
+        bool vehicle;
+    };
+    const Placement placements[] = {
+        {10, 10, 14, 14, false},   {12, 11, 20, 19, true},     {60, 60, 70, 70, true},   // across a leaf edge
+        {250, 250, 262, 262, true}, {251, 249, 253, 252, false}, {0, 0, 512, 512, false}, // the root
+        {100, 100, 104, 104, true}, {101, 99, 103, 105, false},  {130, 10, 140, 20, true},
+        {-5, 200, 3, 208, true},    {120, 120, 135, 135, false}, {126, 126, 129, 129, true},
+    };
+    std::vector<std::unique_ptr<BoxEntity>> entities;
+    for (int copy = 0; copy < 3; ++copy)
+        for (const Placement& p : placements) {
+            const float d = 3.0f * float(copy);
+            entities.push_back(std::make_unique<BoxEntity>(p.x0 + d, p.z0 + d, p.x1 + d, p.z1 + d));
+            if (p.vehicle) entities.back()->AddKind(kVehicle);
+            tree.Insert(entities.back().get());
+        }
+    const zuRect2D areas[] = {zuRect2D(0, 0, 512, 512), zuRect2D(8, 8, 24, 24),     zuRect2D(55, 55, 75, 75),
+                              zuRect2D(240, 240, 270, 270), zuRect2D(95, 95, 140, 140), zuRect2D(300, 300, 310, 310)};
+    auto check = [&](const char* stage) {
+        for (const zuRect2D& area : areas)
+            for (zuEntity* excluded : {static_cast<zuEntity*>(nullptr), static_cast<zuEntity*>(entities[1].get())}) {
+                std::vector<zuEntity*> all, plain, ofKind;
+                tree.QueryArea(excluded, area, &all);
+                for (zuEntity* e : all)
+                    if (e->HasKind(kVehicle)) plain.push_back(e);
+                EXPECT_EQ(tree.QueryArea(excluded, area, &ofKind, kVehicle), !plain.empty()) << stage;
+                EXPECT_EQ(ofKind, plain) << stage << " in " << area.minX << "," << area.minZ;
+                EXPECT_EQ(tree.QueryArea(excluded, area, nullptr, kVehicle), !plain.empty()) << stage;
+            }
+    };
+    check("filed");
+    // Moved into other nodes and back, taken out and put back (last in its node now).
+    for (size_t i = 0; i < entities.size(); i += 4) {
+        BoxEntity& e = *entities[i];
+        e.GetBounds()->min[0] += 200.0f;
+        e.GetBounds()->max[0] += 200.0f;
+        tree.UpdateEntity(&e);
+    }
+    tree.Remove(entities[3].get());
+    tree.Insert(entities[3].get());
+    entities[6]->SetVisible(false);
+    check("moved");
+    // Kinds that change while filed, as the world reports them.
+    entities[0]->AddKind(kVehicle);
+    tree.KindsChanged(entities[0].get());
+    entities[1]->RemoveKind(kVehicle);
+    tree.KindsChanged(entities[1].get());
+    check("changed kinds");
+    for (auto& e : entities) tree.Remove(e.get());
+    check("emptied");
+}
+
 TEST(QuadTree, RayQueriesReachTheNodesAlongTheSegment) {
     zuQuadTree tree;
     tree.Initialize(512, 512, 64);

@@ -677,6 +677,49 @@ TEST_F(RidingOnSiteTest, ABoardingOrderEndsSeatedAndTheMachinePowersUp) {
     EXPECT_NE(dozer->GetPowerState(), EntityVehicle_Construction::POWER_OFF);
 }
 
+TEST_F(RidingOnSiteTest, EnterNearestMachineWalksToTheMachineWhateverItsDistanceAndHeading) {
+    RecordingHud hud;
+    PlantedHud planted(&hud);
+    // A machine on order is made when it is ordered but stays off the site
+    // (no world, at the origin) until it is delivered: never the nearest one.
+    EntityVehicle_Dozer onOrder;
+    const struct {
+        const char* name;
+        float distance, bearing, heading;  // degrees
+    } cases[] = {
+        {"beside him, facing away", 4, 0, 180},
+        {"close, side on", 8, 90, 90},
+        {"across the site, facing him", 20, 30, 210},
+        {"farther than the machine on order", 40, 45, 270},
+        {"far, up the slope", 36, 80, 135},
+    };
+    const D3DXVECTOR2 from(16.0f, 16.0f);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float bearing = D3DXToRadian(c.bearing);
+        auto* dozer = Machine<EntityVehicle_Dozer>(kDozerModel, from.x + c.distance * std::cos(bearing),
+                                                   from.y + c.distance * std::sin(bearing));
+        D3DXQUATERNION turn;
+        D3DXQuaternionRotationYawPitchRoll(&turn, D3DXToRadian(c.heading), 0.0f, 0.0f);
+        const D3DXVECTOR3 at = dozer->GetPosition();
+        dozer->SetPositionRotation(&at, &turn);
+        auto* driver = Walker<Worker_EquipmentOperator>(from.x, from.y);
+        Game::GetInstance()->GetWorkers() = {driver};
+        EXPECT_EQ(driver->FindNearestMachine(true, true), dozer);
+        EXPECT_FALSE(driver->DoMenuTask(Worker_EquipmentOperator::TASK_ENTERNEARESTMACHINE));
+        ASSERT_NE(driver->GetCurrentTask(), nullptr);
+        for (int i = 0; i < 4000 && driver->GetCurrentTask(); ++i) world->Update(0.05f);
+        EXPECT_EQ(driver->GetVehicle(), dozer);
+        EXPECT_EQ(dozer->GetCurrentPerson(), driver);
+        EXPECT_TRUE(hud.messages.empty());
+        dozer->SetCurrentPerson(nullptr);
+        world->DeleteEntity(driver, false);
+        world->DeleteEntity(dozer, false);
+        riders.clear();
+    }
+    EXPECT_EQ(onOrder.GetWorld(), nullptr);
+}
+
 TEST_F(RidingOnSiteTest, ATwoLegRouteGetsOutAtTheSubPointAndWalksOn) {
     auto* truck = Machine<EntityVehicle>(kSmallModel, 40.0f, 40.0f);
     auto* person = Walker(30.0f, 30.0f);

@@ -652,3 +652,50 @@ bool WriteTaskPictures(const std::filesystem::path& content) {
     return WriteTga(EventPicture("STEEL LATE", 0x5a5a66, 0xb8b0a8, 0xd89a60),
                     content / "ui" / "qor_event" / "negative" / "steelshipmentdelayed.tga");
 }
+
+// The check boxes' pictures: a dark well that is empty in a grey rim when off
+// and holds a bold green tick in a green rim when on, so the two read apart
+// at a glance; and the option
+// tabs', where the selected tab is lit with a bright edge under it.
+bool WriteTickPictures(const std::filesystem::path& content) {
+    const std::filesystem::path common = content / "ui" / "common";
+    const struct {
+        const char* file;
+        uint32_t well, rim;
+        bool tick;
+    } ticks[] = {
+        {"tick_off.tga", 0x141a24, 0x8a96a8, false},
+        {"tick_over.tga", 0x222c3a, 0xe0c080, false},
+        {"tick_on.tga", 0x141a24, 0x58e070, true},
+        {"tick_disabled.tga", 0x30343a, 0x50545a, false},
+    };
+    for (const auto& t : ticks) {
+        Canvas c(16, 16);
+        c.Rect(0, 0, 15, 15, Hex(t.rim));
+        c.Rect(2, 2, 13, 13, Hex(t.well));
+        if (t.tick) {
+            c.Line(3.5f, 8.0f, 6.5f, 11.0f, 3.2f, Hex(0x58e070));
+            c.Line(6.5f, 11.0f, 12.0f, 4.0f, 3.2f, Hex(0x58e070));
+        }
+        if (!WriteTga(c, common / t.file)) return false;
+    }
+    const struct {
+        const char* file;
+        uint32_t top, bottom, edge;
+    } tabs[] = {
+        {"tab_normal.tga", 0x2a3444, 0x1c2430, 0x3a4656},
+        {"tab_rollover.tga", 0x3a4a60, 0x2a3646, 0x6a7a90},
+        {"tab_selected.tga", 0x6a8cc0, 0x3e5a86, 0xf0c060},
+        {"tab_disabled.tga", 0x24282e, 0x1c2026, 0x2c3036},
+    };
+    for (const auto& t : tabs) {
+        Canvas c(96, 24);
+        c.VerticalGradient(Hex(t.top), Hex(t.bottom), 0, 24);
+        c.Rect(0, 0, 95, 0.5f, Mix(Hex(t.top), Hex(0xffffff), 0.35f));
+        c.Rect(0, 0, 0.5f, 23, Mix(Hex(t.top), Hex(0xffffff), 0.2f));
+        c.Rect(94.5f, 0, 95, 23, Mix(Hex(t.bottom), Hex(0x000000), 0.4f));
+        c.Rect(0, 21, 95, 23, Hex(t.edge));
+        if (!WriteTga(c, common / t.file)) return false;
+    }
+    return true;
+}

@@ -34,3 +34,8 @@ bool WriteHudPictures(const std::filesystem::path& content);
 
 // The order menus' icons under ui/task_icons/ and the late steel picture.
 bool WriteTaskPictures(const std::filesystem::path& content);
+
+// The check boxes' pictures "ui/common/tick_<off|over|on|disabled>.tga"
+// (16 x 16) and the option tabs' "ui/common/tab_<normal|rollover|selected|
+// disabled>.tga" (96 x 24).
+bool WriteTickPictures(const std::filesystem::path& content);

@@ -221,10 +221,8 @@ bool OptionsLayouts(const std::filesystem::path& ui) {
                     {"controls tab", "Controls"}};
     float x = 0;
     for (const auto& tab : tabNames) {
-        guiCheckBox* option = TickBox(tab.name, x, 4);
-        tabs->AddChild(option, nullptr);
-        tabs->AddChild(TextLine("", tab.label, x + 20, 2, 76), nullptr);
-        x += 99;
+        tabs->AddChild(Tab(tab.name, tab.label, x, 0), nullptr);
+        x += 100;
     }
     window->AddChild(tabs, nullptr);
     guiGroup* content = new guiGroup(guiVector(12, 62), guiVector(396, 190));

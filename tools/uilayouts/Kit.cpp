@@ -97,19 +97,43 @@ guiRectangle* EntryFrame(float x, float y, float width, float height) {
     return frame;
 }
 
-guiCheckBox* TickBox(const char* name, float x, float y) {
-    const char* files[4] = {"ui/common/button_normal.tga", "ui/common/button_rollover.tga",
-                            "ui/common/button_clicked.tga", "ui/common/button_disabled.tga"};
-    guiCheckBox* box = new guiCheckBox(guiVector(x, y), guiVector(16, 16));
+namespace {
+
+// A check box of the given size whose state pictures are `files` (normal,
+// rollover, ticked, disabled).
+guiCheckBox* CheckBoxOf(const char* name, float x, float y, float width, float height, const char* const files[4]) {
+    guiCheckBox* box = new guiCheckBox(guiVector(x, y), guiVector(width, height));
     box->SetName(name);
     guiImageParams image;
-    image.size = guiVector(16, 16);
+    image.size = guiVector(width, height);
     image.foreColor = zuColor(1, 1, 1, 1);
     for (int s = 0; s < 4; ++s) {
         image.filename = files[s];
         box->SetStateImage(s, image);
     }
     return box;
+}
+
+}  // namespace
+
+guiCheckBox* TickBox(const char* name, float x, float y) {
+    const char* const files[4] = {"ui/common/tick_off.tga", "ui/common/tick_over.tga", "ui/common/tick_on.tga",
+                                  "ui/common/tick_disabled.tga"};
+    return CheckBoxOf(name, x, y, 16, 16, files);
+}
+
+guiCheckBox* Tab(const char* name, const char* label, float x, float y) {
+    const char* const files[4] = {"ui/common/tab_normal.tga", "ui/common/tab_rollover.tga",
+                                  "ui/common/tab_selected.tga", "ui/common/tab_disabled.tga"};
+    guiCheckBox* tab = CheckBoxOf(name, x, y, 96, 24, files);
+    guiTextParams text;
+    text.text = label;
+    text.font = "sans12";
+    text.foreColor = kCream;
+    // The pen on the baseline, roughly centred on the tab.
+    text.position = guiVector(48 - 3.5f * float(std::string(label).size()), 16);
+    tab->AddChild(new guiText(text), nullptr);
+    return tab;
 }
 
 guiSlider* Slider(const char* name, float x, float y, float width) {

@@ -32,8 +32,11 @@ guiGlyph* TextLine(const char* name, const char* text, float x, float y, float w
 // The sunken, outlined box drawn under a line the player types into, one
 // pixel round the text box's rectangle.
 guiRectangle* EntryFrame(float x, float y, float width, float height);
-// A 16 x 16 tick box drawn with the button pictures.
+// A 16 x 16 tick box: an empty well when off, a green tick when on.
 guiCheckBox* TickBox(const char* name, float x, float y);
+// A 96 x 24 tab of an option group with its label on it; the selected tab
+// is lit.
+guiCheckBox* Tab(const char* name, const char* label, float x, float y);
 // A horizontal slider of the given width with a 12 x 20 thumb.
 guiSlider* Slider(const char* name, float x, float y, float width);
 // The caption band across the top of a panel, with the title in it.

@@ -152,11 +152,16 @@ void HudPanels(guiWindow& window) {
     all->AddChild(LabelledButton("equipment btn", "Lease", 88, 304, 72, 24), nullptr);
     all->AddChild(Group("Selection Group", guiVector(4, 424), guiVector(162, 172)), nullptr);
 
-    // The camera buttons slide up out of sight in a narrow frame.
-    guiGroup* cameraFrame = Group("camera frame", guiVector(740, 60), guiVector(0, 200));
+    // The camera buttons slide up out of sight in a frame as wide as they
+    // are, beside the radar's top left corner: the group hangs from the
+    // frame's right edge, shown 0.085 of the frame's height down and hidden
+    // 0.175 of it up, above the frame's top edge, which clips it.
+    guiGroup* cameraFrame = Group("camera frame", guiVector(546, 50), guiVector(52, 160));
     guiGroup* camera = Group("Camera Group", guiVector(1.0f, 0.085f, COORD_FRACTION), guiVector(52, 60));
-    camera->AddChild(LabelledButton("CameraMode", "Eye", 0, 0, 52, 24), nullptr);
+    // The game puts the eye picture on it.
+    camera->AddChild(LabelledButton("CameraMode", "", 0, 0, 52, 24), nullptr);
     cameraFrame->AddChild(camera, nullptr);
+    camera->Align(ALIGN_RIGHT);
     all->AddChild(cameraFrame, nullptr);
     all->AddChild(LabelledButton("cam btns hide btn", "Cam", 740, 40, 52, 18), nullptr);
 
