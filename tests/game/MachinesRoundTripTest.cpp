@@ -221,9 +221,11 @@ TEST_F(MachinesRoundTrip, ADozerAndAGraderWorkTheirMarkersAndAPickupIsDrivenThro
     const std::string loadedAfterRun = Snapshot("second after the run");
     check();
     // The saved floats keep 7 digits; working on from them moves the last
-    // ones. The day's random events, their money and materials, are drawn
-    // apart from the game's seeded numbers and are left out.
-    EXPECT_EQ(Differences(afterRun, loadedAfterRun, 1e-3, {"FinanceData", "WasteItem", "Event"}), "");
+    // ones. The day's random events, their money and materials and the
+    // days one may add to the time limit, are drawn apart from the game's
+    // seeded numbers and are left out.
+    EXPECT_EQ(Differences(afterRun, loadedAfterRun, 1e-3, {"FinanceData", "WasteItem", "Event", "timeLimitExtension"}),
+              "");
 }
 
 TEST_F(MachinesRoundTrip, AnExcavatorDigsTheCareerJobsPipeTrenchToTheWaterTowerThroughASaveAndALoad) {
