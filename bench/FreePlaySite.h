@@ -5,6 +5,7 @@
 // Also the small measures those benchmarks share.
 #pragma once
 
+#include "bench/BenchClock.h"
 #include "bench/GameContentDevice.h"
 #include "game/AppWorld.h"
 #include "game/Game.h"
@@ -94,8 +95,11 @@ inline double Milliseconds(std::chrono::steady_clock::duration d) {
 }
 
 // Frames drawn on the site: before each, `beforeFrame` (orders and the
-// like, outside the measure); then the frame's time, frames a second, the
-// plain-GL limit of the same triangles and the ratio to it, and the peak.
+// like, outside the measure); then the frame's time (wall, and the CPU time
+// of this thread), frames a second, the plain-GL limit of the same triangles
+// and the ratio to it, and the peak. The limit is timed between the frames,
+// a frame of it after each of ours, so that a swing of the machine's load
+// falls on both alike.
 inline void MeasureDrawnFrames(benchmark::State& state, zuGraphicsManager& graphics, float frameSeconds,
                                const std::function<void()>& beforeFrame) {
     IDirect3DDevice9* device = zuGraphicsManager::GetDevice();
@@ -104,22 +108,26 @@ inline void MeasureDrawnFrames(benchmark::State& state, zuGraphicsManager& graph
         graphics.Update(frameSeconds);
         graphics.Render(true, false);
     }
-    std::chrono::steady_clock::duration total{};
-    int frames = 0;
-    for (auto _ : state) {
-        beforeFrame();
-        const auto t0 = std::chrono::steady_clock::now();
-        graphics.Update(frameSeconds);
-        graphics.Render(true, false);
-        total += std::chrono::steady_clock::now() - t0;
-        ++frames;
-    }
-    const double frameMs = frames ? Milliseconds(total) / frames : 0.0;
     device->CaptureTriangles(true);
     graphics.Render(true, false);
     device->CaptureTriangles(false);
-    const double limitMs = device->TimeCapturedTriangles(30);
+    double wallMs = 0.0, cpuMs = 0.0, limitMs = 0.0;
+    int frames = 0, limits = 0;
+    for (auto _ : state) {
+        beforeFrame();
+        const SpanClock clock;
+        graphics.Update(frameSeconds);
+        graphics.Render(true, false);
+        wallMs += clock.WallMs();
+        cpuMs += clock.CpuMs();
+        ++frames;
+        const double limit = device->TimeCapturedTriangles(1);
+        if (limit > 0) limitMs += limit, ++limits;
+    }
+    const double frameMs = frames ? wallMs / frames : 0.0;
+    limitMs = limits ? limitMs / limits : 0.0;
     state.counters["frame_ms"] = frameMs;
+    state.counters["frame_cpu_ms"] = frames ? cpuMs / frames : 0.0;
     state.counters["fps"] = frameMs > 0 ? 1000.0 / frameMs : 0.0;
     state.counters["limit_ms"] = limitMs;
     state.counters["x_limit"] = limitMs > 0 ? frameMs / limitMs : 0.0;

@@ -1,7 +1,8 @@
 // The in-game HUD over the sample site: the site's frame alone (the HUD
-// hidden), then with the HUD shown over it, both on the OpenGL backend at
-// 800 x 600 with the game camera over the building area. Per case: the
-// frame's update (GUI and world) and its draw; then the HUD's share of the
+// hidden) and with the HUD shown over it, in turns, both on the OpenGL
+// backend at 800 x 600 with the game camera over the building area. Per
+// case: the frame's update (GUI and world, wall and thread CPU time) and its
+// draw; then the HUD's share of the
 // frame beside the site alone, and how often the radar picture was taken
 // while the frames ran (goal: never, it is taken at activation only).
 // Goal: the HUD adds at most 15 % to the site's frame. A table follows the
@@ -11,6 +12,7 @@
 // over the view, and the HUD's own per-frame update (its selection marker,
 // messages and widgets; the radar icons, moved about once a second, timed
 // on their own), in microseconds each beside the 16.7 ms of a frame.
+#include "bench/BenchClock.h"
 #include "bench/BuildingSite.h"
 #include "bench/FreePlaySite.h"
 #include "game/AppWorld.h"
@@ -31,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -112,15 +115,20 @@ HudOverSite& Site(bool busy = false) {
 
 struct CaseResult {
     bool done = false;
-    double updateMs = 0, drawMs = 0;
+    double updateMs = 0, updateCpuMs = 0, drawMs = 0;
     int radarRenders = 0;
 };
 CaseResult g_Results[2];
 const char* const kCaseNames[2] = {"site alone", "site + HUD"};
 
 
+// The site alone and with the HUD shown, in turns of a few frames each, so
+// that a swing of the machine's load falls on both cases alike. The first
+// frame of each turn settles the change of the HUD's visibility and is not
+// counted.
+constexpr int kTurnFrames = 6;
+
 void BM_HudOverSite(benchmark::State& state) {
-    const int withHud = int(state.range(0));
     HudOverSite& site = Site();
     if (site.GetError()) {
         state.SkipWithError(site.GetError());
@@ -128,40 +136,55 @@ void BM_HudOverSite(benchmark::State& state) {
     }
     zuGraphicsManager& graphics = site.GetGraphics();
     GUIManager& gui = site.GetGui();
-    site.GetHud().SetVisible(withHud != 0);
-    auto frame = [&](std::chrono::steady_clock::duration* update, std::chrono::steady_clock::duration* draw) {
-        const auto t0 = std::chrono::steady_clock::now();
+    struct Sums {
+        double updateMs = 0, updateCpuMs = 0, drawMs = 0;
+        int frames = 0, radarRenders = 0;
+    } sums[2];
+    auto frame = [&](Sums* sum) {
+        const SpanClock update;
         gui.Update(kFrameSeconds);
         graphics.Update(kFrameSeconds);
-        const auto t1 = std::chrono::steady_clock::now();
+        const double updateMs = update.WallMs(), updateCpuMs = update.CpuMs();
+        const SpanClock draw;
         graphics.Render(false, false);
-        const auto t2 = std::chrono::steady_clock::now();
-        if (update) *update += t1 - t0;
-        if (draw) *draw += t2 - t1;
+        if (!sum) return;
+        sum->updateMs += updateMs;
+        sum->updateCpuMs += updateCpuMs;
+        sum->drawMs += draw.WallMs();
+        ++sum->frames;
     };
     // The first frames take the radar picture and upload what the HUD shows.
-    for (int i = 0; i < kWarmUpFrames; ++i) frame(nullptr, nullptr);
-    const int rendersBefore = site.GetHud().GetRadarRenderCount();
-    std::chrono::steady_clock::duration update{}, draw{};
-    int frames = 0;
-    for (auto _ : state) {
-        frame(&update, &draw);
-        ++frames;
+    for (int withHud = 0; withHud < 2; ++withHud) {
+        site.GetHud().SetVisible(withHud != 0);
+        for (int i = 0; i < kWarmUpFrames; ++i) frame(nullptr);
     }
-    CaseResult& r = g_Results[withHud];
-    const double n = frames > 0 ? frames : 1;
-    r.updateMs = Milliseconds(update) / n;
-    r.drawMs = Milliseconds(draw) / n;
-    r.radarRenders = site.GetHud().GetRadarRenderCount() - rendersBefore;
-    r.done = true;
-    state.counters["update_ms"] = r.updateMs;
-    state.counters["draw_ms"] = r.drawMs;
-    state.counters["radar_renders"] = r.radarRenders;
+    int turn = 0;
+    for (auto _ : state) {
+        const int withHud = turn++ % 2;
+        site.GetHud().SetVisible(withHud != 0);
+        const int rendersBefore = site.GetHud().GetRadarRenderCount();
+        frame(nullptr);
+        for (int i = 1; i < kTurnFrames; ++i) frame(&sums[withHud]);
+        sums[withHud].radarRenders += site.GetHud().GetRadarRenderCount() - rendersBefore;
+    }
+    for (int withHud = 0; withHud < 2; ++withHud) {
+        CaseResult& r = g_Results[withHud];
+        const Sums& sum = sums[withHud];
+        const double n = sum.frames > 0 ? sum.frames : 1;
+        r.updateMs = sum.updateMs / n;
+        r.updateCpuMs = sum.updateCpuMs / n;
+        r.drawMs = sum.drawMs / n;
+        r.radarRenders = sum.radarRenders;
+        r.done = sum.frames > 0;
+        const std::string suffix = withHud ? "_with_hud" : "_alone";
+        state.counters["update_ms" + suffix] = r.updateMs;
+        state.counters["update_cpu_ms" + suffix] = r.updateCpuMs;
+        state.counters["draw_ms" + suffix] = r.drawMs;
+        state.counters["radar_renders" + suffix] = r.radarRenders;
+    }
 }
 BENCHMARK(BM_HudOverSite)
-    ->ArgName("hud")
-    ->DenseRange(0, 1)
-    ->Iterations(kMeasuredFrames)
+    ->Iterations(2 * kMeasuredFrames / (kTurnFrames - 1))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -287,12 +310,13 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_Site.reset();
-    std::fprintf(stderr, "The HUD over the sample site at 800 x 600, LP_NUM_THREADS=%s.\n%-12s %10s %8s %14s\n",
-                 std::getenv("LP_NUM_THREADS"), "case", "update ms", "draw ms", "radar renders");
+    std::fprintf(stderr,
+                 "The HUD over the sample site at 800 x 600, LP_NUM_THREADS=%s.\n%-12s %10s %14s %8s %14s\n",
+                 std::getenv("LP_NUM_THREADS"), "case", "update ms", "update CPU ms", "draw ms", "radar renders");
     for (int c = 0; c < 2; ++c)
         if (g_Results[c].done)
-            std::fprintf(stderr, "%-12s %10.3f %8.2f %14d\n", kCaseNames[c], g_Results[c].updateMs,
-                         g_Results[c].drawMs, g_Results[c].radarRenders);
+            std::fprintf(stderr, "%-12s %10.3f %14.3f %8.2f %14d\n", kCaseNames[c], g_Results[c].updateMs,
+                         g_Results[c].updateCpuMs, g_Results[c].drawMs, g_Results[c].radarRenders);
     if (g_Results[0].done && g_Results[1].done) {
         const double alone = g_Results[0].updateMs + g_Results[0].drawMs;
         const double with = g_Results[1].updateMs + g_Results[1].drawMs;

@@ -2,6 +2,7 @@
 // through the GUI's frame: the manager's update, the window's traversal and
 // its draw, on the null backend and on the OpenGL backend (SDL's offscreen
 // driver). Reports microseconds per frame.
+#include "bench/BenchClock.h"
 #include "graphics/GraphicsManager.h"
 #include "gui/GUIManager.h"
 #include "gui/ImageGlyph.h"
@@ -86,7 +87,7 @@ BENCHMARK(BM_GuiFrameGL)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     // The pictures and fonts are the game's own content.
-    if (chdir(GAME_CONTENT_DIR) != 0) return 1;
+    if (chdir(BenchContentDir().c_str()) != 0) return 1;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

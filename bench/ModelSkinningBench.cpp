@@ -1,6 +1,7 @@
 // Animating and skinning 200 sample figures per frame on the null device:
 // each figure advances its walk, blends its bone pose and rewrites its
 // skinned vertices. Reports microseconds per figure.
+#include "bench/BenchClock.h"
 #include "models/ClipClock.h"
 #include "graphics/GraphicsManager.h"
 #include "models/Model.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr int kFigures = 200;
 
 void BM_AnimateAndSkinFigures(benchmark::State& state) {
-    if (chdir(GAME_CONTENT_DIR) != 0) {
+    if (chdir(BenchContentDir().c_str()) != 0) {
         state.SkipWithError("no content folder");
         return;
     }

@@ -2,6 +2,7 @@
 // sample site in a game world on the null device: the time of one world
 // update (30 frames a second of game time), the route searches of the
 // followers that arrive included.
+#include "bench/BenchClock.h"
 #include "entities/EntityAnimator.h"
 #include "framework/FileIO.h"
 #include "game/AppWorld.h"
@@ -52,7 +53,7 @@ private:
 void BM_PathFollowersFrame(benchmark::State& state) {
     d3d9::ResetConfig();
     const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(GAME_CONTENT_DIR);
+    std::filesystem::current_path(BenchContentDir());
     zuFileIO::GetInstance()->AddSearchPath("resources");
     long searches = 0;
     {

@@ -3,6 +3,7 @@
 // the game's search and by a plain textbook A* over the same cost rules
 // (binary heap of (f, cell), hash maps for g and parents). Before timing,
 // every route must come out of both at the same cost and through the same cells.
+#include "bench/BenchClock.h"
 #include "world/AStarPathManager.h"
 #include "world/EntityPath.h"
 
@@ -204,7 +205,7 @@ bool CompareAndTime() {
     TextbookSearch textbook(site.grid);
     int differentCost = 0, differentCells = 0;
     std::vector<double> ours, theirs;
-    double oursTotal = 0, theirsTotal = 0;
+    double oursTotal = 0, theirsTotal = 0, oursCpuTotal = 0, theirsCpuTotal = 0;
     long expanded = 0;
     for (const Route& r : site.routes) {
         std::unique_ptr<EntityPath> path(site.grid.FindPath(r.start, r.goal, nullptr, true));
@@ -212,21 +213,28 @@ bool CompareAndTime() {
         const std::vector<int> a = Cells(site.grid, path.get()), b = textbook.FindPath(r.start, r.goal, true);
         if (a.empty() || b.empty() || RouteCost(site.grid, a) != RouteCost(site.grid, b)) ++differentCost;
         if (a != b) ++differentCells;
-        double best[2] = {1e9, 1e9};
+        // The two searches in turns, so that a swing of the machine's load
+        // falls on both; the best of five in wall and in thread CPU time.
+        double best[2] = {1e9, 1e9}, bestCpu[2] = {1e9, 1e9};
         for (int run = 0; run < 5; ++run) {
-            auto t0 = std::chrono::steady_clock::now();
+            const SpanClock first;
             std::unique_ptr<EntityPath> again(site.grid.FindPath(r.start, r.goal, nullptr, true));
-            auto t1 = std::chrono::steady_clock::now();
+            const double oursWall = first.WallMs(), oursCpu = first.CpuMs();
+            const SpanClock second;
             std::vector<int> cells = textbook.FindPath(r.start, r.goal, true);
-            auto t2 = std::chrono::steady_clock::now();
+            const double theirsWall = second.WallMs(), theirsCpu = second.CpuMs();
             benchmark::DoNotOptimize(cells.data());
-            best[0] = std::min(best[0], std::chrono::duration<double, std::micro>(t1 - t0).count());
-            best[1] = std::min(best[1], std::chrono::duration<double, std::micro>(t2 - t1).count());
+            best[0] = std::min(best[0], oursWall * 1000.0);
+            best[1] = std::min(best[1], theirsWall * 1000.0);
+            bestCpu[0] = std::min(bestCpu[0], oursCpu * 1000.0);
+            bestCpu[1] = std::min(bestCpu[1], theirsCpu * 1000.0);
         }
         ours.push_back(best[0]);
         theirs.push_back(best[1]);
         oursTotal += best[0];
         theirsTotal += best[1];
+        oursCpuTotal += bestCpu[0];
+        theirsCpuTotal += bestCpu[1];
     }
     int blocked = 0;
     for (int i = 0; i < 256 * 256; ++i)
@@ -238,6 +246,8 @@ bool CompareAndTime() {
     std::printf("median per route: ours %.2f us, textbook %.2f us\n", Median(ours), Median(theirs));
     std::printf("total: ours %.1f ms, textbook %.1f ms, textbook / ours = %.2f\n", oursTotal / 1000,
                 theirsTotal / 1000, theirsTotal / oursTotal);
+    std::printf("thread CPU time: ours %.1f ms, textbook %.1f ms, textbook / ours = %.2f\n", oursCpuTotal / 1000,
+                theirsCpuTotal / 1000, oursCpuTotal > 0 ? theirsCpuTotal / oursCpuTotal : 0.0);
     return differentCost == 0 && differentCells == 0;
 }
 

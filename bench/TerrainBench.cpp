@@ -1,5 +1,6 @@
 // Terrain height and ray queries on the sample site's heightmap, and the
 // frame time of drawing the sample site on the OpenGL backend.
+#include "bench/BenchClock.h"
 #include "framework/FileIO.h"
 #include "graphics/Camera.h"
 #include "terrain/Terrain.h"
@@ -138,7 +139,7 @@ bool LoadSite(zuGraphicsManager& gm) {
 void BM_TerrainDrawGL(benchmark::State& state) {
     d3d9::ResetConfig();
     const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(GAME_CONTENT_DIR);
+    std::filesystem::current_path(BenchContentDir());
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof(wc);
     wc.lpfnWndProc = DefWindowProcA;

@@ -7,6 +7,7 @@
 // its engine sounds play by state: the update per frame with 10 and 30
 // vehicles (goal within 1 ms with 10), and with 30 the frame drawn, frames a
 // second beside the plain-GL limit for the same triangles.
+#include "bench/BenchClock.h"
 #include "bench/FreePlaySite.h"
 #include "framework/FileIO.h"
 #include "game/AppWorld.h"
@@ -89,7 +90,7 @@ void BM_VehiclesFrame(benchmark::State& state) {
     const int count = int(state.range(0));
     d3d9::ResetConfig();
     const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(GAME_CONTENT_DIR);
+    std::filesystem::current_path(BenchContentDir());
     zuFileIO::GetInstance()->AddSearchPath("resources");
     // The descriptions were looked for before the content folder was current.
     VehicleStatManager* stats = VehicleStatManager::GetInstance();

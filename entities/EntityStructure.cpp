@@ -275,6 +275,8 @@ void EntityStructure::StateFields(zuStateArchive& archive) {
     archive.Field("underDestruction", m_UnderDestruction);
     archive.Field("currentConstructionPhase", m_CurrentPhase);
     archive.Field("constructionPhaseCompletion", m_PhaseCompletion);
+    // A structure whose worker was saved at work keeps him after a load.
+    archive.Field("workerAssigned", m_WorkerAssigned);
 }
 
 // ---- life in the world -----------------------------------------------------------

@@ -96,6 +96,7 @@ void RepairStructureTask::Load(TiXmlElement* element) {
     zuFileIO::ReadIntChild("subState", element, subState);
     zuFileIO::ReadFloatChild("stateTime", element, stateTime);
     zuFileIO::ReadIntChild("repairPoint", element, repairPoint);
+    zuFileIO::ReadBoolChild("demolition", element, demolition);
 }
 
 void RepairStructureTask::Save(TiXmlElement* node) {
@@ -105,6 +106,7 @@ void RepairStructureTask::Save(TiXmlElement* node) {
     zuFileIO::WriteIntElement(node, "subState", subState);
     zuFileIO::WriteFloatElement(node, "stateTime", stateTime);
     zuFileIO::WriteIntElement(node, "repairPoint", repairPoint);
+    if (demolition) zuFileIO::WriteBoolElement(node, "demolition", true);
 }
 
 void RepairStructureTask::ResolveReferences(zuWorld* world) {
@@ -121,12 +123,23 @@ void VehicleTask::Load(TiXmlElement* element) {
 
 void VehicleTask::Save(TiXmlElement* node) {
     GameTask::Save(node);
-    if (m_Vehicle) zuFileIO::WriteIntElement(node, "vehicleid", m_Vehicle->GetEntityID());
+    if (EntityVehicle* vehicle = GetVehicle()) zuFileIO::WriteIntElement(node, "vehicleid", vehicle->GetEntityID());
 }
 
 void VehicleTask::ResolveReferences(zuWorld* world) {
     GameTask::ResolveReferences(world);
-    if (m_SavedVehicleID != -1) m_Vehicle = FindSaved<EntityVehicle>(world, m_SavedVehicleID);
+    if (m_SavedVehicleID != -1) SetVehicle(FindSaved<EntityVehicle>(world, m_SavedVehicleID));
+}
+
+void VehicleTask::SetVehicle(EntityVehicle* vehicle) {
+    m_World = vehicle ? vehicle->GetWorld() : nullptr;
+    m_VehicleID = vehicle && m_World ? vehicle->GetEntityID() : -1;
+    m_Loose = vehicle && !m_World ? vehicle : nullptr;
+}
+
+EntityVehicle* VehicleTask::GetVehicle() const {
+    if (!m_World) return m_Loose;
+    return m_VehicleID >= 0 ? FindSaved<EntityVehicle>(m_World, m_VehicleID) : nullptr;
 }
 
 // --- GoToPositionTask -----------------------------------------------------------

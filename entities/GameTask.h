@@ -136,6 +136,9 @@ public:
     int subState = 0;
     float stateTime = 0.0f;
     int repairPoint = -1;
+    // A tear-down, which carries the build's TASKID: saved so that a loaded
+    // game goes on tearing down.
+    bool demolition = false;
 
 private:
     EntityStructure* m_Structure = nullptr;
@@ -143,21 +146,27 @@ private:
 };
 
 // Getting into or out of a vehicle; both keep and save the vehicle alike.
+// A vehicle in a world is held by its entity id and looked up on every use,
+// so an order aimed at a vehicle that has gone finds none.
 class VehicleTask : public GameTask {
 public:
     void Load(TiXmlElement* element) override;
     void Save(TiXmlElement* node) override;
     void ResolveReferences(zuWorld* world) override;
 
-    void SetVehicle(EntityVehicle* vehicle) { m_Vehicle = vehicle; }
-    EntityVehicle* GetVehicle() const { return m_Vehicle; }
+    void SetVehicle(EntityVehicle* vehicle);
+    // Null once the vehicle has left its world.
+    EntityVehicle* GetVehicle() const;
     int GetSavedVehicleID() const { return m_SavedVehicleID; }
 
 protected:
     explicit VehicleTask(TASKID id) { SetTaskID(id); }
 
 private:
-    EntityVehicle* m_Vehicle = nullptr;
+    // Only for a vehicle outside any world, which nothing but its owner deletes.
+    EntityVehicle* m_Loose = nullptr;
+    zuWorld* m_World = nullptr;
+    int m_VehicleID = -1;
     int m_SavedVehicleID = -1;
 };
 

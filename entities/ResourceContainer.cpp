@@ -46,6 +46,7 @@ void ResourceContainer::Load(TiXmlElement* element) {
     zuFileIO::ReadStringChild("qmfFilename", element, m_ModelFile);
     zuFileIO::ReadStringChild("pallet_qmfFilename", element, m_PalletModelFile);
     zuFileIO::ReadFloatChild("amount", element, m_Amount);
+    SetAmount(m_Amount);
     zuFileIO::ReadFloatChild("baseReduction", element, m_BaseReduction);
     zuFileIO::ReadIntChild("parent", element, m_ParentID);
     zuFileIO::ReadBoolChild("autoSpawn", element, m_AutoSpawn);

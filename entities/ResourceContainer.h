@@ -9,6 +9,7 @@
 #include "platform/d3dx9/D3DX9Math.h"
 #include "world/EntityModel.h"
 
+#include <algorithm>
 #include <string>
 
 class EntityStructure;
@@ -39,7 +40,8 @@ public:
     const std::string& GetType() const { return m_Type; }
     float GetAmount() const { return m_Amount; }
     // A worker fetching takes the base reduction; the amount may go below 0.
-    void SetAmount(float amount) { m_Amount = amount; }
+    // Never below empty: fetching from an empty pallet takes nothing.
+    void SetAmount(float amount) { m_Amount = std::max(amount, 0.0f); }
     float GetBaseReduction() const { return m_BaseReduction; }
     const std::string& GetModelFile() const { return m_ModelFile; }
     const std::string& GetPalletModelFile() const { return m_PalletModelFile; }

@@ -11,6 +11,7 @@
 #include "game/AppWorld.h"
 #include "game/FinanceManager.h"
 #include "game/GameCamera.h"
+#include "game/MessageTexts.h"
 #include "game/GameWindowTable.h"
 #include "game/HudPort.h"
 #include "game/PlayerViews.h"
@@ -33,13 +34,10 @@ namespace {
 const char* const kForbiddenCharacters = "/\\?*\"<>|:";
 const char* const kFreePlayPlayer = "Free Play Construction Company";
 
-const char* const kCharactersMessage =
-    "<text font bar16m color 1 1 1 1>A file cannot contain any of the following characters:\n"
-    " / \\ ? * \" < > | : </text>";
-const char* const kValidNameMessage = "<text font bar16m color 1 1 1 1>You must enter a valid name.</text>";
-const char* const kWriteProblemMessage =
-    "<text font bar16m color 1 1 1 1>There was a problem writing to the file.</text>";
-const char* const kLoadProblemMessage = "<text font bar16m color 1 1 1 1>The saved game could not be loaded.</text>";
+const char* const kCharactersMessage = MessageTexts::kFileCharacters;
+const char* const kValidNameMessage = MessageTexts::kValidName;
+const char* const kWriteProblemMessage = MessageTexts::kWriteProblem;
+const char* const kLoadProblemMessage = MessageTexts::kLoadProblem;
 
 // Makes the folder and every missing folder above it; true when it exists
 // afterwards. Existing folders are matched whatever their spelling.
@@ -159,9 +157,7 @@ void Game::SaveInPlayerFolder(const std::string& folder, const std::string& name
         if (zuFileIO::FileExists(file)) {
             g_Log.Log("Found existing saved game with matching name.");
             asked = true;
-            const std::string question =
-                "<text font bar16m color 1 1 1 1>Do you wish to overwrite the existing save game file - " + name +
-                "?</text>";
+            const std::string question = MessageTexts::OverwriteQuestion(name);
             if (gui->MessageBox(question, "Game", GUI_RESULT_YES | GUI_RESULT_NO, 1) != GUI_RESULT_YES) return;
         }
     }
@@ -282,9 +278,8 @@ bool Game::DoLoadGame(int) {
     HudPort* hud = GetHudPort();
     if (hud && hud->IsWorldActive()) {
         g_Log.Log("Game is in progress.");
-        const int answer = gui->MessageBox(
-            "<text font bar16m color 1 1 1 1>Continuing will lose all unsaved progress...\n\nContinue?",
-            "Lose Unsaved Progress?", GUI_RESULT_YES | GUI_RESULT_NO, 1);
+        const int answer = gui->MessageBox(MessageTexts::kLoseProgress, MessageTexts::kLoseProgressCaption,
+                                           GUI_RESULT_YES | GUI_RESULT_NO, 1);
         if (answer != GUI_RESULT_YES) {
             g_Log.Log("Player opted not to lose current progress.");
             SetAppPauseState(wasPaused);

@@ -62,10 +62,8 @@ bool Game::Shutdown() {
     m_ShutDown = true;
     DiscardOrderQueues();
 
-    if (zuWorld* world = GetWorld()) {
-        delete world;
-        SetWorld(nullptr);
-    }
+    // The workers' tasks end while everything they point at still stands.
+    if (GetWorld()) CleanupWorld();
 
     // The bindings need the input manager and the graphics sections the
     // graphics manager: a second pass, after they are gone, skips them.

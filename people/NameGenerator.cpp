@@ -30,8 +30,9 @@ DynamicName* DynamicName::Load(const std::string& path) {
         Section section = SECTION_NONE;
         std::string line;
         while (std::getline(in, line)) {
-            // A line ended by CR LF reads like one ended by LF.
-            if (!in.eof() && !line.empty() && line.back() == '\r') line.pop_back();
+            // A line ended by CR LF reads like one ended by LF, the last one
+            // too when the file ends without a line feed after its CR.
+            if (!line.empty() && line.back() == '\r') line.pop_back();
             if (!line.empty() && line[0] == '#') continue;
             if (line == "[MALE]") section = SECTION_MALE;
             else if (line == "[FEMALE]") section = SECTION_FEMALE;

@@ -11,6 +11,7 @@
 #include "framework/Random.h"
 #include "models/Model.h"
 #include "people/NameGenerator.h"
+#include "entities/EntityStructure.h"
 #include "people/PersonHud.h"
 #include "vehicles/EntityVehicle.h"
 #include "world/AStarIgnoreArea.h"
@@ -210,8 +211,12 @@ void Person::LoadState(TiXmlElement* element) {
     m_CurrentTask = nullptr;
     int taskID = 0;
     if (zuFileIO::ReadIntChild("currenttaskid", own, taskID)) {
-        DoTask(taskID);
         TiXmlElement* saved = zuFileIO::FindChildElement(own, "CurrentGameTask");
+        // A tear-down carries the build's TASKID; its own state tells it apart.
+        bool demolition = false;
+        if (saved) zuFileIO::ReadBoolChild("demolition", saved, demolition);
+        if (taskID == GameTask::TASK_REPAIRSTRUCTURE && demolition) DemolishStructure(nullptr, false);
+        else DoTask(taskID);
         if (saved && m_CurrentTask) m_CurrentTask->Load(saved);
     }
     if (TiXmlElement* saved = zuFileIO::FindChildElement(own, "ignorearea")) {
@@ -237,6 +242,9 @@ void Person::ResolveReferences() {
     zuWorld* world = GetWorld();
     if (m_VehicleID != -1 && world) m_Vehicle = dynamic_cast<EntityVehicle*>(world->FindEntityByID(m_VehicleID));
     if (m_CurrentTask) m_CurrentTask->ResolveReferences(world);
+    // The order list shows the structure's name again, as before the save.
+    if (auto* work = dynamic_cast<RepairStructureTask*>(m_CurrentTask); work && work->GetStructure())
+        work->SetName((work->demolition ? "Demolishing " : "Constructing ") + work->GetStructure()->GetName());
 }
 
 // ---- entering the world -------------------------------------------------------------
@@ -328,7 +336,17 @@ AStarIgnoreArea* AreaOver(zuEntityModel* entity, zuWorld* world) {
 
 bool Person::DoSubTask_EnterVehicle(GameTask* task, float) {
     EntityVehicle* vehicle = TaskVehicle(task, GameTask::TASK_ENTERVEHICLE);
-    if (!vehicle) return false;
+    if (!vehicle) {
+        // The machine has gone: the order is over.
+        if (task == m_CurrentTask && dynamic_cast<VehicleTask*>(task)) EndVehicleOrder();
+        return false;
+    }
+    if (Person* rider = vehicle->GetCurrentPerson(); rider && rider != this && !m_Vehicle) {
+        // Someone got in first.
+        PersonHud::AddMessage(PersonHud::kSomeoneElsesMachine);
+        EndVehicleOrder();
+        return false;
+    }
     if (!task->IsAnnounced()) {
         task->SetAnnounced(true);
         AddHistoryText("Getting in %s.", vehicle->GetName().c_str());
@@ -338,7 +356,10 @@ bool Person::DoSubTask_EnterVehicle(GameTask* task, float) {
 
 bool Person::DoSubTask_ExitVehicle(GameTask* task, float) {
     EntityVehicle* vehicle = TaskVehicle(task, GameTask::TASK_EXITVEHICLE);
-    if (!vehicle) return false;
+    if (!vehicle) {
+        if (task == m_CurrentTask && dynamic_cast<VehicleTask*>(task)) EndVehicleOrder();
+        return false;
+    }
     if (!task->IsAnnounced()) {
         task->SetAnnounced(true);
         AddHistoryText("Getting out of %s.", vehicle->GetName().c_str());
@@ -346,8 +367,15 @@ bool Person::DoSubTask_ExitVehicle(GameTask* task, float) {
     return ExitVehicle(vehicle, false);
 }
 
+void Person::EndVehicleOrder() {
+    ClearPath();
+    EndCurrentTask();
+}
+
 bool Person::SeatInVehicle(EntityVehicle* vehicle) {
     if (!vehicle || m_Vehicle) return false;
+    // One seat: a second rider would keep the machine after it forgot him.
+    if (Person* rider = vehicle->GetCurrentPerson(); rider && rider != this) return false;
     if (m_CurrentTask && m_CurrentTask->GetTaskID() == GameTask::TASK_ENTERVEHICLE)
         m_CurrentTask->SetName("Driving " + vehicle->GetName());
     m_Vehicle = vehicle;

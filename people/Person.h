@@ -21,6 +21,7 @@ class EntityVehicle;
 class GameEntity;
 class GameTask;
 class TerrainMarker;
+class VehicleTask;
 struct zuAnimTrigger;
 
 class Person : public EntityAnimator {
@@ -261,6 +262,11 @@ protected:
     bool TravelTwoLegs(GameTask* task);
     bool TravelTrees(GameTask* task);
     void EscapeStep();
+    // Fills in and assigns a boarding or leaving order (its machine may be
+    // none while a saved order is rebuilt).
+    void GiveVehicleOrder(VehicleTask* task, EntityVehicle* vehicle, bool start);
+    // A boarding or leaving order whose machine is gone or taken ends.
+    void EndVehicleOrder();
     // Sends the person (or the ridden machine) to the work point, through the
     // nearest free spot when the point itself is taken.
     void GoToWorkPoint(GameTask* task, const D3DXVECTOR3& point);
@@ -319,6 +325,9 @@ protected:
     bool m_Departing = false;
     // The task EndCurrentTask is ending, until something removes it.
     GameTask* m_EndingTask = nullptr;
+    // How many tasks RemoveTask has deleted: tells the update whether the
+    // step it ran ended its own task.
+    unsigned m_RemovedTasks = 0;
 };
 
 // The trees lying in the marker: filter 0 all, 1 the inactive, 2 the active.

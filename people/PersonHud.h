@@ -12,6 +12,9 @@ class zuEntity;
 
 namespace PersonHud {
 
+// Told to a person sent to board a machine that is taken.
+inline constexpr const char* kSomeoneElsesMachine = "I can't do that. That's someone else's machine!";
+
 void AddMessage(const std::string& text);
 void AddRadarIcon(const std::string& image, zuEntity* entity);
 void RemoveRadarIcon(zuEntity* entity);

@@ -59,8 +59,10 @@ void Person::DoTask(int taskID) {
     switch (taskID) {
     case GameTask::TASK_REPAIRSTRUCTURE:
     case GameTask::TASK_BUILDSTRUCTURE: RepairStructure(nullptr, false); break;
-    case GameTask::TASK_ENTERVEHICLE: EnterVehicle(nullptr, false); break;
-    case GameTask::TASK_EXITVEHICLE: LeaveVehicle(nullptr, false); break;
+    // Rebuilt without their machine, which the task's own state brings back
+    // (the orders themselves refuse a missing machine).
+    case GameTask::TASK_ENTERVEHICLE: GiveVehicleOrder(new EnterVehicleTask(), nullptr, false); break;
+    case GameTask::TASK_EXITVEHICLE: GiveVehicleOrder(new ExitVehicleTask(), nullptr, false); break;
     case GameTask::TASK_GOTOPOSITION: {
         // Rebuilt for its saved goal, which the task's own state brings back:
         // no free-spot search here, so a saved walk is never lost to it.
@@ -124,6 +126,9 @@ void Person::FinishEndedTask() {
         }
         m_CurrentTask = m_PendingTask;
         m_PendingTask = nullptr;
+        // A current task is always registered: a structure that goes finds
+        // the tasks aimed at it through the task manager.
+        if (TaskManager* tasks = TaskManager::GetInstance()) tasks->AddTask(m_CurrentTask);
     }
     m_StopAnim = ChooseIdleAnimation();
     UpdateIgnoreAreas();
@@ -136,6 +141,7 @@ void Person::RemoveTask(GameTask* task) {
     if (TaskManager* tasks = TaskManager::GetInstance()) tasks->RemoveTask(task);
     if (task == m_CurrentTask && m_Vehicle) m_Vehicle->SetWorking(false);
     delete task;
+    ++m_RemovedTasks;
     SetStoredIgnoreArea(0, nullptr);
     SetStoredIgnoreArea(1, nullptr);
     UpdateIgnoreAreas();
@@ -201,6 +207,7 @@ bool Person::DemolishStructure(EntityStructure* structure, bool start) {
         task->SetStructure(structure);
     }
     task->SetIcon("task_icons/task_repair.bmp");
+    task->demolition = true;
     task->SetName(structure ? "Demolishing " + structure->GetName() : std::string("Demolishing a building"));
     task->SetInterruptible(true);
     task->SetCompletionCallback([this] { return EndDemolishStructureTask(); });
@@ -211,32 +218,35 @@ bool Person::DemolishStructure(EntityStructure* structure, bool start) {
 
 bool Person::EnterVehicle(EntityVehicle* vehicle, bool start) {
     if (!vehicle || vehicle->GetCurrentPerson()) return false;
-    auto* task = new EnterVehicleTask();
-    task->AddInvolvedEntity(vehicle);
-    task->SetVehicle(vehicle);
-    task->SetIcon("task_icons/task_drive.bmp");
-    task->SetName("Entering Machine.");
-    task->SetInterruptible(true);
-    task->SetCompletionCallback([this] { return EndEnterVehicleTask(); });
-    AddSteps(task, {SUBTASK_PLANROUTE, SUBTASK_TRAVELTOWORK, SUBTASK_ENTERVEHICLE});
-    task->SetSayDone(false);
-    if (!AssignTask(task, start)) delete task;
+    GiveVehicleOrder(new EnterVehicleTask(), vehicle, start);
     return true;
 }
 
 bool Person::LeaveVehicle(EntityVehicle* vehicle, bool start) {
     if (!vehicle) return false;
-    auto* task = new ExitVehicleTask();
-    task->AddInvolvedEntity(vehicle);
-    task->SetVehicle(vehicle);
-    task->SetIcon("task_icons/task_exitvehicle.bmp");
-    task->SetName("Exit Vehicle");
-    task->SetInterruptible(true);
-    task->SetCompletionCallback([this] { return EndExitVehicleTask(); });
-    AddSteps(task, {SUBTASK_EXITVEHICLE});
-    task->SetSayDone(false);
-    if (!AssignTask(task, start)) delete task;
+    GiveVehicleOrder(new ExitVehicleTask(), vehicle, start);
     return true;
+}
+
+void Person::GiveVehicleOrder(VehicleTask* task, EntityVehicle* vehicle, bool start) {
+    if (vehicle) {
+        task->AddInvolvedEntity(vehicle);
+        task->SetVehicle(vehicle);
+    }
+    task->SetInterruptible(true);
+    task->SetSayDone(false);
+    if (task->GetTaskID() == GameTask::TASK_ENTERVEHICLE) {
+        task->SetIcon("task_icons/task_drive.bmp");
+        task->SetName("Entering Machine.");
+        task->SetCompletionCallback([this] { return EndEnterVehicleTask(); });
+        AddSteps(task, {SUBTASK_PLANROUTE, SUBTASK_TRAVELTOWORK, SUBTASK_ENTERVEHICLE});
+    } else {
+        task->SetIcon("task_icons/task_exitvehicle.bmp");
+        task->SetName("Exit Vehicle");
+        task->SetCompletionCallback([this] { return EndExitVehicleTask(); });
+        AddSteps(task, {SUBTASK_EXITVEHICLE});
+    }
+    if (!AssignTask(task, start)) delete task;
 }
 
 bool Person::ClearTrees(TerrainMarker* marker, bool start) {
@@ -374,11 +384,11 @@ bool Person::EndRepairStructureTask() {
         if (auto* mover = dynamic_cast<EntityPathMover*>(static_cast<zuEntity*>(m_Vehicle))) mover->ClearPath();
     // The next racetrack piece, unless the person is leaving or an order waits.
     if (structure && structure->HasKind(KIND_RACETRACK) && !m_PendingTask && !m_Departing) {
-        std::unique_ptr<std::vector<zuEntity*>> phasers(GetWorld()->GetEntitiesOfKind(KIND_CONSTRUCTION_PHASER));
+        const std::vector<zuEntity*> phasers = GetWorld()->GetEntitiesOfKind(KIND_CONSTRUCTION_PHASER);
         EntityStructure* nearest = nullptr;
         float best = FLT_MAX;
         const D3DXVECTOR3 here = GetPosition();
-        for (zuEntity* entity : *phasers) {
+        for (zuEntity* entity : phasers) {
             auto* phaser = dynamic_cast<ConstructionPhaser*>(entity);
             if (!phaser || !phaser->IsConstructing() || phaser->IsFinished()) continue;
             EntityStructure* piece = phaser->GetStructure();

@@ -107,10 +107,16 @@ void Person::Update(float seconds) {
         EscapeStep();
     } else if (m_CurrentTask) {
         m_TimeWorkedThisDay += sdt;
-        SubTask* record = m_CurrentTask->GetCurrentSubTask();
-        const bool finished = !record || RunSubTask(record->GetKind(), m_CurrentTask, sdt);
-        if (record) m_LastSubTask = record->GetKind();
-        if (finished && m_CurrentTask && !m_CurrentTask->NextSubTask()) {
+        // The kind is read before the handler runs: a handler may end the
+        // task, and with it the record.
+        const SubTask* record = m_CurrentTask->GetCurrentSubTask();
+        const int kind = record ? record->GetKind() : m_LastSubTask;
+        const unsigned removedBefore = m_RemovedTasks;
+        const bool finished = !record || RunSubTask(kind, m_CurrentTask, sdt);
+        m_LastSubTask = kind;
+        // A finished step moves on its own task only: one that took the
+        // place of a task the handler ended starts at its own first step.
+        if (finished && m_CurrentTask && m_RemovedTasks == removedBefore && !m_CurrentTask->NextSubTask()) {
             if (m_CurrentTask->IsSayDone()) {
                 // The task's own "done": no rate limit, no mood in the voice.
                 D3DVECTOR at{0.0f, 0.0f, 0.0f};
@@ -322,6 +328,13 @@ bool Person::DoSubTask_PlanRoute(GameTask* task, float seconds) {
             EndCurrentTask();
             return false;
         }
+        if (auto* work = dynamic_cast<RepairStructureTask*>(task); work && !work->GetStructure()) {
+            // The structure went (torn down by someone else, or not back
+            // from a save): there is nothing left to work on.
+            ClearPath();
+            EndCurrentTask();
+            return false;
+        }
         answer = PlanStructureRoute(task, seconds, point);
         break;
     case GameTask::TASK_IDLE:
@@ -338,8 +351,6 @@ bool Person::DoSubTask_PlanRoute(GameTask* task, float seconds) {
 }
 
 namespace {
-
-const char* const kSomeoneElsesMachine = "I can't do that. That's someone else's machine!";
 
 // Whether someone other than the person sits in the machine, or another
 // operator's current order is to board it (the first listed match decides).
@@ -360,9 +371,13 @@ bool IsSomeoneElses(EntityVehicle* machine, const Person* person) {
 bool Person::PlanBoardingRoute(GameTask* task) {
     auto* boarding = dynamic_cast<VehicleTask*>(task);
     EntityVehicle* machine = boarding ? boarding->GetVehicle() : nullptr;
-    if (!machine) return false;
+    if (!machine) {
+        // The machine has gone (or never came back from a save).
+        if (boarding && task == m_CurrentTask) EndVehicleOrder();
+        return false;
+    }
     if (IsSomeoneElses(machine, this)) {
-        PersonHud::AddMessage(kSomeoneElsesMachine);
+        PersonHud::AddMessage(PersonHud::kSomeoneElsesMachine);
         ClearPath();
         // The order is over: answering "finished" would move on a step of
         // the order that takes its place.

@@ -94,7 +94,7 @@ void Worker::Save(TiXmlElement* element) {
 
 void Worker::SaveState(TiXmlElement* element) {
     Person::SaveState(element);
-    if (m_Target) zuFileIO::WriteIntElement(element, "target", m_Target->GetEntityID());
+    if (GameEntity* target = GetTarget()) zuFileIO::WriteIntElement(element, "target", target->GetEntityID());
     zuStateArchive archive = zuStateArchive::Writer(element);
     StateFields(archive);
 }
@@ -141,12 +141,18 @@ void Worker::Initialize() {
 void Worker::SetTarget(int entityID) {
     zuWorld* world = GetWorld();
     if (entityID < 0 || !world) {
-        m_Target = nullptr;
+        m_HasTarget = false;
         m_TargetID = -1;
         return;
     }
-    m_Target = dynamic_cast<GameEntity*>(world->FindEntityByID(entityID));
-    if (m_Target) m_TargetID = entityID;
+    m_HasTarget = dynamic_cast<GameEntity*>(world->FindEntityByID(entityID)) != nullptr;
+    if (m_HasTarget) m_TargetID = entityID;
+}
+
+GameEntity* Worker::GetTarget() const {
+    zuWorld* world = GetWorld();
+    if (!m_HasTarget || !world || m_TargetID < 0) return nullptr;
+    return dynamic_cast<GameEntity*>(world->FindEntityByID(m_TargetID));
 }
 
 // ---- the day -------------------------------------------------------------------------
@@ -347,6 +353,12 @@ void Worker::OnRandomEvent(RandomEvent* event) {
         return;
     }
     GameEntity::OnRandomEvent(event);
+}
+
+void Worker::UpdateEventMarker(zuModel* model) {
+    if (GameEntity* ridden = VehicleEntity(GetVehicle()))
+        if (ridden->GetModel()) model = ridden->GetModel();
+    GameEntity::UpdateEventMarker(model);
 }
 
 // ---- the work look ---------------------------------------------------------------------

@@ -56,6 +56,8 @@ public:
     // An "Idle Worker" event only asks for a break; it writes no history.
     void OnRandomEvent(RandomEvent* event) override;
     bool CanDoTask(int taskID) override;
+    // A rider's marker goes around the machine he rides, not his hidden figure.
+    void UpdateEventMarker(zuModel* model) override;
 
     // An order chosen in the employee panel, by an event or by the break
     // urge; true when it was taken up.
@@ -134,7 +136,8 @@ public:
     bool GetIsForemanNearby() const { return m_IsForemanNearby; }
     float GetOrigConstructionRate() const { return m_OrigConstructionRate; }
     int GetTargetID() const { return m_TargetID; }
-    GameEntity* GetTarget() const { return m_Target; }
+    // Looked up by id: null once the entity has gone.
+    GameEntity* GetTarget() const;
     void SetTarget(int entityID);
 
     static zuTypeInfo s_TypeInfo;
@@ -173,7 +176,8 @@ private:
     int m_SkillLevel = 1;
     bool m_IsForemanNearby = false;
     int m_TargetID = -1;
-    GameEntity* m_Target = nullptr;
+    // Whether the id named a game entity when it was set.
+    bool m_HasTarget = false;
     float m_IdleThreshold = 90.0f;
     // The looping work sound; invalid while none plays.
     SoundHandle m_WorkSound;

@@ -195,18 +195,16 @@ void Worker_Foreman::Talk(Worker* worker, float seconds) {
 bool Worker_Foreman::SendBackToWork(Worker* worker) {
     zuWorld* world = GetWorld();
     if (!world) return false;
-    std::unique_ptr<std::vector<zuEntity*>> phasers(world->GetEntitiesOfKind(KIND_CONSTRUCTION_PHASER));
+    const std::vector<zuEntity*> phasers = world->GetEntitiesOfKind(KIND_CONSTRUCTION_PHASER);
     EntityStructure* nearest = nullptr;
     float best = FLT_MAX;
-    if (phasers) {
-        for (zuEntity* entity : *phasers) {
-            auto* phaser = dynamic_cast<ConstructionPhaser*>(entity);
-            if (!phaser || !phaser->IsConstructing() || phaser->IsFinished() || !phaser->GetStructure()) continue;
-            const float distance = Distance(phaser->GetStructure(), worker);
-            if (distance < best) {
-                best = distance;
-                nearest = phaser->GetStructure();
-            }
+    for (zuEntity* entity : phasers) {
+        auto* phaser = dynamic_cast<ConstructionPhaser*>(entity);
+        if (!phaser || !phaser->IsConstructing() || phaser->IsFinished() || !phaser->GetStructure()) continue;
+        const float distance = Distance(phaser->GetStructure(), worker);
+        if (distance < best) {
+            best = distance;
+            nearest = phaser->GetStructure();
         }
     }
     if (!nearest) return false;

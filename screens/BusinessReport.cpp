@@ -8,10 +8,15 @@
 #include "gui/GUIManager.h"
 #include "gui/layout/ListBox.h"
 #include "gui/text/Text.h"
+#include "gui/text/TextWrap.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/TextBox.h"
 
 namespace {
+
+// The events list's lines, and the room kept at their right.
+const char* const kEventFont = "sans12";
+constexpr int kEventMargin = 6;
 
 const char* const kBoxNames[] = {
     "name", "scenario", "current day", "day", "starting budget", "Total Structure Cost", "Total Vehicle Cost",
@@ -158,10 +163,14 @@ bool BusinessReport::ShowDay() {
         for (int i = 0; finance && i < m_DayOfYear; ++i) {
             for (int j = 0; j < finance->GetReportEventCount(i); ++j) {
                 guiTextParams params;
-                params.font = "system";
-                params.text = finance->GetReportEventText(i, j);
+                params.font = kEventFont;
                 params.foreColor = i == p ? zuColor(0, 0, 0, 1) : zuColor(0.5f, 0.5f, 0.5f, 1);
-                m_EventsList->SetCell(m_EventsList->GetRowCount(), 0, new guiText(params));
+                // A line wider than the list goes on over the rows below it.
+                const int width = m_EventsList->GetColumnWidth(0) - kEventMargin;
+                for (const std::string& line : WrapTextLines(kEventFont, finance->GetReportEventText(i, j), width)) {
+                    params.text = line;
+                    m_EventsList->SetCell(m_EventsList->GetRowCount(), 0, new guiText(params));
+                }
             }
         }
     }

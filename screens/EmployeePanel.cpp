@@ -163,9 +163,8 @@ bool EmployeePanel::OnRelease() {
     Worker* worker = hud ? dynamic_cast<Worker*>(hud->GetSelectedEntity()) : nullptr;
     zuWorld* world = Game::GetInstance()->GetWorld();
     if (!worker || !world) return false;
-    if (std::vector<zuEntity*>* foremen = world->GetEntitiesOfKind(Worker_Foreman::KIND_FOREMAN))
-        for (zuEntity* entity : *foremen)
-            if (auto* foreman = dynamic_cast<Worker_Foreman*>(entity)) foreman->ForgetSurveyedWorker(worker);
+    for (zuEntity* entity : world->GetEntitiesOfKind(Worker_Foreman::KIND_FOREMAN))
+        if (auto* foreman = dynamic_cast<Worker_Foreman*>(entity)) foreman->ForgetSurveyedWorker(worker);
     if (FinanceManager* finance = FinanceManager::GetInstance()) finance->RemoveExpense(worker->GetEntityID());
     if (AppWorld* app = dynamic_cast<AppWorld*>(world))
         if (RandomEventManager* events = app->GetRandomEventManager()) events->SetTarget(worker, 0);

@@ -2,6 +2,7 @@
 
 #include "framework/FileIO.h"
 #include "framework/Log.h"
+#include "game/MessageTexts.h"
 #include "game/Game.h"
 #include "game/GameWindowTable.h"
 #include "gui/GUIManager.h"
@@ -27,16 +28,10 @@ void Bind(guiWindow* window, const char* name, std::function<bool()> click, cons
     if (tooltip) button->SetTooltip(tooltip);
 }
 
-const char* const kCompanyCharactersMessage =
-    "<text font bar16m color 1 1 1 1>Construction Company cannot contain the following characters:\n"
-    " / \\ ? * \" < > | : </text>";
-const char* const kCompanyNameMessage =
-    "<text font bar16m color 1 1 1 1>You must enter a valid Construction Company Name.</text>";
-const char* const kFreePlayNameMessage =
-    "<text font bar16m color 1 1 1 1>That name belongs to free play. Choose another Construction Company "
-    "Name.</text>";
-const char* const kProfileProblemMessage =
-    "<text font bar16m color 1 1 1 1>The player profile could not be written.</text>";
+const char* const kCompanyCharactersMessage = MessageTexts::kCompanyCharacters;
+const char* const kCompanyNameMessage = MessageTexts::kCompanyName;
+const char* const kFreePlayNameMessage = MessageTexts::kFreePlayName;
+const char* const kProfileProblemMessage = MessageTexts::kProfileProblem;
 
 // A "Game" box with Ok alone, the game paused while it is up.
 void TellPlayer(const char* text) {

@@ -28,10 +28,8 @@ constexpr float kRingMargin = 3.0f;
 
 void GameHudWindow::ShowVehiclePanel(EntityVehicle* vehicle) {
     if (!vehicle || !m_World) return;
-    std::unique_ptr<std::vector<zuEntity*>> implements(
-        m_World->GetEntitiesOfKind(VehicleAttachment::KIND_ATTACHMENT));
     const ExcludeManager* excludes = ExcludeManager::GetInstance();
-    for (zuEntity* implement : *implements) {
+    for (zuEntity* implement : m_World->GetEntitiesOfKind(VehicleAttachment::KIND_ATTACHMENT)) {
         if (excludes && excludes->IsExcluded(implement->GetName(), vehicle->GetName())) continue;
         SetRadarIconImage(kMayTakeIcon, implement);
         AddAttachmentMarker(implement);

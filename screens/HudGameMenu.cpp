@@ -3,6 +3,7 @@
 
 #include "framework/Log.h"
 #include "framework/sound/SoundWizard.h"
+#include "game/MessageTexts.h"
 #include "game/Game.h"
 #include "game/GameWindowTable.h"
 #include "gui/GUIManager.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-const char* const kExitQuestion = "<text font bar16m color 1 1 1 1>Are you sure you want to exit this game?";
+const char* const kExitQuestion = MessageTexts::kExitQuestion;
 const char* const kMenuTheme = "Resources/Sounds/Music/theme/theme.xml";
 
 }  // namespace
@@ -53,7 +54,7 @@ bool GameHudWindow::OpenGameMenu() {
         game->ShowOptionsWindow();
         break;
     case GameMenu::CHOICE_EXIT:
-        if (IsWorldActive() && gui->MessageBox(kExitQuestion, "Exit Game?", GUI_RESULT_YES | GUI_RESULT_NO, 1) !=
+        if (IsWorldActive() && gui->MessageBox(kExitQuestion, MessageTexts::kExitCaption, GUI_RESULT_YES | GUI_RESULT_NO, 1) !=
                                    GUI_RESULT_YES)
             return false;
         LeaveGame();

@@ -269,9 +269,9 @@ bool GameHudWindow::IsValidTaskAreaPlacement(zuEntity* entity) {
     // of the overlap query; the ground is still of that type, so the hidden
     // markers count as ground after the visible ones.
     std::vector<zuEntity*> ground = overlapping;
-    if (std::vector<zuEntity*>* markers = m_World->GetEntitiesOfKind(KIND_TERRAIN_MARKER)) {
+    {
         const zuBoundingVolume* area = marker->GetBounds();
-        for (zuEntity* e : *markers) {
+        for (zuEntity* e : m_World->GetEntitiesOfKind(KIND_TERRAIN_MARKER)) {
             const zuBoundingVolume* other = e ? e->GetBounds() : nullptr;
             if (!area || !other || e == marker || e->IsVisible()) continue;
             if (other->min[0] <= area->max[0] && area->min[0] <= other->max[0] && other->min[2] <= area->max[2] &&

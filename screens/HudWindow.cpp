@@ -1,16 +1,21 @@
 #include "screens/HudWindow.h"
 
+#include "game/MessageTexts.h"
 #include "game/GameCamera.h"
 #include "graphics/Camera.h"
 #include "gui/GUIManager.h"
 #include "gui/ImageGlyph.h"
 #include "gui/Layout.h"
 #include "gui/layout/Grid.h"
+#include "gui/text/Text.h"
+#include "gui/text/TextWrap.h"
 #include "gui/widgets/DisplayBox.h"
 #include "gui/widgets/TextBox.h"
 #include "world/World.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 bool FormatHudText(std::string& out, const char* format, va_list args) {
     out.clear();
@@ -53,7 +58,7 @@ void HudWindow::DisplayMsg(const std::string& caption, const char* format, ...) 
         m_SavedOkCallback = m_MessageOkButton->GetOnClick();
         m_MessageOkButton->SetOnClick([this](bool) { return OnMessageOk(); });
     }
-    gui->MessageBox("<text font bar16m color 1 1 1 1>" + text + " </text>", caption, 1, 1);
+    gui->MessageBox(MessageTexts::ScenarioNotice(text), caption, 1, 1);
     // However the box went (a quit, a pump gone), the button is the box's again.
     if (m_MessageOkButton && !m_MessageBox->IsVisible() && m_SavedOkCallback) {
         m_MessageOkButton->SetOnClick(std::move(m_SavedOkCallback));
@@ -126,6 +131,9 @@ const char* const InspectorWindow::kTextCellLayout = "ui/qor_inspector_text_cell
 
 namespace {
 
+// The room kept at the right of a history line.
+constexpr int kCellMargin = 4;
+
 // A row cell from its layout with the text in its "text" box; null when the
 // layout cannot be read.
 guiGlyph* MakeTextCell(const std::string& text) {
@@ -194,5 +202,16 @@ void InspectorWindow::AddInfoRow(const std::string& label, const char* format, .
 
 void InspectorWindow::AddHistoryRow(const std::string& text) {
     if (!m_HistoryGrid) return;
-    if (guiGlyph* cell = MakeTextCell(text)) m_HistoryGrid->SetCell(m_HistoryGrid->GetRowCount(), 0, cell);
+    // A line wider than the column goes on over the rows below it.
+    std::vector<std::string> lines{text};
+    if (guiGlyph* probe = MakeTextCell("")) {
+        guiTextBox* box = guiCast<guiTextBox>(probe->FindChild("text"));
+        if (box && box->GetTextGlyph()) {
+            const int width = m_HistoryGrid->GetColumnWidth(0) - int(box->GetPosition().x.value) - kCellMargin;
+            lines = WrapTextLines(box->GetTextGlyph()->GetFont(), text, width);
+        }
+        probe->Release();
+    }
+    for (const std::string& line : lines)
+        if (guiGlyph* cell = MakeTextCell(line)) m_HistoryGrid->SetCell(m_HistoryGrid->GetRowCount(), 0, cell);
 }

@@ -4,6 +4,7 @@
 #include "framework/FileIterator.h"
 #include "framework/Log.h"
 #include "framework/SafeFile.h"
+#include "game/MessageTexts.h"
 #include "game/AppWorld.h"
 #include "game/Game.h"
 #include "game/GameWindowTable.h"
@@ -307,10 +308,7 @@ void PlayerStatusWindow::Activate() {
             // levels are missing.
             g_Log.Log("The player profile '%s' is damaged and cannot be read.", m_ProfilePath.c_str());
             if (gui)
-                gui->QueueMessageBox("<text font bar16m color 1 1 1 1>The player profile of " + m_PlayerName +
-                                         " is damaged: its level results cannot be shown. Its saved games can "
-                                         "still be loaded.</text>",
-                                     "Game");
+                gui->QueueMessageBox(MessageTexts::DamagedProfile(m_PlayerName), "Game");
         } else if (!loaded) {
             g_Log.Log("No saved file found.");
             game->ShowWaitDialog(true);
@@ -543,8 +541,7 @@ bool PlayerStatusWindow::DoSaveListRightClick() {
         g_Log.Log("Finished with PlayerStatusWindow::DoSaveListRightClick. Returning FALSE.");
         return false;
     }
-    const std::string text =
-        "<text font bar16m color 1 1 1 1>Do you wish to delete this saved game - " + name + "?</text>";
+    const std::string text = MessageTexts::DeleteSaveQuestion(name);
     if (GUIManager::GetInstance()->MessageBox(text, "Game", GUI_RESULT_YES | GUI_RESULT_NO, 1) == GUI_RESULT_YES) {
         g_Log.Log("Player selected to delete a saved game.");
         for (const char* extension : {".xml", ".bmp"}) {
@@ -620,9 +617,9 @@ bool LoadGameWindow::OnDeletePlayer() {
         g_Log.Log("The player '%s' is not a folder of the players folder; nothing is deleted.", name.c_str());
         return false;
     }
-    const std::string text = "<text font bar16m color 1 1 1 1>Are you sure you wish to delete this player - " +
-                             name + " and all related saved games?</text>";
-    if (GUIManager::GetInstance()->MessageBox(text, "Delete Save?", GUI_RESULT_YES | GUI_RESULT_NO, 1) ==
+    const std::string text = MessageTexts::DeletePlayerQuestion(name);
+    if (GUIManager::GetInstance()->MessageBox(text, MessageTexts::kDeletePlayerCaption, GUI_RESULT_YES | GUI_RESULT_NO,
+                                              1) ==
         GUI_RESULT_YES) {
         DeleteFileA(Game::GetPlayerProfile(name).c_str());
         for (const char* pattern : {"*.xml", "*.bmp"}) {

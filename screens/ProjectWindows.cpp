@@ -3,6 +3,7 @@
 #include "framework/FileIO.h"
 #include "framework/Log.h"
 #include "framework/sound/SoundWizard.h"
+#include "game/MessageTexts.h"
 #include "game/AppWorld.h"
 #include "game/FinanceManager.h"
 #include "game/Game.h"
@@ -30,8 +31,7 @@
 
 namespace {
 
-const char* const kNoLevelMessage =
-    "<text font bar16m color 1 1 1 1>No level can be begun: the level files are missing or numbered wrong.</text>";
+const char* const kNoLevelMessage = MessageTexts::kNoLevel;
 
 // The application's HUD: its window and what the game tells it.
 struct HudInPlay {
@@ -59,7 +59,7 @@ bool OpenJobSite(HudInPlay hud, const std::string& map, Scenario* scenario, int 
         if (decals && decals->GetWorld() == world) decals->SetWorld(nullptr);
         delete world;
         const std::string caption = scenario ? scenario->GetName() : std::string("Free Play");
-        gui->MessageBox("<text font bar16m color 1 1 1 1>The job site could not be loaded.", caption, 1, 1);
+        gui->MessageBox(MessageTexts::kSiteNotLoaded, caption, 1, 1);
         return false;
     }
     world->SetScenario(scenario);
@@ -209,9 +209,7 @@ bool ScenarioSelectWindow::OnNext() {
     const std::string profile = Game::GetPlayerProfile(kFreePlayPlayer);
     if (!zuFileIO::FileExists(profile) && !WritePlayerProfile(profile)) {
         game->SetAppPauseState(true);
-        GUIManager::GetInstance()->MessageBox(
-            "<text font bar16m color 1 1 1 1>The player profile could not be written.</text>", "Game", GUI_RESULT_OK,
-            0);
+        GUIManager::GetInstance()->MessageBox(MessageTexts::kProfileProblem, "Game", GUI_RESULT_OK, 0);
         game->SetAppPauseState(false);
         return false;
     }

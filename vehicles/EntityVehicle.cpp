@@ -1,5 +1,7 @@
 #include "vehicles/EntityVehicle.h"
 
+#include "entities/GameTask.h"
+#include "entities/TaskManager.h"
 #include "framework/FileIO.h"
 #include "framework/Random.h"
 #include "framework/TypeInfo.h"
@@ -90,6 +92,12 @@ EntityVehicle::~EntityVehicle() {
     }
     StopSounds();
     PersonHud::RemoveRadarIcon(this);
+    // The orders aimed at it hold it by id; they no longer list it either.
+    if (TaskManager* tasks = TaskManager::GetInstance()) {
+        std::vector<GameTask*> involving;
+        tasks->GetTasksInvolving(this, involving);
+        for (GameTask* task : involving) task->ForgetInvolvedEntity(this);
+    }
     // The seat figure is a managed attachment: it goes with the attacher.
     m_SeatFigure = nullptr;
     ReleaseModels();

@@ -64,7 +64,9 @@ void EntityVehicle_Excavator::SaveState(TiXmlElement* element) {
     // Beyond the fields above: a game saved mid-dig digs on to the same
     // depth and joins its next pipe to the last one laid.
     zuFileIO::WriteFloatElement(own, "baseHeight", GetBaseHeight());
-    zuFileIO::WriteIntElement(own, "lastPipeID", m_LastPipe ? int(m_LastPipe->GetEntityID()) : -1);
+    zuEntityModel* last = GetLastPipe();
+    const bool listed = last && !m_World->IsQueuedForAddition(last);
+    zuFileIO::WriteIntElement(own, "lastPipeID", listed ? int(last->GetEntityID()) : -1);
     zuFileIO::WriteBoolElement(own, "dirtDropped", m_DirtDropped);
 }
 
@@ -141,12 +143,28 @@ void EntityVehicle_Excavator::Initialize() {
 
 void EntityVehicle_Excavator::ResolveReferences() {
     EntityVehicle_Construction::ResolveReferences();
-    if (m_PendingLastPipeID >= 0 && m_World)
-        m_LastPipe = dynamic_cast<zuEntityModel*>(m_World->FindEntityByID(m_PendingLastPipeID));
+    m_QueuedPipe = nullptr;
+    m_LastPipeID = m_PendingLastPipeID;
     m_PendingLastPipeID = -1;
 }
 
+zuEntityModel* EntityVehicle_Excavator::GetLastPipe() const {
+    if (!m_World) return nullptr;
+    // Laid since the machine's last frame: by the entity, in the queue or
+    // just listed, until its update takes the id.
+    if (m_QueuedPipe) return m_World->Holds(m_QueuedPipe) ? m_QueuedPipe : nullptr;
+    if (m_LastPipeID < 0) return nullptr;
+    // An id is handed on once its entity goes: only a pipe is the pipe.
+    auto* pipe = dynamic_cast<zuEntityModel*>(m_World->FindEntityByID(m_LastPipeID));
+    return pipe && pipe->GetModelFileName() == kPipeModel ? pipe : nullptr;
+}
+
 void EntityVehicle_Excavator::Update(float seconds) {
+    // The pipe laid last frame has joined the world (or left the queue).
+    if (m_QueuedPipe && m_World && !m_World->IsQueuedForAddition(m_QueuedPipe)) {
+        if (m_World->Holds(m_QueuedPipe)) m_LastPipeID = m_QueuedPipe->GetEntityID();
+        m_QueuedPipe = nullptr;
+    }
     EntityVehicle_Construction::Update(seconds);
     if (m_Model) m_Model->UpdateTransform();
 }
@@ -351,7 +369,8 @@ bool EntityVehicle_Excavator::DigStep(GameTask* task, float seconds) {
         m_Stage = 1;
         m_ElapsedTime = 0.0f;
         SubStage = 0;
-        m_LastPipe = nullptr;
+        m_LastPipeID = -1;
+        m_QueuedPipe = nullptr;
         HoldPosition();
         ComputeBaseHeight(task);
     }
@@ -452,7 +471,7 @@ void EntityVehicle_Excavator::HitDirt() {
     // no such place and no segment.
     D3DXVECTOR3 at;
     if (!BucketPosition(at)) return;
-    zuEntityModel* last = m_LastPipe;
+    zuEntityModel* last = GetLastPipe();
     at.y = terrain->GetHeight(at.x, at.z) - (last ? 0.0f : 0.65f);
     auto* pipe = new zuEntityModel();
     pipe->SetWorld(m_World);
@@ -468,7 +487,12 @@ void EntityVehicle_Excavator::HitDirt() {
             last->SetPosition(&lastAt);
         }
     }
-    m_LastPipe = pipe;
+    m_LastPipeID = -1;
+    m_QueuedPipe = pipe;
+    if (!m_World->IsQueuedForAddition(pipe)) {
+        m_LastPipeID = pipe->GetEntityID();
+        m_QueuedPipe = nullptr;
+    }
     const D3DXVECTOR3 turn(0.0f, m_bXAxis ? 1.5708f : 0.0f, 0.0f);
     pipe->Rotate(&turn);
 }
@@ -547,12 +571,11 @@ bool EntityVehicle_Excavator::IsMarkerNearNamedStructure(TerrainMarker* marker, 
                                                          const std::string&) {
     zuTerrain* terrain = m_World ? m_World->GetTerrain() : nullptr;
     if (!marker || !terrain) return false;
-    std::unique_ptr<std::vector<zuEntity*>> structures(m_World->GetEntitiesOfKind(EntityStructure::KIND_STRUCTURE));
+    const std::vector<zuEntity*> structures = m_World->GetEntitiesOfKind(EntityStructure::KIND_STRUCTURE);
     zuEntityModel* found = nullptr;
-    if (structures)
-        for (zuEntity* entity : *structures)
-            if (entity && entity->GetName() == name)
-                if (auto* model = dynamic_cast<zuEntityModel*>(entity)) found = model;
+    for (zuEntity* entity : structures)
+        if (entity && entity->GetName() == name)
+            if (auto* model = dynamic_cast<zuEntityModel*>(entity)) found = model;
     return found && IsMarkerNearStructure(marker, found, terrain->GetCellSize());
 }
 

@@ -51,7 +51,8 @@ public:
 
     zuParticleEmitter* GetBucketEmitter() const { return m_BucketEmitter; }
     zuModel* GetBucketDirt() const { return m_BucketDirt; }
-    zuEntityModel* GetLastPipe() const { return m_LastPipe; }
+    // The last pipe segment laid, while it is still in the world.
+    zuEntityModel* GetLastPipe() const;
     // Whether this stop's dirt pile is down.
     bool IsDirtDropped() const { return m_DirtDropped; }
     void SetCurrentTask(GameTask* task);
@@ -97,8 +98,10 @@ private:
 
     zuParticleEmitter* m_BucketEmitter = nullptr;
     zuModel* m_BucketDirt = nullptr;
-    // Owned by the world; pipes stay where they are laid.
-    zuEntityModel* m_LastPipe = nullptr;
+    // Pipes are the world's: the last one is held by id, or, in the frame
+    // it waits to join the world and has none yet, by the queued entity.
+    int m_LastPipeID = -1;
+    zuEntityModel* m_QueuedPipe = nullptr;
     // Kept by id: the order, and with it its task, may end first.
     int m_MarkerID = -1;
     // The last pipe's id as read from a save, found again after the load.

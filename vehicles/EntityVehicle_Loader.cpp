@@ -398,27 +398,25 @@ bool EntityVehicle_Loader::PipeNetworkConnects(TerrainMarker* marker, const std:
     if (!marker || !m_World) return false;
     zuEntityModel* a = nullptr;
     zuEntityModel* b = nullptr;
-    std::unique_ptr<std::vector<zuEntity*>> structures(m_World->GetEntitiesOfKind(EntityStructure::KIND_STRUCTURE));
-    if (structures)
-        for (zuEntity* entity : *structures) {
-            auto* model = dynamic_cast<zuEntityModel*>(entity);
-            if (!model) continue;
-            if (entity->GetName() == first) a = model;
-            if (entity->GetName() == second) b = model;
-        }
+    const std::vector<zuEntity*> structures = m_World->GetEntitiesOfKind(EntityStructure::KIND_STRUCTURE);
+    for (zuEntity* entity : structures) {
+        auto* model = dynamic_cast<zuEntityModel*>(entity);
+        if (!model) continue;
+        if (entity->GetName() == first) a = model;
+        if (entity->GetName() == second) b = model;
+    }
     if (!a || !b) return false;
     if (IsMarkerNearStructure(marker, a) && IsMarkerNearStructure(marker, b)) return true;
     std::vector<SiteLinks::CellRect> pieces;
     std::vector<int> reach;
-    std::unique_ptr<std::vector<zuEntity*>> finished(m_World->GetEntitiesOfKind(KIND_FINISHED_PIPE));
-    if (finished)
-        for (zuEntity* entity : *finished) {
-            auto* piece = dynamic_cast<TerrainMarker*>(entity);
-            if (!piece) continue;
-            pieces.push_back(CellsOf(piece));
-            // A marker beside both structures reaches both ends by itself.
-            reach.push_back((IsMarkerNearStructure(piece, a) ? SiteLinks::kReachFirst : 0) |
-                            (IsMarkerNearStructure(piece, b) ? SiteLinks::kReachSecond : 0));
-        }
+    const std::vector<zuEntity*> finished = m_World->GetEntitiesOfKind(KIND_FINISHED_PIPE);
+    for (zuEntity* entity : finished) {
+        auto* piece = dynamic_cast<TerrainMarker*>(entity);
+        if (!piece) continue;
+        pieces.push_back(CellsOf(piece));
+        // A marker beside both structures reaches both ends by itself.
+        reach.push_back((IsMarkerNearStructure(piece, a) ? SiteLinks::kReachFirst : 0) |
+                        (IsMarkerNearStructure(piece, b) ? SiteLinks::kReachSecond : 0));
+    }
     return SiteLinks::ChainReachesBoth(CellsOf(marker), pieces, reach);
 }

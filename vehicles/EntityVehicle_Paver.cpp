@@ -254,16 +254,14 @@ bool EntityVehicle_Paver::RoadConnects(TerrainMarker* marker, const std::string&
                                        const std::string& second) const {
     if (!marker || !m_World) return false;
     std::vector<zuDraggableDecal*> pieces;
-    std::unique_ptr<std::vector<zuEntity*>> roads(m_World->GetEntitiesOfKind(KIND_ROAD));
-    if (roads)
-        for (zuEntity* entity : *roads)
-            if (auto* road = dynamic_cast<zuDraggableDecal*>(entity)) pieces.push_back(road);
-    std::unique_ptr<std::vector<zuEntity*>> markers(m_World->GetEntitiesOfKind(KIND_TERRAIN_MARKER));
-    if (markers)
-        for (zuEntity* entity : *markers) {
-            auto* paved = dynamic_cast<TerrainMarker*>(entity);
-            if (paved && paved->GetTerrainType() == TERRAIN_TYPE_PAVED) pieces.push_back(paved);
-        }
+    const std::vector<zuEntity*> roads = m_World->GetEntitiesOfKind(KIND_ROAD);
+    for (zuEntity* entity : roads)
+        if (auto* road = dynamic_cast<zuDraggableDecal*>(entity)) pieces.push_back(road);
+    const std::vector<zuEntity*> markers = m_World->GetEntitiesOfKind(KIND_TERRAIN_MARKER);
+    for (zuEntity* entity : markers) {
+        auto* paved = dynamic_cast<TerrainMarker*>(entity);
+        if (paved && paved->GetTerrainType() == TERRAIN_TYPE_PAVED) pieces.push_back(paved);
+    }
     if (pieces.size() < 3) return false;
     zuDraggableDecal* a = nullptr;
     zuDraggableDecal* b = nullptr;

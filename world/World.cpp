@@ -381,10 +381,10 @@ int zuWorld::FindEntitiesByClassName(const std::string& className, std::vector<z
     return count;
 }
 
-std::vector<zuEntity*>* zuWorld::GetEntitiesOfKind(int kind) const {
-    std::vector<zuEntity*>* found = new std::vector<zuEntity*>();
+std::vector<zuEntity*> zuWorld::GetEntitiesOfKind(int kind) const {
+    std::vector<zuEntity*> found;
     for (zuEntity* entity : m_Entities)
-        if (entity->HasKind(kind)) found->push_back(entity);
+        if (entity->HasKind(kind)) found.push_back(entity);
     return found;
 }
 

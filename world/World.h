@@ -115,7 +115,7 @@ public:
     zuEntity* FindEntityByName(const std::string& name) const;
     int FindEntitiesByName(const std::string& name, std::vector<zuEntity*>& out) const;
     int FindEntitiesByClassName(const std::string& className, std::vector<zuEntity*>& out) const;
-    std::vector<zuEntity*>* GetEntitiesOfKind(int kind) const;
+    std::vector<zuEntity*> GetEntitiesOfKind(int kind) const;
     bool FindOverlappingEntities(zuEntity* entity, std::vector<zuEntity*>* out);
     // With a kind of 0 or more, only entities of that kind are found.
     bool FindEntitiesInArea(zuEntity* excluded, const zuRect2D& area, std::vector<zuEntity*>* out, int kind = -1);

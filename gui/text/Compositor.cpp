@@ -135,6 +135,20 @@ void guiCompositor::CentreLine(const std::vector<guiGlyph*>& line, int penX) {
     }
 }
 
+int guiCompositor::GetContentHeight() const {
+    int bottom = 0;
+    for (const Item& item : m_Items) {
+        if (!item.master) continue;
+        for (size_t k = 0; k < item.pieces.size(); ++k) {
+            if (!item.pieces[k]) continue;
+            const Rect r = item.master->GetPieceRect(int(k));
+            const int y = int(item.pieces[k]->GetPosition().y.value);
+            bottom = std::max(bottom, y + r.bottom);
+        }
+    }
+    return bottom;
+}
+
 void guiCompositor::Layout() {
     if (!m_Strategy || !m_DeviceInitialised) return;
     guiPoint pen(0, 0);

@@ -81,6 +81,9 @@ public:
     void SetScrollFraction(float fraction);
     float ScrollStep(int direction);
     void Layout();
+    // The height in pixels of the lines as last laid out, from the top of
+    // the first to the bottom of the last; 0 when nothing is laid out.
+    int GetContentHeight() const;
 
     size_t GetItemCount() const { return m_Items.size(); }
     // The piece glyphs of an item (none for a blank piece).

@@ -3,10 +3,14 @@
 #include "framework/Log.h"
 #include "gui/GUIManager.h"
 #include "gui/ImageGlyph.h"
+#include "gui/text/Compositor.h"
 #include "gui/text/Text.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/DisplayBox.h"
 #include "gui/widgets/TextBox.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -22,6 +26,14 @@ const ButtonSpec kButtons[] = {
     {"yes button", GUI_RESULT_YES, "Yes", 120},
     {"no button", GUI_RESULT_NO, "No", 180},
 };
+
+// The most a text adds to the box's height, and the room left under it.
+constexpr int kMaxExtraHeight = 360;
+constexpr int kTextMargin = 4;
+// The Return key's virtual-key code.
+constexpr uint8_t kReturnKey = 0x0D;
+// Between two buttons shown side by side.
+constexpr int kButtonGap = 24;
 
 }  // namespace
 
@@ -78,10 +90,13 @@ guiMessageBox::~guiMessageBox() = default;
 void guiMessageBox::Bind() {
     FindChild("caption bar", &m_CaptionBar);
     FindChild("text box", &m_TextBox);
+    m_LayoutSize = ToAbsolute(GetSize());
+    if (m_TextBox) m_LayoutTextSize = ToAbsolute(m_TextBox->GetSize());
     guiButton** slots[4] = {&m_OkButton, &m_CancelButton, &m_YesButton, &m_NoButton};
     for (int i = 0; i < 4; ++i) {
         FindChild(kButtons[i].name, slots[i]);
         if (guiButton* button = *slots[i]) {
+            m_ButtonPlaces[i] = ToAbsolute(button->GetPosition());
             const int result = kButtons[i].result;
             button->SetOnClick([this, result](bool) {
                 switch (result) {
@@ -116,15 +131,62 @@ void guiMessageBox::SetCaption(const std::string& text) {
 void guiMessageBox::SetText(const std::string& text) {
     if (!m_TextBox) return;
     m_TextBox->SetText(text.find("<text") != std::string::npos ? text : "<text>" + text + "</text>");
+    FitText();
+}
+
+void guiMessageBox::FitText() {
+    guiCompositor* compositor = m_TextBox ? m_TextBox->GetCompositor() : nullptr;
+    if (!compositor) return;
+    // Laid out in the layout's box: the lines wrap at its width.
+    m_TextBox->SetSize(guiVector(float(m_LayoutTextSize.x), float(m_LayoutTextSize.y)));
+    m_TextBox->Relayout();
+    compositor->Layout();
+    const int needed = compositor->GetContentHeight() + kTextMargin;
+    m_ExtraHeight = std::clamp(needed - m_LayoutTextSize.y, 0, kMaxExtraHeight);
+    m_TextBox->SetSize(guiVector(float(m_LayoutTextSize.x), float(m_LayoutTextSize.y + m_ExtraHeight)));
+    m_TextBox->Relayout();
+    SetSize(guiVector(float(m_LayoutSize.x), float(m_LayoutSize.y + m_ExtraHeight)));
+    SetButtons(m_ButtonFlags);
+}
+
+guiVector guiMessageBox::ButtonPlace(guiButton* button) const {
+    const guiButton* slots[4] = {m_OkButton, m_CancelButton, m_YesButton, m_NoButton};
+    for (int i = 0; i < 4; ++i)
+        if (slots[i] == button)
+            return guiVector(float(m_ButtonPlaces[i].x), float(m_ButtonPlaces[i].y + m_ExtraHeight));
+    return button->GetPosition();
 }
 
 void guiMessageBox::SetButtons(int flags) {
+    m_ButtonFlags = flags;
     const std::pair<guiButton*, int> order[4] = {{m_OkButton, GUI_RESULT_OK},
                                                  {m_YesButton, GUI_RESULT_YES},
                                                  {m_NoButton, GUI_RESULT_NO},
                                                  {m_CancelButton, GUI_RESULT_CANCEL}};
-    for (const auto& [button, flag] : order)
-        if (button) button->SetVisible((flags & flag) != 0);
+    std::vector<guiButton*> shown;
+    for (const auto& [button, flag] : order) {
+        if (!button) continue;
+        button->SetVisible((flags & flag) != 0);
+        button->SetPosition(ButtonPlace(button));
+        if (button->IsVisible()) shown.push_back(button);
+    }
+    // The shown ones in their layout order from the left, as one centred row.
+    std::sort(shown.begin(), shown.end(), [this](guiButton* a, guiButton* b) {
+        return ButtonPlace(a).x.value < ButtonPlace(b).x.value;
+    });
+    int row = 0;
+    for (guiButton* button : shown) row += ToAbsolute(button->GetSize()).x;
+    row += kButtonGap * (int(shown.size()) - 1);
+    int x = (m_LayoutSize.x - row) / 2;
+    for (guiButton* button : shown) {
+        button->SetPosition(guiVector(float(x), ButtonPlace(button).y.value));
+        x += ToAbsolute(button->GetSize()).x + kButtonGap;
+    }
+}
+
+bool guiMessageBox::OnKey(const gui::KeyData& key) {
+    if (key.isVirtualKey && key.key == kReturnKey && m_OkButton && m_OkButton->IsVisible()) return CloseWithOk();
+    return guiWindow::OnKey(key);
 }
 
 // --- the tooltip ------------------------------------------------------------------------

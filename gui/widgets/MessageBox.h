@@ -19,12 +19,17 @@ public:
     ~guiMessageBox() override;
 
     void SetCaption(const std::string& text);
-    // Plain text is wrapped in a text element; markup is shown as it is.
+    // Plain text is wrapped in a text element; markup is shown as it is. A
+    // text taller than the layout's text box makes the box and the window
+    // that much taller, the buttons moving down with them.
     void SetText(const std::string& text);
-    // Shows the buttons whose result flags are set and hides the others.
+    // Shows the buttons whose result flags are set, side by side and centred
+    // across the window at their layout height, and hides the others.
     void SetButtons(int flags);
     bool OnYes();
     bool OnNo();
+    // Return answers Ok when Ok is shown.
+    bool OnKey(const gui::KeyData& key) override;
 
     guiTextBox* GetCaptionBar() const { return m_CaptionBar; }
     guiDisplayBox* GetTextBox() const { return m_TextBox; }
@@ -35,6 +40,10 @@ public:
 
 private:
     void Bind();
+    // Grows the window for its text, or gives it back its layout height.
+    void FitText();
+    // The button's place in the layout, moved down by what the text added.
+    guiVector ButtonPlace(guiButton* button) const;
 
     guiTextBox* m_CaptionBar = nullptr;
     guiDisplayBox* m_TextBox = nullptr;
@@ -42,6 +51,13 @@ private:
     guiButton* m_NoButton = nullptr;
     guiButton* m_OkButton = nullptr;
     guiButton* m_CancelButton = nullptr;
+    // The layout's sizes and button places, in pixels, and what the text
+    // added to the height.
+    guiPoint m_LayoutSize;
+    guiPoint m_LayoutTextSize;
+    guiPoint m_ButtonPlaces[4];
+    int m_ExtraHeight = 0;
+    int m_ButtonFlags = 0;
 };
 
 class guiTooltipWindow : public guiWindow {

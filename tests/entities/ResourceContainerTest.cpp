@@ -117,6 +117,13 @@ TEST_F(Containers, TheTenthFetchEmptiesAContainerWhichIsThenNeitherDrawnNorFound
     EXPECT_NEAR(bricks->GetLastAlpha(), 0.1f, 1e-5f) << "not drawn once empty";
     EXPECT_EQ(structure.FindNearestResourceContainer("brick", worker, 1), nullptr);
     EXPECT_EQ(structure.FindNearestResourceContainer("brick", worker, 2), bricks);
+    // Fetched from while empty, it stays empty, not below; so does a saved
+    // amount below nothing.
+    for (int fetch = 0; fetch < 5; ++fetch) bricks->SetAmount(bricks->GetAmount() - bricks->GetBaseReduction());
+    EXPECT_FLOAT_EQ(bricks->GetAmount(), 0.0f);
+    zuFileIO::WriteFloatElement(&element, "amount", -1.25f);
+    bricks->Load(&element);
+    EXPECT_FLOAT_EQ(bricks->GetAmount(), 0.0f);
 }
 
 TEST_F(Containers, ASavedContainerKeepsItsValuesAndWithoutItsStructureIsEmpty) {

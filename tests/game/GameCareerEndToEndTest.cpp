@@ -16,7 +16,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -35,36 +34,20 @@ constexpr int kFirstStructureY = 321;           // the structure grid's first ro
 constexpr int kNextEmployeeX = 32, kNextForemanX = 136, kFindY = 252;  // "Emp" and "Frm"
 constexpr int kBuildOrderX = 28, kBuildOrderY = 536;  // the foreman's "Build Structure" cell
 constexpr int kSpeedX = 756, kSpeedY = 20;      // the clock button
+constexpr int kEventOkX = 358, kEventOkY = 394;  // the events window's "Ok"
 // The small graded pad by the spawn point, with the camera at a hand there
 // and drawn back as far as it goes (as buying a structure leaves it).
 constexpr int kPadX = 420, kPadY = 520;
 // The shed's foundation once put down there.
 constexpr int kShedX = 406, kShedY = 521;
 
-// A copy of the content for the run: random events off, no hints (their
-// windows would pause the game for an answer), hires delivered at once, the
-// shed raised quickly and
-// materials enough that labourers never run the site out of them (the
-// resupply notice would pause the game too).
+// A copy of the content for the run, as shipped but for random events and
+// hints, whose windows would pause the game for an answer the script does
+// not give at a known time.
 fs::path CareerContent(const TempDir& dir) {
     const fs::path content = fs::path(dir.Path()) / "content";
     CopyContentForScript(GAME_CONTENT_DIR, content);
-    WriteFileText((content / "Game.cfg").string(), "[Begin Game Config]\nShowHints=0\n[End Game Config]\n");
-    const fs::path structures = content / "InitData" / "Structures.xml";
-    std::string text = ReadFileText(structures.string());
-    text = std::regex_replace(text, std::regex(R"(<constructionTime>[0-9.]+</constructionTime>)"),
-                              "<constructionTime>1.0</constructionTime>");
-    WriteFileText(structures.string(), text);
-    // Hands and machines come at once, however fast the frames run.
-    const fs::path entities = content / "InitData" / "Entities.xml";
-    text = std::regex_replace(ReadFileText(entities.string()), std::regex(R"(<timeToSpawn>[0-9.]+</timeToSpawn>)"),
-                              "<timeToSpawn>0.05</timeToSpawn>");
-    WriteFileText(entities.string(), text);
-    for (const fs::directory_entry& entry : fs::directory_iterator(content / "data" / "scenarios")) {
-        text = ReadFileText(entry.path().string());
-        text = std::regex_replace(text, std::regex(R"(startAmount="\d+")"), R"(startAmount="5000")");
-        WriteFileText(entry.path().string(), text);
-    }
+    WriteSettingsWithoutHints(content);
     return content;
 }
 
@@ -79,20 +62,22 @@ void NewCareer(ScreenScript& script, const std::string& company) {
     script.To(kBeginX, kBeginY).Click(10);  // the briefing's begin
 }
 
-// A foreman and two labourers hired; the foreman's "Build Structure" opens
-// the Structure Bar, the shed is bought and put down on the pad; each hand
-// found with "Emp" (the camera goes to him, by the spawn point as the
-// foreman was) is ordered onto the shed.
+// A foreman and two labourers hired at x1; once the foreman has come (hires
+// come one after another, each five seconds after the one before, and a
+// scripted run shows at most 60 frames a second) his "Build Structure" opens
+// the Structure Bar, and the shed is bought and put down on the pad; once
+// the labourers have come too, each hand found with "Emp" (the camera goes
+// to him, by the spawn point as the foreman was) is ordered onto the shed.
 void BuildTheShed(ScreenScript& script) {
     script.To(kHireX, kHireY).Click(30);
     script.To(kGridX, kForemanY).DoubleClick();
     script.To(kGridX, kLabourerY).DoubleClick().DoubleClick();
-    script.Wait(200);
+    script.Wait(400);
     script.To(kNextForemanX, kFindY).Click(10);
     script.To(kBuildOrderX, kBuildOrderY).DoubleClick().Wait(20);
     script.To(kGridX, kFirstStructureY).DoubleClick().Wait(10);
     script.To(kPadX, kPadY).Wait(10).Click(10);
-    script.Wait(100);
+    script.Wait(600);
     for (int i = 0; i < 3; ++i) {
         script.To(kNextEmployeeX, kFindY).Click(10);
         script.To(kShedX, kShedY).Click(10);
@@ -103,6 +88,19 @@ void BuildTheShed(ScreenScript& script) {
     script.To(kNextForemanX, kFindY).Click(10);
     for (int i = 0; i < 12; ++i) script.Line("key Up\nwait-frames 1");
     script.To(kSpeedX, kSpeedY).Click(2).Click(2);
+}
+
+// Until the job ends: presses on the continue places, which walk the
+// selected foreman while the job runs and then go on through the summary,
+// the player status window and the next briefing; and on the events
+// window's "Ok", which answers the window that resupplies the site when
+// its materials run out.
+void PressOnUntilTheNextJob(ScreenScript& script) {
+    // Each round presses the continue place, then the status window's
+    // continue, which lies on the HUD's selection panel: the briefing is
+    // always entered by the second press and left by the next first one.
+    for (int i = 0; i < 1000; ++i)
+        script.To(kBeginX, kBeginY).Click(10).To(kStatusX, kStatusY).Click(10).To(kEventOkX, kEventOkY).Click(10);
 }
 
 // The second job, "Hollin Ridge Crew Yard", on its own site: where things
@@ -141,32 +139,39 @@ void LoadCareer(ScreenScript& script) {
     script.ClickAt(kStatusX, kStatusY, 10).ClickAt(kBeginX, kBeginY, 60);
 }
 
-// A foreman, two labourers and an operator hired, an excavator leased; two
-// sheds bought through the foreman's order and put down side by side; each
-// labourer sent to a shed (the same presses reach the walking operator and
-// the foreman, who take no building order); the operator, found with "Emp",
-// sent to the excavator; the clock at x5.
+// A foreman, four labourers and an operator hired, an excavator leased, and
+// the clock at x5, at which hires come one after another a second apart and
+// the excavator seven seconds after its order (a scripted run shows at most
+// 60 frames a second); hands left idle that long would sulk for days. Two
+// sheds bought through the foreman's order and put down side by side; the
+// labourers sent two to each shed (the same presses reach the walking
+// operator and the foreman, who take no building order); the operator,
+// found with "Emp", sent to the excavator.
 void CrewTwoShedsAndAnExcavator(ScreenScript& script) {
     script.ClickAt(kHireX, kHireY, 30);
     script.DoubleClickAt(kGridX, kForemanY);
-    script.DoubleClickAt(kGridX, kLabourerY).DoubleClick();
+    script.DoubleClickAt(kGridX, kLabourerY).DoubleClick().DoubleClick().DoubleClick();
     script.DoubleClickAt(kGridX, kOperatorY);
     script.ClickAt(kEquipmentX, kHireY, 30).DoubleClickAt(kGridX, kExcavatorY);
-    script.ClickAt(kEquipmentHideX, kEquipmentHideY, 10).Wait(200);
+    script.ClickAt(kEquipmentHideX, kEquipmentHideY, 10);
+    script.ClickAt(kSpeedX, kSpeedY, 2).Click(2).Wait(150);
     for (const auto& [x, y] : {std::pair{kShedAX, kShedAY}, std::pair{kShedBX, kShedBY}}) {
         script.ClickAt(kNextForemanX, kFindY, 10);
         script.DoubleClickAt(kBuildOrderX, kBuildOrderY).Wait(20);
         script.DoubleClickAt(kGridX, kFirstStructureY).Wait(10);
         script.To(x, y).Wait(10).Click(10).Wait(30);
     }
-    for (int round = 0; round < 2; ++round) {
+    // From the foreman "Emp" goes through the labourers, the operator and
+    // the foreman.
+    script.Wait(200);
+    for (int round = 0; round < 3; ++round) {
         script.ClickAt(kNextEmployeeX, kFindY, 10).ClickAt(kFoundationAX, kFoundationAY, 10);
         script.ClickAt(kNextEmployeeX, kFindY, 10).ClickAt(kFoundationBX, kFoundationBY, 10);
     }
-    // Labourer, labourer, operator.
-    for (int i = 0; i < 3; ++i) script.ClickAt(kNextEmployeeX, kFindY, 10);
+    // Four labourers, then the operator.
+    script.Wait(60);
+    for (int i = 0; i < 5; ++i) script.ClickAt(kNextEmployeeX, kFindY, 10);
     script.ClickAt(kExcavatorX, kExcavatorScreenY, 10);
-    script.ClickAt(kSpeedX, kSpeedY, 2).Click(2);
 }
 
 // Until the game has begun a second job (its starting units placed twice),
@@ -195,13 +200,7 @@ TEST(GameCareerEndToEnd, TheFirstJobIsWonAndTheStatusWindowLeadsToTheSecond) {
     ScreenScript script;
     NewCareer(script, "Ferrow Build");
     BuildTheShed(script);
-    // Until the job is won the presses at the continue button's place walk
-    // the foreman; then they go on through the summary, the player status
-    // window and the next briefing.
-    // Each round presses the continue place, then the status window's
-    // continue, which lies on the HUD's selection panel: the briefing is
-    // always entered by the second press and left by the next first one.
-    for (int i = 0; i < 1000; ++i) script.To(kBeginX, kBeginY).Click(10).To(kStatusX, kStatusY).Click(10);
+    PressOnUntilTheNextJob(script);
     const std::string scriptFile = dir.File("input.txt");
     WriteFileText(scriptFile, script.Text());
 
@@ -238,7 +237,7 @@ TEST(GameCareerEndToEnd, TheSecondJobFromTheCompanysProfileIsWonWithTwoShedsAndT
     // until the job is won only walk him.
     script.Wait(300).ClickAt(kStripX, kStripY, 10);
     script.ClickAt(kNextForemanX, kFindY, 10);
-    for (int i = 0; i < 1000; ++i) script.To(kBeginX, kBeginY).Click(10).To(kStatusX, kStatusY).Click(10);
+    PressOnUntilTheNextJob(script);
     const std::string scriptFile = dir.File("input.txt");
     WriteFileText(scriptFile, script.Text());
 
@@ -250,10 +249,10 @@ TEST(GameCareerEndToEnd, TheSecondJobFromTheCompanysProfileIsWonWithTwoShedsAndT
     ASSERT_TRUE(next) << log;
     // The profile led to the second job.
     EXPECT_NE(log.find("Loading file: Data/Players/Ferrow Build.xml."), std::string::npos) << log;
-    // Two sheds bought, and the first day's wages and lease paid: 26,000
-    // less 2 x 4,500, a foreman, two labourers and an operator (220 + 2 x 90
-    // + 140) and the excavator (520).
-    EXPECT_NE(log.find("Day 2 begins with a balance of $15,940.00."), std::string::npos) << log;
+    // Two sheds bought on the first day or the second, and two days' wages
+    // and lease paid: 30,000 less 2 x 4,500 and twice a foreman, four
+    // labourers and an operator (220 + 4 x 90 + 140) and the excavator (520).
+    EXPECT_NE(log.find("Day 3 begins with a balance of $18,520.00."), std::string::npos) << log;
     EXPECT_NE(log.find("Machine has started and is ready to operate."), std::string::npos) << log;
     // The excavator's dirt-pile model is a plain model file, not a
     // description to be read as one.

@@ -13,7 +13,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <thread>
 
@@ -23,24 +22,14 @@ namespace {
 
 const char* const kCompany = "Ferrow Build";
 
-std::string Replace(const std::string& text, const char* pattern, const char* with) {
-    return std::regex_replace(text, std::regex(pattern), with);
-}
-
-void Edit(const fs::path& file, const char* pattern, const char* with) {
-    WriteFileText(file.string(), Replace(ReadFileText(file.string()), pattern, with));
-}
-
-// A copy of the content for the run: no random events and no hints (their
-// windows would pause the game for an answer), hires and leases delivered at
-// once, and the company's profile with the first two jobs won. The levels are
-// the shipped ones: the depot yard is the career's last job.
+// A copy of the content for the run, as shipped but for random events and
+// hints (their windows would pause the game for an answer), with the
+// company's profile with the first two jobs won: the depot yard is the
+// career's last job.
 fs::path FinaleContent(const TempDir& dir) {
     const fs::path content = fs::path(dir.Path()) / "content";
     CopyContentForScript(GAME_CONTENT_DIR, content);
     WriteSettingsWithoutHints(content);
-    Edit(content / "InitData" / "Entities.xml", R"(<timeToSpawn>[0-9.]+</timeToSpawn>)",
-         "<timeToSpawn>0.05</timeToSpawn>");
     fs::create_directories(content / "data" / "Players" / kCompany);
     WriteFileText((content / "data" / "Players" / (std::string(kCompany) + ".xml")).string(),
                   "<?xml version=\"1.0\" ?>\n<data>\n"
@@ -80,13 +69,15 @@ TEST(GameCareerFinale, TheDepotYardIsGradedAndPavedAndTheCareerEndsWithTheCredit
     script.ClickAt(kFirstPlayerX, kFirstPlayerY, 4).ClickAt(kLoadOkX, kLoadOkY, 30);
     script.ClickAt(kStatusX, kStatusY, 20);
     script.ClickAt(kBeginX, kBeginY, 60);
-    // A grader leased and an operator hired; "Emp" finds him, "Enter
-    // Nearest Machine" seats him in the grader, and the clock runs at x5.
+    // A grader leased and an operator hired, and the clock at x5, at which
+    // the grader comes six seconds after its order (a scripted run shows at
+    // most 60 frames a second); "Emp" finds the operator and "Enter Nearest
+    // Machine" seats him in the grader.
     script.ClickAt(kLeaseX, kBarY, 30);
     script.DoubleClickAt(kGridX, kGraderY).ClickAt(kHireX, kBarY, 30);
-    script.DoubleClickAt(kGridX, kOperatorY).Wait(120);
+    script.DoubleClickAt(kGridX, kOperatorY).To(kSpeedX, kSpeedY).Click(2).Click(2).Wait(600);
     script.ClickAt(kEmpX, kEmpY, 20);
-    script.DoubleClickAt(kFirstTaskX, kTaskY).To(kSpeedX, kSpeedY).Click(2).Click(2).Wait(600);
+    script.DoubleClickAt(kFirstTaskX, kTaskY).Wait(600);
     script.ClickAt(kEmpX, kEmpY, 20);
     // The camera at the grader, looking down on the yard from the nearest
     // steep view; the yard's corners then lie where the drags go. "Grade
@@ -96,10 +87,10 @@ TEST(GameCareerFinale, TheDepotYardIsGradedAndPavedAndTheCareerEndsWithTheCredit
     script.To(330, 130).Line("mouse-down 0").Wait(3).To(390, 200).Wait(3).To(450, 272).Wait(3).Line("mouse-up 0").Wait(5);
     script.ClickAt(kGoX, kGoY, 10).Wait(900);
     // The paver and its operator; the bars slide in before their cells are
-    // pressed. "Emp" finds the new operator, who climbs into the nearest
-    // free machine.
+    // pressed, and the paver comes eight seconds after its order. "Emp"
+    // finds the new operator, who climbs into the nearest free machine.
     script.ClickAt(kLeaseX, kBarY, 40).DoubleClickAt(kGridX, kPaverY).ClickAt(kHireX, kBarY, 40);
-    script.DoubleClickAt(kGridX, kOperatorY).Wait(120);
+    script.DoubleClickAt(kGridX, kOperatorY).Wait(600);
     script.ClickAt(kEmpX, kEmpY, 20).DoubleClickAt(kFirstTaskX, kTaskY).Wait(600);
     // The grader, parked where its grading ended, is driven off the yard.
     script.ClickAt(kEmpX, kEmpY, 20).Line("type 6").Wait(5).Line("type 2").Wait(10);

@@ -78,7 +78,7 @@ TEST(GameFreePlayRestart, AFreeGameSavedBeforeAQuitLoadsInTheNextRunAsItWasSaved
     const fs::path content = fs::path(dir.Path()) / "content";
     CopyContentForScript(GAME_CONTENT_DIR, content);
     // The tool-shed job begins with two labourers of the crew on the site.
-    ASSERT_TRUE(InsertAfter(content / "data" / "scenarios" / "hollin_ridge_1.xml", "</maxResupplies>",
+    ASSERT_TRUE(InsertAfter(content / "data" / "scenarios" / "hollin_ridge_1.xml", "</lostResourcesDescription>",
                             "\n    <StartingUnit type=\"worker\" class=\"Hire_Laborer\" target=\"2\"/>"));
 
     // The first run: the job begun and run for a while, saved, and the game

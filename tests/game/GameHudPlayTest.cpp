@@ -1,10 +1,9 @@
 // A free game played through the HUD from the main menu, as a player does
-// it: the real executable, headless, on a copy of the content whose hires
-// arrive within a second, whose shed goes up fast and where no hint
-// interrupts. A foreman and two labourers are hired from the Employee Grid;
-// the foreman's "Build Structure" opens the Structure Bar and the tool shed
-// is put down on the graded pad; each labourer is sent to its phaser and at
-// x5 the shed stands; the game menu saves the game under a typed name, loads
+// it: the real executable, headless, on a copy of the content where no hint
+// or random event interrupts. A foreman and two labourers are hired from the
+// Employee Grid; the foreman's "Build Structure" opens the Structure Bar and
+// the tool shed is put down on the graded pad; each labourer is sent to its phaser and at
+// x5 the shed goes up; the game menu saves the game under a typed name, loads
 // it back and leaves for the main menu.
 #include "tests/common/GameProcess.h"
 #include "tests/common/ScreenScript.h"
@@ -14,7 +13,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,29 +43,13 @@ TEST(GameHudPlay, HireBuildThenSaveUnderATypedNameLoadAndLeave) {
     const fs::path content = fs::path(dir.Path()) / "content";
     CopyContentForScript(GAME_CONTENT_DIR, content);
     WriteSettingsWithoutHints(content);
-    {
-        const fs::path entities = content / "InitData" / "Entities.xml";
-        const std::string text = GameProcess::ReadText(entities.string());
-        WriteFileText(entities.string(),
-                      std::regex_replace(text, std::regex("<timeToSpawn>[^<]*</timeToSpawn>"),
-                                         "<timeToSpawn>0</timeToSpawn>"));
-        // The shed goes up in a few seconds at x5, and the materials last.
-        const fs::path structures = content / "InitData" / "Structures.xml";
-        const std::string shed = GameProcess::ReadText(structures.string());
-        WriteFileText(structures.string(),
-                      std::regex_replace(shed, std::regex("<constructionTime>[^<]*</constructionTime>"),
-                                         "<constructionTime>0.2</constructionTime>"));
-        const fs::path level = content / "data" / "scenarios" / "hollin_ridge_1.xml";
-        WriteFileText(level.string(), std::regex_replace(GameProcess::ReadText(level.string()),
-                                                         std::regex("startAmount=\"[0-9]*\""),
-                                                         "startAmount=\"100000\""));
-    }
     const std::string name = "Shed Day, take 2";
     ScreenScript script(kScriptToFreePlay, 400, 340, 3);
     script.Wait(20);
     // "Hire" opens the Employee Bar: the labourer's cell at (218, 320), the
-    // foreman's at (218, 438). Each hire arrives a second after the one before.
-    script.ClickAt(44, 316).Wait(120).DoubleClickAt(218, 438, 2).DoubleClickAt(218, 320, 2).DoubleClickAt(218, 320, 2).Wait(600);
+    // foreman's at (218, 438). Each hire arrives five seconds after the one
+    // before (a scripted run shows at most 60 frames a second).
+    script.ClickAt(44, 316).Wait(120).DoubleClickAt(218, 438, 2).DoubleClickAt(218, 320, 2).DoubleClickAt(218, 320, 2).Wait(1000);
     // "Frm" selects the foreman and brings the camera to him; his first task
     // cell at (28, 536), "Build Structure", opens the Structure Bar, whose
     // first cell is the shed; bought, the camera looks down from its farthest
@@ -76,7 +58,8 @@ TEST(GameHudPlay, HireBuildThenSaveUnderATypedNameLoadAndLeave) {
     script.To(420, 520).To(421, 520).Wait(5).ClickAt(421, 520).Wait(10);
     // "Emp" picks each labourer in turn (the camera hardly moves: they stand
     // by the foreman) and a click on the phaser sends him to build; "Speed"
-    // at (756, 20) twice makes it x5.
+    // at (756, 20) twice makes it x5, at which the shed's first phase goes up
+    // (the whole shed takes two labourers about eight game days).
     script.ClickAt(32, 252).Wait(10).ClickAt(421, 520).Wait(10).ClickAt(32, 252).Wait(10).ClickAt(421, 520).Wait(10);
     script.ClickAt(756, 20).ClickAt(756, 20).To(600, 450).Wait(600);
     // Saved from the game menu under a name typed over the offered one.
@@ -96,12 +79,14 @@ TEST(GameHudPlay, HireBuildThenSaveUnderATypedNameLoadAndLeave) {
     // Saved under the typed name in the free-play company's folder.
     EXPECT_EQ(saved.parent_path().filename(), "Free Play Construction Company");
     const std::string saves = GameProcess::ReadText(saved.string());
-    // The three hires, and the shed standing: its phaser gone.
+    // The three hires, and the shed going up with its phaser, both
+    // labourers at work on it.
     EXPECT_EQ(CountIn(saves, "<type>Worker_Foreman</type>"), 1u) << saves;
     EXPECT_EQ(CountIn(saves, "<type>Worker_Construction</type>"), 2u);
     EXPECT_EQ(CountIn(saves, "<type>EntityStructure</type>"), 1u);
-    EXPECT_EQ(CountIn(saves, "<type>ConstructionPhaser</type>"), 0u);
-    EXPECT_EQ(CountIn(saves, "<underConstruction>0</underConstruction>"), 1u);
+    EXPECT_EQ(CountIn(saves, "<type>ConstructionPhaser</type>"), 1u);
+    EXPECT_EQ(CountIn(saves, "<underConstruction>1</underConstruction>"), 1u);
+    EXPECT_EQ(CountIn(saves, "Starting to work on"), 2u);
     // Loaded from there, then let go for the main menu.
     const size_t loaded = log.find("Loading saved game 'Data/Players/Free Play Construction Company/" + name);
     ASSERT_NE(loaded, std::string::npos) << log;
@@ -118,21 +103,14 @@ TEST(GameHudPlay, ADozerLeasedAndDrivenClearsADraggedAreaSmooth) {
     const fs::path content = fs::path(dir.Path()) / "content";
     CopyContentForScript(GAME_CONTENT_DIR, content);
     WriteSettingsWithoutHints(content);
-    {
-        // The hire and the lease each arrive a second after the order.
-        const fs::path entities = content / "InitData" / "Entities.xml";
-        WriteFileText(entities.string(),
-                      std::regex_replace(GameProcess::ReadText(entities.string()),
-                                         std::regex("<timeToSpawn>[^<]*</timeToSpawn>"),
-                                         "<timeToSpawn>0</timeToSpawn>"));
-    }
     const std::string name = "Cleared Ground";
     ScreenScript script(kScriptToFreePlay, 400, 340, 3);
     script.Wait(20);
     // "Hire": the operator's cell is the second, at (218, 379). "Lease": the
     // dozer's is the first, at (218, 320); "x" at (254, 277) puts the bar away.
     script.ClickAt(44, 316).Wait(120).DoubleClickAt(218, 379, 2).Wait(10);
-    script.ClickAt(124, 316).Wait(120).DoubleClickAt(218, 320, 2).Wait(10).ClickAt(254, 277).Wait(150);
+    // The dozer comes 25 seconds after its order.
+    script.ClickAt(124, 316).Wait(120).DoubleClickAt(218, 320, 2).Wait(10).ClickAt(254, 277).Wait(1600);
     // "Emp" picks the operator; the dozer waits on the road by the vehicle
     // spawn point, at (692, 318) from the camera's start, and a click on it
     // sends him to drive it. "Speed" twice: x5.

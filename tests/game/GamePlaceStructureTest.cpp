@@ -47,7 +47,7 @@ TEST(GamePlaceStructure, TheToolShedIsPlacedOnTheGradedPadWhereTheGhostShowsGree
     const fs::path content = fs::path(dir.Path()) / "content";
     CopyContentForScript(GAME_CONTENT_DIR, content);
     WriteSettingsWithoutHints(content);
-    ASSERT_TRUE(InsertAfter(content / "data" / "scenarios" / "hollin_ridge_1.xml", "</maxResupplies>",
+    ASSERT_TRUE(InsertAfter(content / "data" / "scenarios" / "hollin_ridge_1.xml", "</lostResourcesDescription>",
                             "\n    <StartingUnit type=\"worker\" class=\"Hire_Foreman\" target=\"1\"/>"));
     // From (400, 340): "Frm" at (136, 252) selects the foreman and brings the
     // camera to him; his first task cell at (28, 536), double-clicked, opens

@@ -34,7 +34,7 @@ TEST(GameWorkersBreak, TwoBoredHandsWalkToTheBreakAreaOnceTheHintIsClosed) {
     TempDir dir;
     const fs::path content = fs::path(dir.Path()) / "content";
     CopyContentForScript(GAME_CONTENT_DIR, content);
-    ASSERT_TRUE(InsertAfter(content / "data" / "scenarios" / "hollin_ridge_1.xml", "</maxResupplies>",
+    ASSERT_TRUE(InsertAfter(content / "data" / "scenarios" / "hollin_ridge_1.xml", "</lostResourcesDescription>",
                             "\n    <StartingUnit type=\"worker\" class=\"Hire_Laborer\" target=\"2\"/>"));
     ASSERT_TRUE(EditFile(content / "InitData" / "Entities.xml", "<uniqueID>Worker_Construction</uniqueID>",
                          "<idleThreshold>90.0</idleThreshold>", "<idleThreshold>2.0</idleThreshold>"));

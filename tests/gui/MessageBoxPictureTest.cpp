@@ -63,14 +63,16 @@ TEST(GuiPicture, TheSampleMessageBoxDrawsItsCaptionTextAndButtons) {
         // The message: white letters below the band.
         EXPECT_GT(count(20, 82, 300, 110, [&](uint32_t p) { return red(p) > 200 && green(p) > 200 && blue(p) > 200; }),
                   30);
-        // The Ok button's slab at (86, 156), blue-grey; no Cancel button beside it.
-        const uint32_t ok = at(100, 168);
+        // The Ok button's slab alone, centred under the text at (128, 156),
+        // blue-grey; the body on both sides of it, no Cancel button beside it.
+        const uint32_t ok = at(160, 168);
         EXPECT_GT(red(ok), 0x50) << std::hex << ok;
         EXPECT_GT(blue(ok), red(ok)) << std::hex << ok;
+        EXPECT_LT(red(at(100, 168)), 0x30);
         const uint32_t cancel = at(220, 172);
         EXPECT_LT(red(cancel), 0x30) << std::hex << cancel;
         // Its label: white letters on the slab.
-        EXPECT_GT(count(86, 156, 150, 180, [&](uint32_t p) { return red(p) > 220 && green(p) > 220; }), 5);
+        EXPECT_GT(count(128, 156, 192, 180, [&](uint32_t p) { return red(p) > 220 && green(p) > 220; }), 5);
         gui.reset();
     }
     graphics.reset();

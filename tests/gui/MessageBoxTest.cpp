@@ -11,6 +11,9 @@
 #include "gui/widgets/TextBox.h"
 #include "tests/common/TestSupport.h"
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
 class MessageBoxes : public GuiTest {};
@@ -85,6 +88,82 @@ TEST_F(MessageBoxes, TheSampleMessageBoxBindsItsParts) {
     EXPECT_NE(box->GetTextBox(), nullptr);
     for (guiButton* b : {box->GetOkButton(), box->GetCancelButton(), box->GetYesButton(), box->GetNoButton()})
         EXPECT_NE(b, nullptr);
+}
+
+TEST_F(MessageBoxes, TheShownButtonsAreCentredAndReturnAnswersOk) {
+    ScopedWorkingDir content(GAME_CONTENT_DIR);
+    gui->CreateMessageBox("UI/qor_messagebox.zub");
+    auto* box = dynamic_cast<guiMessageBox*>(gui->FindWindow("message box"));
+    ASSERT_NE(box, nullptr);
+    const int width = box->ToAbsolute(box->GetSize()).x;
+    // The middle of the row of shown buttons is the middle of the box.
+    auto rowMiddle = [&]() {
+        int left = width, right = 0;
+        for (guiButton* b : {box->GetOkButton(), box->GetCancelButton(), box->GetYesButton(), box->GetNoButton()}) {
+            if (!b->IsVisible()) continue;
+            left = std::min(left, int(b->GetPosition().x.value));
+            right = std::max(right, int(b->GetPosition().x.value) + b->ToAbsolute(b->GetSize()).x);
+        }
+        return (left + right) / 2;
+    };
+    for (int flags : std::initializer_list<int>{GUI_RESULT_OK, GUI_RESULT_YES | GUI_RESULT_NO, GUI_RESULT_OK | GUI_RESULT_CANCEL, GUI_RESULT_OK}) {
+        SCOPED_TRACE(flags);
+        box->SetButtons(flags);
+        EXPECT_NEAR(rowMiddle(), width / 2, 1);
+    }
+    // Yes stays left of No, Ok left of Cancel.
+    box->SetButtons(GUI_RESULT_YES | GUI_RESULT_NO);
+    EXPECT_LT(box->GetYesButton()->GetPosition().x.value, box->GetNoButton()->GetPosition().x.value);
+
+    gui::KeyData enter;
+    enter.key = 0x0D;
+    enter.isVirtualKey = 1;
+    struct Case {
+        int flags;
+        int result;  // 0: Return leaves the box up
+    };
+    for (const Case& c : {Case{GUI_RESULT_OK, GUI_RESULT_OK}, Case{GUI_RESULT_OK | GUI_RESULT_CANCEL, GUI_RESULT_OK},
+                          Case{GUI_RESULT_YES | GUI_RESULT_NO, 0}}) {
+        SCOPED_TRACE(c.flags);
+        int answered = -1;
+        gui->SetModalCallback([&]() {
+            if (!box->IsVisible()) return false;
+            if (answered < 0) {
+                answered = 0;
+                box->OnKey(enter);
+                // Return did not answer: No does.
+                if (box->IsVisible()) Click(box->GetNoButton());
+            }
+            return true;
+        });
+        const int result = gui->MessageBox("Saved.", "Game", c.flags, 0);
+        EXPECT_EQ(result, c.result ? c.result : GUI_RESULT_NO);
+    }
+    gui->SetModalCallback(nullptr);
+}
+
+TEST_F(MessageBoxes, ALongTextMakesTheBoxTallerWithTheButtonsUnderIt) {
+    ScopedWorkingDir content(GAME_CONTENT_DIR);
+    graphics->LoadFont("ui/fonts/bar16m.zuff", "bar16m", 0);
+    gui->Init();
+    gui->CreateMessageBox("UI/qor_messagebox.zub");
+    auto* box = dynamic_cast<guiMessageBox*>(gui->FindWindow("message box"));
+    ASSERT_NE(box, nullptr);
+    const guiPoint size = box->ToAbsolute(box->GetSize());
+    box->SetButtons(GUI_RESULT_OK);
+    const float okY = box->GetOkButton()->GetPosition().y.value;
+    std::string text = "<text font bar16m color 1 1 1 1>";
+    for (int i = 0; i < 12; ++i) text += "The site ran out of materials once too often. ";
+    box->SetText(text + "</text>");
+    const int grown = box->ToAbsolute(box->GetSize()).y - size.y;
+    EXPECT_GT(grown, 60);
+    EXPECT_FLOAT_EQ(box->GetOkButton()->GetPosition().y.value, okY + float(grown));
+    guiDisplayBox* display = box->GetTextBox();
+    EXPECT_LE(display->GetCompositor()->GetContentHeight(), display->ToAbsolute(display->GetSize()).y);
+    // A short text gives the box its layout size back.
+    box->SetText("<text font bar16m color 1 1 1 1>Saved.</text>");
+    EXPECT_EQ(box->ToAbsolute(box->GetSize()), size);
+    EXPECT_FLOAT_EQ(box->GetOkButton()->GetPosition().y.value, okY);
 }
 
 TEST_F(MessageBoxes, TheTooltipFitsItsTextAndClosesOnTheSixthMove) {

@@ -85,6 +85,12 @@ TEST_F(NameLists, AFileReadsItsSectionsInOrder) {
     EXPECT_EQ(names->m_FemaleNames, std::vector<std::string>{"Beth"});
     EXPECT_EQ(names->m_LastNames, std::vector<std::string>{"Oakhurne"});
     delete names;
+
+    // A CR LF file whose last line has no line feed: no CR in the last name.
+    names = LoadOne("[MALE]\r\nAdam\r\n[FEMALE]\r\nBeth\r\n[LASTNAMES]\r\nOakhurne\r\nLund\r");
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(names->m_LastNames, (std::vector<std::string>{"Oakhurne", "Lund"}));
+    delete names;
 }
 
 TEST_F(NameLists, AFileLackingAListIsRejected) {

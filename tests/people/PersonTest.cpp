@@ -283,10 +283,20 @@ TEST(PersonOrders, DoTaskBuildsByKindAndStructureOrders) {
         EXPECT_EQ(task->GetStructure(), nullptr);
         EXPECT_TRUE(task->GetInvolvedEntities().empty());
     }
-    for (int id : {int(GameTask::TASK_ENTERVEHICLE), int(GameTask::TASK_EXITVEHICLE), 3, 99}) {
+    for (int id : {3, 99}) {
         Person person;
         person.DoTask(id);
         EXPECT_EQ(person.GetCurrentTask(), nullptr) << id;
+    }
+    // A saved walk to a machine or out of one is rebuilt without it; its own
+    // state brings the machine back.
+    for (int id : {int(GameTask::TASK_ENTERVEHICLE), int(GameTask::TASK_EXITVEHICLE)}) {
+        Person person;
+        person.DoTask(id);
+        auto* task = dynamic_cast<VehicleTask*>(person.GetCurrentTask());
+        ASSERT_NE(task, nullptr) << id;
+        EXPECT_EQ(task->GetTaskID(), id);
+        EXPECT_EQ(task->GetVehicle(), nullptr);
     }
 
     EntityStructure a, b;

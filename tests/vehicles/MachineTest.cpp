@@ -990,6 +990,22 @@ TEST_F(MachineTest, TheBucketDigsTheTrenchLaysPipeAndDropsDirt) {
     // Joined to the previous segment by their attach bones.
     ASSERT_NE(pipe->GetModel(), nullptr);
     EXPECT_NE(pipe->GetModel()->GetAttachment(next->GetModel()), nullptr);
+
+    // The last segment taken out of the world is forgotten: not saved, not
+    // joined to; the next one goes down as a first one.
+    world->DeleteEntity(next, false);
+    EXPECT_EQ(excavator->GetLastPipe(), nullptr);
+    TiXmlElement state("State");
+    excavator->SaveState(&state);
+    int savedPipe = 0;
+    zuFileIO::ReadIntChild("lastPipeID", state.FirstChildElement("EntityVehicle_Excavator"), savedPipe);
+    EXPECT_EQ(savedPipe, -1);
+    EXPECT_TRUE(excavator->OnAnimationEvent(3, "hit_dirt"));
+    world->Update(0.0f);
+    zuEntityModel* third = excavator->GetLastPipe();
+    ASSERT_NE(third, nullptr);
+    const D3DXVECTOR3 thirdAt = third->GetPosition();
+    EXPECT_NEAR(thirdAt.y, Height(thirdAt.x, thirdAt.z) - 0.65f, 1e-4f);
 }
 
 TEST_F(MachineTest, AGameSavedMidDigKeepsTheDepthTheLastPipeTheStandAndTheWayPastTheMarker) {

@@ -306,8 +306,7 @@ TEST(WorldQueries, NamesIgnoreCaseAndKindsSelect) {
     EXPECT_EQ(world.FindEntitiesByName("gAtE", found), 2);
     EXPECT_EQ(world.FindEntityByID(1), model);
     EXPECT_EQ(world.FindEntityByID(7), nullptr);
-    std::unique_ptr<std::vector<zuEntity*>> models(world.GetEntitiesOfKind(4));
-    EXPECT_EQ(*models, std::vector<zuEntity*>({model}));
+    EXPECT_EQ(world.GetEntitiesOfKind(4), std::vector<zuEntity*>({model}));
 }
 
 // Sizes of zero or below give no quadtree instead of one that never stops dividing.

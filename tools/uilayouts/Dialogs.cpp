@@ -88,8 +88,9 @@ bool BusinessReportLayout(const std::filesystem::path& file) {
     };
     float y = 36;
     for (const auto& row : totals) {
-        window->AddChild(TextLine("", row.label, 12, y, 120), nullptr);
-        window->AddChild(TextLine(row.box, "", 136, y, 130), nullptr);
+        // The values run up to the day's column: a level's name is long.
+        window->AddChild(TextLine("", row.label, 12, y, 116), nullptr);
+        window->AddChild(TextLine(row.box, "", 130, y, 156), nullptr);
         y += 20;
     }
     window->AddChild(TextLine("", "Waste", 12, y, 120), nullptr);

@@ -55,6 +55,7 @@ guiListBox* List(const char* name, float x, float y, float width, float height) 
     font.AddProperty("Font", "sans12");
     list->SetProperties(font);
     list->SetItemColor(kCream);
+    list->GetSelectionBar()->SetFillColor(kSelection);
     return list;
 }
 
@@ -64,16 +65,24 @@ guiGrid* Grid(const char* name, float x, float y, float width, float height, int
     grid->SetName(name);
     grid->SetPosition(guiVector(x, y));
     grid->SetSize(guiVector(width, height));
+    grid->GetSelectionBar()->SetFillColor(kSelection);
     return grid;
 }
 
+// Where a briefing puts the schedule and budget values beside their labels
+// and the preview picture right of them.
+struct BriefingColumns {
+    float valueX = 150, valueWidth = 130;
+    float previewX = 300, previewWidth = 240, previewHeight = 128;
+};
+
 // The six widgets of a level's briefing.
-void Briefing(guiWindow& window) {
+void Briefing(guiWindow& window, const BriefingColumns& columns = BriefingColumns()) {
     window.AddChild(TextLine("Title", "", 20, 36, 520, 24, "bar16m"), nullptr);
     window.AddChild(TextLine("location", "", 20, 66, 260, 20), nullptr);
-    window.AddChild(TextLine("schedule", "", 150, 90, 130, 20), nullptr);
-    window.AddChild(TextLine("budget", "", 150, 114, 130, 20), nullptr);
-    window.AddChild(Picture("preview", 300, 66, 240, 128), nullptr);
+    window.AddChild(TextLine("schedule", "", columns.valueX, 90, columns.valueWidth, 20), nullptr);
+    window.AddChild(TextLine("budget", "", columns.valueX, 114, columns.valueWidth, 20), nullptr);
+    window.AddChild(Picture("preview", columns.previewX, 66, columns.previewWidth, columns.previewHeight), nullptr);
     window.AddChild(Display("description", 20, 224, 520, 140), nullptr);
 }
 
@@ -224,10 +233,18 @@ bool ProjectPlanLayout(const std::filesystem::path& file) {
 bool ProjectSummaryLayout(const std::filesystem::path& file) {
     PANEL(window, "project summary window", kWide, kTall);
     Dress(window, "Project Summary", "The result of a level: its outcome, schedule and budget.");
-    window.AddChild(TextLine("schedule label", "", 20, 90, 128, 20), nullptr);
-    window.AddChild(TextLine("budget label", "", 20, 114, 128, 20), nullptr);
+    // The labels are long ("Time Left For Next Contractor:"): the values and
+    // the picture make room for them.
+    window.AddChild(TextLine("schedule label", "", 20, 90, 196, 20), nullptr);
+    window.AddChild(TextLine("budget label", "", 20, 114, 196, 20), nullptr);
     window.AddChild(TextLine("description label", "", 20, 200, 520, 20), nullptr);
-    Briefing(window);
+    BriefingColumns columns;
+    columns.valueX = 220;
+    columns.valueWidth = 110;
+    columns.previewX = 340;
+    columns.previewWidth = 200;
+    columns.previewHeight = 107;
+    Briefing(window, columns);
     window.AddChild(LabelledButton("continue button", "Continue", 440, 380, 100, 28), nullptr);
     return Write(window, file);
 }

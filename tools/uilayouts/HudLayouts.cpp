@@ -44,14 +44,16 @@ bool EquipmentPanel(const std::filesystem::path& file) {
     return Write(root.group, file);
 }
 
-// The selected worker: his picture, name and daily cost, the name of a task
+// The selected worker: his name, picture and daily cost, the name of a task
 // over one row of four task cells, "release" and "go".
 bool EmployeePanel(const std::filesystem::path& file) {
     Root root("employee panel", guiVector(162, 172));
     root.group.AddChild(Background(kSlate), nullptr);
-    root.group.AddChild(Picture("worker preview", guiVector(8, 8), guiVector(64, 64), zuColor(1, 1, 1, 1)), nullptr);
-    root.group.AddChild(TextLine("worker name", "", 80, 8, 74, 20, "bar16m"), nullptr);
-    root.group.AddChild(TextLine("daily cost", "", 80, 32, 74, 18, "sans12", kPale), nullptr);
+    // The name runs across the top: a hand's full name is wider than the
+    // room beside the picture.
+    root.group.AddChild(TextLine("worker name", "", 8, 4, 146, 18), nullptr);
+    root.group.AddChild(Picture("worker preview", guiVector(8, 24), guiVector(48, 48), zuColor(1, 1, 1, 1)), nullptr);
+    root.group.AddChild(TextLine("daily cost", "", 64, 40, 90, 18, "sans12", kPale), nullptr);
     root.group.AddChild(TextLine("task name", "", 8, 76, 146, 18, "sans12", kPale), nullptr);
     guiTreeViewParams cells(1, 33, 4, {33, 33, 33, 33});
     cells.rowSelect = false;

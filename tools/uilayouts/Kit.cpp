@@ -13,7 +13,9 @@
 #include <fstream>
 #include <string>
 
-const zuColor kSlate(0.08f, 0.1f, 0.14f, 0.92f);
+// Opaque: nothing behind a panel may show through it.
+const zuColor kSlate(0.08f, 0.1f, 0.14f, 1);
+const zuColor kSelection(0.3f, 0.42f, 0.58f, 0.75f);
 const zuColor kBand(0.2f, 0.3f, 0.45f, 1);
 const zuColor kCream(0.96f, 0.93f, 0.82f, 1);
 const zuColor kBronze(0.75f, 0.54f, 0.29f, 1);

@@ -18,6 +18,9 @@ extern const zuColor kSlate;
 extern const zuColor kBand;
 extern const zuColor kCream;
 extern const zuColor kBronze;
+// The selected row of a list or grid: a cool blue that red, green and white
+// text stay readable on.
+extern const zuColor kSelection;
 
 guiImage* Background(const zuColor& color);
 guiButton* LabelledButton(const char* name, const char* label, float x, float y, float width = 64,

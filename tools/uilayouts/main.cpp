@@ -34,7 +34,7 @@ bool MessageBoxLayout(const std::filesystem::path& file) {
     window.AddRef();
     window.SetDraggable(true);
     window.SetNotes("The message box: a caption, a rich-text message and the Ok, Cancel, Yes and No buttons.");
-    window.AddChild(Background(zuColor(0.08f, 0.1f, 0.14f, 0.92f)), nullptr);
+    window.AddChild(Background(kSlate), nullptr);
     guiImageParams band;
     band.size = guiVector(guiCoord(1, COORD_FRACTION), guiCoord(24, COORD_PIXELS));
     band.foreColor = zuColor(0.2f, 0.3f, 0.45f, 1);
@@ -219,6 +219,10 @@ bool HudLayout(const std::filesystem::path& file) {
     guiWindow window("gamehud window", guiVector(0, 0), guiVector(1, 1, COORD_FRACTION), ALIGN_LEFT | ALIGN_TOP);
     window.AddRef();
     window.SetNotes("The HUD until it is built: the cash, the day and the game-speed button.");
+    // The cash and the speed sit on dark plates: the sky behind
+    // them is often white.
+    window.AddChild(Picture("money plate", nullptr, guiVector(456, 6), guiVector(138, 28), kSlate), nullptr);
+    window.AddChild(Picture("speed plate", nullptr, guiVector(708, 37), guiVector(31, 22), kSlate), nullptr);
     guiTextBoxParams day;
     day.name = "Day";
     day.font = "bar16m";
@@ -326,11 +330,23 @@ bool InspectorLayout(const std::filesystem::path& file) {
     picture->SetName("Icon");
     window.AddChild(picture, nullptr);
     window.AddChild(LineText("Desc1", "bar16m", 68, 36, 220, 22, kCream), nullptr);
-    window.AddChild(LineText("Desc2", "sans12", 68, 60, 220, 20, kCream), nullptr);
+    // A description runs over up to three lines.
+    guiTextBoxParams desc2;
+    desc2.name = "Desc2";
+    desc2.font = "sans12";
+    desc2.position = guiVector(68, 58);
+    desc2.size = guiVector(220, 48);
+    desc2.align = ALIGN_LEFT | ALIGN_TOP;
+    desc2.edit = false;
+    desc2.scroll = false;
+    desc2.foreColor = kCream;
+    guiGlyph* description = desc2.CreateGlyph();
+    static_cast<guiTextBox*>(description)->SetMultiLine(true);
+    window.AddChild(description, nullptr);
     guiGrid* info = new guiGrid(guiTreeViewParams(0, 18, 2, {130, 130}));
     info->SetName("Info Grid");
-    info->SetPosition(guiVector(12, 92));
-    info->SetSize(guiVector(276, 150));
+    info->SetPosition(guiVector(12, 110));
+    info->SetSize(guiVector(276, 132));
     window.AddChild(info, nullptr);
     guiGrid* history = new guiGrid(guiTreeViewParams(0, 18, 1, {260}));
     history->SetName("History Grid");
@@ -346,7 +362,17 @@ bool InspectorTextCellLayout(const std::filesystem::path& file) {
     guiGroup cell(guiVector(0, 0), guiVector(1, 1, COORD_FRACTION));
     cell.AddRef();
     cell.SetName("inspector text cell");
-    cell.AddChild(LineText("text", "sans12", 2, 0, 126, 18, kCream), nullptr);
+    // As wide as the column the cell stands in.
+    guiTextBoxParams text;
+    text.name = "text";
+    text.font = "sans12";
+    text.position = guiVector(2, 0);
+    text.size = guiVector(guiCoord(1, COORD_FRACTION), guiCoord(18, COORD_PIXELS));
+    text.align = ALIGN_LEFT | ALIGN_VCENTER;
+    text.edit = false;
+    text.scroll = false;
+    text.foreColor = kCream;
+    cell.AddChild(text.CreateGlyph(), nullptr);
     return Write(cell, file);
 }
 
