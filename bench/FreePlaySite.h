@@ -98,10 +98,11 @@ inline double Milliseconds(std::chrono::steady_clock::duration d) {
 // like, outside the measure); then the frame's time (wall, and the CPU time
 // of this thread), frames a second, the plain-GL limit of the same triangles
 // and the ratio to it, and the peak. The limit is timed between the frames,
-// a frame of it after each of ours, so that a swing of the machine's load
-// falls on both alike.
+// in turns with ours, so that a swing of the machine's load falls on both
+// alike.
 inline void MeasureDrawnFrames(benchmark::State& state, zuGraphicsManager& graphics, float frameSeconds,
                                const std::function<void()>& beforeFrame) {
+    constexpr int kLimitTurn = 10;
     IDirect3DDevice9* device = zuGraphicsManager::GetDevice();
     for (int i = 0; i < 5; ++i) {
         beforeFrame();
@@ -120,8 +121,10 @@ inline void MeasureDrawnFrames(benchmark::State& state, zuGraphicsManager& graph
         graphics.Render(true, false);
         wallMs += clock.WallMs();
         cpuMs += clock.CpuMs();
-        ++frames;
-        const double limit = device->TimeCapturedTriangles(1);
+        // A stretch of ten frames of the limit after every ten of ours: one
+        // frame alone would be timed with the driver's start and finish.
+        if (++frames % kLimitTurn != 0) continue;
+        const double limit = device->TimeCapturedTriangles(kLimitTurn);
         if (limit > 0) limitMs += limit, ++limits;
     }
     const double frameMs = frames ? wallMs / frames : 0.0;

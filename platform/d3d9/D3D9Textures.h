@@ -1,6 +1,7 @@
 // Cube and volume textures of our Direct3D 9 stand-in, and the texture caps
 // bits. Their bytes live in memory like the two-dimensional textures; the
-// OpenGL backend draws them as no texture (white).
+// OpenGL backend uploads them to cube-map and 3D textures for the effects'
+// samplers (the fixed-function stages draw them as no texture).
 #pragma once
 
 #include "platform/d3d9/D3D9.h"
@@ -53,6 +54,8 @@ public:
     HRESULT LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
     HRESULT UnlockRect(D3DCUBEMAP_FACES face, UINT level);
     D3DFORMAT Format() const { return m_Format; }
+    // The mip chain of one face, in D3DCUBEMAP_FACES order (GL's order too).
+    const std::vector<IDirect3DTexture9::Level>& FaceLevels(D3DCUBEMAP_FACES face) const { return m_Faces[face]; }
 
 private:
     D3DFORMAT m_Format;
@@ -77,6 +80,7 @@ public:
         UINT width, height, depth, rowPitch, rows;
         std::vector<uint8_t> bytes;
     };
+    const std::vector<Level>& Levels() const { return m_Levels; }
 
 private:
     D3DFORMAT m_Format;

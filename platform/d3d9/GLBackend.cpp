@@ -6,6 +6,7 @@
 // are unlocked, and draws read from those. GL state is sent only when the
 // device state behind it differs from what the previous draw left.
 #include "platform/d3d9/D3D9Config.h"
+#include "platform/d3d9/D3D9Textures.h"
 #include "platform/d3d9/DeviceInternal.h"
 #include "platform/d3d9/GLConvert.h"
 #include "platform/d3d9/GLExtras.h"
@@ -130,6 +131,9 @@ public:
             m_FenceSync = nullptr;
         // Optional: without it every draw points the arrays at its base vertex.
         Load(m_DrawRangeElementsBaseVertex, "glDrawRangeElementsBaseVertex");
+        // Optional: without them a volume texture samples as white.
+        if (!Load(m_TexImage3D, "glTexImage3D") || !Load(m_CompressedTexImage3D, "glCompressedTexImage3D"))
+            m_TexImage3D = nullptr;
         SDL_GL_SetSwapInterval(0);
         // SDL's offscreen driver draws into a pbuffer, whose swap changes nothing.
         const char* driver = SDL_GetCurrentVideoDriver();
@@ -334,6 +338,9 @@ private:
     int ApplyStages(const DeviceState& state);
     void SetupCombiner(const DWORD* ts, int stage, bool alpha);
     GLuint Upload(IDirect3DBaseTexture9* texture);
+    ProgramTexture UploadForProgram(IDirect3DBaseTexture9* texture);
+    GLuint UploadCube(IDirect3DCubeTexture9* texture);
+    GLuint UploadVolume(IDirect3DVolumeTexture9* texture);
     void SetArrays(const DeviceState& state, const uint8_t* base, GLuint buffer, UINT stride, int stages);
 
     SDL_Window* m_Window;
@@ -355,6 +362,8 @@ private:
     PFNGLDRAWRANGEELEMENTSPROC m_DrawRangeElements = nullptr;
     DrawRangeElementsBaseVertexProc m_DrawRangeElementsBaseVertex = nullptr;
     PFNGLCOMPRESSEDTEXIMAGE2DPROC m_CompressedTexImage2D = nullptr;
+    PFNGLTEXIMAGE3DPROC m_TexImage3D = nullptr;
+    PFNGLCOMPRESSEDTEXIMAGE3DPROC m_CompressedTexImage3D = nullptr;
     PFNGLGENBUFFERSPROC m_GenBuffers = nullptr;
     PFNGLDELETEBUFFERSPROC m_DeleteBuffers = nullptr;
     PFNGLBINDBUFFERPROC m_BindBuffer = nullptr;
@@ -601,6 +610,91 @@ GLuint GLBackend::Upload(IDirect3DBaseTexture9* base) {
     return texture->backendName;
 }
 
+// A sampler of an effect reads any kind of texture; each kind binds to its
+// own target, and a kind that cannot be uploaded reads as white.
+ProgramTexture GLBackend::UploadForProgram(IDirect3DBaseTexture9* base) {
+    if (base && base->GetType() == D3DRTYPE_CUBETEXTURE) {
+        if (GLuint name = UploadCube(static_cast<IDirect3DCubeTexture9*>(base))) return {name, GL_TEXTURE_CUBE_MAP};
+    } else if (base && base->GetType() == D3DRTYPE_VOLUMETEXTURE) {
+        if (GLuint name = UploadVolume(static_cast<IDirect3DVolumeTexture9*>(base))) return {name, GL_TEXTURE_3D};
+    } else {
+        return {Upload(base), GL_TEXTURE_2D};
+    }
+    return {m_White, GL_TEXTURE_2D};
+}
+
+// Every level of every face; the faces keep their top row first, which is
+// how GL's cube-map faces are laid out as well.
+GLuint GLBackend::UploadCube(IDirect3DCubeTexture9* texture) {
+    UploadFormat f;
+    if (!FormatFor(texture->Format(), f)) return 0;
+    if (texture->backendName == 0) {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        texture->backendName = name;
+        texture->dirty = true;
+    }
+    glBindTexture(GL_TEXTURE_CUBE_MAP, texture->backendName);
+    if (texture->dirty) {
+        const GLint levels = static_cast<GLint>(texture->GetLevelCount());
+        for (int face = 0; face < 6; ++face) {
+            const GLenum target = GL_TEXTURE_CUBE_MAP_POSITIVE_X + face;
+            const auto& chain = texture->FaceLevels(static_cast<D3DCUBEMAP_FACES>(face));
+            for (GLint i = 0; i < levels; ++i) {
+                const auto& l = chain[size_t(i)];
+                if (f.compressed)
+                    m_CompressedTexImage2D(target, i, f.internal, l.width, l.height, 0,
+                                           static_cast<GLsizei>(l.bytes.size()), l.bytes.data());
+                else
+                    glTexImage2D(target, i, f.internal, l.width, l.height, 0, f.format, f.type, l.bytes.data());
+            }
+        }
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, levels - 1);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, levels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+        texture->dirty = false;
+    }
+    return texture->backendName;
+}
+
+// Every level, its slices one after another as the device keeps them. The
+// volumes the game draws are noise that tiles, so they repeat on every axis.
+GLuint GLBackend::UploadVolume(IDirect3DVolumeTexture9* texture) {
+    UploadFormat f;
+    if (!m_TexImage3D || !FormatFor(texture->Format(), f)) return 0;
+    if (texture->backendName == 0) {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        texture->backendName = name;
+        texture->dirty = true;
+    }
+    glBindTexture(GL_TEXTURE_3D, texture->backendName);
+    if (texture->dirty) {
+        const auto& levels = texture->Levels();
+        for (size_t i = 0; i < levels.size(); ++i) {
+            const auto& l = levels[i];
+            if (f.compressed)
+                m_CompressedTexImage3D(GL_TEXTURE_3D, static_cast<GLint>(i), f.internal, l.width, l.height, l.depth, 0,
+                                       static_cast<GLsizei>(l.bytes.size()), l.bytes.data());
+            else
+                m_TexImage3D(GL_TEXTURE_3D, static_cast<GLint>(i), static_cast<GLint>(f.internal), l.width, l.height,
+                             l.depth, 0, f.format, f.type, l.bytes.data());
+        }
+        const GLint count = static_cast<GLint>(levels.size());
+        glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAX_LEVEL, count - 1);
+        glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, count > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_R, GL_REPEAT);
+        texture->dirty = false;
+    }
+    return texture->backendName;
+}
+
 void GLBackend::SetupCombiner(const DWORD* ts, int stage, bool alpha) {
     auto source = [&](DWORD arg) -> GLenum {
         switch (arg & D3DTA_SELECTMASK) {
@@ -802,7 +896,7 @@ void GLBackend::Draw(const DeviceState& state, const DrawCall& call) {
     ApplyRaster(state, screenSpace);
     const int stages = ApplyStages(state);
     if (m_HasExtras && (state.program || m_ProgramUsed)) {
-        m_Extras.UseProgram(state.program, [this](IDirect3DBaseTexture9* t) { return Upload(t); }, m_ActiveTexture);
+        m_Extras.UseProgram(state.program, [this](IDirect3DBaseTexture9* t) { return UploadForProgram(t); }, m_ActiveTexture);
         // A program's textures take the units over: the stages are sent again next time.
         m_ProgramUsed = state.program != nullptr;
         m_Stages.valid = false;
@@ -854,7 +948,7 @@ double GLBackend::TimeStaticDraw(const DeviceState& state, const std::vector<Pla
     if (vertices.empty() || indices.size() < 3 || frames <= 0 || m_Target) return -1.0;
     m_PresentedInBackBuffer = false;
     if (m_HasExtras && m_ProgramUsed) {
-        m_Extras.UseProgram(nullptr, [this](IDirect3DBaseTexture9* t) { return Upload(t); }, m_ActiveTexture);
+        m_Extras.UseProgram(nullptr, [this](IDirect3DBaseTexture9* t) { return UploadForProgram(t); }, m_ActiveTexture);
         m_ProgramUsed = false;
     }
     // The geometry, once, in static buffers.

@@ -111,7 +111,8 @@ void GLExtras::DeleteProgram(unsigned program) {
     m_DeleteProgram(program);
 }
 
-void GLExtras::UseProgram(const ProgramBinding* binding, const std::function<GLuint(IDirect3DBaseTexture9*)>& upload,
+void GLExtras::UseProgram(const ProgramBinding* binding,
+                          const std::function<ProgramTexture(IDirect3DBaseTexture9*)>& upload,
                           void (*activeTexture)(GLenum)) {
     if (!binding || !binding->program) {
         if (m_ProgramInUse) m_UseProgram(0);
@@ -132,12 +133,14 @@ void GLExtras::UseProgram(const ProgramBinding* binding, const std::function<GLu
         case UniformKind::Vector: m_Uniform4fv(location, 1, u.values); break;
         // Row-vector matrices of the original are GL's column-major storage of the transpose.
         case UniformKind::Matrix: m_UniformMatrix4fv(location, 1, GL_FALSE, u.values); break;
-        case UniformKind::Texture:
+        case UniformKind::Texture: {
             activeTexture(GL_TEXTURE0 + unit);
-            glBindTexture(GL_TEXTURE_2D, upload(u.texture));
+            const ProgramTexture bound = upload(u.texture);
+            glBindTexture(bound.target, bound.name);
             m_Uniform1i(location, unit);
             ++unit;
             break;
+        }
         }
     }
     activeTexture(GL_TEXTURE0);

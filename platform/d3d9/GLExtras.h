@@ -14,6 +14,12 @@ class IDirect3DTexture9;
 
 namespace d3d9 {
 
+// A texture's GL name and the target it binds to.
+struct ProgramTexture {
+    GLuint name;
+    GLenum target;
+};
+
 class GLExtras {
 public:
     bool Init();
@@ -31,7 +37,8 @@ public:
     void DeleteProgram(unsigned program);
     // Uses the binding's program with its uniforms (textures on units from
     // 0, uploaded by `upload`), or the fixed-function pipeline for null.
-    void UseProgram(const ProgramBinding* binding, const std::function<GLuint(IDirect3DBaseTexture9*)>& upload,
+    void UseProgram(const ProgramBinding* binding,
+                    const std::function<ProgramTexture(IDirect3DBaseTexture9*)>& upload,
                     void (*activeTexture)(GLenum));
 
 private:

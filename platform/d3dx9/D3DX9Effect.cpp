@@ -129,10 +129,11 @@ bool ID3DXEffect::Parse(const std::string& text, std::string& error) {
                     Parameter p;
                     p.name = name;
                     p.value.name = name;
-                    p.value.kind = type == "float"   ? d3d9::UniformKind::Float
-                                   : type == "mat4"  ? d3d9::UniformKind::Matrix
-                                   : type == "sampler2D" ? d3d9::UniformKind::Texture
-                                                         : d3d9::UniformKind::Vector;
+                    const bool sampler = type == "sampler2D" || type == "samplerCube" || type == "sampler3D";
+                    p.value.kind = type == "float"  ? d3d9::UniformKind::Float
+                                   : type == "mat4" ? d3d9::UniformKind::Matrix
+                                   : sampler        ? d3d9::UniformKind::Texture
+                                                    : d3d9::UniformKind::Vector;
                     m_Parameters.push_back(p);
                 }
             }

@@ -51,10 +51,11 @@ bool Registered(GameTask* task) {
 class TaskLife : public SampleSiteWorld {
 protected:
     void SetUp() override {
-        SampleSiteWorld::SetUp();
-        if (HasFatalFailure()) return;
+        // The registries are the test's own before the site registers anything.
         std::swap(m_SavedWorkers, Game::GetInstance()->GetWorkers());
         std::swap(m_SavedEntities, Game::GetInstance()->GetGameEntities());
+        SampleSiteWorld::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(zuInitMgr::GetInstance()->LoadFolder("InitData"));
         world->InitializeEntities();
         m_Planted = std::make_unique<PlantedHud>(&hud);
@@ -62,10 +63,10 @@ protected:
     void TearDown() override {
         world.reset();
         m_Planted.reset();
-        std::swap(m_SavedWorkers, Game::GetInstance()->GetWorkers());
-        std::swap(m_SavedEntities, Game::GetInstance()->GetGameEntities());
         zuInitMgr::GetInstance()->Clear();
         SampleSiteWorld::TearDown();
+        std::swap(m_SavedWorkers, Game::GetInstance()->GetWorkers());
+        std::swap(m_SavedEntities, Game::GetInstance()->GetGameEntities());
     }
     template <class T = Worker>
     T* Place(float x, float z) {

@@ -4,6 +4,7 @@
 #include "platform/d3d9/Capture.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/D3D9Config.h"
+#include "platform/d3d9/D3D9Textures.h"
 #include "platform/d3dx9/D3DX9Effect.h"
 #include "platform/d3dx9/D3DX9RenderToSurface.h"
 #include "tests/common/TestWindow.h"
@@ -37,6 +38,28 @@ void main() { gl_Position = ftransform(); gl_TexCoord[0] = gl_MultiTexCoord0; }
 fragment
 uniform sampler2D image;
 void main() { gl_FragColor = texture2D(image, gl_TexCoord[0].st).bgra; }
+
+technique TCube
+pass
+vertex
+uniform samplerCube cube;
+uniform vec4 at;
+varying vec4 colour;
+void main() { gl_Position = ftransform(); colour = textureCubeLod(cube, at.xyz, at.w); }
+fragment
+varying vec4 colour;
+void main() { gl_FragColor = colour; }
+
+technique TVolume
+pass
+vertex
+uniform sampler3D volume;
+uniform vec4 at;
+varying vec4 colour;
+void main() { gl_Position = ftransform(); colour = texture3DLod(volume, at.xyz, at.w); }
+fragment
+varying vec4 colour;
+void main() { gl_FragColor = colour; }
 )";
 
 class GLTargets : public ::testing::Test {
@@ -138,6 +161,91 @@ TEST_F(GLTargets, EffectTechniqueDrawsThroughItsPass) {
     // the shader swizzles the sampled colour: blue comes out red
     EXPECT_TRUE(Near(Pixel(4, 4), 0xFF0000)) << std::hex << Pixel(4, 4);
     tex->Release();
+    effect->Release();
+}
+
+// Every face, level and slice reaches the sampler: the cube by direction,
+// the volume by depth, each level by its number. Each texel colour names its
+// face or slice and level.
+TEST_F(GLTargets, CubeAndVolumeSamplersReadEveryFaceLevelAndSlice) {
+    ID3DXEffect* effect = nullptr;
+    ASSERT_EQ(D3DXCreateEffect(device, kFillEffect, &effect, nullptr), D3D_OK);
+    ASSERT_TRUE(effect->PassRuns("TCube", 0));
+    ASSERT_TRUE(effect->PassRuns("TVolume", 0));
+    auto fill = [](void* bits, size_t texels, D3DCOLOR colour) {
+        auto* p = static_cast<uint32_t*>(bits);
+        for (size_t i = 0; i < texels; ++i) p[i] = colour;
+    };
+    auto colourOf = [](int index, int level) -> D3DCOLOR {
+        return 0xFF000000u | uint32_t(40 + 30 * index) << 16 | uint32_t(level ? 200 : 20) << 8 | uint32_t(10 * index);
+    };
+    auto sample = [&](const char* technique, const char* sampler, IDirect3DBaseTexture9* texture,
+                      const D3DXVECTOR4& at) {
+        effect->SetTechnique(technique);
+        effect->SetTexture(sampler, texture);
+        effect->SetVector("at", &at);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        UINT passes = 0;
+        effect->Begin(&passes, 0);
+        effect->BeginPass(0);
+        Rect(0, 0, kSize, kSize, 0xFFFFFFFF);
+        effect->EndPass();
+        effect->End();
+        return Pixel(kSize / 2, kSize / 2);
+    };
+
+    IDirect3DCubeTexture9* cube = nullptr;
+    ASSERT_EQ(device->CreateCubeTexture(2, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &cube, nullptr), D3D_OK);
+    ASSERT_EQ(cube->GetLevelCount(), 2u);
+    for (int face = 0; face < 6; ++face)
+        for (UINT level = 0; level < 2; ++level) {
+            D3DLOCKED_RECT locked{};
+            ASSERT_EQ(cube->LockRect(D3DCUBEMAP_FACES(face), level, &locked, nullptr, 0), D3D_OK);
+            fill(locked.pBits, level ? 1 : 4, colourOf(face, int(level)));
+            cube->UnlockRect(D3DCUBEMAP_FACES(face), level);
+        }
+    const D3DXVECTOR3 directions[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (int face = 0; face < 6; ++face)
+        for (int level = 0; level < 2; ++level) {
+            const D3DXVECTOR3& d = directions[face];
+            const uint32_t got = sample("TCube", "cube", cube, D3DXVECTOR4(d.x, d.y, d.z, float(level)));
+            EXPECT_TRUE(Near(got, colourOf(face, level) & 0xFFFFFF))
+                << "face " << face << " level " << level << ": " << std::hex << got;
+        }
+
+    IDirect3DVolumeTexture9* volume = nullptr;
+    ASSERT_EQ(device->CreateVolumeTexture(2, 2, 2, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &volume, nullptr), D3D_OK);
+    for (UINT level = 0; level < 2; ++level) {
+        D3DLOCKED_BOX box{};
+        ASSERT_EQ(volume->LockBox(level, &box, nullptr, 0), D3D_OK);
+        const UINT slices = level ? 1 : 2;
+        for (UINT slice = 0; slice < slices; ++slice)
+            fill(static_cast<uint8_t*>(box.pBits) + size_t(slice) * box.SlicePitch, level ? 1 : 4,
+                 colourOf(int(slice), int(level)));
+        volume->UnlockBox(level);
+    }
+    struct {
+        float depth, level;
+        D3DCOLOR expected;
+    } volumeCases[] = {{0.25f, 0.0f, colourOf(0, 0)}, {0.75f, 0.0f, colourOf(1, 0)}, {0.5f, 1.0f, colourOf(0, 1)}};
+    for (const auto& c : volumeCases) {
+        const uint32_t got = sample("TVolume", "volume", volume, D3DXVECTOR4(0.25f, 0.25f, c.depth, c.level));
+        EXPECT_TRUE(Near(got, c.expected & 0xFFFFFF)) << "depth " << c.depth << " level " << c.level << ": " << std::hex
+                                                      << got;
+    }
+
+    // A texture changed after drawing is uploaded again.
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(cube->LockRect(D3DCUBEMAP_FACE_POSITIVE_X, 0, &locked, nullptr, 0), D3D_OK);
+    fill(locked.pBits, 4, 0xFF00FFFF);
+    cube->UnlockRect(D3DCUBEMAP_FACE_POSITIVE_X, 0);
+    const uint32_t changed = sample("TCube", "cube", cube, D3DXVECTOR4(1, 0, 0, 0.0f));
+    EXPECT_TRUE(Near(changed, 0x00FFFF)) << std::hex << changed;
+
+    effect->SetTexture("cube", nullptr);
+    effect->SetTexture("volume", nullptr);
+    cube->Release();
+    volume->Release();
     effect->Release();
 }
 

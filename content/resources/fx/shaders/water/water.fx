@@ -1,41 +1,40 @@
 // The job site's water. Three techniques for three generations of shader
-// hardware; every one writes the surface's colour from the view angle, the
-// sky it reflects and ripples that drift with "time".
+// hardware; every one reflects the sky of the environment cube and ruffles
+// the surface with the noise volume, whose third axis runs with "time".
 // Parameters: time, vViewPosition, WorldView, WorldViewProjection,
-// EnvironmentMap (the reflected sky) and NoiseMap (the ripple noise).
+// EnvironmentMap (the sky cube) and NoiseMap (the ripple noise volume).
+// The grid's world matrix only lifts it to the water level and the view only
+// turns and moves the world, so the transpose of WorldView's turn brings the
+// camera's view of a vertex back into world directions for the cube.
 
 technique TWater_20
 pass
 vertex
 uniform mat4 WorldView;
 uniform float time;
-varying vec3 eyePosition;
-varying vec3 eyeNormal;
-varying vec2 ripple;
+varying vec3 toEye;
+varying vec3 ripple;
 void main() {
     gl_Position = ftransform();
-    eyePosition = (WorldView * gl_Vertex).xyz;
-    eyeNormal = normalize((WorldView * vec4(gl_Normal, 0.0)).xyz);
-    ripple = gl_Vertex.xz / 96.0 + vec2(time * 0.03, time * 0.02);
+    vec3 seen = (WorldView * gl_Vertex).xyz;
+    toEye = -vec3(dot(WorldView[0].xyz, seen), dot(WorldView[1].xyz, seen), dot(WorldView[2].xyz, seen));
+    ripple = vec3(gl_Vertex.xz / 96.0 + vec2(time * 0.03, time * 0.02), time * 0.05);
 }
 fragment
-uniform sampler2D EnvironmentMap;
-uniform sampler2D NoiseMap;
-uniform float time;
-varying vec3 eyePosition;
-varying vec3 eyeNormal;
-varying vec2 ripple;
+uniform samplerCube EnvironmentMap;
+uniform sampler3D NoiseMap;
+varying vec3 toEye;
+varying vec3 ripple;
 void main() {
-    float wave = sin(ripple.x * 6.2831 + time) * 0.5 + sin(ripple.y * 9.4247 - time * 0.7) * 0.5;
-    vec3 noise = texture2D(NoiseMap, ripple).rgb;
-    vec3 normal = normalize(eyeNormal + vec3(wave * 0.04, 0.0, (noise.r - 0.5) * 0.08));
-    vec3 toEye = normalize(-eyePosition);
-    float facing = clamp(abs(dot(normal, toEye)), 0.0, 1.0);
-    float fresnel = pow(1.0 - facing, 3.0);
-    vec3 sky = texture2D(EnvironmentMap, reflect(-toEye, normal).xy * 0.5 + 0.5).rgb * vec3(0.55, 0.72, 0.92);
+    float a = texture3D(NoiseMap, ripple).r;
+    float b = texture3D(NoiseMap, ripple * 2.3 + vec3(0.37, 0.61, 0.5)).r;
+    vec3 normal = normalize(vec3((a - 0.5) * 0.3, 1.0, (b - 0.5) * 0.3));
+    vec3 eye = normalize(toEye);
+    float facing = clamp(dot(normal, eye), 0.0, 1.0);
+    float fresnel = 0.15 + 0.85 * pow(1.0 - facing, 4.0);
+    vec3 sky = textureCube(EnvironmentMap, reflect(-eye, normal)).rgb;
     vec3 deep = vec3(0.05, 0.22, 0.30);
-    vec3 colour = mix(deep, sky, 0.12 + 0.5 * fresnel) + vec3(0.03) * wave;
-    gl_FragColor = vec4(colour, 0.85);
+    gl_FragColor = vec4(mix(deep, sky, fresnel) + vec3(0.04) * (a - 0.5), 0.85);
 }
 
 technique TWater_14
@@ -43,33 +42,49 @@ pass
 vertex
 uniform mat4 WorldView;
 uniform float time;
-varying vec3 eyePosition;
-varying vec2 ripple;
+varying vec3 toEye;
+varying vec3 ripple;
 void main() {
     gl_Position = ftransform();
-    eyePosition = (WorldView * gl_Vertex).xyz;
-    ripple = gl_Vertex.xz / 96.0 + vec2(time * 0.03, time * 0.02);
+    vec3 seen = (WorldView * gl_Vertex).xyz;
+    toEye = -vec3(dot(WorldView[0].xyz, seen), dot(WorldView[1].xyz, seen), dot(WorldView[2].xyz, seen));
+    ripple = vec3(gl_Vertex.xz / 96.0 + vec2(time * 0.03, time * 0.02), time * 0.05);
 }
 fragment
-uniform sampler2D NoiseMap;
-varying vec3 eyePosition;
-varying vec2 ripple;
+uniform samplerCube EnvironmentMap;
+uniform sampler3D NoiseMap;
+varying vec3 toEye;
+varying vec3 ripple;
 void main() {
-    float noise = texture2D(NoiseMap, ripple).r;
-    float fresnel = 1.0 - clamp(abs(normalize(-eyePosition).y), 0.0, 1.0);
-    vec3 colour = mix(vec3(0.06, 0.24, 0.32), vec3(0.50, 0.66, 0.85), 0.2 + 0.5 * fresnel) * (0.95 + 0.1 * noise);
-    gl_FragColor = vec4(colour, 0.85);
+    float a = texture3D(NoiseMap, ripple).r;
+    vec3 normal = normalize(vec3((a - 0.5) * 0.2, 1.0, (0.5 - a) * 0.2));
+    vec3 eye = normalize(toEye);
+    float fresnel = 0.2 + 0.6 * (1.0 - clamp(dot(normal, eye), 0.0, 1.0));
+    vec3 sky = textureCube(EnvironmentMap, reflect(-eye, normal)).rgb;
+    gl_FragColor = vec4(mix(vec3(0.06, 0.24, 0.32), sky, fresnel), 0.85);
 }
 
 technique TWater_11
 pass
 vertex
+uniform mat4 WorldView;
+uniform float time;
+varying vec3 reflected;
+varying vec3 ripple;
 void main() {
     gl_Position = ftransform();
+    vec3 seen = (WorldView * gl_Vertex).xyz;
+    vec3 eye = -normalize(vec3(dot(WorldView[0].xyz, seen), dot(WorldView[1].xyz, seen), dot(WorldView[2].xyz, seen)));
+    reflected = reflect(-eye, vec3(0.0, 1.0, 0.0));
+    ripple = vec3(gl_Vertex.xz / 96.0 + vec2(time * 0.03, time * 0.02), time * 0.05);
 }
 fragment
-uniform sampler2D EnvironmentMap;
+uniform samplerCube EnvironmentMap;
+uniform sampler3D NoiseMap;
+varying vec3 reflected;
+varying vec3 ripple;
 void main() {
-    vec3 sky = texture2D(EnvironmentMap, vec2(0.5, 0.5)).rgb;
-    gl_FragColor = vec4(mix(vec3(0.08, 0.26, 0.34), sky * vec3(0.5, 0.65, 0.85), 0.3), 0.85);
+    float a = texture3D(NoiseMap, ripple).r;
+    vec3 sky = textureCube(EnvironmentMap, reflected).rgb;
+    gl_FragColor = vec4(mix(vec3(0.08, 0.26, 0.34), sky, 0.35) * (0.95 + 0.1 * a), 0.85);
 }
