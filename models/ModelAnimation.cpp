@@ -80,7 +80,12 @@ bool zuModel::IsAnimationPlaying(const std::string& name, int32_t channelId) {
     zuAnimChannel* channel = GetChannel(channelId);
     zuActiveAnim* anim = channel->FindAnimation(name);
     if (!anim) return false;
-    if (!anim->looping && Now() - anim->startTime >= anim->clip->m_Length) return false;
+    // Clips last whole frames, so a clip's end falls on a frame; the clock's
+    // rounding (its seconds are a float read of a long sum) must not move
+    // it to the frame after, or the same game run twice from one save
+    // would part by that frame.
+    const float kEndSlack = 1.0e-4f;
+    if (!anim->looping && Now() - anim->startTime >= anim->clip->m_Length - kEndSlack) return false;
     return true;
 }
 

@@ -139,7 +139,13 @@ Person::~Person() {
     m_IgnoreArea2 = nullptr;
     for (AStarIgnoreArea* area : m_IgnoreAreas) delete area;
     m_IgnoreAreas.clear();
-    if (GetWorld() && m_Vehicle && m_Vehicle->GetCurrentPerson() == this) m_Vehicle->SetCurrentPerson(nullptr);
+    if (GetWorld() && m_Vehicle && m_Vehicle->GetCurrentPerson() == this) {
+        // Let go while seated: his figure leaves the seat and the engine
+        // stops, as when he gets out.
+        EntityVehicle* vehicle = m_Vehicle;
+        vehicle->UnseatPerson(this);
+        if (auto* machine = dynamic_cast<EntityVehicle_Construction*>(vehicle)) machine->PowerDown();
+    }
     m_Vehicle = nullptr;
     PersonHud::RemoveRadarIcon(this);
     if (AppWorld* world = dynamic_cast<AppWorld*>(GetWorld())) world->RemovePerson(this);

@@ -776,11 +776,23 @@ bool Person::DoSubTask_GoToPosition(GameTask* task, float) {
     return true;
 }
 
+namespace {
+
+const char* const kJobSiteGone = "The job site is gone. Stopping work.";
+
+}  // namespace
+
 bool Person::DoSubTask_MachineJob(GameTask* task, float seconds) {
     if (!task || task->GetTaskID() != GameTask::TASK_CLEAR) return false;
     auto* clearing = dynamic_cast<ClearTerrainTask*>(task);
     TerrainMarker* marker = clearing ? clearing->GetMarker() : nullptr;
-    if (!marker) return false;
+    if (!marker) {
+        // The marker went (removed, or not found again after a load): there
+        // is nothing left to work, and the order ends through its last step.
+        AddHistoryLine(kJobSiteGone);
+        PersonHud::AddMessage(GetFirstName() + ": " + kJobSiteGone);
+        return true;
+    }
     marker->SetInUse(true);
     const bool finished = m_Vehicle && m_Vehicle->DoTaskStep(task, seconds, static_cast<float>(m_LastSubTask));
     if (finished) AddHistoryLine("Job Done!");

@@ -73,7 +73,11 @@ EntityVehicle::EntityVehicle() {
 
 EntityVehicle::~EntityVehicle() {
     if (m_CurrentPerson && m_World) {
-        // The driver is put back on the ground where the vehicle stood.
+        // The driver is put back on the ground beside the vehicle: by a
+        // door, or where it stands when every door is blocked.
+        D3DXVECTOR3 out;
+        if (!GetExitPoint(out)) out = GetPosition();
+        m_CurrentPerson->SetPosition(&out);
         m_CurrentPerson->SetVehicle(nullptr);
         m_CurrentPerson->SetVisible(true);
         m_CurrentPerson = nullptr;

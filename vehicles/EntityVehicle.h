@@ -186,6 +186,7 @@ private:
 
 class DustEmitter;
 class TerrainMarker;
+class zuTerrain;
 struct zuBoundingVolume;
 
 // A leased construction machine: its hire description, an engine that powers
@@ -234,10 +235,15 @@ public:
     void FlattenToBase(float offset, const D3DXVECTOR3* box);
     // Other machines of this class whose rider works the marker.
     virtual int CountMachinesOnMarker(TerrainMarker* marker);
+    // The same for machines of the named class; without a marker, those
+    // whose rider works any marker.
+    int CountMachinesOfClassOnMarker(const std::string& className, TerrainMarker* marker);
     EntityVehicle_Construction* FindPartnerOnMarker(TerrainMarker* marker);
-    // The world's machines of this one's class, in the world's order.
+    // The world's machines of this one's class, or of the named one, in the
+    // world's order.
     std::vector<EntityVehicle_Construction*> MachinesOfMyClass() const;
-    // Whether the machine's operator works the marker.
+    std::vector<EntityVehicle_Construction*> MachinesOfClass(const std::string& className) const;
+    // Whether the machine's operator works the marker (any marker, given none).
     static bool WorksMarker(EntityVehicle_Construction* machine, TerrainMarker* marker);
     // The corner a machine's pass starts from; a partner starts opposite.
     virtual void GetStartFlags(bool& left, bool& lower) const { left = lower = false; }
@@ -262,6 +268,19 @@ public:
     static zuTypeInfo s_TypeInfo;
 
 protected:
+    // What a job plan starts from: the order's marker, its bounds, the
+    // terrain and its cell size.
+    struct JobGround {
+        TerrainMarker* marker = nullptr;
+        zuBoundingVolume* area = nullptr;
+        zuTerrain* terrain = nullptr;
+        float cell = 0.0f;
+    };
+    // The opening every plan shares: false when the order has no marker or
+    // more than `othersAllowed` other machines of this class already work it
+    // (the HUD says so), or when the marker has no bounds or the world no
+    // terrain.
+    bool OpenJob(GameTask* task, int othersAllowed, JobGround& ground);
     // The shared planning: four routes to the corners (0 low x low z, 1 high
     // x low z, 2 high x high z, 3 low x high z), the start corner chosen and
     // the route taken; null (and no route kept) when none was found.

@@ -241,7 +241,9 @@ bool EntityVehicle_ArticulatedTruck::HaulStep(GameTask* task, float) {
     }
     if (m_Stage == 2) {
         zuEntityModel* pile = GetDirtPile();
-        if (!pile) {
+        // A pile whose model did not load (a saved one whose file went) has
+        // nothing to take or shrink, as one that is gone.
+        if (!pile || !pile->GetModel()) {
             // Someone took the last of it on the way: look for another.
             m_DirtPileID = -1;
             m_Stage = 1;

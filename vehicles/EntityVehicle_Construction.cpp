@@ -270,11 +270,15 @@ bool SameClassName(const std::string& a, const std::string& b) {
 }  // namespace
 
 std::vector<EntityVehicle_Construction*> EntityVehicle_Construction::MachinesOfMyClass() const {
+    return MachinesOfClass(GetClassName());
+}
+
+std::vector<EntityVehicle_Construction*> EntityVehicle_Construction::MachinesOfClass(const std::string& className) const {
     // Only vehicles are looked at by name: the world holds far more people
     // and other things than machines.
     std::vector<EntityVehicle_Construction*> found;
     for (zuEntity* entity : m_World->GetEntities()) {
-        if (!entity->HasKind(KIND_VEHICLE) || !SameClassName(entity->GetClassName(), GetClassName())) continue;
+        if (!entity->HasKind(KIND_VEHICLE) || !SameClassName(entity->GetClassName(), className)) continue;
         if (auto* machine = dynamic_cast<EntityVehicle_Construction*>(entity)) found.push_back(machine);
     }
     return found;
@@ -283,7 +287,7 @@ std::vector<EntityVehicle_Construction*> EntityVehicle_Construction::MachinesOfM
 bool EntityVehicle_Construction::WorksMarker(EntityVehicle_Construction* machine, TerrainMarker* marker) {
     Person* rider = machine->GetCurrentPerson();
     auto* task = rider ? dynamic_cast<ClearTerrainTask*>(rider->GetCurrentTask()) : nullptr;
-    return task && task->GetMarker() == marker;
+    return task && task->GetMarker() && (!marker || task->GetMarker() == marker);
 }
 
 EntityVehicle_Construction* EntityVehicle_Construction::FindPartnerOnMarker(TerrainMarker* marker) {
@@ -294,11 +298,30 @@ EntityVehicle_Construction* EntityVehicle_Construction::FindPartnerOnMarker(Terr
 }
 
 int EntityVehicle_Construction::CountMachinesOnMarker(TerrainMarker* marker) {
-    if (!m_World || !marker) return 0;
+    return marker ? CountMachinesOfClassOnMarker(GetClassName(), marker) : 0;
+}
+
+int EntityVehicle_Construction::CountMachinesOfClassOnMarker(const std::string& className, TerrainMarker* marker) {
+    if (!m_World) return 0;
     int count = 0;
-    for (EntityVehicle_Construction* machine : MachinesOfMyClass())
+    for (EntityVehicle_Construction* machine : MachinesOfClass(className))
         count += machine != this && WorksMarker(machine, marker);
     return count;
+}
+
+bool EntityVehicle_Construction::OpenJob(GameTask* task, int othersAllowed, JobGround& ground) {
+    auto* clearing = dynamic_cast<ClearTerrainTask*>(task);
+    ground = JobGround();
+    ground.marker = clearing ? clearing->GetMarker() : nullptr;
+    if (!ground.marker || CountMachinesOnMarker(ground.marker) > othersAllowed) {
+        PersonHud::AddMessage(kTooManyMessage);
+        return false;
+    }
+    ground.area = ground.marker->GetBounds();
+    ground.terrain = m_World ? m_World->GetTerrain() : nullptr;
+    if (!ground.area || !ground.terrain) return false;
+    ground.cell = ground.terrain->GetCellSize();
+    return true;
 }
 
 EntityPath* EntityVehicle_Construction::PlanCornerRoutesClearOf(const zuBoundingVolume& clear, TerrainMarker* marker,

@@ -6,7 +6,6 @@
 #include "framework/TypeInfo.h"
 #include "models/Model.h"
 #include "models/ModelManager.h"
-#include "people/PersonHud.h"
 #include "terrain/DraggableDecalManager.h"
 #include "terrain/DynamicDecal.h"
 #include "terrain/Terrain.h"
@@ -131,15 +130,12 @@ bool EntityVehicle_Dozer::IsPathFinished() {
 }
 
 bool EntityVehicle_Dozer::RunJob(GameTask* task, float) {
-    TerrainMarker* marker = MarkerOf(task);
-    if (!marker || CountMachinesOnMarker(marker) > 1) {
-        PersonHud::AddMessage(kTooManyMessage);
-        return false;
-    }
+    JobGround ground;
+    if (!OpenJob(task, 1, ground)) return false;
+    TerrainMarker* marker = ground.marker;
+    zuBoundingVolume* area = ground.area;
     zuBoundingVolume* own = GetBounds();
-    zuBoundingVolume* area = marker->GetBounds();
-    zuTerrain* terrain = m_World ? m_World->GetTerrain() : nullptr;
-    if (!own || !area || !terrain) return false;
+    if (!own) return false;
     const D3DXVECTOR3 corners[4] = {D3DXVECTOR3(area->min[0], area->min[1], area->min[2]),
                                     D3DXVECTOR3(area->max[0], area->max[1], area->min[2]),
                                     D3DXVECTOR3(area->max[0], area->max[1], area->max[2]),
@@ -147,7 +143,7 @@ bool EntityVehicle_Dozer::RunJob(GameTask* task, float) {
     EntityPath* route = PlanCornerRoutesClearOf(*own, marker, corners, *area, StartLeft, StartLower, true);
     if (!route) return false;
 
-    const float c = terrain->GetCellSize();
+    const float c = ground.cell;
     const int W = int(std::ceil((area->max[0] - area->min[0]) / c));
     const int L = int(std::ceil((area->max[2] - area->min[2]) / c));
     const int sc = int(area->min[0] / c), sr = int(area->min[2] / c);

@@ -23,6 +23,7 @@
 #include "world/World.h"
 #include "world/environment/ParticleEmitter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <tinyxml.h>
@@ -33,6 +34,7 @@ static EntityRegistrar<EntityVehicle_Excavator> s_ExcavatorRegistrar(EntityVehic
 const char* const EntityVehicle_Excavator::kBucketBone = "bucket_end";
 const char* const EntityVehicle_Excavator::kPipeModel = "resources/models/ambient/corrugatedpipe/corrugated_steel.xml";
 const char* const EntityVehicle_Excavator::kBucketDirt = "resources/models/vehicles/excavator/bucketdirt.xml";
+const char* const EntityVehicle_Excavator::kNoRoomMessage = "Can't do it. There's no room for the machine beside that job.";
 
 EntityVehicle_Excavator::EntityVehicle_Excavator() {
     SetMoveSpeed(5.0f);
@@ -65,6 +67,7 @@ void EntityVehicle_Excavator::SaveState(TiXmlElement* element) {
     zuEntityModel* last = GetLastPipe();
     const bool listed = last && !m_World->IsQueuedForAddition(last);
     zuFileIO::WriteIntElement(own, "lastPipeID", listed ? int(last->GetEntityID()) : -1);
+    zuFileIO::WriteBoolElement(own, "dirtDropped", m_DirtDropped);
 }
 
 void EntityVehicle_Excavator::LoadState(TiXmlElement* element) {
@@ -82,10 +85,19 @@ void EntityVehicle_Excavator::LoadState(TiXmlElement* element) {
     if (zuFileIO::ReadFloatChild("baseHeight", own, base) && std::isfinite(base)) SetBaseHeight(base);
     m_PendingLastPipeID = -1;
     zuFileIO::ReadIntChild("lastPipeID", own, m_PendingLastPipeID);
+    m_DirtDropped = false;
+    zuFileIO::ReadBoolChild("dirtDropped", own, m_DirtDropped);
     // The machine stands still exactly while it digs at a stop; the flag is
     // not in the file, so a game saved mid-dig would otherwise drive off
     // with the bucket still in the ground.
     SetHoldPosition(m_Stage == 1);
+    // The bucket's clip does not come back with the game (the machine
+    // lowers its arm afresh on entering the world), and its events drive
+    // the cycle: one saved before the bite digs again from the start, one
+    // saved after it finishes what the clip had left to do.
+    m_ResumeAfterBite = false;
+    if (m_Stage == 1 && SubStage == 1) SubStage = 0;
+    else if (m_Stage == 1 && SubStage == 2) m_ResumeAfterBite = true;
 }
 
 void EntityVehicle_Excavator::StateFields(zuStateArchive& archive) {
@@ -225,6 +237,21 @@ std::vector<D3DXVECTOR3> EntityVehicle_Excavator::PassNodes(const zuBoundingVolu
     return nodes;
 }
 
+bool EntityVehicle_Excavator::FitPassToSite(std::vector<D3DXVECTOR3>& nodes, const zuTerrain& terrain) const {
+    // The stops keep their distance from the trench, so the side they run
+    // on must lie on the site; along the run the lead-in and lead-out past
+    // the marker's ends are only driven through and stop at the site's edge.
+    const float width = terrain.GetWidth(), length = terrain.GetLength();
+    for (D3DXVECTOR3& node : nodes) {
+        float& side = m_bXAxis ? node.z : node.x;
+        float& run = m_bXAxis ? node.x : node.z;
+        const float sideEnd = m_bXAxis ? length : width, runEnd = m_bXAxis ? width : length;
+        if (side < 0.0f || side > sideEnd) return false;
+        run = std::clamp(run, 0.0f, runEnd);
+    }
+    return true;
+}
+
 bool EntityVehicle_Excavator::IsPassClear(const std::vector<D3DXVECTOR3>& nodes, TerrainMarker* marker) {
     zuAStarPathManager* paths = GetPathFinder();
     if (!paths) return true;
@@ -248,41 +275,47 @@ bool EntityVehicle_Excavator::IsPassClear(const std::vector<D3DXVECTOR3>& nodes,
 }
 
 bool EntityVehicle_Excavator::RunJob(GameTask* task, float) {
-    auto* clearing = dynamic_cast<ClearTerrainTask*>(task);
-    TerrainMarker* marker = clearing ? clearing->GetMarker() : nullptr;
-    if (!marker || CountMachinesOnMarker(marker) > 0) {
-        PersonHud::AddMessage(kTooManyMessage);
-        return false;
-    }
-    zuBoundingVolume* area = marker->GetBounds();
-    zuTerrain* terrain = m_World ? m_World->GetTerrain() : nullptr;
-    if (!area || !terrain) return false;
-    const float c = terrain->GetCellSize();
+    JobGround ground;
+    if (!OpenJob(task, 0, ground)) return false;
+    TerrainMarker* marker = ground.marker;
+    zuBoundingVolume* area = ground.area;
+    const float c = ground.cell;
     // The trench runs beside the marker, so its ends lie two cells out.
     D3DXVECTOR3 corners[4];
     GroundCorners(*area, 2 * c, corners);
     EntityPath* route = PlanCornerRoutesClearOf(*area, marker, corners, *area, m_bStartLeft, m_bStartLower, false);
-    std::vector<D3DXVECTOR3> pass = PassNodes(*area, c, m_bStartLeft, m_bStartLower);
     m_bXAxis = std::ceil((area->max[2] - area->min[2]) / c) < std::ceil((area->max[0] - area->min[0]) / c);
-    if (route && !IsPassClear(pass, marker)) {
-        // The near side is built on (a structure right beside the strip):
-        // the pass goes down the far side, reached by its own first corner,
-        // rather than driving into the building and losing the job.
+    std::vector<D3DXVECTOR3> pass = PassNodes(*area, c, m_bStartLeft, m_bStartLower);
+    bool onSite = FitPassToSite(pass, *ground.terrain);
+    if (route && !(onSite && IsPassClear(pass, marker))) {
+        // The near side is built on (a structure right beside the strip) or
+        // lies off the site: the pass goes down the far side, reached by its
+        // own first corner, rather than driving into the building or off
+        // the ground and losing the job.
         bool left = m_bStartLeft, lower = m_bStartLower;
         (m_bXAxis ? left : lower) = !(m_bXAxis ? left : lower);
         std::vector<D3DXVECTOR3> other = PassNodes(*area, c, left, lower);
         const int corner = m_bXAxis ? (left ? 3 : 1) : (lower ? 0 : 2);
-        EntityPath* around = IsPassClear(other, marker) ? PlanRouteClearOf(*area, corners[corner]) : nullptr;
+        EntityPath* around = FitPassToSite(other, *ground.terrain) && IsPassClear(other, marker)
+                                 ? PlanRouteClearOf(*area, corners[corner])
+                                 : nullptr;
         if (around) {
             delete route;
             route = around;
             pass = std::move(other);
+            onSite = true;
             m_bStartLeft = left;
             m_bStartLower = lower;
         }
     }
     marker->StartLeft = m_bStartLeft;
     marker->StartLower = m_bStartLower;
+    if (route && !onSite) {
+        // Neither side of the marker has ground for the machine to stand on.
+        delete route;
+        route = nullptr;
+        PersonHud::AddMessage(kNoRoomMessage);
+    }
     if (!route) return false;
 
     const int approach = route->GetNodeCount();
@@ -353,6 +386,12 @@ bool EntityVehicle_Excavator::DigStep(GameTask* task, float seconds) {
             }
         } else if (SubStage == 1 || SubStage == 2) {
             m_fDigDelay -= seconds;
+            if (SubStage == 2 && m_ResumeAfterBite && !IsClipPlaying("dig")) {
+                m_ResumeAfterBite = false;
+                if (!m_DirtDropped) DropDirt();
+                if (m_BucketEmitter) m_BucketEmitter->SetEmitRate(0.0f);
+                SubStage = 3;
+            }
         } else if (SubStage == 3 && !IsClipPlaying("dig")) {
             SubStage = 0;
             m_Stage = 2;
@@ -421,6 +460,7 @@ void EntityVehicle_Excavator::HitDirt() {
     const D3DXVECTOR3 box[2] = {D3DXVECTOR3(x0, 0.0f, z0), D3DXVECTOR3(x1, 0.0f, z1)};
     FlattenToBase(-4.0f, box);
     ++SubStage;
+    m_DirtDropped = false;
     m_fDigDelay = 8.0f;
     if (TerrainMarker* marker = Marker())
         marker->RebuildInRect(marker->GetStartCornerX(), marker->GetStartCornerZ(), marker->GetEndCornerX(),
@@ -460,6 +500,7 @@ void EntityVehicle_Excavator::HitDirt() {
 void EntityVehicle_Excavator::DropDirt() {
     zuTerrain* terrain = m_World ? m_World->GetTerrain() : nullptr;
     if (m_BucketEmitter) m_BucketEmitter->SetEmitRate(10.0f);
+    m_DirtDropped = true;
     const int index = GetCurrentNode() - 1;
     if (!terrain || !m_Path || index < 0 || index >= m_Path->GetNodeCount()) return;
     const float c = terrain->GetCellSize();
@@ -467,6 +508,10 @@ void EntityVehicle_Excavator::DropDirt() {
     D3DXVECTOR3 dump = node;
     if (m_bXAxis) dump.x += m_bStartLeft ? -4.0f * c : 4.0f * c;
     else dump.z += m_bStartLower ? -4.0f * c : 4.0f * c;
+    // Near the site's edge the pile stays on the ground the machines that
+    // fetch it can reach.
+    dump.x = std::clamp(dump.x, 0.0f, terrain->GetWidth());
+    dump.z = std::clamp(dump.z, 0.0f, terrain->GetLength());
     dump.y = terrain->GetHeight(node.x, node.z);
     if (m_BucketDirt) m_BucketDirt->SetVisible(false);
     auto* pile = new zuEntityModel();

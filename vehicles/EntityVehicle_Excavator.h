@@ -12,6 +12,7 @@
 class AStarIgnoreArea;
 class EntityStructure;
 class zuParticleEmitter;
+class zuTerrain;
 class zuStateArchive;
 
 class EntityVehicle_Excavator : public EntityVehicle_Construction {
@@ -19,6 +20,8 @@ public:
     static const char* const kBucketBone;  // the bucket's end
     static const char* const kPipeModel;
     static const char* const kBucketDirt;
+    // The refusal of a marker with no ground beside it for the pass.
+    static const char* const kNoRoomMessage;
 
     EntityVehicle_Excavator();
     ~EntityVehicle_Excavator() override;
@@ -50,6 +53,8 @@ public:
     zuModel* GetBucketDirt() const { return m_BucketDirt; }
     // The last pipe segment laid, while it is still in the world.
     zuEntityModel* GetLastPipe() const;
+    // Whether this stop's dirt pile is down.
+    bool IsDirtDropped() const { return m_DirtDropped; }
     void SetCurrentTask(GameTask* task);
 
     int SubStage = 0;
@@ -74,6 +79,9 @@ private:
     // The stops of the pass beside the marker for the given start flags.
     std::vector<D3DXVECTOR3> PassNodes(const zuBoundingVolume& area, float cellSize, bool startLeft,
                                        bool startLower) const;
+    // Whether the pass runs on the site: its side must lie on the terrain,
+    // its ends are brought back onto it.
+    bool FitPassToSite(std::vector<D3DXVECTOR3>& nodes, const zuTerrain& terrain) const;
     // Whether every stop of a pass is on ground the machine may stand on.
     bool IsPassClear(const std::vector<D3DXVECTOR3>& nodes, TerrainMarker* marker);
     void HitDirt();
@@ -98,4 +106,9 @@ private:
     int m_MarkerID = -1;
     // The last pipe's id as read from a save, found again after the load.
     int m_PendingLastPipeID = -1;
+    // This stop's pile is down (from "drop_dirt" to the next bite); saved.
+    bool m_DirtDropped = false;
+    // Loaded between the bite and the cycle's end: the rest of the cycle is
+    // done without its clip.
+    bool m_ResumeAfterBite = false;
 };

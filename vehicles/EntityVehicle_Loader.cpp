@@ -8,9 +8,9 @@
 #include "models/BoundingVolume.h"
 #include "models/Model.h"
 #include "models/ModelManager.h"
-#include "people/PersonHud.h"
 #include "terrain/Terrain.h"
 #include "terrain/TerrainMarker.h"
+#include "vehicles/EntityVehicle_Excavator.h"
 #include "vehicles/MachineScenario.h"
 #include "vehicles/SiteLinks.h"
 #include "vehicles/VehicleRandom.h"
@@ -78,7 +78,7 @@ void EntityVehicle_Loader::SaveState(TiXmlElement* element) {
 void EntityVehicle_Loader::LoadState(TiXmlElement* element) {
     if (!element) return;
     EntityVehicle_Construction::LoadState(element);
-    SubStage = ActiveNode = StartingPoint = LastPathMarker = 0;
+    SubStage = ActiveNode = StartingPoint = LastPathMarker = LoadsDumped = 0;
     CurrentDirtTarget = -1;
     DigDelay = 0.0f;
     StartLeft = StartLower = XAxis = false;
@@ -104,6 +104,9 @@ void EntityVehicle_Loader::StateFields(zuStateArchive& archive) {
     archive.Field("XAxis", XAxis);
     archive.Field("CurrentFillPoint", CurrentFillPoint);
     archive.Field("NextFillPointOffset", NextFillPointOffset);
+    // Beyond the fields above: a game saved mid-fill still knows, when the
+    // piles run out, whether it brought anything to finish the marker with.
+    archive.Field("loadsDumped", LoadsDumped);
 }
 
 void EntityVehicle_Loader::ResolveReferences() {
@@ -147,6 +150,11 @@ void EntityVehicle_Loader::Initialize() {
         }
 }
 
+void EntityVehicle_Loader::EndClearTerrain() {
+    PlayClip("lift_bucket", false);
+    if (m_BucketDirt) m_BucketDirt->SetVisible(false);
+}
+
 void EntityVehicle_Loader::Update(float seconds) {
     EntityVehicle_Construction::Update(seconds);
     if (m_Model) m_Model->UpdateTransform();
@@ -160,15 +168,11 @@ bool EntityVehicle_Loader::DoTaskStep(GameTask* task, float seconds, float) {
 }
 
 bool EntityVehicle_Loader::RunJob(GameTask* task, float) {
-    TerrainMarker* marker = MarkerOf(task);
-    if (!marker || CountMachinesOnMarker(marker) > 1) {
-        PersonHud::AddMessage(kTooManyMessage);
-        return false;
-    }
-    zuBoundingVolume* area = marker->GetBounds();
-    zuTerrain* terrain = m_World ? m_World->GetTerrain() : nullptr;
-    if (!area || !terrain) return false;
-    const float c = terrain->GetCellSize();
+    JobGround ground;
+    if (!OpenJob(task, 1, ground)) return false;
+    TerrainMarker* marker = ground.marker;
+    zuBoundingVolume* area = ground.area;
+    const float c = ground.cell;
     D3DXVECTOR3 corners[4];
     GroundCorners(*area, 0.0f, corners);
     EntityPath* route = PlanCornerRoutesClearOf(*area, marker, corners, *area, StartLeft, StartLower, true);
@@ -198,6 +202,7 @@ bool EntityVehicle_Loader::RunJob(GameTask* task, float) {
     }
     StartingPoint = route->GetNodeCount() + 3;
     LastPathMarker = -1;
+    LoadsDumped = 0;
     SetPath(route);
     SetHitNodeMethod(3);
     task->SetPathGoal(route->GetGoal().x, route->GetGoal().z);
@@ -215,7 +220,7 @@ zuEntityModel* EntityVehicle_Loader::FindNearestDirtPile(const D3DXVECTOR3& posi
     for (zuEntity* entity : piles) {
         auto* pile = dynamic_cast<zuEntityModel*>(entity);
         if (!pile || !pile->GetModel() || int(pile->GetEntityID()) == CurrentDirtTarget) continue;
-        if (pile->GetModel()->GetScale() < 0.7f) continue;
+        if (pile->GetModel()->GetScale() < 0.7f || IsPileClaimed(int(pile->GetEntityID()))) continue;
         const D3DXVECTOR3 d = pile->GetPosition() - position;
         const float distance = d.x * d.x + d.y * d.y + d.z * d.z;
         if (!best || distance < bestDistance) best = pile, bestDistance = distance;
@@ -223,16 +228,21 @@ zuEntityModel* EntityVehicle_Loader::FindNearestDirtPile(const D3DXVECTOR3& posi
     return best;
 }
 
+bool EntityVehicle_Loader::IsPileClaimed(int pileID) const {
+    if (!m_World || pileID < 0) return false;
+    std::vector<zuEntity*> loaders;
+    m_World->FindEntitiesByClassName(GetClassName(), loaders);
+    for (zuEntity* entity : loaders) {
+        auto* other = dynamic_cast<EntityVehicle_Loader*>(entity);
+        if (other && other != this && other->m_Stage == 2 && other->SubStage <= 1 &&
+            other->CurrentDirtTarget == pileID)
+            return true;
+    }
+    return false;
+}
+
 bool EntityVehicle_Loader::FillStep(GameTask* task, float seconds) {
     if (!m_World || !GetCurrentPerson()) return false;
-    zuEntityModel* target = GetDirtTarget();
-    if (!target) {
-        // The pile went (a truck took the last of it): the next one will do.
-        CurrentDirtTarget = -1;
-        target = FindNearestDirtPile(GetPosition());
-        if (!target) return false;
-        CurrentDirtTarget = int(target->GetEntityID());
-    }
     TerrainMarker* marker = MarkerOf(task);
     zuTerrain* terrain = m_World->GetTerrain();
     if (m_BucketEmitter) m_BucketEmitter->SetEmitRate(0.0f);
@@ -244,13 +254,32 @@ bool EntityVehicle_Loader::FillStep(GameTask* task, float seconds) {
         ComputeBaseHeight(task);
     }
     if (m_Stage == 1) {
-        EntityPath* route = FindPath(GetPosition(), target->GetPosition(), nullptr, false);
-        --ActiveNode;
-        if (ActiveNode <= 0) {
-            delete route;
+        if (ActiveNode - 1 <= 0) {
+            ActiveNode = 0;
             Finish(marker);
             return true;
         }
+        // Only a pile nobody has scooped yet will do: a partner on the
+        // marker may have taken the one chosen at the last scoop.
+        zuEntityModel* target = GetDirtTarget();
+        if (!target || !target->GetModel() || target->GetModel()->GetScale() < 0.7f ||
+            IsPileClaimed(CurrentDirtTarget)) {
+            CurrentDirtTarget = -1;
+            target = FindNearestDirtPile(GetPosition());
+            CurrentDirtTarget = target ? int(target->GetEntityID()) : -1;
+        }
+        if (!target) {
+            // An excavator still at work drops more; otherwise the piles are
+            // all taken, and what was brought is the whole fill.
+            if (CountMachinesOfClassOnMarker(EntityVehicle_Excavator::s_TypeInfo.GetName(), nullptr) > 0) return false;
+            if (LoadsDumped > 0) {
+                FlattenWholeMarker(marker);
+                Finish(marker);
+            }
+            return true;
+        }
+        --ActiveNode;
+        EntityPath* route = FindPath(GetPosition(), target->GetPosition(), nullptr, false);
         if (!route) return true;
         TakeRoute(route);
         m_Stage = 2;
@@ -294,16 +323,17 @@ bool EntityVehicle_Loader::FillStep(GameTask* task, float seconds) {
             if (DigDelay < 2.6f && m_BucketEmitter) m_BucketEmitter->SetEmitRate(10.0f);
             if (DigDelay < 0.0f) {
                 if (m_BucketDirt) m_BucketDirt->SetVisible(false);
-                const float c = terrain ? terrain->GetCellSize() : 1.0f;
-                D3DXVECTOR3 box[2] = {CurrentFillPoint, CurrentFillPoint + NextFillPointOffset};
-                if (XAxis) box[0].z -= c, box[1].z += c;
-                else box[0].x -= c, box[1].x += c;
                 if (ActiveNode <= 1 && marker) {
-                    box[0] = D3DXVECTOR3(c * float(marker->GetStartCornerX()), 0.0f, c * float(marker->GetStartCornerZ()));
-                    box[1] = D3DXVECTOR3(c * float(marker->GetEndCornerX()), 0.0f, c * float(marker->GetEndCornerZ()));
+                    FlattenWholeMarker(marker);
+                } else {
+                    const float c = terrain ? terrain->GetCellSize() : 1.0f;
+                    D3DXVECTOR3 box[2] = {CurrentFillPoint, CurrentFillPoint + NextFillPointOffset};
+                    if (XAxis) box[0].z -= c, box[1].z += c;
+                    else box[0].x -= c, box[1].x += c;
+                    if (terrain) SetBaseHeight(terrain->GetHeight(box[0].x, box[0].z));
+                    FlattenToBase(0.0f, box);
                 }
-                if (terrain) SetBaseHeight(terrain->GetHeight(box[0].x, box[0].z));
-                FlattenToBase(0.0f, box);
+                ++LoadsDumped;
                 SubStage = 2;
             }
         } else if (SubStage == 2 && !IsClipPlaying("dump_load")) {
@@ -321,8 +351,20 @@ bool EntityVehicle_Loader::FillStep(GameTask* task, float seconds) {
     return false;
 }
 
+void EntityVehicle_Loader::FlattenWholeMarker(TerrainMarker* marker) {
+    zuTerrain* terrain = m_World ? m_World->GetTerrain() : nullptr;
+    if (!marker || !terrain) return;
+    const float c = terrain->GetCellSize();
+    const D3DXVECTOR3 box[2] = {
+        D3DXVECTOR3(c * float(marker->GetStartCornerX()), 0.0f, c * float(marker->GetStartCornerZ())),
+        D3DXVECTOR3(c * float(marker->GetEndCornerX()), 0.0f, c * float(marker->GetEndCornerZ()))};
+    SetBaseHeight(terrain->GetHeight(box[0].x, box[0].z));
+    FlattenToBase(0.0f, box);
+}
+
 void EntityVehicle_Loader::Finish(TerrainMarker* marker) {
-    if (!marker) return;
+    // A partner on the marker may have finished it first.
+    if (!marker || marker->GetTerrainType() == TERRAIN_TYPE_PIPE_FINISHED) return;
     if (marker->GetTerrainType() == TERRAIN_TYPE_PIPELAID) {
         marker->AddKind(KIND_FINISHED_PIPE);
         marker->SetTerrainType("PipeFinished");

@@ -30,13 +30,19 @@ public:
     bool DoTaskStep(GameTask* task, float seconds, float previous) override;
     bool RunJob(GameTask* task, float seconds) override;
     void GetStartFlags(bool& left, bool& lower) const override { left = StartLeft, lower = StartLower; }
+    // The rider's order ended: the bucket goes up empty.
+    void EndClearTerrain() override;
 
     // One frame of the fill; true when the job ended.
     bool FillStep(GameTask* task, float seconds);
 
     // The nearest pile still big enough to scoop (scale 0.7 or more), the
-    // current target never; null when there is none.
+    // current target never, nor one another loader is about to scoop; null
+    // when there is none.
     zuEntityModel* FindNearestDirtPile(const D3DXVECTOR3& position) const;
+    // Whether another loader has set out to scoop the pile and not yet
+    // scooped it.
+    bool IsPileClaimed(int pileID) const;
     // The pile the loader heads for, found again by id each time: a truck
     // may have taken the last of it.
     zuEntityModel* GetDirtTarget() const;
@@ -61,11 +67,15 @@ public:
     int CurrentDirtTarget = -1;  // the dirt target's entity id
     D3DXVECTOR3 CurrentFillPoint{0.0f, 0.0f, 0.0f};
     D3DXVECTOR3 NextFillPointOffset{0.0f, 0.0f, 0.0f};
+    int LoadsDumped = 0;  // this job's loads brought to the marker
 
     static zuTypeInfo s_TypeInfo;
 
 private:
     void Finish(TerrainMarker* marker);
+    // The last load's flattening: the whole marker to the height at its
+    // first corner.
+    void FlattenWholeMarker(TerrainMarker* marker);
     // The saved fields besides the dirt target, named once for both directions.
     void StateFields(zuStateArchive& archive);
 

@@ -151,15 +151,11 @@ bool EntityVehicle_Paver::DoTaskStep(GameTask* task, float seconds, float) {
 }
 
 bool EntityVehicle_Paver::RunJob(GameTask* task, float) {
-    TerrainMarker* marker = MarkerOf(task);
-    if (!marker || CountMachinesOnMarker(marker) > 1) {
-        PersonHud::AddMessage(kTooManyMessage);
-        return false;
-    }
-    zuBoundingVolume* area = marker->GetBounds();
-    zuTerrain* terrain = m_World ? m_World->GetTerrain() : nullptr;
-    if (!area || !terrain) return false;
-    const float c = terrain->GetCellSize();
+    JobGround ground;
+    if (!OpenJob(task, 1, ground)) return false;
+    TerrainMarker* marker = ground.marker;
+    zuBoundingVolume* area = ground.area;
+    const float c = ground.cell;
     D3DXVECTOR3 corners[4];
     GroundCorners(*area, 0.0f, corners);
     EntityPath* route = PlanCornerRoutesClearOf(*area, marker, corners, *area, StartLeft, StartLower, true);

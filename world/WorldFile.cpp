@@ -215,6 +215,11 @@ void zuWorld::SaveFog(TiXmlElement* element) {
 
 void zuWorld::Save(TiXmlElement* element, bool saveStates) {
     if (!element) return;
+    // What the last update made or dropped waits for the next one to join
+    // or leave the lists: a save between frames takes the world as that
+    // update will find it, or an entity made in the frame before it (a pipe
+    // just laid, a pile just dumped) would be lost.
+    if (!m_Iterating) ApplyQueues();
     // The writer's own version: the forms below are the current ones,
     // whatever version the world was read from.
     zuFileIO::WriteFloatElement(element, "Version", kWorldFileVersion);

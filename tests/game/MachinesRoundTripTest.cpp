@@ -221,9 +221,11 @@ TEST_F(MachinesRoundTrip, ADozerAndAGraderWorkTheirMarkersAndAPickupIsDrivenThro
     const std::string loadedAfterRun = Snapshot("second after the run");
     check();
     // The saved floats keep 7 digits; working on from them moves the last
-    // ones. The day's random events, their money and materials, are drawn
-    // apart from the game's seeded numbers and are left out.
-    EXPECT_EQ(Differences(afterRun, loadedAfterRun, 1e-3, {"FinanceData", "WasteItem", "Event"}), "");
+    // ones. The day's random events, their money and materials and the
+    // days one may add to the time limit, are drawn apart from the game's
+    // seeded numbers and are left out.
+    EXPECT_EQ(Differences(afterRun, loadedAfterRun, 1e-3, {"FinanceData", "WasteItem", "Event", "timeLimitExtension"}),
+              "");
 }
 
 TEST_F(MachinesRoundTrip, AnExcavatorDigsTheCareerJobsPipeTrenchToTheWaterTowerThroughASaveAndALoad) {
@@ -345,6 +347,120 @@ TEST_F(MachinesRoundTrip, AnExcavatorDigsTheCareerJobsPipeTrenchToTheWaterTowerT
                            "timeworkedthisday", "timeBored", "timeIdle", "timeWorking", "timeSinceLastBreak",
                            "timeWorkedSinceLastBreak"}),
               "");
+}
+
+// Saved at every step of a bucket cycle at a stop, each save loaded into a
+// fresh game runs on to the job's end: the cycle goes on without the clip
+// that drove it before the save, and the trench, the pipe and the piles
+// come out as in the game that never stopped.
+TEST_F(MachinesRoundTrip, AnExcavatorSavedInEachStepOfItsBucketCycleDigsOnToTheJobsEnd) {
+    playerName = "Ridgeway Builders";
+    int job = -1;
+    for (int i = 0; i < ScenarioManager::GetInstance()->GetCount(); ++i)
+        if (ScenarioManager::GetInstance()->GetScenario(i)->GetMap() == "resources/worlds/hollin_yard.xml") job = i;
+    ASSERT_GE(job, 0);
+    auto findStrip = [this] {
+        TerrainMarker* strip = nullptr;
+        for (zuEntity* entity : World()->GetEntities())
+            if (auto* marker = dynamic_cast<TerrainMarker*>(entity))
+                if (marker->GetTerrainType() == TERRAIN_TYPE_SMOOTH) strip = marker;
+        return strip;
+    };
+    auto ditch = [this]() -> ScenarioGoal* {
+        Scenario* scenario = World()->GetScenario();
+        for (int g = 0; scenario && g < scenario->GetGoalCount(); ++g)
+            if (scenario->GetGoal(g)->GetType() == "ditch") return scenario->GetGoal(g);
+        return nullptr;
+    };
+    // What the dig leaves: the ground along the strip, the pipes and piles.
+    struct Outcome {
+        std::vector<float> ground;
+        std::vector<D3DXVECTOR3> pipes;
+        int piles = 0;
+    };
+    auto outcome = [this] {
+        Outcome out;
+        for (float x = 290.0f; x <= 326.0f; x += 2.0f)
+            for (float z = 200.0f; z <= 220.0f; z += 2.0f) out.ground.push_back(Height(x, z));
+        for (zuEntity* entity : World()->GetEntities())
+            if (auto* model = dynamic_cast<zuEntityModel*>(entity)) {
+                if (model->GetModelFileName() == EntityVehicle_Excavator::kPipeModel) out.pipes.push_back(model->GetPosition());
+                if (model->GetName() == "InternalVehicleDirt") ++out.piles;
+            }
+        return out;
+    };
+    int excavatorId = -1, operatorId = -1;
+    // Runs to the job's end; false when it never comes.
+    auto toTheEnd = [&] {
+        auto* machine = Find<EntityVehicle_Excavator>(excavatorId);
+        auto* rider = Find<Person>(operatorId);
+        if (!machine || !rider || !ditch()) return false;
+        for (int i = 0; i < 4000 && (rider->GetCurrentTask() || machine->GetJobStage() != 0); ++i) Run(1);
+        return !rider->GetCurrentTask() && machine->GetJobStage() == 0 && ditch()->GetCompletion() >= 1.0f;
+    };
+
+    SeedRandom(7);
+    NewGame();
+    ASSERT_TRUE(BeginJob(job, GAMETYPE_CAREER, menu));
+    TerrainMarker* strip = findStrip();
+    ASSERT_TRUE(strip && ditch());
+    auto* excavator = Make<EntityVehicle_Excavator>("Vehicle_Excavator", 292.0f, 216.0f);
+    auto* operatorMan = Make<Person>("Worker_EquipmentOperator", 290.0f, 218.0f);
+    ASSERT_TRUE(excavator && operatorMan);
+    excavatorId = excavator->GetEntityID();
+    operatorId = operatorMan->GetEntityID();
+    strip->ShowHandles(false);
+    ASSERT_TRUE(operatorMan->SeatInVehicle(excavator));
+    ASSERT_TRUE(operatorMan->WorkOnTerrainMarker(strip));
+
+    // The steps of the cycle at the second stop, each saved once; between
+    // the bite and the cycle's end, before and after the pile goes down.
+    struct Step {
+        const char* save;
+        int subStage;
+        bool dropped;
+    };
+    const Step steps[] = {
+        {"Arm lowering", 0, true}, {"Digging", 1, true}, {"Bitten", 2, false},
+        {"Dirt dropped", 2, true}, {"Arm rising", 3, true},
+    };
+    bool saved[std::size(steps)] = {};
+    int stops = 0, lastActive = -1;
+    for (int i = 0; i < 4000 && stops <= 2; ++i) {
+        Run(1);
+        if (excavator->GetJobStage() != 1) continue;
+        if (excavator->ActiveNode != lastActive) ++stops, lastActive = excavator->ActiveNode;
+        if (stops != 2) continue;
+        for (size_t k = 0; k < std::size(steps); ++k)
+            if (!saved[k] && excavator->SubStage == steps[k].subStage && excavator->IsDirtDropped() == steps[k].dropped) {
+                saveName = steps[k].save;
+                ASSERT_TRUE(game->DoSaveGame(true)) << steps[k].save;
+                saved[k] = true;
+            }
+    }
+    for (size_t k = 0; k < std::size(steps); ++k) EXPECT_TRUE(saved[k]) << "never saw " << steps[k].save;
+    ASSERT_TRUE(toTheEnd()) << "the game that never stopped did not finish";
+    const Outcome whole = outcome();
+    ASSERT_GE(whole.pipes.size(), 3u);
+    EndGame();
+
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.save);
+        NewGame();
+        ASSERT_TRUE(game->LoadGame(std::string("Data/Players/Ridgeway Builders/") + step.save + ".xml"));
+        EXPECT_TRUE(toTheEnd()) << "stage " << Find<EntityVehicle_Excavator>(excavatorId)->GetJobStage() << ", sub-stage "
+                                << Find<EntityVehicle_Excavator>(excavatorId)->SubStage;
+        const Outcome back = outcome();
+        ASSERT_EQ(back.ground.size(), whole.ground.size());
+        for (size_t g = 0; g < back.ground.size(); ++g) EXPECT_NEAR(back.ground[g], whole.ground[g], 1e-3f) << g;
+        EXPECT_EQ(back.piles, whole.piles);
+        ASSERT_EQ(back.pipes.size(), whole.pipes.size());
+        for (size_t p = 0; p < back.pipes.size(); ++p) {
+            EXPECT_NEAR(back.pipes[p].x, whole.pipes[p].x, 1e-2f) << p;
+            EXPECT_NEAR(back.pipes[p].z, whole.pipes[p].z, 1e-2f) << p;
+        }
+        EndGame();
+    }
 }
 
 // The strip lies along the tower's side with the tower's ground right

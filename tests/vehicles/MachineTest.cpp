@@ -559,6 +559,36 @@ TEST_F(MachineTest, AMarkerThatGoesUnderARunningJobLeavesItsTaskWithNoMarker) {
     world->DeleteEntity(person, false);
 }
 
+TEST_F(MachineTest, AnOrderWhoseMarkerWentMidJobEndsAndTheOperatorIsTold) {
+    RecordingHud hud;
+    PlantedHud planted(&hud);
+    TerrainMarker* marker = Marker(10, 10, 16, 13, "Smooth");
+    auto* excavator = Machine<EntityVehicle_Excavator>(kExcavatorModel, 0.0f, 0.0f);
+    auto* person = new Person();
+    world->AddEntity(person, true, true, false);
+    riders.emplace_back(int(person->GetEntityID()), int(excavator->GetEntityID()));
+    ASSERT_TRUE(person->SeatInVehicle(excavator));
+    ASSERT_TRUE(person->WorkOnTerrainMarker(marker));
+    for (int i = 0; i < 4000 && excavator->GetJobStage() == 0; ++i) world->Update(0.05f);
+    ASSERT_EQ(excavator->GetJobStage(), 1) << "the dig never began";
+    world->DeleteEntity(marker, false);
+    for (int i = 0; i < 10 && person->GetCurrentTask(); ++i) world->Update(0.05f);
+    EXPECT_EQ(person->GetCurrentTask(), nullptr) << "the order waits for a marker that is gone";
+    EXPECT_EQ(person->GetVehicle(), excavator);
+    EXPECT_EQ(excavator->GetJobStage(), 0);
+    EXPECT_FALSE(excavator->IsHoldingPosition());
+    EXPECT_EQ(excavator->GetPath(), nullptr);
+    ASSERT_EQ(hud.messages.size(), 1u);
+    EXPECT_NE(hud.messages[0].find("The job site is gone."), std::string::npos) << hud.messages[0];
+    auto wrote = [person](const std::string& text) {
+        for (const std::string& line : person->GetHistory())
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(wrote("The job site is gone. Stopping work."));
+    EXPECT_FALSE(wrote("Job Done!"));
+}
+
 TEST_F(MachineTest, AWorldTornDownWithAnOperatorOnAMarkerJobEndsCleanly) {
     // No rider is removed first: the world deletes the marker, the machine
     // and the person in its own order.
@@ -738,6 +768,35 @@ TEST_F(RidingOnSiteTest, TheExitOrderGetsTheDriverOutOfAMovingTruckAndEndsOnceHe
     EXPECT_NE(driver->GetCurrentTask(), nullptr);
 }
 
+// A rider and his machine parting without his getting out: the machine
+// taken off the site puts him on the ground beside it, wherever it drove;
+// a rider let go leaves the seat empty and the engine going off.
+TEST_F(RidingOnSiteTest, ARemovedMachinePutsItsRiderBesideItAndARemovedRiderEmptiesTheSeat) {
+    auto* dozer = Machine<EntityVehicle_Dozer>(kDozerModel, 20.0f, 20.0f);
+    auto* driver = Walker(16.0f, 20.0f);
+    ASSERT_TRUE(driver->SeatInVehicle(dozer));
+    const D3DXVECTOR3 far(60.0f, 0.0f, 50.0f);
+    dozer->SetPosition(&far);
+    world->DeleteEntity(dozer, false);
+    EXPECT_EQ(driver->GetVehicle(), nullptr);
+    EXPECT_TRUE(driver->IsVisible());
+    EXPECT_LT(Flat(driver->GetPosition(), D3DXVECTOR2(far.x, far.z)), 10.0f);
+
+    auto* machine = Machine<EntityVehicle_Dozer>(kDozerModel, 80.0f, 80.0f);
+    auto* operatorMan = Walker(76.0f, 80.0f);
+    ASSERT_TRUE(operatorMan->SeatInVehicle(machine));
+    for (int i = 0; i < 200 && machine->GetPowerState() != EntityVehicle_Construction::POWER_RUNNING; ++i)
+        world->Update(0.05f);
+    ASSERT_EQ(machine->GetPowerState(), EntityVehicle_Construction::POWER_RUNNING);
+    ASSERT_NE(machine->GetSeatFigure(), nullptr);
+    const int figure = int(machine->GetSeatFigure()->GetEntityID());
+    world->DeleteEntity(operatorMan, false);
+    EXPECT_EQ(machine->GetCurrentPerson(), nullptr);
+    EXPECT_EQ(machine->GetSeatFigure(), nullptr);
+    EXPECT_EQ(world->FindEntityByID(figure), nullptr) << "his figure still sits in the machine";
+    EXPECT_EQ(machine->GetPowerState(), EntityVehicle_Construction::POWER_STOPPING);
+}
+
 TEST_F(RidingOnSiteTest, AMovingVehicleMakesAStandingPersonStepAsideAtMostTwiceASecond) {
     auto* truck = Machine<EntityVehicle>(kSmallModel, 60.0f, 60.0f);
     auto* person = Walker(60.0f, 60.0f);
@@ -822,6 +881,56 @@ TEST_F(MachineTest, AnExcavatorNearTheHighCornerRunsDownTheHighSideAndASecondIsR
     EXPECT_FALSE(second->RunJob(second->GetCurrentPerson()->GetCurrentTask(), 0.0f));
     ASSERT_EQ(hud.messages.size(), 1u);
     EXPECT_EQ(hud.messages[0], "Can't do it. Too many people on that job already...");
+}
+
+// The site runs from 0 to 128 both ways. A pass whose near side lies off
+// the site goes down the far side; its ends stop at the edge; a marker with
+// no ground on either side is refused.
+TEST_F(MachineTest, AnExcavatorAtTheSitesEdgeKeepsItsPassOnTheSiteOrRefusesTheMarker) {
+    struct EdgeCase {
+        const char* what;
+        int x1, z1, x2, z2;
+        float machineX, machineZ;
+        bool planned;
+        float side;  // the stops' coordinate across the run
+    };
+    const EdgeCase cases[] = {
+        {"along z at the low-x edge, the low side nearer", 0, 20, 3, 30, 10.0f, 0.0f, true, 8.0f},
+        {"along z at the high-x edge, the high side nearer", 61, 20, 64, 30, 120.0f, 120.0f, true, 120.0f},
+        {"along x at the low-z edge, its ends past the site", 0, 0, 64, 3, 120.0f, 10.0f, true, 8.0f},
+        {"along z from the low-z edge, its lead-out past it", 30, 0, 33, 10, 60.0f, 40.0f, true, 68.0f},
+        {"the whole site", 0, 0, 64, 64, 60.0f, 60.0f, false, 0.0f},
+    };
+    for (const EdgeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingHud hud;
+        PlantedHud planted(&hud);
+        TerrainMarker* marker = Marker(c.x1, c.z1, c.x2, c.z2, "Smooth");
+        auto* excavator = Machine<EntityVehicle_Excavator>(kExcavatorModel, c.machineX, c.machineZ);
+        Ride(excavator, marker);
+        GameTask* task = excavator->GetCurrentPerson()->GetCurrentTask();
+        EXPECT_EQ(excavator->RunJob(task, 0.0f), c.planned);
+        if (c.planned) {
+            EXPECT_TRUE(hud.messages.empty());
+            const EntityPath* path = excavator->GetPath();
+            ASSERT_NE(path, nullptr);
+            for (int i = 0; i < path->GetNodeCount(); ++i) {
+                const D3DXVECTOR3& at = path->GetNode(i).position;
+                EXPECT_TRUE(at.x >= 0.0f && at.x <= 128.0f && at.z >= 0.0f && at.z <= 128.0f)
+                    << "node " << i << " at " << at.x << "," << at.z;
+            }
+            const D3DXVECTOR3& stop = path->GetNode(excavator->m_iStartingPoint - 1).position;
+            EXPECT_FLOAT_EQ(excavator->m_bXAxis ? stop.z : stop.x, c.side);
+        } else {
+            EXPECT_EQ(excavator->GetPath(), nullptr);
+            ASSERT_EQ(hud.messages.size(), 1u);
+            EXPECT_EQ(hud.messages[0], EntityVehicle_Excavator::kNoRoomMessage);
+        }
+        world->DeleteEntity(excavator->GetCurrentPerson(), false);
+        excavator->SetCurrentPerson(nullptr);
+        world->DeleteEntity(excavator, false);
+        world->DeleteEntity(marker, false);
+    }
 }
 
 TEST_F(MachineTest, TheBucketDigsTheTrenchLaysPipeAndDropsDirt) {

@@ -4,6 +4,7 @@
 #include "entities/EntityStructure.h"
 #include "entities/GameTask.h"
 #include "game/AppWorld.h"
+#include "framework/FileIO.h"
 #include "game/Scenario.h"
 #include "graphics/GraphicsManager.h"
 #include "models/BoundingVolume.h"
@@ -21,6 +22,7 @@
 #include "tests/terrain/TerrainTestSupport.h"
 #include "tests/vehicles/RigBones.h"
 #include "vehicles/EntityVehicle_ArticulatedTruck.h"
+#include "vehicles/EntityVehicle_Excavator.h"
 #include "vehicles/EntityVehicle_Loader.h"
 #include "vehicles/EntityVehicle_Paver.h"
 #include "vehicles/SiteLinks.h"
@@ -42,6 +44,7 @@
 namespace {
 
 const char* const kMachineModel = "resources/models/vehicles/dozer/dozer.xml";
+const char* const kLoaderModel = "resources/models/vehicles/loader/loader.xml";
 const char* const kPileModel = "resources/models/vehicles/excavator/bucketdirt.xml";
 const char* const kStructureModel = "resources/models/vehicles/pickup/pickup.xml";
 
@@ -454,6 +457,36 @@ TEST_F(SiteMachinesTest, ATruckSavedWhileFetchingFindsTheSamePileAndAGonePileSen
     EXPECT_EQ(truck->GetDirtPile(), next);
 }
 
+// A saved pile whose model no longer loads has nothing to take: the truck
+// sent to it looks for another.
+TEST_F(SiteMachinesTest, ATruckSentToAPileWithoutAModelLooksForAnother) {
+    TerrainMarker* dump = Marker(20, 20, 24, 24, "Dump");
+    auto* ghost = new zuEntityModel();
+    ghost->SetWorld(world.get());
+    ghost->LoadModel("resources/models/props/dirt/gone.xml");
+    ghost->SetName("InternalVehicleDirt");
+    world->AddEntity(ghost, true, true, false);
+    ASSERT_EQ(ghost->GetModel(), nullptr);
+    zuEntityModel* pile = Pile(30.0f, 10.0f, 1.0f);
+    auto* truck = Machine<EntityVehicle_ArticulatedTruck>(10.0f, 10.0f);
+    GameTask* task = Ride(truck, dump);
+    // Saved on the way to the pile; the pile comes back without its model.
+    TiXmlElement state("State");
+    truck->SetJobStage(2);
+    truck->SubStage = 1;
+    truck->SaveState(&state);
+    zuFileIO::WriteIntElement(state.FirstChildElement("EntityVehicle_ArticulatedTruck"), "DirtPile",
+                              int(ghost->GetEntityID()));
+    truck->LoadState(&state);
+    truck->ResolveReferences();
+    truck->ClearPath();
+    EXPECT_FALSE(truck->HaulStep(task, 0.1f));
+    EXPECT_EQ(truck->GetJobStage(), 1);
+    truck->HaulStep(task, 0.1f);
+    EXPECT_EQ(truck->GetJobStage(), 2);
+    EXPECT_EQ(truck->GetDirtPile(), pile);
+}
+
 // ---- the loader -------------------------------------------------------------------------------
 
 TEST_F(SiteMachinesTest, AShortMarkerFinishesOnTheFirstTripWithoutMovingDirt) {
@@ -520,22 +553,125 @@ TEST_F(SiteMachinesTest, FourCellsPlanTwoLoadsAndOneDumpFlattensTheWholeMarker) 
     EXPECT_FALSE(marker->IsVisible());
 }
 
-TEST_F(SiteMachinesTest, ALoaderWhosePileWentWaitsForAnotherAndTakesIt) {
+TEST_F(SiteMachinesTest, ALoaderWhosePileWentWaitsForAnotherWhileAnExcavatorWorksAndTakesIt) {
     TerrainMarker* marker = Marker(10, 10, 12, 14, "Excavated");
     zuEntityModel* pile = Pile(20.0f, 40.0f, 1.5f);
     auto* loader = Machine<EntityVehicle_Loader>(20.0f, 10.0f);
     GameTask* task = Ride(loader, marker);
     ASSERT_TRUE(loader->RunJob(task, 0.0f));
     ASSERT_EQ(loader->GetDirtTarget(), pile);
+    // An excavator still digs a trench elsewhere: more piles are coming.
+    Ride(Machine<EntityVehicle_Excavator>(40.0f, 10.0f), Marker(30, 30, 34, 32, "Smooth"));
     world->DeleteEntity(pile, false);  // a truck took the last of it
     EndPath(loader);
     EXPECT_FALSE(loader->FillStep(task, 0.1f));
-    EXPECT_EQ(loader->GetJobStage(), 0);
+    EXPECT_EQ(loader->GetJobStage(), 1);
     EXPECT_EQ(loader->GetDirtTargetID(), -1);
     zuEntityModel* next = Pile(30.0f, 40.0f, 1.0f);
     EXPECT_FALSE(loader->FillStep(task, 0.1f));
     EXPECT_EQ(loader->GetDirtTarget(), next);
     EXPECT_EQ(loader->GetJobStage(), 2);
+}
+
+// Runs loaders side by side on their orders, every route driven to its end
+// at once, until each job ends; false when one never does.
+bool FillToTheEnd(const std::vector<std::pair<EntityVehicle_Loader*, GameTask*>>& loaders) {
+    std::vector<bool> ended(loaders.size(), false);
+    for (int frame = 0; frame < 400; ++frame) {
+        bool all = true;
+        for (size_t i = 0; i < loaders.size(); ++i) {
+            if (ended[i]) continue;
+            EntityPathMover* mover = loaders[i].first;
+            while (mover->GetPath() && !mover->IsPathFinished()) mover->SkipToNextNode();
+            ended[i] = loaders[i].first->FillStep(loaders[i].second, 0.5f);
+            all = all && ended[i];
+        }
+        if (all) return true;
+    }
+    return false;
+}
+
+// Fewer piles than the loads planned, for one loader or two that each plan
+// every load of the trench: each pile goes back once, and a loader with
+// nothing left to take ends its job; what was brought is the whole fill.
+TEST_F(SiteMachinesTest, LoadersWithNothingLeftToTakeEndTheirJobsAndTheTrenchIsFilled) {
+    struct FillCase {
+        const char* what;
+        int loaders, piles;
+    };
+    const FillCase cases[] = {
+        {"one loader, six loads planned, two piles", 1, 2},
+        {"two loaders, six loads each, three piles", 2, 3},
+        {"two loaders, six loads each, one pile", 2, 1},
+    };
+    for (const FillCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TerrainMarker* marker = Marker(10, 10, 12, 22, "Pipelaid");  // 12 cells along z: 6 loads
+        marker->StartLower = 1;
+        std::vector<zuEntityModel*> piles;
+        for (int p = 0; p < c.piles; ++p) piles.push_back(Pile(40.0f, 20.0f + 10.0f * float(p), 1.5f));
+        std::vector<std::pair<EntityVehicle_Loader*, GameTask*>> loaders;
+        for (int l = 0; l < c.loaders; ++l) {
+            auto* loader = Machine<EntityVehicle_Loader>(20.0f, 10.0f);
+            GameTask* task = Ride(loader, marker);
+            ASSERT_TRUE(loader->RunJob(task, 0.0f));
+            EXPECT_EQ(loader->ActiveNode, 6);
+            loaders.emplace_back(loader, task);
+        }
+        ASSERT_TRUE(FillToTheEnd(loaders)) << "a loader waits for ever";
+        int brought = 0;
+        for (const auto& [loader, task] : loaders) {
+            brought += loader->LoadsDumped;
+            EXPECT_TRUE(loader->GetBucketDirt() == nullptr || !loader->GetBucketDirt()->IsVisible())
+                << "a load left in the bucket";
+        }
+        EXPECT_EQ(brought, c.piles) << "a pile taken twice, or one left";
+        for (zuEntityModel* pile : piles) EXPECT_LT(Scale(pile), 0.7f);
+        EXPECT_EQ(marker->GetTerrainType(), TERRAIN_TYPE_PIPE_FINISHED);
+        EXPECT_FALSE(marker->IsVisible());
+        const float level = Height(20.0f, 20.0f);
+        for (int x = 10; x <= 12; ++x)
+            for (int z = 10; z <= 22; ++z) EXPECT_FLOAT_EQ(Height(2.0f * x, 2.0f * z), level) << x << "," << z;
+        for (const auto& [loader, task] : loaders) {
+            loader->GetCurrentPerson()->EndCurrentTask();
+            world->DeleteEntity(loader->GetCurrentPerson(), false);
+            loader->SetCurrentPerson(nullptr);
+            world->DeleteEntity(loader, false);
+        }
+        for (zuEntityModel* pile : piles) world->DeleteEntity(pile, false);
+        world->DeleteEntity(marker, false);
+    }
+}
+
+// A cancelled order: the bucket goes up and its dirt out of view.
+TEST_F(SiteMachinesTest, ALoaderWhoseOrderEndsMidLoadLiftsItsBucketEmpty) {
+    TerrainMarker* marker = Marker(10, 10, 12, 18, "Excavated");
+    Pile(40.0f, 20.0f, 1.5f);
+    auto* loader = new EntityVehicle_Loader();
+    loader->SetWorld(world.get());
+    loader->LoadModel(kLoaderModel);
+    world->AddEntity(loader, true, true, false);
+    loader->Initialize();
+    const D3DXVECTOR3 at(20.0f, 0.0f, 10.0f);
+    loader->SetPosition(&at);
+    ASSERT_NE(loader->GetBucketDirt(), nullptr);
+    auto* person = new Person();
+    world->AddEntity(person, true, true, false);
+    riders.emplace_back(int(person->GetEntityID()), int(loader->GetEntityID()));
+    ASSERT_TRUE(person->SeatInVehicle(loader));
+    person->ClearTerrain(marker, false);
+    GameTask* task = person->GetCurrentTask();
+    ASSERT_TRUE(loader->RunJob(task, 0.0f));
+    EndPath(loader);
+    loader->FillStep(task, 0.1f);
+    ASSERT_EQ(loader->GetJobStage(), 2);
+    ASSERT_TRUE(loader->GetBucketDirt()->IsVisible());
+    person->EndCurrentTask();
+    EXPECT_EQ(person->GetCurrentTask(), nullptr);
+    EXPECT_FALSE(loader->GetBucketDirt()->IsVisible());
+    EXPECT_TRUE(loader->IsClipPlaying("lift_bucket"));
+    EXPECT_EQ(loader->GetJobStage(), 0);
+    EXPECT_FALSE(marker->IsInUse());
 }
 
 TEST_F(SiteMachinesTest, TwoLoadersShareAMarkerAndAThirdIsRefused) {

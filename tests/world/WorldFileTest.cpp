@@ -270,6 +270,26 @@ TEST_F(WorldFile, EntitiesLoadedDuringAnUpdateJoinAtTheNextWithNewIds) {
     EXPECT_EQ(world.GetEntities()[1]->GetEntityID(), 1);
 }
 
+// Made in one frame, they join the lists at the start of the next: a save
+// between the two keeps what was added and drops what was deleted.
+TEST_F(WorldFile, ASaveBetweenFramesKeepsWhatTheLastUpdateAddedAndDeleted) {
+    zuWorld world;
+    zuEntity* going = new zuEntity();
+    going->SetName("Going");
+    world.AddEntity(going, true, true, false);
+    zuEntity* made = new zuEntity();
+    made->SetName("Made");
+    world.AddEntity(made, true, true, true);
+    world.DeleteEntity(going, true);
+    const std::string text = SaveText(world, true);
+    EXPECT_NE(text.find("Made"), std::string::npos);
+    EXPECT_EQ(text.find("Going"), std::string::npos);
+    zuWorld back;
+    LoadText(back, text, true);
+    ASSERT_EQ(back.GetEntities().size(), 1u);
+    EXPECT_EQ(back.GetEntities()[0]->GetName(), "Made");
+}
+
 TEST_F(WorldFile, NotSaveableEntitiesAreWrittenNowhere) {
     zuWorld world;
     zuEntity* hidden = new zuEntity();
