@@ -34,7 +34,10 @@ void zuEntity::Load(TiXmlElement* element) {
     if (!element) return;
     zuFileIO::ReadStringChild("initUniqueID", element, m_InitUniqueID);
     zuFileIO::ReadStringChild("name", element, m_Name);
-    zuFileIO::ReadIntChild("entityID", element, m_EntityID);
+    // An id that is there but cannot be read is 0, as the world file has
+    // always taken it (the reader names it in the log); a missing one keeps -1.
+    int id = 0;
+    if (zuFileIO::ReadIntChild("entityID", element, id)) m_EntityID = id;
     bool flag = false;
     if (zuFileIO::ReadBoolChild("visible", element, flag)) m_Visible = flag;
     m_Selectable = 1;

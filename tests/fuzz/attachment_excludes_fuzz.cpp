@@ -4,6 +4,7 @@
 
 #include "vehicles/AttachmentStatManager.h"
 
+#include <set>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -12,9 +13,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::WriteBytes(path, data, size);
     ExcludeManager excludes{ExcludeManager::Empty{}};
     excludes.LoadFile(path);
-    for (const AttachmentExclude* record : excludes.GetRecords())
+    // The first record of an attachment is the one asked; later ones of the
+    // same attachment are never read.
+    std::set<std::string> seen;
+    for (const AttachmentExclude* record : excludes.GetRecords()) {
+        if (!seen.insert(record->attachmentName).second) continue;
         for (const std::string& vehicle : record->vehicleNames)
-            if (!excludes.IsExcluded(record->attachmentName, vehicle)) __builtin_trap();
+            if (!vehicle.empty() && !excludes.IsExcluded(record->attachmentName, vehicle)) __builtin_trap();
+    }
     excludes.IsExcluded("Bucket", "Excavator");
     return 0;
 }

@@ -276,7 +276,8 @@ TEST_F(ClearingOnSite, CuttersFellTheTreesAndTheForemanSendsTheLongBreakerBackTo
     ASSERT_NE(work, nullptr) << log.Text();
     ASSERT_NE(work->GetStructure(), nullptr);
     EXPECT_EQ(work->GetStructure()->GetEntityID(), shedID);
-    EXPECT_GT(breakBefore, 60.0f);
+    // Read before the frame in which his break passed the minute and the foreman sent him back.
+    EXPECT_GT(breakBefore + sample_site::kFrameSeconds, 60.0f);
     const D3DXVECTOR3 apart = foreman->GetPosition() - breaker->GetPosition();
     EXPECT_LE(D3DXVec3Length(&apart), 5.5f) << "sent back without the foreman at his side";
 
