@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <istream>
 #include <ostream>
+#include <utility>
 
 namespace io = guiLayoutIO;
 
@@ -133,9 +134,9 @@ void guiDisplayBox::SetText(const std::string& markup) {
                 }
             }
             const size_t end = markup.find("</text>", at);
-            const std::string content = markup.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            std::string content = markup.substr(at, end == std::string::npos ? std::string::npos : end - at);
             at = end == std::string::npos ? markup.size() : end + 7;
-            params.text = UnescapeNewlines(content);
+            params.text = UnescapeNewlines(std::move(content));
             AddItem(params, alignment);
         } else if (name == "image") {
             guiImageParams params;
