@@ -66,7 +66,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr float kFrameSeconds = 1.0f / 30.0f;
+// The wall time of a frame: 1/30 s, or BALANCE_FRAME_SECONDS for the long
+// frames of a slow machine.
+const float kFrameSeconds = [] {
+    const char* text = std::getenv("BALANCE_FRAME_SECONDS");
+    const float seconds = text ? float(std::atof(text)) : 0.0f;
+    return seconds > 0.0f && seconds <= 1.0f ? seconds : 1.0f / 30.0f;
+}();
 constexpr int kTopSpeed = 5;
 // Game seconds in a day, and the longest any job may run (its days, the
 // extra days after the deadline and some over).
@@ -151,7 +157,8 @@ public:
     // One frame of the game at its speed: deliveries, windows, the world;
     // the game's clock moves on by the frame's time.
     void Frame() {
-        if (++m_Ticks % 3 == 0) zuTimer(zuTimerCommand::Advance);
+        // The stopped clock moves on in tenths of a second.
+        for (m_Clock += kFrameSeconds; m_Clock >= 0.1f - 1e-4f; m_Clock -= 0.1f) zuTimer(zuTimerCommand::Advance);
         Game::GetInstance()->UpdateHUD();
         m_Gui->Update(kFrameSeconds);
         m_Graphics->Update(kFrameSeconds);
@@ -164,7 +171,7 @@ private:
     std::unique_ptr<GUIManager> m_Gui;
     GameHudWindow* m_Hud = nullptr;
     guiWindow* m_Menu = nullptr;
-    long m_Ticks = 0;
+    float m_Clock = 0.0f;
 };
 
 const char* ResultText(int result) {
