@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -39,9 +40,9 @@ const char* KindOf() {
 // unreadable one is reported and leaves value as it was (false).
 template <class T>
 bool ParseScalar(const TiXmlElement* element, T& value) {
-    const std::string text = zuFileIO::GetStringValue(element);
+    std::string text = zuFileIO::GetStringValue(element);
     if constexpr (std::is_same_v<T, std::string>) {
-        value = text;
+        value = std::move(text);
         return true;
     } else {
         if (text.empty()) {
@@ -113,7 +114,7 @@ bool ReadScalarChild(const std::string& name, const TiXmlElement* parent, T& val
     const TiXmlElement* child = zuFileIO::FindChildElement(parent, name);
     if (!child) return false;
     T read{};
-    if (ParseScalar(child, read)) value = read;
+    if (ParseScalar(child, read)) value = std::move(read);
     return true;
 }
 
