@@ -218,6 +218,35 @@ bool zuFileIO::ReadIntChild(const std::string& name, const TiXmlElement* parent,
     return ReadScalarChild<int>(name, parent, value);
 }
 
+namespace {
+
+template <class T>
+bool ReadChildWithin(const std::string& name, const TiXmlElement* parent, T& value, T low, T high) {
+    T read = value;
+    if (!ReadScalarChild(name, parent, read)) return false;
+    if (read >= low && read <= high) {
+        value = read;
+    } else {
+        const std::string text = zuFileIO::GetStringValue(zuFileIO::FindChildElement(parent, name));
+        zuDamagedValues::Report(parent, "out of range",
+                                "<" + name + "> " + Quoted(text) + " (from " + zu::lexical_cast<std::string>(low) +
+                                    " to " + zu::lexical_cast<std::string>(high) + ")");
+    }
+    return true;
+}
+
+}  // namespace
+
+bool zuFileIO::ReadIntChildWithin(const std::string& name, const TiXmlElement* parent, int& value, int low,
+                                  int high) {
+    return ReadChildWithin<int>(name, parent, value, low, high);
+}
+
+bool zuFileIO::ReadFloatChildWithin(const std::string& name, const TiXmlElement* parent, float& value, float low,
+                                    float high) {
+    return ReadChildWithin<float>(name, parent, value, low, high);
+}
+
 bool zuFileIO::ReadLongChild(const std::string& name, const TiXmlElement* parent, long& value) {
     return ReadScalarChild<long>(name, parent, value);
 }
