@@ -58,7 +58,7 @@ void guiCompositor::RemoveItems(size_t count) {
     RemoveChildren(pieces);
 }
 
-void guiCompositor::AddItem(const guiCreateParams& params, int alignment) {
+void guiCompositor::AddItem(const guiCreateParams& params, int alignment, bool layOut) {
     Item item;
     item.params.reset(params.Clone());
     item.alignment = alignment;
@@ -87,7 +87,7 @@ void guiCompositor::AddItem(const guiCreateParams& params, int alignment) {
     }
     m_Items.push_back(std::move(item));
     if (m_ParamLimit > 0 && m_Items.size() > m_ParamLimit) RemoveItems(m_Items.size() - m_ParamLimit);
-    Layout();
+    if (layOut) Layout();
 }
 
 void guiCompositor::Clear() {
@@ -255,7 +255,7 @@ bool guiCompositor::ReadItem(int32_t kind, int32_t alignment, std::unique_ptr<gu
         return false;
     }
     (void)kind;
-    AddItem(*params, alignment);
+    AddItem(*params, alignment, false);
     return true;
 }
 
@@ -300,6 +300,7 @@ bool guiCompositor::ReadText(std::istream& in) {
         if (params && !params->ReadText(in)) return false;
         if (!ReadItem(kind, alignment, params)) return false;
     }
+    Layout();
     return guiGlyph::ReadText(in);
 }
 
@@ -348,5 +349,6 @@ bool guiCompositor::ReadBinary(zuBinaryStream& in) {
         if (params && !params->ReadBinary(in)) return false;
         if (!ReadItem(kind, alignment, params)) return false;
     }
+    Layout();
     return guiGlyph::ReadBinary(in);
 }

@@ -137,7 +137,8 @@ void guiDisplayBox::SetText(const std::string& markup) {
             std::string content = markup.substr(at, end == std::string::npos ? std::string::npos : end - at);
             at = end == std::string::npos ? markup.size() : end + 7;
             params.text = UnescapeNewlines(std::move(content));
-            AddItem(params, alignment);
+            EnsureCompositor();
+            m_Compositor->AddItem(params, alignment, false);
         } else if (name == "image") {
             guiImageParams params;
             params.foreColor = zuColor(1, 1, 1, 1);
@@ -157,9 +158,12 @@ void guiDisplayBox::SetText(const std::string& markup) {
                     reading = reader.Int(params.filtering);
                 }
             }
-            AddItem(params, alignment);
+            EnsureCompositor();
+            m_Compositor->AddItem(params, alignment, false);
         }
     }
+    // Laid out once for all the items, not again after each.
+    if (m_Compositor) m_Compositor->Layout();
 }
 
 void guiDisplayBox::Relayout() {

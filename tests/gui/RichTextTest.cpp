@@ -87,16 +87,20 @@ TEST_F(RichText, MarkupElementsBecomeItems) {
 TEST_F(RichText, ItemsFlowOnOneLineAndBreakAtNewlines) {
     guiDisplayBox* box = AddBox();
     box->SetText("<text font bar16m>Hello</text><text font bar16m>World\\nNext</text>");
-    Frame();
     guiCompositor* compositor = box->GetCompositor();
     ASSERT_EQ(compositor->GetItemCount(), 2u);
     guiGlyph* hello = compositor->GetItemPieces(0)[0];
     guiGlyph* world = compositor->GetItemPieces(1)[0];
     guiGlyph* next = compositor->GetItemPieces(1).back();
-    EXPECT_EQ(hello->GetPosition().y, world->GetPosition().y);
-    EXPECT_GT(world->GetPosition().x.value, hello->GetPosition().x.value);
-    EXPECT_EQ(next->GetPosition().x.value, 0.0f);
-    EXPECT_GT(next->GetPosition().y.value, world->GetPosition().y.value);
+    // Laid out by the markup itself, and the same after a frame.
+    for (const char* when : {"set", "after a frame"}) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(hello->GetPosition().y, world->GetPosition().y);
+        EXPECT_GT(world->GetPosition().x.value, hello->GetPosition().x.value);
+        EXPECT_EQ(next->GetPosition().x.value, 0.0f);
+        EXPECT_GT(next->GetPosition().y.value, world->GetPosition().y.value);
+        Frame();
+    }
 }
 
 TEST_F(RichText, CentredLinesWideWordsAndTheItemLimit) {
