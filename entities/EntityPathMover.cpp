@@ -141,33 +141,33 @@ bool EntityPathMover::IsPositionFree(float x, float z, AStarIgnoreAreaList* area
     zuAStarPathManager* paths = GetPathFinder();
     AStarIgnoreAreaList temporary;
     AStarIgnoreAreaList* list = areas ? areas : &temporary;
-    AStarIgnoreArea* own = nullptr;
     zuBoundingVolume* bounds = GetBounds();
-    // The mover never stands in its own way.
-    if (m_MoverBlocksArea && bounds) {
-        own = new AStarIgnoreArea(bounds->min[0], bounds->min[2], bounds->max[0], bounds->max[2],
-                                  kFootprintLayer, true, paths, 2);
-        list->push_back(own);
+    // The mover never stands in its own way. The free-spot search asks this
+    // hundreds of times a search: the area lives on the stack.
+    const bool ownArea = m_MoverBlocksArea && bounds;
+    AStarIgnoreArea own;
+    if (ownArea) {
+        own = AStarIgnoreArea(bounds->min[0], bounds->min[2], bounds->max[0], bounds->max[2], kFootprintLayer, true,
+                              paths, 2);
+        list->push_back(&own);
     }
     bool free = true;
     if (paths) {
         const float h = static_cast<float>(paths->GetCellSize()) * 0.5f;
         const unsigned top = paths->GetLayerCount() - 1;
-        if (paths->AreaHasValue(top, x - h, z - h, x + h, z + h, PATH_VALUE_BLOCKED, list)) free = false;
-        else if (m_BigEntity && paths->AreaHasValue(top, x - h, z - h, x + h, z + h, PATH_VALUE_BLOCKED_BIG, list))
-            free = false;
+        free = !paths->AreaHasEitherValue(top, x - h, z - h, x + h, z + h, PATH_VALUE_BLOCKED,
+                                          m_BigEntity ? PATH_VALUE_BLOCKED_BIG : PATH_VALUE_BLOCKED, list);
     }
     if (zuTerrain* terrain = m_World ? m_World->GetTerrain() : nullptr) {
         if (x < 0.0f || x > terrain->GetWidth() || z < 0.0f || z > terrain->GetLength()) free = false;
     }
-    if (own) {
+    if (ownArea) {
         for (AStarIgnoreAreaList::iterator it = list->begin(); it != list->end(); ++it) {
-            if (*it == own) {
+            if (*it == &own) {
                 list->erase(it);
                 break;
             }
         }
-        delete own;
     }
     return free;
 }

@@ -11,7 +11,9 @@
 
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <sstream>
+#include <unordered_map>
 
 namespace {
 
@@ -39,7 +41,81 @@ std::istream* OpenTextStream(const std::string& path) {
     return new std::istringstream(std::move(text));
 }
 
+// What a read batch remembers: resolved names (empty for none) and whether
+// a search name was found.
+struct BatchMemory {
+    std::mutex guard;
+    int depth = 0;
+    uint32_t serial = 0;
+    uint32_t lastSerial = 0;
+    std::unordered_map<std::string, std::string> resolved;
+    std::unordered_map<std::string, bool> found;
+
+    void Forget() {
+        resolved.clear();
+        found.clear();
+    }
+    void NewSerial() {
+        serial = ++lastSerial;
+        if (serial == 0) serial = ++lastSerial;
+    }
+};
+
+BatchMemory& Batch() {
+    static BatchMemory memory;
+    return memory;
+}
+
+std::string Resolve(const std::string& name) {
+    BatchMemory& batch = Batch();
+    {
+        std::lock_guard<std::mutex> lock(batch.guard);
+        if (batch.depth == 0) return win32::ResolvePath(name);
+        auto known = batch.resolved.find(name);
+        if (known != batch.resolved.end()) return known->second;
+    }
+    std::string path = win32::ResolvePath(name);
+    std::lock_guard<std::mutex> lock(batch.guard);
+    if (batch.depth > 0) batch.resolved.emplace(name, path);
+    return path;
+}
+
+bool FindFirst(const std::string& path) {
+    WIN32_FIND_DATAA data;
+    HANDLE search = FindFirstFileA(path.c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    FindClose(search);
+    return true;
+}
+
 }  // namespace
+
+zuFileIO::ReadBatch::ReadBatch() {
+    BatchMemory& batch = Batch();
+    std::lock_guard<std::mutex> lock(batch.guard);
+    if (batch.depth++ == 0) batch.NewSerial();
+}
+
+zuFileIO::ReadBatch::~ReadBatch() {
+    BatchMemory& batch = Batch();
+    std::lock_guard<std::mutex> lock(batch.guard);
+    if (--batch.depth > 0) return;
+    batch.serial = 0;
+    batch.Forget();
+}
+
+void zuFileIO::FilesChanged() {
+    BatchMemory& batch = Batch();
+    std::lock_guard<std::mutex> lock(batch.guard);
+    batch.Forget();
+    if (batch.depth > 0) batch.NewSerial();
+}
+
+uint32_t zuFileIO::GetReadBatch() {
+    BatchMemory& batch = Batch();
+    std::lock_guard<std::mutex> lock(batch.guard);
+    return batch.serial;
+}
 
 zuFileIO::zuFileIO() { m_OpticalDrives.reserve(kMaxOpticalDrives); }
 
@@ -96,15 +172,23 @@ void zuFileIO::AddSearchPath(const std::string& folder) { m_SearchPaths.push_bac
 void zuFileIO::RemoveSearchPath(const std::string& folder) { m_SearchPaths.remove(NormaliseFolder(folder)); }
 
 bool zuFileIO::FileFound(const std::string& path) {
-    WIN32_FIND_DATAA data;
-    HANDLE search = FindFirstFileA(path.c_str(), &data);
-    if (search == INVALID_HANDLE_VALUE) return false;
-    FindClose(search);
-    return true;
+    // A pattern's matches are listed afresh each time.
+    if (path.find_first_of("*?") != std::string::npos) return FindFirst(path);
+    BatchMemory& batch = Batch();
+    {
+        std::lock_guard<std::mutex> lock(batch.guard);
+        if (batch.depth == 0) return FindFirst(path);
+        auto known = batch.found.find(path);
+        if (known != batch.found.end()) return known->second;
+    }
+    const bool found = FindFirst(path);
+    std::lock_guard<std::mutex> lock(batch.guard);
+    if (batch.depth > 0) batch.found.emplace(path, found);
+    return found;
 }
 
 bool zuFileIO::FileExists(const std::string& path) {
-    const std::string resolved = win32::ResolvePath(path);
+    const std::string resolved = Resolve(path);
     struct stat st;
     return !resolved.empty() && ::stat(resolved.c_str(), &st) == 0 && st.st_mode != 0;
 }
@@ -113,8 +197,10 @@ FILE* zuFileIO::Open(const char* name, const char* mode) {
     if (!name || !*name || !mode) return nullptr;
     if (zuFileIO* service = GetInstance()) service->RecordFile(name);
     const bool writes = std::strchr(mode, 'w') || std::strchr(mode, 'a');
-    const std::string path = writes ? win32::ResolvePathForWrite(name) : win32::ResolvePath(name);
+    const std::string path = writes ? win32::ResolvePathForWrite(name) : Resolve(name);
     FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), mode);
+    // A file made may be one a batch remembers as missing.
+    if (writes || std::strchr(mode, '+')) FilesChanged();
     if (!file) g_Log.Log("Unable to open file '%s'.", name);
     return file;
 }
@@ -167,7 +253,7 @@ zuManagedStream zuFileIO::OpenStream(const std::string& name, int flags) {
         return zuManagedStream(new std::istream(nullptr));
     }
     RecordFile(found);
-    const std::string path = win32::ResolvePath(found);
+    const std::string path = Resolve(found);
     std::istream* stream = nullptr;
     if (!path.empty()) {
         if (flags & ZU_FILE_BINARY) {

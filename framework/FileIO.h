@@ -39,6 +39,26 @@ public:
     void AddSearchPath(const std::string& folder);
     void RemoveSearchPath(const std::string& folder);
 
+    // While a batch of reads is open (a world loading), the names looked up
+    // are remembered, found or not, and asked of the file system once: a
+    // loaded site names the same few hundred files thousands of times. The
+    // batch forgets them all when the service opens a file for writing and
+    // when the outermost batch closes. Batches nest.
+    class ReadBatch {
+    public:
+        ReadBatch();
+        ~ReadBatch();
+        ReadBatch(const ReadBatch&) = delete;
+        ReadBatch& operator=(const ReadBatch&) = delete;
+    };
+    // A number that names the open batch (0 when none is open): what was read
+    // under one number may be reused while the number stays the same. Files
+    // changed through the service give the batch a new number.
+    static uint32_t GetReadBatch();
+    // Files were made, replaced or removed: an open batch forgets the names
+    // it remembers and takes a new number.
+    static void FilesChanged();
+
     // The system's find-first-file succeeds (wildcards allowed).
     static bool FileFound(const std::string& path);
     // stat succeeds with a non-zero mode; folders count.

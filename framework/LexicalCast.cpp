@@ -1,14 +1,61 @@
 #include "framework/LexicalCast.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <sstream>
+#include <type_traits>
 
 namespace zu::detail {
 
+namespace {
+
+bool IsStreamSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The plain decimal forms the game's files hold ("-12.5", "3", "1e-05") read
+// without a stream, to the same value the stream would give. Anything else,
+// and any value out of range, is left to the stream (false), which decides
+// what is accepted.
+template <class T>
+bool FromPlainDecimal(const std::string& text, T& value) {
+    const char* const begin = text.data();
+    const char* end = begin + text.size();
+    while (end > begin && IsStreamSpace(end[-1])) --end;
+    const char* p = begin;
+    const bool plus = p < end && *p == '+';
+    const bool minus = p < end && *p == '-';
+    if (plus || minus) ++p;
+    size_t digits = 0;
+    while (p < end && IsDigit(*p)) ++p, ++digits;
+    if constexpr (std::is_floating_point_v<T>) {
+        if (p < end && *p == '.')
+            for (++p; p < end && IsDigit(*p); ++p) ++digits;
+        if (digits > 0 && p < end && (*p == 'e' || *p == 'E')) {
+            ++p;
+            if (p < end && (*p == '+' || *p == '-')) ++p;
+            const char* exponent = p;
+            while (p < end && IsDigit(*p)) ++p;
+            if (p == exponent) return false;
+        }
+    } else if (minus && std::is_unsigned_v<T>) {
+        return false;
+    }
+    if (digits == 0 || p != end) return false;
+    T read{};
+    const std::from_chars_result result = std::from_chars(plus ? begin + 1 : begin, end, read);
+    if (result.ec != std::errc() || result.ptr != end) return false;
+    value = read;
+    return true;
+}
+
+}  // namespace
+
 template <class T>
 bool FromText(const std::string& text, T& value) {
+    if constexpr (!std::is_same_v<T, bool>)
+        if (FromPlainDecimal(text, value)) return true;
     std::istringstream in(text);
     in.unsetf(std::ios::skipws);
     T read{};

@@ -1,5 +1,6 @@
 #include "framework/SafeFile.h"
 
+#include "framework/FileIO.h"
 #include "framework/Log.h"
 #include "platform/win32/FileSystem.h"
 
@@ -246,6 +247,7 @@ bool zuSafeFile::Replace() {
     }
     Forget(m_Temp);
     SyncFolder(m_Target);
+    zuFileIO::FilesChanged();
     return true;
 }
 

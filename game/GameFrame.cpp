@@ -266,10 +266,12 @@ void Game::UpdateHUD() {
     hud->LeaveIfRequested();
 }
 
+// Sections are timed only while the profiler reports somewhere: every person
+// opens four a frame, and reading the clock for nobody costs.
 void Game::BeginProfileSection(const char* name) {
-    if (name && m_Profiler) m_Profiler->BeginSection(name);
+    if (name && m_Profiler && m_Profiler->IsShown()) m_Profiler->BeginSection(name);
 }
 
 void Game::EndProfileSection(const char* name) {
-    if (name && m_Profiler) m_Profiler->EndSection(name);
+    if (name && m_Profiler && m_Profiler->IsShown()) m_Profiler->EndSection(name);
 }

@@ -201,6 +201,9 @@ bool Game::LoadGame(const std::string& path) {
     // Kept: the world that goes takes the application's HUD with it.
     guiWindow* hudWindow = hud ? m_HudWindow : nullptr;
     ShowLoadingDialog(true);
+    // The loaded world's entities, their models and sounds name the same
+    // files over and over until the world is started.
+    const zuFileIO::ReadBatch batch;
 
     // The file is read before anything of the current game is let go: one
     // that cannot be read leaves the game as it was.

@@ -32,6 +32,9 @@ public:
     static std::string PadField(const std::string& text, size_t width);
 
     const std::string& GetLastReport() const { return m_LastReport; }
+    // Whether a report has somewhere to go: until then timing sections is
+    // wasted work.
+    bool IsShown() const { return m_Window != nullptr; }
     int GetNestingDepth(const char* name) const;
 
 private:

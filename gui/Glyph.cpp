@@ -209,11 +209,17 @@ bool guiGlyph::UpdateTree(guiUpdateContext& context) {
     if (m_OwnerWindow && m_OwnerWindow != static_cast<guiGlyph*>(this) && m_Listed && !m_Clipped)
         m_OwnerWindow->AddToDrawList(this);
     Update(context);
-    // A child's update may remove children: walk a copy that holds them.
-    std::vector<guiGlyph*> children = m_Children;
-    for (guiGlyph* child : children) child->AddRef();
-    for (guiGlyph* child : children) child->UpdateTree(context);
-    for (guiGlyph* child : children) child->Release();
+    // A child's update may remove children: walk a copy that holds them. The
+    // copies of every level share one list kept from frame to frame, so a
+    // long text's thousands of words are not copied into a new one each time.
+    thread_local std::vector<guiGlyph*> held;
+    const size_t first = held.size();
+    held.insert(held.end(), m_Children.begin(), m_Children.end());
+    const size_t last = held.size();
+    for (size_t i = first; i < last; ++i) held[i]->AddRef();
+    for (size_t i = first; i < last; ++i) held[i]->UpdateTree(context);
+    for (size_t i = first; i < last; ++i) held[i]->Release();
+    held.resize(first);
     EndUpdate(context.window);
     return true;
 }

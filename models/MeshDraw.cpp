@@ -147,13 +147,28 @@ void zuMesh::UpdateBoundsFromSubsets() {
 void zuMesh::TransformBounds(zuBoundingVolume& volume, const D3DXMATRIX& matrix, const float* box) const {
     const float* lo = box ? box : m_BoxMin;
     const float* hi = box ? box + 3 : m_BoxMax;
+    // Every mover's bounds follow it each frame. The corners share their
+    // coordinates, so each product of a coordinate and a matrix row is made
+    // once; the sums and the divide by w are D3DXVec3TransformCoord's, in
+    // its order, so the corners come out bit for bit the same.
+    float px[2][4], py[2][4], pz[2][4];
+    for (int k = 0; k < 2; ++k) {
+        const float* v = k ? hi : lo;
+        for (int j = 0; j < 4; ++j) {
+            px[k][j] = v[0] * matrix.m[0][j];
+            py[k][j] = v[1] * matrix.m[1][j];
+            pz[k][j] = v[2] * matrix.m[2][j];
+        }
+    }
+    const float tw[4] = {1.0f * matrix.m[3][0], 1.0f * matrix.m[3][1], 1.0f * matrix.m[3][2], 1.0f * matrix.m[3][3]};
     for (int c = 0; c < 8; ++c) {
-        const D3DXVECTOR3 corner(c & 2 ? hi[0] : lo[0], c & 1 ? hi[1] : lo[1], c & 4 ? hi[2] : lo[2]);
-        D3DXVECTOR3 out;
-        D3DXVec3TransformCoord(&out, &corner, &matrix);
-        volume.corners[c][0] = out.x;
-        volume.corners[c][1] = out.y;
-        volume.corners[c][2] = out.z;
+        const int ix = c & 2 ? 1 : 0, iy = c & 1, iz = c & 4 ? 1 : 0;
+        float r[4];
+        for (int j = 0; j < 4; ++j) r[j] = px[ix][j] + py[iy][j] + pz[iz][j] + tw[j];
+        const float inv = r[3] != 0.0f ? 1.0f / r[3] : 0.0f;
+        volume.corners[c][0] = r[0] * inv;
+        volume.corners[c][1] = r[1] * inv;
+        volume.corners[c][2] = r[2] * inv;
         for (int i = 0; i < 3; ++i) {
             if (c == 0 || volume.corners[c][i] < volume.min[i]) volume.min[i] = volume.corners[c][i];
             if (c == 0 || volume.corners[c][i] > volume.max[i]) volume.max[i] = volume.corners[c][i];

@@ -139,6 +139,16 @@ public:
     zuMesh* GetMesh() const { return m_Mesh; }
     zuMesh* GetSkinnedMesh() const { return m_SkinnedMesh; }
     zuSkeleton* GetSkeleton() const { return m_Skeleton; }
+    // Asks memory for what Animate reads first: the world's update walks a
+    // thousand models a frame and asks a few ahead, so the walk does not wait
+    // on each in turn.
+    void PrefetchForAnimate() const {
+        __builtin_prefetch(&m_EventCallback);
+        __builtin_prefetch(&m_Skeleton);
+        __builtin_prefetch(&m_BoneMatrices);
+        __builtin_prefetch(&m_Channels);
+        __builtin_prefetch(&m_StepSamples);
+    }
 
 protected:
     // One clip's part in a step's pose: where in the clip, and its weight.

@@ -199,9 +199,25 @@ zuModel* zuModelManager::BuildFromDescription(const Description& description, co
 
 zuModel* zuModelManager::LoadModelDefinition(const std::string& descriptionFile, const char* folderPrefix,
                                              bool useCache) {
-    Description description;
-    if (!ReadDescription(descriptionFile, folderPrefix, description)) return nullptr;
-    return BuildFromDescription(description, descriptionFile, useCache);
+    const uint32_t batch = zuFileIO::GetReadBatch();
+    if (batch == 0) {
+        Description description;
+        if (!ReadDescription(descriptionFile, folderPrefix, description)) return nullptr;
+        return BuildFromDescription(description, descriptionFile, useCache);
+    }
+    if (batch != m_DescriptionBatch) {
+        m_BatchDescriptions.clear();
+        m_DescriptionBatch = batch;
+    }
+    // One that fails to read is tried (and reported) again.
+    const auto key = std::make_pair(descriptionFile, std::string(folderPrefix ? folderPrefix : ""));
+    auto known = m_BatchDescriptions.find(key);
+    if (known == m_BatchDescriptions.end()) {
+        Description description;
+        if (!ReadDescription(descriptionFile, folderPrefix, description)) return nullptr;
+        known = m_BatchDescriptions.emplace(key, std::move(description)).first;
+    }
+    return BuildFromDescription(known->second, descriptionFile, useCache);
 }
 
 zuModel* zuModelManager::LoadKeptModelDefinition(const std::string& descriptionFile) {
@@ -227,6 +243,7 @@ void zuModelManager::ReleaseModel(zuModel* model) {
 
 void zuModelManager::ReleaseAll() {
     m_KeptDescriptions.clear();
+    m_BatchDescriptions.clear();
     for (zuSkeleton* s : m_Skeletons) delete s;
     m_Skeletons.clear();
     for (zuSkeletalAnim* c : m_Clips) delete c;

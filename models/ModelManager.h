@@ -4,6 +4,7 @@
 
 #include "framework/Singleton.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -62,6 +63,10 @@ private:
     zuModel* BuildFromDescription(const Description& description, const std::string& descriptionFile, bool useCache);
 
     std::map<std::string, Description> m_KeptDescriptions;
+    // The descriptions read during the file service's open read batch: every
+    // worker of a loading site names the same one.
+    std::map<std::pair<std::string, std::string>, Description> m_BatchDescriptions;
+    uint32_t m_DescriptionBatch = 0;
     std::vector<zuModel*> m_Models;
     std::vector<zuMesh*> m_Meshes;
     std::vector<zuSkeleton*> m_Skeletons;

@@ -44,7 +44,10 @@ void EventWindow::SetText(const std::string& text) {
 }
 
 void EventWindow::SetImage(const std::string& fileName) {
-    if (m_Image) m_Image->SetImage(fileName, false);
+    if (!m_Image) return;
+    // An event without a picture shows none rather than a blank white card.
+    m_Image->SetVisible(!fileName.empty());
+    if (!fileName.empty()) m_Image->SetImage(fileName, false);
 }
 
 void EventWindow::SetQuestionMode(bool question) {

@@ -547,9 +547,9 @@ bool zuDraggableDecal::RebuildInRect(int x1, int z1, int x2, int z2) {
     if (!RectsOverlapXZ(minA, maxA, minB, maxB)) return false;
     for (auto& row : m_SubDecals)
         for (zuTerrainDecal* piece : row)
-            if (piece) piece->UpdateFromTerrain();
+            if (piece) piece->RefreshFromTerrain();
     for (zuTerrainDecal* handle : m_Handles)
-        if (handle) handle->UpdateFromTerrain();
+        if (handle) handle->RefreshFromTerrain();
     return true;
 }
 

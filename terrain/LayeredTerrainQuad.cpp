@@ -3,17 +3,18 @@
 #include "graphics/GraphicsManager.h"
 #include "graphics/RenderState.h"
 #include "graphics/Vertex.h"
+#include "terrain/TerrainLod.h"
 #include "terrain/TerrainQuad.h"
 
 #include <algorithm>
 #include <cmath>
 
-zuLayeredMeshSubset::zuLayeredMeshSubset() {
-    positions.reserve(1089);
-    normals.reserve(1089);
-    colours.reserve(1089);
-    texCoords.reserve(1089);
-    indices.reserve(6534);
+zuLayeredMeshSubset::zuLayeredMeshSubset(size_t vertexRoom, size_t indexRoom) {
+    positions.reserve(vertexRoom);
+    normals.reserve(vertexRoom);
+    colours.reserve(vertexRoom);
+    texCoords.reserve(vertexRoom);
+    indices.reserve(indexRoom);
 }
 
 void zuLayeredTerrainQuad::VertexUseList::push_back(const VertexUse& use) {
@@ -87,7 +88,11 @@ void zuLayeredTerrainQuad::AddTriangle(int layer, const Corner corners[3], bool 
 void zuLayeredTerrainQuad::CreateLodSubsets(int layers, int levels) {
     layerCount = layers;
     levelCount = std::max(1, levels);
-    for (int i = layers; i < layers * levelCount; ++i) m_Subsets.emplace_back(new zuLayeredMeshSubset());
+    // A coarse level has room made for its own triangles only.
+    for (int i = layers; i < layers * levelCount; ++i) {
+        const size_t indices = zuTerrainLod::LayeredLevel(i / std::max(1, layers)).size();
+        m_Subsets.emplace_back(new zuLayeredMeshSubset(std::min<size_t>(indices, 1089), indices));
+    }
     lodVertexUses.assign(size_t(cellsX + 1) * size_t(cellsZ + 1), {});
 }
 
@@ -136,22 +141,29 @@ void zuLayeredTerrainQuad::BuildBuffers(int layer) {
     }
     const int vertices = int(subset->positions.size());
     const int indices = int(subset->indices.size());
-    std::vector<VERTEX_WORLDPOS_NORM_DIFFUSE_UV> data(static_cast<size_t>(vertices));
-    for (int i = 0; i < vertices; ++i) {
-        const D3DXVECTOR3& p = *subset->positions[size_t(i)];
-        const D3DXVECTOR3 n = subset->normals[size_t(i)] ? *subset->normals[size_t(i)] : D3DXVECTOR3(0, 1, 0);
-        data[size_t(i)] = {p.x, p.y, p.z, n.x, n.y, n.z, subset->colours[size_t(i)], subset->texCoords[size_t(i)].x,
-                           subset->texCoords[size_t(i)].y};
-    }
     subset->m_VertexHandle = g->CreateVertices(UINT(vertices), 0x152, D3DPOOL_MANAGED);
     subset->m_SysVertexHandle = g->CreateVertices(UINT(vertices), 0x152, D3DPOOL_SYSTEMMEM);
     subset->m_IndexHandle = g->CreateIndices(UINT(indices), D3DPOOL_MANAGED);
     subset->m_SysIndexHandle = g->CreateIndices(UINT(indices), D3DPOOL_SYSTEMMEM);
-    for (zuGeometryHandle h : {subset->m_VertexHandle, subset->m_SysVertexHandle})
-        if (void* to = h ? g->LockVertices(h) : nullptr) {
-            std::copy(data.begin(), data.end(), static_cast<VERTEX_WORLDPOS_NORM_DIFFUSE_UV*>(to));
-            g->UnlockVertices(h);
+    // The vertices are made once, in the first buffer there is, and copied
+    // to the other.
+    auto* drawn = subset->m_VertexHandle
+                      ? static_cast<VERTEX_WORLDPOS_NORM_DIFFUSE_UV*>(g->LockVertices(subset->m_VertexHandle))
+                      : nullptr;
+    auto* kept = subset->m_SysVertexHandle
+                     ? static_cast<VERTEX_WORLDPOS_NORM_DIFFUSE_UV*>(g->LockVertices(subset->m_SysVertexHandle))
+                     : nullptr;
+    if (VERTEX_WORLDPOS_NORM_DIFFUSE_UV* to = drawn ? drawn : kept) {
+        for (int i = 0; i < vertices; ++i) {
+            const D3DXVECTOR3& p = *subset->positions[size_t(i)];
+            const D3DXVECTOR3 n = subset->normals[size_t(i)] ? *subset->normals[size_t(i)] : D3DXVECTOR3(0, 1, 0);
+            to[i] = {p.x, p.y, p.z, n.x, n.y, n.z, subset->colours[size_t(i)], subset->texCoords[size_t(i)].x,
+                     subset->texCoords[size_t(i)].y};
         }
+        if (drawn && kept) std::copy(drawn, drawn + vertices, kept);
+    }
+    if (drawn) g->UnlockVertices(subset->m_VertexHandle);
+    if (kept) g->UnlockVertices(subset->m_SysVertexHandle);
     for (zuGeometryHandle h : {subset->m_IndexHandle, subset->m_SysIndexHandle})
         if (void* to = h ? g->LockIndices(h) : nullptr) {
             std::copy(subset->indices.begin(), subset->indices.end(), static_cast<uint16_t*>(to));

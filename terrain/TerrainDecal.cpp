@@ -267,11 +267,26 @@ void zuTerrainDecal::SetOffset(int x, int z) {
 }
 
 void zuTerrainDecal::UpdateFromTerrain() {
+    if (!ReadTerrainPositions()) return;
+    CopyVerticesToDevice();
+    FinishMesh();
+}
+
+void zuTerrainDecal::RefreshFromTerrain() {
+    // Each blade step re-reads every decal under it, and mostly the ground
+    // there did not move.
+    bool moved = false;
+    if (!ReadTerrainPositions(&moved) || !moved) return;
+    CopyVerticesToDevice();
+    FinishMesh();
+}
+
+bool zuTerrainDecal::ReadTerrainPositions(bool* moved) {
     zuMeshSubset* subset = m_Mesh ? m_Mesh->GetSubset(0) : nullptr;
     zuGraphicsManager* g = zuGraphicsManager::GetInstance();
-    if (!subset || !g || !m_Terrain || !m_Terrain->GetPositions()) return;
+    if (!subset || !g || !m_Terrain || !m_Terrain->GetPositions()) return false;
     auto* vertices = static_cast<DecalVertex*>(g->LockVertices(subset->m_SysVertexHandle));
-    if (!vertices) return;
+    if (!vertices) return false;
     const D3DXVECTOR3* positions = m_Terrain->GetPositions();
     const int columns = m_Width + 1;
     for (int i = 0; i <= m_Length; ++i)
@@ -279,11 +294,12 @@ void zuTerrainDecal::UpdateFromTerrain() {
             const int index = TerrainVertex(i, j);
             if (index < 0) continue;  // moved partly off the grid: those vertices stay
             DecalVertex& v = vertices[i * columns + j];
-            v.x = positions[index].x, v.y = positions[index].y, v.z = positions[index].z;
+            const float p[3] = {positions[index].x, positions[index].y, positions[index].z};
+            if (moved && !*moved) *moved = std::memcmp(&v.x, p, sizeof(p)) != 0;
+            v.x = p[0], v.y = p[1], v.z = p[2];
         }
     g->UnlockVertices(subset->m_SysVertexHandle);
-    CopyVerticesToDevice();
-    FinishMesh();
+    return true;
 }
 
 void zuTerrainDecal::SetTexture(const std::string& name) {

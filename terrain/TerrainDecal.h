@@ -42,6 +42,9 @@ public:
     void SetOffset(int x, int z);
     // Copies the terrain's vertex positions again after the ground changed.
     void UpdateFromTerrain();
+    // The same for a decal whose device copy and bounds every other write
+    // keeps current: when no vertex moved, they are left as they are.
+    void RefreshFromTerrain();
     void SetTexture(const std::string& name);
     void SetAlpha(float alpha);
     void SetLighting(bool on);
@@ -77,6 +80,9 @@ protected:
     // colour and texture coordinates, into `out`, (width + 1) x (length + 1)
     // of the decal's vertex format; false if one lies off the grid.
     bool WriteVertices(void* out) const;
+    // Copies the terrain's positions into the system copy of the vertices,
+    // telling in `moved` whether one changed; false without a mesh.
+    bool ReadTerrainPositions(bool* moved = nullptr);
     // Writes the system copy of the first subset's vertices into its device copy.
     void CopyVerticesToDevice();
     void FinishMesh();

@@ -122,10 +122,9 @@ bool zuTerrain::BuildLayeredLods(zuLayeredTerrainQuad& patch, const std::vector<
     bool opaque = true;
     patch.CreateLodSubsets(layerCount, kLevels);
     const int rowLength = kPatchCells + 1;
-    std::vector<uint16_t> triangles;
     const std::vector<MaskView> masks = ViewMasks(layers);
     for (int level = 1; level < kLevels; ++level) {
-        zuTerrainLod::BuildLayeredLevel(level, triangles);
+        const std::vector<uint16_t>& triangles = zuTerrainLod::LayeredLevel(level);
         for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
             int vertex[3], local[3];
             for (int k = 0; k < 3; ++k) {

@@ -189,4 +189,14 @@ void BuildLayeredLevel(int level, std::vector<uint16_t>& out) {
     }
 }
 
+const std::vector<uint16_t>& LayeredLevel(int level) {
+    static const std::vector<std::vector<uint16_t>> levels = [] {
+        std::vector<std::vector<uint16_t>> built(kLayeredLevels);
+        for (int l = 1; l < kLayeredLevels; ++l) BuildLayeredLevel(l, built[size_t(l)]);
+        return built;
+    }();
+    static const std::vector<uint16_t> none;
+    return level >= 1 && level < kLayeredLevels ? levels[size_t(level)] : none;
+}
+
 }  // namespace zuTerrainLod

@@ -55,5 +55,7 @@ int LayeredLevelForDepth(float depth);
 // numbers (row x 33 + column), three per triangle, all turned the way the
 // full-detail cells are.
 void BuildLayeredLevel(int level, std::vector<uint16_t>& out);
+// The same list, built once: every patch of every terrain shares it.
+const std::vector<uint16_t>& LayeredLevel(int level);
 
 }  // namespace zuTerrainLod

@@ -278,8 +278,8 @@ std::vector<EntityVehicle_Construction*> EntityVehicle_Construction::MachinesOfC
     // Only vehicles are looked at by name: the world holds far more people
     // and other things than machines.
     std::vector<EntityVehicle_Construction*> found;
-    for (zuEntity* entity : m_World->GetEntities()) {
-        if (!entity->HasKind(KIND_VEHICLE) || !SameClassName(entity->GetClassName(), className)) continue;
+    for (zuEntity* entity : m_World->EntitiesOfKind(KIND_VEHICLE)) {
+        if (!SameClassName(entity->GetClassName(), className)) continue;
         if (auto* machine = dynamic_cast<EntityVehicle_Construction*>(entity)) found.push_back(machine);
     }
     return found;

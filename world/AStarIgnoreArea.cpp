@@ -18,7 +18,11 @@ int32_t Truncate(float v) {
 // Cells by the rectangle rule: a negative coordinate becomes a cell far
 // beyond the grid.
 int CellOf(float v, unsigned cellSize) {
-    return static_cast<int>(static_cast<uint32_t>(Truncate(v)) / cellSize);
+    const uint32_t u = static_cast<uint32_t>(Truncate(v));
+    // Cells are a power of two wide: a shift, not a divide, for the many
+    // areas made while looking for free ground.
+    if (cellSize != 0 && (cellSize & (cellSize - 1)) == 0) return static_cast<int>(u >> __builtin_ctz(cellSize));
+    return static_cast<int>(u / cellSize);
 }
 
 }  // namespace

@@ -80,7 +80,14 @@ bool zuAStarPathManager::ClampCellRange(int& firstColumn, int& lastColumn, int& 
 
 bool zuAStarPathManager::RectangleRange(float x1, float z1, float x2, float z2, int& c0, int& c1, int& r0,
                                         int& r1) const {
-    auto cell = [this](float v) { return static_cast<int>(static_cast<uint32_t>(Truncate(v)) / m_CellSize); };
+    // Cells are a power of two wide: a shift, not a divide, on the queries'
+    // hot path.
+    const bool power = m_CellSize != 0 && (m_CellSize & (m_CellSize - 1)) == 0;
+    const unsigned shift = power ? unsigned(__builtin_ctz(m_CellSize)) : 0u;
+    auto cell = [this, power, shift](float v) {
+        const uint32_t u = static_cast<uint32_t>(Truncate(v));
+        return static_cast<int>(power ? u >> shift : u / m_CellSize);
+    };
     c0 = cell(std::min(x1, x2));
     c1 = cell(std::max(x1, x2));
     r0 = cell(std::min(z1, z2));
@@ -299,5 +306,23 @@ bool zuAStarPathManager::AreaHasValue(unsigned layer, float x1, float z1, float 
         for (int column = c0; column <= c1; ++column)
             if (value != PATH_VALUE_NONE && ScanDown(row * m_Width + column, layer, areas, false) == value)
                 return true;
+    return false;
+}
+
+bool zuAStarPathManager::AreaHasEitherValue(unsigned layer, float x1, float z1, float x2, float z2,
+                                            unsigned char value, unsigned char other,
+                                            const AStarIgnoreAreaList* areas) const {
+    int c0, c1, r0, r1;
+    if (!HasGrid() || layer >= m_LayerCount) return false;
+    if (value == PATH_VALUE_NONE) value = other;
+    if (other == PATH_VALUE_NONE) other = value;
+    if (value == PATH_VALUE_NONE) return false;
+    RectangleRange(x1, z1, x2, z2, c0, c1, r0, r1);
+    if (!ClampCellRange(c0, c1, r0, r1)) return false;
+    for (int row = r0; row <= r1; ++row)
+        for (int column = c0; column <= c1; ++column) {
+            const unsigned char found = ScanDown(row * m_Width + column, layer, areas, false);
+            if (found == value || found == other) return true;
+        }
     return false;
 }

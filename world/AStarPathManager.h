@@ -90,6 +90,10 @@ public:
                          const AStarIgnoreAreaList* areas) const;
     bool AreaHasValue(unsigned layer, float x1, float z1, float x2, float z2, unsigned char value,
                       const AStarIgnoreAreaList* areas) const;
+    // Whether a cell of the rectangle has either value: the two queries
+    // above in one walk over the cells.
+    bool AreaHasEitherValue(unsigned layer, float x1, float z1, float x2, float z2, unsigned char value,
+                            unsigned char other, const AStarIgnoreAreaList* areas) const;
 
     // The value the search sees in a cell: the top layer that is neither 0
     // nor 7 nor looked through by an area; 0 when there is none.

@@ -220,12 +220,12 @@ void zuEntity::AddKind(int kind) {
     if (kind < 0 || kind >= 64) return;
     if (HasKind(kind)) return;
     m_Kinds |= uint64_t(1) << kind;
-    if (m_World && m_QuadTreeNode >= 0) m_World->EntityKindsChanged(this);
+    if (m_World) m_World->EntityKindsChanged(this);
 }
 
 bool zuEntity::RemoveKind(int kind) {
     if (!HasKind(kind)) return false;
     m_Kinds &= ~(uint64_t(1) << kind);
-    if (m_World && m_QuadTreeNode >= 0) m_World->EntityKindsChanged(this);
+    if (m_World) m_World->EntityKindsChanged(this);
     return true;
 }

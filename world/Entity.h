@@ -11,6 +11,7 @@
 class TiXmlElement;
 class zuBoundingVolume;
 class zuMesh;
+class zuModel;
 class zuTypeInfo;
 class zuWorld;
 struct D3DXMATRIX;
@@ -47,6 +48,9 @@ public:
     virtual void SetSelected(bool selected, int) { m_Selected = selected; }
     virtual bool IsSelected() const { return m_Selected; }
     virtual void BuildProperties();
+    // The model whose clips the world steps each frame; null for entities
+    // without one (asked of every updating entity, so no cast is needed).
+    virtual zuModel* GetAnimatedModel() { return nullptr; }
 
     // Init data: the "Entity" record of the id, its includes first.
     void LoadInitData(const std::string& uniqueID);

@@ -37,6 +37,7 @@ public:
     bool GetWorldMatrix(D3DXMATRIX* out) override;
 
     virtual zuModel* GetModel() { return m_Model; }
+    zuModel* GetAnimatedModel() override { return GetModel(); }
     // Releases the model held through the model manager and takes the new
     // one (null leaves the entity without a model).
     virtual void SetModel(zuModel* model);

@@ -87,6 +87,7 @@ void zuWorld::Clear() {
     for (zuEntity* entity : m_RemovalQueue)
         if (!Contains(m_DeletionQueue, entity) && !Contains(m_ReleaseQueue, entity)) {
             EraseFirst(m_Entities, entity);
+            ++m_ListVersion;
             EraseFirst(m_Updatable, entity);
             if (m_QuadTree) m_QuadTree->Remove(entity);
         }
@@ -101,6 +102,7 @@ void zuWorld::Clear() {
     while (!m_Entities.empty()) {
         zuEntity* entity = m_Entities.front();
         m_Entities.erase(m_Entities.begin());
+        ++m_ListVersion;
         EraseFirst(m_Updatable, entity);
         if (m_QuadTree) m_QuadTree->Remove(entity);
         delete entity;
@@ -146,6 +148,7 @@ bool zuWorld::AddEntity(zuEntity* entity, bool visible, bool assignNewID, bool d
         return false;
     }
     m_Entities.push_back(entity);
+    ++m_ListVersion;
     if (entity->IsUpdatable()) m_Updatable.push_back(entity);
     if (m_QuadTree) m_QuadTree->Insert(entity);
     return true;
@@ -208,6 +211,7 @@ bool zuWorld::RemoveEntity(zuEntity* entity) {
         entity->SetWorld(nullptr);
         return false;
     }
+    ++m_ListVersion;
     if (entity->IsUpdatable()) RemoveFromUpdateList(entity);
     if (m_QuadTree) m_QuadTree->Remove(entity);
     return true;
@@ -268,6 +272,7 @@ int zuWorld::ReleaseEntitiesByName(const std::string& name) {
         }
         // Out of every list before the release, which may destroy it.
         m_Entities.erase(m_Entities.begin() + i);
+        ++m_ListVersion;
         EraseFirst(m_Updatable, entity);
         if (m_QuadTree) m_QuadTree->Remove(entity);
         ReleaseEntityID(entity->GetEntityID());
@@ -338,6 +343,7 @@ void zuWorld::UpdateEntityInQuadTree(zuEntity* entity) {
 }
 
 void zuWorld::EntityKindsChanged(zuEntity* entity) {
+    ++m_ListVersion;
     if (m_QuadTree) m_QuadTree->KindsChanged(entity);
 }
 
@@ -381,11 +387,19 @@ int zuWorld::FindEntitiesByClassName(const std::string& className, std::vector<z
     return count;
 }
 
-std::vector<zuEntity*> zuWorld::GetEntitiesOfKind(int kind) const {
-    std::vector<zuEntity*> found;
-    for (zuEntity* entity : m_Entities)
-        if (entity->HasKind(kind)) found.push_back(entity);
-    return found;
+std::vector<zuEntity*> zuWorld::GetEntitiesOfKind(int kind) const { return EntitiesOfKind(kind); }
+
+const std::vector<zuEntity*>& zuWorld::EntitiesOfKind(int kind) const {
+    static const std::vector<zuEntity*> none;
+    if (kind < 0 || kind >= int(m_KindLists.size())) return none;
+    KindList& list = m_KindLists[size_t(kind)];
+    if (list.version != m_ListVersion) {
+        list.entities.clear();
+        for (zuEntity* entity : m_Entities)
+            if (entity->HasKind(kind)) list.entities.push_back(entity);
+        list.version = m_ListVersion;
+    }
+    return list.entities;
 }
 
 bool zuWorld::FindOverlappingEntities(zuEntity* entity, std::vector<zuEntity*>* out) {

@@ -6,6 +6,8 @@
 #include "platform/d3dx9/D3DX9Math.h"
 #include "world/3DObject.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -116,6 +118,8 @@ public:
     int FindEntitiesByName(const std::string& name, std::vector<zuEntity*>& out) const;
     int FindEntitiesByClassName(const std::string& className, std::vector<zuEntity*>& out) const;
     std::vector<zuEntity*> GetEntitiesOfKind(int kind) const;
+    // The same without a copy, valid until the list or a kind changes.
+    const std::vector<zuEntity*>& EntitiesOfKind(int kind) const;
     bool FindOverlappingEntities(zuEntity* entity, std::vector<zuEntity*>* out);
     // With a kind of 0 or more, only entities of that kind are found.
     bool FindEntitiesInArea(zuEntity* excluded, const zuRect2D& area, std::vector<zuEntity*>* out, int kind = -1);
@@ -186,6 +190,15 @@ protected:
     std::string m_Preview;
     std::string m_Description;
     std::vector<zuEntity*> m_Entities;
+    // Entities of each kind in the list's order, kept from one change of the
+    // list or of an entity's kinds to the next: machines look each other up
+    // by kind many times a frame among thousands of people.
+    struct KindList {
+        uint64_t version = ~uint64_t(0);
+        std::vector<zuEntity*> entities;
+    };
+    mutable std::array<KindList, 64> m_KindLists;
+    uint64_t m_ListVersion = 0;
     unsigned char m_Paused = 0;
     D3DXVECTOR2 m_StartPoint{0.0f, 0.0f};
     D3DXQUATERNION m_StartRotation{0.0f, 0.0f, 0.0f, 1.0f};

@@ -123,6 +123,7 @@ void zuWorld::LoadStart(TiXmlElement* element) {
 
 void zuWorld::Load(TiXmlElement* element, bool loadStates) {
     if (!element) return;
+    const zuFileIO::ReadBatch batch;
     zuFileIO::ReadFloatChild("Version", element, m_Version);
     zuFileIO::ReadStringChild("name", element, m_Name);
     zuFileIO::ReadStringChild("preview", element, m_Preview);

@@ -46,9 +46,13 @@ void zuWorld::Update(float seconds) {
     // Every updating model steps its clips here, drawn or not, so a job that
     // waits on a clip's trigger or end goes on off screen and headless; the
     // drawing later in the frame finds the step done.
-    for (size_t i = 0; i < m_Updatable.size(); ++i)
-        if (auto* entity = dynamic_cast<zuEntityModel*>(m_Updatable[i]))
-            if (zuModel* model = entity->GetModel()) model->Animate(false);
+    constexpr size_t kAhead = 4;
+    for (size_t i = 0; i < m_Updatable.size(); ++i) {
+        if (i + 2 * kAhead < m_Updatable.size()) __builtin_prefetch(m_Updatable[i + 2 * kAhead]);
+        if (i + kAhead < m_Updatable.size())
+            if (const zuModel* ahead = m_Updatable[i + kAhead]->GetAnimatedModel()) ahead->PrefetchForAnimate();
+        if (zuModel* model = m_Updatable[i]->GetAnimatedModel()) model->Animate(false);
+    }
     if (m_PathManager) m_PathManager->Update(seconds);
     if (m_Sun) m_Sun->Update(seconds);
     if (m_AlphaSorter) m_AlphaSorter->Update(seconds);

@@ -58,7 +58,7 @@ void guiCompositor::RemoveItems(size_t count) {
     RemoveChildren(pieces);
 }
 
-void guiCompositor::AddItem(const guiCreateParams& params, int alignment) {
+void guiCompositor::AddItem(const guiCreateParams& params, int alignment, bool layOut) {
     Item item;
     item.params.reset(params.Clone());
     item.alignment = alignment;
@@ -66,6 +66,8 @@ void guiCompositor::AddItem(const guiCreateParams& params, int alignment) {
     if (item.master) {
         item.master->AddRef();
         const int count = item.master->GetPieceCount();
+        item.pieces.reserve(size_t(std::max(count, 0)));
+        m_Children.reserve(m_Children.size() + size_t(std::max(count, 0)));
         for (int k = 0; k < count; ++k) {
             if (item.master->IsPieceSpace(k)) {
                 item.pieces.push_back(nullptr);
@@ -85,7 +87,7 @@ void guiCompositor::AddItem(const guiCreateParams& params, int alignment) {
     }
     m_Items.push_back(std::move(item));
     if (m_ParamLimit > 0 && m_Items.size() > m_ParamLimit) RemoveItems(m_Items.size() - m_ParamLimit);
-    Layout();
+    if (layOut) Layout();
 }
 
 void guiCompositor::Clear() {
@@ -158,6 +160,12 @@ void guiCompositor::Layout() {
     m_LineAbove = guiPoint(0, 0);
     m_LineBelow = guiPoint(0, 0);
     const guiPoint origin = PixelPosition();
+    // Words lying a whole area height or more above or below the area are
+    // culled: of a long text only a few lines are in view, and the rest
+    // would be rebuilt each time only to draw nothing.
+    const int areaHeight = m_Area.GetHeight();
+    const int viewTop = -origin.y - areaHeight;
+    const int viewBottom = -origin.y + 2 * areaHeight;
     std::vector<guiGlyph*> line;
     Rect r;
     auto lineMarks = [&]() {
@@ -172,6 +180,7 @@ void guiCompositor::Layout() {
         Item& item = m_Items[i];
         if (!item.master) continue;
         const bool lastItem = i + 1 == m_Items.size();
+        const bool words = guiCast<guiText>(item.master) != nullptr;
         for (size_t k = 0; k < item.pieces.size(); ++k) {
             guiGlyph* glyph = item.pieces[k];
             const bool lastPiece = k + 1 == item.pieces.size();
@@ -195,6 +204,8 @@ void guiCompositor::Layout() {
             if (glyph) {
                 line.push_back(glyph);
                 glyph->SetPosition(guiVector(float(pen.x), float(pen.y)));
+                if (words)
+                    glyph->SetClipped(areaHeight > 0 && (pen.y + r.bottom < viewTop || pen.y + r.top > viewBottom));
             }
             if (!(newLine && item.master->IsPieceSpace(int(k)))) pen.x += w;
             if (lastItem && lastPiece) {
@@ -244,7 +255,7 @@ bool guiCompositor::ReadItem(int32_t kind, int32_t alignment, std::unique_ptr<gu
         return false;
     }
     (void)kind;
-    AddItem(*params, alignment);
+    AddItem(*params, alignment, false);
     return true;
 }
 
@@ -289,6 +300,7 @@ bool guiCompositor::ReadText(std::istream& in) {
         if (params && !params->ReadText(in)) return false;
         if (!ReadItem(kind, alignment, params)) return false;
     }
+    Layout();
     return guiGlyph::ReadText(in);
 }
 
@@ -337,5 +349,6 @@ bool guiCompositor::ReadBinary(zuBinaryStream& in) {
         if (params && !params->ReadBinary(in)) return false;
         if (!ReadItem(kind, alignment, params)) return false;
     }
+    Layout();
     return guiGlyph::ReadBinary(in);
 }

@@ -72,8 +72,9 @@ public:
     bool ReadBinary(zuBinaryStream& in) override;
     bool Update(guiUpdateContext& context) override;
 
-    // The compositor keeps a copy of the params.
-    void AddItem(const guiCreateParams& params, int alignment);
+    // The compositor keeps a copy of the params. Adding many items at once,
+    // the caller may leave the layout to one Layout call after the last.
+    void AddItem(const guiCreateParams& params, int alignment, bool layOut = true);
     void Clear();
     void SetArea(int left, int right, int bottom);
     void ResetMargins() { m_Margins.Clear(); }

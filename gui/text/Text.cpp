@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <sstream>
 
 namespace {
@@ -24,13 +25,53 @@ struct Glyph {
     int advance = 0, bearingX = 0, bearingY = 0;
 };
 
-Glyph Metrics(const std::string& font, char c) {
+// The font is looked up by name once per pass, not once per character.
+Glyph Metrics(const zuFont* font, char c) {
     Glyph g;
-    zuGraphicsManager* graphics = zuGraphicsManager::GetInstance();
-    if (graphics)
-        g.has = graphics->GetGlyphMetrics(font.c_str(), c, g.uL, g.vT, g.uR, g.vB, g.width, g.height, g.advance,
-                                          g.bearingX, g.bearingY);
+    if (font)
+        g.has = font->GetGlyphInfo(int(c), g.uL, g.vT, g.uR, g.vB, g.width, g.height, g.advance, g.bearingX,
+                                   g.bearingY);
     return g;
+}
+
+// Text glyphs come from slabs that are kept once made: a long text makes one
+// glyph per word, and memory the allocator handed back to the system between
+// two texts would have to be faulted in again, page by page, for the next.
+class TextGlyphStore {
+public:
+    void* Take() {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (!m_Free) Grow();
+        Block* block = m_Free;
+        m_Free = block->next;
+        return block;
+    }
+    void Give(void* memory) {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        auto* block = static_cast<Block*>(memory);
+        block->next = m_Free;
+        m_Free = block;
+    }
+
+private:
+    union Block {
+        Block* next;
+        alignas(guiText) unsigned char bytes[sizeof(guiText)];
+    };
+    static constexpr size_t kSlabBlocks = 256;
+    void Grow() {
+        Block* slab = new Block[kSlabBlocks];
+        for (size_t i = 0; i < kSlabBlocks; ++i) slab[i].next = i + 1 < kSlabBlocks ? &slab[i + 1] : m_Free;
+        m_Free = slab;
+    }
+    std::mutex m_Mutex;
+    Block* m_Free = nullptr;
+};
+
+// Never destroyed: a glyph may be released during the program's exit.
+TextGlyphStore& GlyphStore() {
+    static TextGlyphStore* store = new TextGlyphStore;
+    return *store;
 }
 
 bool IsBlankChar(char c) { return c == ' ' || c == '\t'; }
@@ -38,12 +79,17 @@ bool IsBreakChar(char c) { return c == '\n' || c == '\r'; }
 
 }  // namespace
 
-guiText::guiText() {
-    m_RenderState.alphaBlend = true;
-    m_RenderState.vertexColorAmbient = true;
-    m_RenderState.lighting = false;
-    m_RenderState.ZTest = false;
+guiText::guiText() = default;
+
+#ifndef __SANITIZE_ADDRESS__
+void* guiText::operator new(size_t size) { return size == sizeof(guiText) ? GlyphStore().Take() : ::operator new(size); }
+
+void guiText::operator delete(void* memory, size_t size) {
+    if (!memory) return;
+    if (size == sizeof(guiText)) GlyphStore().Give(memory);
+    else ::operator delete(memory);
 }
+#endif
 
 guiText::guiText(const guiTextParams& params) : guiText() {
     SetPosition(params.position);
@@ -51,13 +97,11 @@ guiText::guiText(const guiTextParams& params) : guiText() {
     m_Text = params.text;
     m_PiecesValid = false;
     m_Font = params.font;
-    BindFontTexture();
 }
 
 guiText::guiText(const guiVector& position, const guiVector& size) : guiText() {
     guiGlyph::SetPosition(position);
     guiGlyph::SetSize(size);
-    BindFontTexture();
 }
 
 guiText::~guiText() { InvalidateDeviceObjects(); }
@@ -68,15 +112,17 @@ zuFont* guiText::Font() const {
 }
 
 void guiText::BindFontTexture() {
-    m_RenderState.ClearTextures();
+    if (!m_RenderState) m_RenderState = std::make_unique<zuRenderState>();
+    zuRenderState& state = *m_RenderState;
+    state.ClearTextures();
     zuGraphicsManager* graphics = zuGraphicsManager::GetInstance();
     if (graphics && zuGraphicsManager::GetDevice())
         if (zuTexture* texture = graphics->GetFontTexture(m_Font.c_str()))
-            m_RenderState.AddTexture(texture, 0, 0, 0, false, false);
-    m_RenderState.alphaBlend = true;
-    m_RenderState.vertexColorAmbient = true;
-    m_RenderState.lighting = false;
-    m_RenderState.ZTest = false;
+            state.AddTexture(texture, 0, 0, 0, false, false);
+    state.alphaBlend = true;
+    state.vertexColorAmbient = true;
+    state.lighting = false;
+    state.ZTest = false;
 }
 
 void guiText::SetText(const std::string& text) {
@@ -88,7 +134,8 @@ void guiText::SetText(const std::string& text) {
 
 void guiText::SetMaxChars(int32_t count) {
     if (count < 0) count = 0;
-    if (m_Vertices || m_Indices) {
+    if (m_DeviceReady) {
+        // The buffers of the old size go; the next rebuild makes them anew.
         InvalidateDeviceObjects();
         m_MaxChars = count;
         RestoreDeviceObjects();
@@ -100,7 +147,7 @@ void guiText::SetMaxChars(int32_t count) {
 
 void guiText::SetFont(const std::string& font) {
     m_Font = font;
-    BindFontTexture();
+    m_RenderState.reset();
     SetDirty(true);
 }
 
@@ -118,19 +165,22 @@ Rect guiText::GetLocalRect() {
     return Rect(0, top, Measure(m_Text).right, bottom);
 }
 
-Rect guiText::Measure(const std::string& text) {
+Rect guiText::Measure(const std::string& text) { return Measure(text.data(), text.size()); }
+
+Rect guiText::Measure(const char* text, size_t length) {
     Rect r(0, 999, 0, 0);
     int counted = 0;
-    for (char c : text) {
+    zuFont* const font = Font();
+    for (size_t i = 0; i < length; ++i) {
         if (counted >= m_MaxChars) break;
-        const Glyph g = Metrics(m_Font, c);
+        const Glyph g = Metrics(font, text[i]);
         if (!g.has) continue;
         r.right += g.advance;
         if (-g.bearingY < r.top) r.top = -g.bearingY;
         if (-g.bearingY + int(g.height) > r.bottom) r.bottom = -g.bearingY + int(g.height);
         if (g.width > 0) ++counted;
     }
-    if (zuFont* font = Font()) {
+    if (font) {
         r.top = font->GetAscentOffset();
         r.bottom = font->GetLineHeight() + font->GetAscentOffset();
     }
@@ -140,14 +190,14 @@ Rect guiText::Measure(const std::string& text) {
 guiPoint guiText::LayOut(const guiPoint& o, const Rect& clip, std::vector<CharLayout>& out, int& blankWraps) {
     out.clear();
     blankWraps = 0;
-    zuFont* font = Font();
+    zuFont* const font = Font();
     const int lineHeight = font ? font->GetLineHeight() : 0;
     guiPoint pen(0, 0);
     size_t lineStart = 0;
     size_t i = 0;
     while (i < m_Text.size()) {
         const char c = m_Text[i];
-        const Glyph g = Metrics(m_Font, c);
+        const Glyph g = Metrics(font, c);
         CharLayout r;
         r.advance = g.has ? g.advance : 0;
         r.blank = !g.has || g.width == 0;
@@ -222,9 +272,12 @@ void guiText::Rebuild() {
     m_Written.clear();
     const guiPoint o = guiWindow::OriginTop();
     const Rect clip = guiWindow::ClipTop();
-    std::vector<CharLayout> records;
+    // One scratch list for every rebuild: a long text rebuilds thousands of
+    // words in a frame. The toolkit runs on one thread.
+    static std::vector<CharLayout> records;
     int wraps = 0;
     const guiPoint pen = LayOut(o, clip, records, wraps);
+    m_CharRecords.reserve(records.size() + 1);
     const uint32_t color = PackColor(m_Color);
     for (size_t k = 0; k < records.size(); ++k) {
         CharLayout r = records[k];
@@ -274,9 +327,17 @@ void guiText::Rebuild() {
     end.flag = true;
     m_CharRecords.push_back(end);
     if (zuFont* font = Font()) m_Extent = guiVector(float(pen.x), float(font->GetLineHeight()));
+    // The font is bound once the text has something to draw: most words of
+    // a long text are never in view.
+    if (m_QuadCount > 0 && !m_RenderState && zuGraphicsManager::GetDevice()) BindFontTexture();
 
     zuGraphicsManager* graphics = zuGraphicsManager::GetInstance();
-    if (!graphics || !m_Vertices || !m_Indices || m_QuadCount == 0) return;
+    if (!graphics || !m_DeviceReady || m_QuadCount == 0) return;
+    // The buffers are made when there is first something to draw: of the
+    // thousands of words of a long text only those in view ever need them.
+    if (!m_Vertices) m_Vertices = graphics->CreateVertices(UINT(4 * m_MaxChars), 0x144, D3DPOOL_SYSTEMMEM);
+    if (!m_Indices) m_Indices = graphics->CreateIndices(UINT(6 * m_MaxChars), D3DPOOL_SYSTEMMEM);
+    if (!m_Vertices || !m_Indices) return;
     if (auto* v = static_cast<VERTEX_SCRNPOS_DIFFUSE_UV*>(graphics->LockVertices(m_Vertices))) {
         for (size_t i = 0; i < m_Written.size(); ++i) v[i] = m_Written[i];
         graphics->UnlockVertices(m_Vertices);
@@ -290,7 +351,13 @@ void guiText::Rebuild() {
 }
 
 bool guiText::Update(guiUpdateContext&) {
-    if (m_Dirty) Rebuild();
+    // A text its container culls is not drawn: its rebuild waits until it is
+    // back in view (the end of the update clears the dirty flag meanwhile).
+    if (m_Dirty) m_RebuildPending = true;
+    if (m_RebuildPending && !m_Clipped) {
+        Rebuild();
+        m_RebuildPending = false;
+    }
     return true;
 }
 
@@ -298,8 +365,8 @@ void guiText::Draw(uint8_t) {
     if (m_QuadCount < 1 || !m_Vertices || !m_Indices) return;
     zuGraphicsManager* graphics = zuGraphicsManager::GetInstance();
     IDirect3DDevice9* device = zuGraphicsManager::GetDevice();
-    if (!graphics || !device) return;
-    m_RenderState.Apply(device, 0);
+    if (!graphics || !device || !m_RenderState) return;
+    m_RenderState->Apply(device, 0);
     zuVertexBuffer* vb = graphics->GetVertexBuffer(m_Vertices);
     zuIndexBuffer* ib = graphics->GetIndexBuffer(m_Indices);
     if (!vb || !ib) return;
@@ -312,12 +379,10 @@ void guiText::Draw(uint8_t) {
 
 void guiText::RestoreDeviceObjects() {
     zuGraphicsManager* graphics = zuGraphicsManager::GetInstance();
-    if (!graphics || m_MaxChars <= 0) return;
+    if (!graphics) return;
     // Quads beyond what 16-bit indices reach are not drawn.
-    const int32_t quads = m_MaxChars > 16384 ? 16384 : m_MaxChars;
-    if (!m_Vertices) m_Vertices = graphics->CreateVertices(UINT(4 * quads), 0x144, D3DPOOL_SYSTEMMEM);
-    if (!m_Indices) m_Indices = graphics->CreateIndices(UINT(6 * quads), D3DPOOL_SYSTEMMEM);
-    if (m_MaxChars > quads) m_MaxChars = quads;
+    if (m_MaxChars > 16384) m_MaxChars = 16384;
+    m_DeviceReady = true;
     m_Dirty = true;
 }
 
@@ -327,10 +392,11 @@ void guiText::InvalidateDeviceObjects() {
     if (graphics && m_Indices) graphics->ReleaseIndices(m_Indices);
     m_Vertices = m_Indices = 0;
     m_QuadCount = 0;
+    m_DeviceReady = false;
 }
 
 bool guiText::HitTest(const guiPoint& point, guiGlyph** out) {
-    if (!m_Visible) return false;
+    if (!m_Visible || m_Clipped) return false;
     for (int q = 0; q < m_QuadCount && size_t(q * 4 + 1) < m_Written.size(); ++q) {
         const VERTEX_SCRNPOS_DIFFUSE_UV& a = m_Written[size_t(q) * 4];
         const VERTEX_SCRNPOS_DIFFUSE_UV& b = m_Written[size_t(q) * 4 + 1];
@@ -374,22 +440,30 @@ const guiText::CaretRecord& guiText::GetCharInfo(int index) const {
 
 // --- pieces ------------------------------------------------------------------
 
-const std::vector<std::pair<size_t, size_t>>& guiText::Pieces() const {
+const std::vector<std::pair<uint32_t, uint32_t>>& guiText::Pieces() const {
     if (m_PiecesValid) return m_Pieces;
-    std::vector<std::pair<size_t, size_t>>& pieces = m_Pieces;
+    std::vector<std::pair<uint32_t, uint32_t>>& pieces = m_Pieces;
     pieces.clear();
     m_PiecesValid = true;
+    // Counted first: a long text has tens of thousands of pieces.
+    size_t count = 0;
+    for (size_t k = 0; k < m_Text.size(); ++k) {
+        const char c = m_Text[k];
+        const bool single = IsBlankChar(c) || IsBreakChar(c);
+        if (single || k == 0 || IsBlankChar(m_Text[k - 1]) || IsBreakChar(m_Text[k - 1])) ++count;
+    }
+    pieces.reserve(count);
     size_t i = 0;
     while (i < m_Text.size()) {
         const char c = m_Text[i];
         if (IsBlankChar(c) || IsBreakChar(c)) {
-            pieces.emplace_back(i, 1);
+            pieces.emplace_back(uint32_t(i), 1u);
             ++i;
             continue;
         }
         size_t j = i;
         while (j < m_Text.size() && !IsBlankChar(m_Text[j]) && !IsBreakChar(m_Text[j])) ++j;
-        pieces.emplace_back(i, j - i);
+        pieces.emplace_back(uint32_t(i), uint32_t(j - i));
         i = j;
     }
     return pieces;
@@ -400,7 +474,7 @@ int guiText::GetPieceCount() { return int(Pieces().size()); }
 Rect guiText::GetPieceRect(int index) {
     const auto& pieces = Pieces();
     if (index < 0 || size_t(index) >= pieces.size()) return Rect();
-    return Measure(m_Text.substr(pieces[size_t(index)].first, pieces[size_t(index)].second));
+    return Measure(m_Text.data() + pieces[size_t(index)].first, pieces[size_t(index)].second);
 }
 
 bool guiText::IsPieceSpace(int index) {
@@ -444,8 +518,8 @@ bool guiText::ReadText(std::istream& in) {
     SetColor(params.foreColor);
     SetText(params.text);
     m_Font = params.font;
+    m_RenderState.reset();
     if (!guiGlyph::ReadText(in)) return false;
-    BindFontTexture();
     return true;
 }
 
@@ -466,8 +540,8 @@ bool guiText::ReadBinary(zuBinaryStream& in) {
     SetColor(params.foreColor);
     SetText(params.text);
     m_Font = params.font;
+    m_RenderState.reset();
     if (!guiGlyph::ReadBinary(in)) return false;
-    BindFontTexture();
     return true;
 }
 

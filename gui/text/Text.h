@@ -11,6 +11,8 @@
 #include "gui/CreateParams.h"
 #include "gui/Glyph.h"
 
+#include <memory>
+
 class zuFont;
 
 class guiText : public guiGlyph {
@@ -27,6 +29,10 @@ public:
     explicit guiText(const guiTextParams& params);
     guiText(const guiVector& position, const guiVector& size);
     ~guiText() override;
+#ifndef __SANITIZE_ADDRESS__
+    static void* operator new(size_t size);
+    static void operator delete(void* memory, size_t size);
+#endif
 
     static zuTypeInfo& StaticType() { return guiTypes::Text(); }
     const zuTypeInfo* GetTypeInfo() const override { return &guiTypes::Text(); }
@@ -87,13 +93,15 @@ private:
     };
     // Lays the characters out from the origin inside the clip rectangle;
     // returns the final pen and counts the wraps that broke at a blank.
+    Rect Measure(const char* text, size_t length);
     guiPoint LayOut(const guiPoint& origin, const Rect& clip, std::vector<CharLayout>& out, int& blankWraps);
     void Rebuild();
     void BindFontTexture();
     zuFont* Font() const;
     // Pieces as (first, length) ranges of the text; split once per text, as
-    // the compositor asks for each piece in turn.
-    const std::vector<std::pair<size_t, size_t>>& Pieces() const;
+    // the compositor asks for each piece in turn. A long text has tens of
+    // thousands: they are kept small.
+    const std::vector<std::pair<uint32_t, uint32_t>>& Pieces() const;
 
     std::string m_Font = "system";
     std::string m_Text;
@@ -102,13 +110,18 @@ private:
     int32_t m_QuadCount = 0;
     zuGeometryHandle m_Vertices = 0;
     zuGeometryHandle m_Indices = 0;
+    // Restored and not invalidated since: the buffers may be made.
+    bool m_DeviceReady = false;
     zuColor m_Color;
     bool m_MultiLine = false;
-    zuRenderState m_RenderState;
+    // Made by the first rebuild that writes quads, and again after a font change.
+    std::unique_ptr<zuRenderState> m_RenderState;
     guiVector m_Extent;
     int32_t m_FirstVisible = -1;
     int32_t m_LastVisible = 0;
     std::vector<VERTEX_SCRNPOS_DIFFUSE_UV> m_Written;
-    mutable std::vector<std::pair<size_t, size_t>> m_Pieces;
+    mutable std::vector<std::pair<uint32_t, uint32_t>> m_Pieces;
     mutable bool m_PiecesValid = false;
+    // Made dirty while culled: rebuilt once in view again.
+    bool m_RebuildPending = false;
 };

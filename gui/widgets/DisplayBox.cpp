@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <istream>
 #include <ostream>
+#include <utility>
 
 namespace io = guiLayoutIO;
 
@@ -133,10 +134,11 @@ void guiDisplayBox::SetText(const std::string& markup) {
                 }
             }
             const size_t end = markup.find("</text>", at);
-            const std::string content = markup.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            std::string content = markup.substr(at, end == std::string::npos ? std::string::npos : end - at);
             at = end == std::string::npos ? markup.size() : end + 7;
-            params.text = UnescapeNewlines(content);
-            AddItem(params, alignment);
+            params.text = UnescapeNewlines(std::move(content));
+            EnsureCompositor();
+            m_Compositor->AddItem(params, alignment, false);
         } else if (name == "image") {
             guiImageParams params;
             params.foreColor = zuColor(1, 1, 1, 1);
@@ -156,9 +158,12 @@ void guiDisplayBox::SetText(const std::string& markup) {
                     reading = reader.Int(params.filtering);
                 }
             }
-            AddItem(params, alignment);
+            EnsureCompositor();
+            m_Compositor->AddItem(params, alignment, false);
         }
     }
+    // Laid out once for all the items, not again after each.
+    if (m_Compositor) m_Compositor->Layout();
 }
 
 void guiDisplayBox::Relayout() {

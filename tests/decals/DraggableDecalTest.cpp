@@ -236,4 +236,35 @@ TEST_F(DraggableDecalTest, RebuildInAreaReReadsTheGroundUnderOverlappingDecals) 
     EXPECT_FALSE(patch->RebuildInRect(20, 20, 25, 25));
 }
 
+TEST_F(DraggableDecalTest, RebuildInAreaCarriesMovedGroundToTheDeviceCopyAndBoundsOnly) {
+    auto patch = Place(4, 4, 8, 8);
+    zuMesh* moved = patch->GetSubDecal(1, 1)->GetMesh();
+    zuMesh* still = patch->GetSubDecal(3, 3)->GetMesh();
+    auto device = [this](zuMesh* mesh) {
+        zuMeshSubset* s = mesh->GetSubset(0);
+        auto* v = static_cast<VERTEX_WORLDPOS_NORM_DIFFUSE_UV*>(graphics->LockVertices(s->m_VertexHandle));
+        std::vector<VERTEX_WORLDPOS_NORM_DIFFUSE_UV> out(v, v + s->m_NumVertices);
+        graphics->UnlockVertices(s->m_VertexHandle);
+        return out;
+    };
+    float stillMin[3], stillMax[3];
+    still->GetBoundingBox(stillMin, stillMax);
+    // Vertices (4..5, 4..5) go up to 35: the piece over cell (5, 5) starts at one.
+    const D3DXVECTOR3 box[2] = {{9, 0, 9}, {13, 0, 13}};
+    world->GetTerrain()->FlattenRect(35.0f, box, true);
+    for (int pass = 0; pass < 2; ++pass) {
+        manager->RebuildInArea(box);
+        const auto sys = Vertices(moved), dev = device(moved);
+        ASSERT_EQ(sys.size(), dev.size());
+        EXPECT_FLOAT_EQ(sys[0].y, 35.0f);
+        for (size_t k = 0; k < sys.size(); ++k) EXPECT_FLOAT_EQ(dev[k].y, sys[k].y) << pass << " " << k;
+        float lo[3], hi[3];
+        moved->GetBoundingBox(lo, hi);
+        EXPECT_FLOAT_EQ(hi[1], 35.0f) << pass;
+        EXPECT_FLOAT_EQ(moved->GetBounds()->max[1], 35.0f) << pass;
+        still->GetBoundingBox(lo, hi);
+        EXPECT_FLOAT_EQ(hi[1], stillMax[1]) << pass;
+    }
+}
+
 }  // namespace

@@ -166,6 +166,43 @@ TEST_F(FileIOTest, RecordsOpenedNamesOnlyWhenAskedOncePerHash) {
     EXPECT_EQ(io->GetRecordedFiles(), expected);
 }
 
+TEST_F(FileIOTest, AReadBatchRemembersNamesUntilFilesChangeOrItCloses) {
+    EXPECT_EQ(zuFileIO::GetReadBatch(), 0u);
+    {
+        const zuFileIO::ReadBatch batch;
+        const uint32_t number = zuFileIO::GetReadBatch();
+        EXPECT_NE(number, 0u);
+        {
+            const zuFileIO::ReadBatch inner;
+            EXPECT_EQ(zuFileIO::GetReadBatch(), number);
+        }
+        EXPECT_EQ(zuFileIO::GetReadBatch(), number) << "an inner batch closing ends nothing";
+
+        // Looked up as missing, then made behind the service's back: the
+        // batch still answers from memory.
+        EXPECT_EQ(io->FindFile("Data/New.xml"), "");
+        EXPECT_FALSE(zuFileIO::FileExists("data/new.xml"));
+        Write("data/new.xml", "new");
+        EXPECT_EQ(io->FindFile("Data/New.xml"), "");
+        EXPECT_FALSE(zuFileIO::FileExists("data/new.xml"));
+        // A wildcard is listed afresh.
+        EXPECT_TRUE(zuFileIO::FileFound("data/n*.xml"));
+
+        // A write through the service forgets everything and renumbers.
+        FILE* file = zuFileIO::Open("data/other.xml", "w");
+        ASSERT_NE(file, nullptr);
+        std::fclose(file);
+        EXPECT_NE(zuFileIO::GetReadBatch(), number);
+        EXPECT_EQ(io->FindFile("Data/New.xml"), "Data\\New.xml");
+        EXPECT_TRUE(zuFileIO::FileExists("data/new.xml"));
+        zuManagedStream stream = io->OpenStream("DATA/NEW.XML", 0);
+        EXPECT_EQ(ReadAll(stream), "new");
+    }
+    EXPECT_EQ(zuFileIO::GetReadBatch(), 0u);
+    Write("data/late.xml", "late");
+    EXPECT_EQ(io->FindFile("data/late.xml"), "data\\late.xml") << "no batch, no memory";
+}
+
 TEST_F(FileIOTest, RegistryValuesThatCannotBeReadLeaveTheirFields) {
     WriteFileText(dir.File("registry.ini"), "[hkey_local_machine\\software\\veldrin\\game]\nFULLINSTALLPATH=/opt/x/\n");
     io->SetInstallInfo("SOFTWARE\\Veldrin\\Game", "INSTALLTYPE", "FULLINSTALLPATH", "", "", false, false);

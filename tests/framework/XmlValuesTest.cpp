@@ -14,7 +14,11 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <random>
+#include <sstream>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -235,6 +239,74 @@ TEST(LexicalCast, ThrowsOnlyThroughTheThrowingForm) {
     EXPECT_THROW(zu::any_cast<float>(held), zu::bad_any_cast);
 }
 
+
+// What a string stream with white-space skipping off reads: the rule every
+// number the game reads follows, however it is read.
+template <class T>
+bool StreamReads(const std::string& text, T& value) {
+    std::istringstream in(text);
+    in.unsetf(std::ios::skipws);
+    T read{};
+    if (!(in >> read)) return false;
+    in >> std::ws;
+    if (in.peek() != std::char_traits<char>::eof()) return false;
+    value = read;
+    return true;
+}
+
+template <class T>
+void ExpectReadAsTheStreamReads(const std::string& text) {
+    T expected{}, read{};
+    const bool streamed = StreamReads(text, expected);
+    ASSERT_EQ(zu::TryLexicalCast(text, read), streamed) << "\"" << text << "\"";
+    if (!streamed) return;
+    if constexpr (std::is_floating_point_v<T>) {
+        ASSERT_EQ(std::memcmp(&read, &expected, sizeof(T)), 0) << "\"" << text << "\" read " << read << " not " << expected;
+    } else {
+        ASSERT_EQ(read, expected) << "\"" << text << "\"";
+    }
+}
+
+TEST(LexicalCast, NumbersReadAsAStringStreamReadsThem) {
+    const char* const texts[] = {
+        "0", "-0", "+0", "12", "+12", "-12", "007", "12 ", "12\t\r\n", " 12", "12x", "1 2", "", " ", "+", "-", "+-1",
+        "--1", "1.", ".5", "-.5", "+.5", ".", "-.", "1.5", "-1.25e3", "1e5", "1E+05", "1e-05", "1e", "1e+", "1e 5",
+        "1.5.2", "0x10", "0x1p3", "inf", "-inf", "nan", "1e39", "-1e39", "1e-39", "1e-46", "1e309", "1e-320",
+        "3.4028235e38", "3.4028236e38", "2147483647", "2147483648", "-2147483648", "-2147483649", "4294967295",
+        "4294967296", "-1", "65535", "65536", "-32769", "9223372036854775807", "9223372036854775808",
+        "18446744073709551615", "18446744073709551616", "0.1", "0.3333333", "143456.78", "1234567890123456789012345",
+        "0.000000000000000000000000000000000000000000001", "1,5", "1_000", "١٢",
+    };
+    for (const char* text : texts) {
+        ExpectReadAsTheStreamReads<float>(text);
+        ExpectReadAsTheStreamReads<double>(text);
+        ExpectReadAsTheStreamReads<int>(text);
+        ExpectReadAsTheStreamReads<unsigned int>(text);
+        ExpectReadAsTheStreamReads<short>(text);
+        ExpectReadAsTheStreamReads<unsigned short>(text);
+        ExpectReadAsTheStreamReads<long long>(text);
+        ExpectReadAsTheStreamReads<unsigned long>(text);
+        ExpectReadAsTheStreamReads<bool>(text);
+    }
+    // Values as the game writes them and as other tools print them.
+    std::mt19937 random(7);
+    std::uniform_int_distribution<uint32_t> bits;
+    for (int i = 0; i < 20000; ++i) {
+        uint32_t word = bits(random);
+        float f;
+        std::memcpy(&f, &word, sizeof(f));
+        if (!std::isfinite(f)) continue;
+        char printed[64];
+        for (const char* format : {"%.9g", "%.7g", "%g", "%.3f", "%e"}) {
+            std::snprintf(printed, sizeof(printed), format, double(f));
+            ExpectReadAsTheStreamReads<float>(printed);
+            ExpectReadAsTheStreamReads<double>(printed);
+        }
+        ExpectReadAsTheStreamReads<float>(zu::lexical_cast<std::string>(f));
+        ExpectReadAsTheStreamReads<int>(std::to_string(int32_t(word)));
+        ExpectReadAsTheStreamReads<unsigned int>(std::to_string(word));
+    }
+}
 
 // Values a file holds that cannot be used keep the reader's default, and the
 // log names the file once per kind of damage, with the first such value.

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -528,6 +529,39 @@ TEST_F(EventWindowTest, TheButtonsAnswerAndTheQuestionModeShowsThem) {
     EXPECT_EQ(window->GetDescriptionBox()->GetMarkup(), "<text>Plain words</text>");
     window->SetText("<text font bar16m color 1 1 1 1>Styled");
     EXPECT_EQ(window->GetDescriptionBox()->GetMarkup(), "<text font bar16m color 1 1 1 1>Styled");
+}
+
+// Every world event the game ships (the general list and each job's own) shows a
+// picture that is there; a notice without one shows no picture at all, not
+// a blank card.
+TEST_F(EventWindowTest, EveryShippedEventHasItsPictureAndOneWithoutShowsNone) {
+    std::vector<std::string> files{"data/events.xml"};
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(GAME_CONTENT_DIR) + "/data/scenarios"))
+        files.push_back("data/scenarios/" + entry.path().filename().string());
+    int events = 0;
+    for (const std::string& file : files) {
+        TiXmlDocument document;
+        document.Parse(ReadFileText(std::string(GAME_CONTENT_DIR) + "/" + file).c_str());
+        ASSERT_FALSE(document.Error()) << file;
+        for (TiXmlElement* event = document.RootElement()->FirstChildElement("Event"); event;
+             event = event->NextSiblingElement("Event")) {
+            const TiXmlElement* kind = event->FirstChildElement("class");
+            if (!kind || !kind->GetText() || std::string(kind->GetText()) != "world") continue;  // no window
+            ++events;
+            const TiXmlElement* name = event->FirstChildElement("name");
+            const TiXmlElement* image = event->FirstChildElement("image");
+            const std::string label = file + ": " + (name && name->GetText() ? name->GetText() : "?");
+            ASSERT_TRUE(image && image->GetText()) << label << " has no picture";
+            EXPECT_TRUE(std::filesystem::exists(std::string(GAME_CONTENT_DIR) + "/" + image->GetText())) << label;
+        }
+    }
+    EXPECT_GT(events, 3);
+
+    window->SetImage("");
+    EXPECT_FALSE(window->GetImage()->IsVisible());
+    window->SetImage("ui/qor_event/money.tga");
+    EXPECT_TRUE(window->GetImage()->IsVisible());
+    EXPECT_EQ(window->GetImage()->GetFileName(), "ui/qor_event/money.tga");
 }
 
 TEST_F(EventWindowTest, AWorldEventShowsItsWindowWithTheGamePausedAndTakesTheAnswer) {

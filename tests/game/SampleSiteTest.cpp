@@ -55,11 +55,8 @@ TEST(SampleSite, TheSiteWithSkyWaterAndTreesMoves) {
     ScopedWorkingDir content(GAME_CONTENT_DIR);
     HWND window = CreateTestWindow(kWidth, kHeight);
     if (!window || !win32::HasVideo()) GTEST_SKIP() << "no video";
-    zuGraphicsSettings settings;
-    settings.FSDisplayWidth = settings.FS3DDisplayWidth = kWidth;
-    settings.FSDisplayHeight = settings.FS3DDisplayHeight = kHeight;
-    auto graphics = std::make_unique<zuGraphicsManager>();
-    ASSERT_TRUE(graphics->Initialize(window, nullptr, &settings, false));
+    auto graphics = StartTestGraphics(window, kWidth, kHeight);
+    ASSERT_NE(graphics, nullptr);
     IDirect3DDevice9* device = zuGraphicsManager::GetDevice();
     ASSERT_FALSE(device->IsNullDevice());
     zuFileIO::GetInstance()->AddSearchPath("resources");
@@ -124,11 +121,8 @@ TEST(SampleSite, TheSiteModelsStandOnTheGround) {
     ScopedWorkingDir content(GAME_CONTENT_DIR);
     HWND window = CreateTestWindow(w, h);
     if (!window || !win32::HasVideo()) GTEST_SKIP() << "no video";
-    zuGraphicsSettings settings;
-    settings.FSDisplayWidth = settings.FS3DDisplayWidth = w;
-    settings.FSDisplayHeight = settings.FS3DDisplayHeight = h;
-    auto graphics = std::make_unique<zuGraphicsManager>();
-    ASSERT_TRUE(graphics->Initialize(window, nullptr, &settings, false));
+    auto graphics = StartTestGraphics(window, w, h);
+    ASSERT_NE(graphics, nullptr);
     IDirect3DDevice9* device = zuGraphicsManager::GetDevice();
     zuFileIO::GetInstance()->AddSearchPath("resources");
     {

@@ -99,11 +99,8 @@ TEST(StructurePlacing, TheShedIsPlacedOnGradedGroundAndSeenThroughItsPhasesUntil
     ScopedWorkingDir content(GAME_CONTENT_DIR);
     HWND window = CreateTestWindow(kWidth, kHeight);
     if (!window || !win32::HasVideo()) GTEST_SKIP() << "no video";
-    zuGraphicsSettings settings;
-    settings.FSDisplayWidth = settings.FS3DDisplayWidth = kWidth;
-    settings.FSDisplayHeight = settings.FS3DDisplayHeight = kHeight;
-    auto graphics = std::make_unique<zuGraphicsManager>();
-    ASSERT_TRUE(graphics->Initialize(window, nullptr, &settings, false));
+    auto graphics = StartTestGraphics(window, kWidth, kHeight);
+    ASSERT_NE(graphics, nullptr);
     IDirect3DDevice9* device = zuGraphicsManager::GetDevice();
     zuFileIO::GetInstance()->AddSearchPath("resources");
     ASSERT_TRUE(zuInitMgr::GetInstance()->LoadFolder("InitData"));

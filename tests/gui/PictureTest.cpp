@@ -17,11 +17,8 @@ TEST(GuiPicture, TheSamplePanelDrawsItsPictureCaptionAndCursor) {
     ScopedWorkingDir content(GAME_CONTENT_DIR);
     HWND window = CreateTestWindow(kWidth, kHeight);
     if (!window || !win32::HasVideo()) GTEST_SKIP() << "no video";
-    zuGraphicsSettings settings;
-    settings.FSDisplayWidth = settings.FS3DDisplayWidth = kWidth;
-    settings.FSDisplayHeight = settings.FS3DDisplayHeight = kHeight;
-    auto graphics = std::make_unique<zuGraphicsManager>();
-    ASSERT_TRUE(graphics->Initialize(window, nullptr, &settings, false));
+    auto graphics = StartTestGraphics(window, kWidth, kHeight);
+    ASSERT_NE(graphics, nullptr);
     IDirect3DDevice9* device = zuGraphicsManager::GetDevice();
     ASSERT_FALSE(device->IsNullDevice());
     ASSERT_NE(graphics->LoadFont("ui/fonts/bar16m.zuff", "bar16m", 0), nullptr);

@@ -87,16 +87,20 @@ TEST_F(RichText, MarkupElementsBecomeItems) {
 TEST_F(RichText, ItemsFlowOnOneLineAndBreakAtNewlines) {
     guiDisplayBox* box = AddBox();
     box->SetText("<text font bar16m>Hello</text><text font bar16m>World\\nNext</text>");
-    Frame();
     guiCompositor* compositor = box->GetCompositor();
     ASSERT_EQ(compositor->GetItemCount(), 2u);
     guiGlyph* hello = compositor->GetItemPieces(0)[0];
     guiGlyph* world = compositor->GetItemPieces(1)[0];
     guiGlyph* next = compositor->GetItemPieces(1).back();
-    EXPECT_EQ(hello->GetPosition().y, world->GetPosition().y);
-    EXPECT_GT(world->GetPosition().x.value, hello->GetPosition().x.value);
-    EXPECT_EQ(next->GetPosition().x.value, 0.0f);
-    EXPECT_GT(next->GetPosition().y.value, world->GetPosition().y.value);
+    // Laid out by the markup itself, and the same after a frame.
+    for (const char* when : {"set", "after a frame"}) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(hello->GetPosition().y, world->GetPosition().y);
+        EXPECT_GT(world->GetPosition().x.value, hello->GetPosition().x.value);
+        EXPECT_EQ(next->GetPosition().x.value, 0.0f);
+        EXPECT_GT(next->GetPosition().y.value, world->GetPosition().y.value);
+        Frame();
+    }
 }
 
 TEST_F(RichText, CentredLinesWideWordsAndTheItemLimit) {
@@ -127,6 +131,48 @@ TEST_F(RichText, CentredLinesWideWordsAndTheItemLimit) {
     Ready(idle, 300);
     idle.AddItem(Picture(100), 2);
     EXPECT_EQ(idle.GetItemPieces(0)[0]->GetPosition().x.value, 0.0f);
+}
+
+TEST_F(RichText, OnlyTheWordsNearTheBoxAreRebuiltAndDrawnAsItScrolls) {
+    guiDisplayBox* box = AddBox();
+    std::string markup = "<text font bar16m>";
+    for (int i = 0; i < 3000; ++i) markup += i ? " word" : "word";
+    box->SetText(markup + "</text>");
+    Frame();
+    const std::vector<guiGlyph*>& pieces = box->GetCompositor()->GetItemPieces(0);
+    auto* first = guiCast<guiText>(pieces.front());
+    auto* last = guiCast<guiText>(pieces.back());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(last, nullptr);
+    // Every drawn quad of a word lies inside the 200-pixel box.
+    auto inView = [](guiText* word) {
+        const auto& v = word->GetWrittenVertices();
+        if (word->GetQuadCount() == 0 || v.empty()) return false;
+        for (const auto& corner : v)
+            if (corner.y < 0 || corner.y > 201) return false;
+        return true;
+    };
+    EXPECT_FALSE(first->IsClipped());
+    EXPECT_TRUE(inView(first));
+    EXPECT_TRUE(last->IsClipped());
+    EXPECT_EQ(last->GetQuadCount(), 0);
+
+    // Near the end the last line is in view: the last word is rebuilt where
+    // it now stands and the first is culled.
+    box->SetVerticalPos(0.99f);
+    Frame();
+    EXPECT_FALSE(last->IsClipped());
+    EXPECT_TRUE(inView(last));
+    EXPECT_TRUE(first->IsClipped());
+    guiGlyph* hit = nullptr;
+    const auto& corner = last->GetWrittenVertices().front();
+    EXPECT_TRUE(last->HitTest(guiPoint(int(corner.x) + 1, int(corner.y) + 1), &hit));
+
+    // Back at the top the first word draws again, not at its old place.
+    box->SetVerticalPos(0.0f);
+    Frame();
+    EXPECT_TRUE(inView(first));
+    EXPECT_FALSE(last->HitTest(guiPoint(int(corner.x) + 1, int(corner.y) + 1), &hit));
 }
 
 TEST_F(RichText, ScrollFractionMovesTheContent) {

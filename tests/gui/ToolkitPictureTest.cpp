@@ -26,11 +26,8 @@ protected:
         content = std::make_unique<ScopedWorkingDir>(GAME_CONTENT_DIR);
         window = CreateTestWindow(kWidth, kHeight);
         if (!window || !win32::HasVideo()) GTEST_SKIP() << "no video";
-        zuGraphicsSettings settings;
-        settings.FSDisplayWidth = settings.FS3DDisplayWidth = kWidth;
-        settings.FSDisplayHeight = settings.FS3DDisplayHeight = kHeight;
-        graphics = std::make_unique<zuGraphicsManager>();
-        ASSERT_TRUE(graphics->Initialize(window, nullptr, &settings, false));
+        graphics = StartTestGraphics(window, kWidth, kHeight);
+        ASSERT_NE(graphics, nullptr);
         ASSERT_FALSE(zuGraphicsManager::GetDevice()->IsNullDevice());
         gui = std::make_unique<GUIManager>();
         host = new guiWindow("host", guiVector(0, 0), guiVector(kWidth, kHeight), ALIGN_LEFT | ALIGN_TOP);

@@ -264,6 +264,26 @@ TEST_F(Animation, OneStepPerClipClockTimeUntilWhatPlaysChanges) {
     EXPECT_EQ(model->GetChannel(0)->anims.back()->fadeCurrent, 1.0f);
 }
 
+// The clip clock sums frame times and is read as a float, so the time since
+// a clip began is a whole number of frames give or take the rounding. A clip
+// of a second at 30 frames a second ends on its thirtieth frame wherever the
+// clock stood when it began; a frame later, and two runs of one game (one
+// from a save, with its clock begun again) part by that frame.
+TEST_F(Animation, AClipOfWholeFramesEndsOnItsLastFrameWheneverItBegan) {
+    AddClip(TurnClip("dig", 1000));
+    const float frame = 1.0f / 30.0f;
+    for (int begun = 0; begun < 300; ++begun) {
+        zuClipClock::Reset();
+        for (int i = 0; i < begun; ++i) zuClipClock::Advance(frame);
+        model->StopAllAnimations();
+        model->PlayAnimation("dig", false, 0.0f, 1.0f, 0);
+        for (int i = 0; i < 29; ++i) zuClipClock::Advance(frame);
+        EXPECT_TRUE(model->IsAnimationPlaying("dig", 0)) << "begun at frame " << begun;
+        zuClipClock::Advance(frame);
+        EXPECT_FALSE(model->IsAnimationPlaying("dig", 0)) << "begun at frame " << begun;
+    }
+}
+
 TEST_F(Animation, ZeroLengthLoopingClipDoesNotHang) {
     QM_Animation record = TurnClip("still", 0, {0});
     AddClip(record);

@@ -37,12 +37,8 @@ protected:
         std::ofstream(dir.File("plane.fx")) << kPlaneEffect;
         window = CreateTestWindow(kSize, kSize);
         if (!window || !win32::HasVideo()) GTEST_SKIP() << "no video";
-        manager = std::make_unique<zuGraphicsManager>();
-        zuGraphicsSettings settings;
-        settings.FS3DDisplayWidth = settings.FSDisplayWidth = kSize;
-        settings.FS3DDisplayHeight = settings.FSDisplayHeight = kSize;
-        settings.BitsPerPixel = 32;
-        ASSERT_TRUE(manager->Initialize(window, nullptr, &settings, false));
+        manager = StartTestGraphics(window, kSize, kSize, 32);
+        ASSERT_NE(manager, nullptr);
         if (zuGraphicsManager::GetDevice()->IsNullDevice()) GTEST_SKIP() << "no GL device";
     }
     void TearDown() override {

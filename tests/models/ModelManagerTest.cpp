@@ -1,3 +1,4 @@
+#include "framework/FileIO.h"
 #include "models/Mesh.h"
 #include "models/MeshSubset.h"
 #include "models/Model.h"
@@ -99,6 +100,35 @@ TEST_F(ModelManager, AKeptDescriptionBuildsWhatItsFileWould) {
     // Releasing everything forgets the kept descriptions with the models.
     Manager().ReleaseAll();
     EXPECT_EQ(Manager().LoadKeptModelDefinition(kept), nullptr);
+}
+
+TEST_F(ModelManager, ADescriptionIsReadOncePerReadBatch) {
+    const std::string file = dir.File("batch.xml");
+    const std::string worker = ReadFileText(GAME_CONTENT_DIR "/resources/models/people/worker/worker.xml");
+    WriteFileText(file, worker);
+    ScopedWorkingDir content(GAME_CONTENT_DIR);
+    {
+        const zuFileIO::ReadBatch batch;
+        zuModel* first = Manager().LoadModelDefinition(file);
+        ASSERT_NE(first, nullptr);
+        // Gone from disk, the description read in this batch still builds
+        // every later model, each its own.
+        ASSERT_EQ(std::remove(file.c_str()), 0);
+        zuModel* second = Manager().LoadModelDefinition(file);
+        ASSERT_NE(second, nullptr);
+        EXPECT_NE(second, first);
+        EXPECT_EQ(second->GetMesh(), first->GetMesh());
+        EXPECT_NE(second->FindClip("walk"), nullptr);
+        EXPECT_NE(second->FindBox("walk"), nullptr);
+        // Under another folder prefix it is another description.
+        EXPECT_EQ(Manager().LoadModelDefinition(file, "elsewhere/"), nullptr);
+    }
+    // The next batch, and no batch, read the file again.
+    {
+        const zuFileIO::ReadBatch next;
+        EXPECT_EQ(Manager().LoadModelDefinition(file), nullptr);
+    }
+    EXPECT_EQ(Manager().LoadModelDefinition(file), nullptr);
 }
 
 TEST_F(ModelManager, SampleFigureDescription) {

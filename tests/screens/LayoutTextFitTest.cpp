@@ -149,11 +149,14 @@ TEST_F(LayoutTextFit, TheEmployeePanelShowsTheWidestWorkerName) {
     panel->Release();
 }
 
-TEST_F(LayoutTextFit, TheBusinessReportShowsEachLevelsNameAndEveryEventLine) {
+TEST_F(LayoutTextFit, TheBusinessReportShowsTheCompanyEachLevelsNameAndEveryEventLine) {
     SingletonSlotGuard<FinanceManager> financeSlot;
     FinanceManager finance;
     const auto levels = SampleLevels();
     auto* report = Window<BusinessReport>("UI/qor_business_report.zub");
+    // The name a new career offers, and the free-play company's.
+    ExpectFits(report->GetBox("name"), "North American Construction Company");
+    ExpectFits(report->GetBox("name"), "Free Play Construction Company");
     for (const auto& level : levels) ExpectFits(report->GetBox("scenario"), level->GetName());
     finance.StartDailyReport();
     for (const std::string& line : EventLines(levels)) finance.AddReportEvent(line);

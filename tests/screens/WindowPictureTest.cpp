@@ -86,11 +86,8 @@ protected:
         cwd = std::make_unique<ScopedWorkingDir>(dir.Path());
         window = CreateTestWindow(kWidth, kHeight);
         if (!window || !win32::HasVideo()) GTEST_SKIP() << "no video";
-        zuGraphicsSettings settings;
-        settings.FSDisplayWidth = settings.FS3DDisplayWidth = kWidth;
-        settings.FSDisplayHeight = settings.FS3DDisplayHeight = kHeight;
-        graphics = std::make_unique<zuGraphicsManager>();
-        ASSERT_TRUE(graphics->Initialize(window, nullptr, &settings, false));
+        graphics = StartTestGraphics(window, kWidth, kHeight);
+        ASSERT_NE(graphics, nullptr);
         device = zuGraphicsManager::GetDevice();
         ASSERT_FALSE(device->IsNullDevice());
         for (const char* folder : kFolders) zuFileIO::GetInstance()->AddSearchPath(folder);

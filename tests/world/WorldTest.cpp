@@ -309,6 +309,46 @@ TEST(WorldQueries, NamesIgnoreCaseAndKindsSelect) {
     EXPECT_EQ(world.GetEntitiesOfKind(4), std::vector<zuEntity*>({model}));
 }
 
+// The per-kind lists are kept between queries: every change to the list or to
+// a listed entity's kinds must show in the next answer, in the list's order.
+TEST(WorldQueries, KindListsFollowAddsRemovalsAndKindChanges) {
+    zuWorld world;
+    const int kind = 20;
+    std::vector<zuEntity*> made;
+    for (int i = 0; i < 5; ++i) {
+        made.push_back(new zuEntity());
+        if (i % 2 == 0) made.back()->AddKind(kind);
+        world.AddEntity(made.back(), true, true, false);
+    }
+    auto expected = [&world, kind] {
+        std::vector<zuEntity*> out;
+        for (zuEntity* e : world.GetEntities())
+            if (e->HasKind(kind)) out.push_back(e);
+        return out;
+    };
+    const std::vector<zuEntity*> first = {made[0], made[2], made[4]};
+    EXPECT_EQ(world.EntitiesOfKind(kind), first);
+    const std::function<void()> changes[] = {
+        [&] { made[3]->AddKind(kind); },
+        [&] { made[0]->RemoveKind(kind); },
+        [&] { world.DeleteEntity(made[2], false); },
+        [&] {
+            zuEntity* late = new zuEntity();
+            late->AddKind(kind);
+            world.AddEntity(late, true, true, false);
+        },
+        [&] { world.RemoveEntity(made[4]); },
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        changes[i]();
+        EXPECT_EQ(world.EntitiesOfKind(kind), expected()) << i;
+        EXPECT_EQ(world.GetEntitiesOfKind(kind), expected()) << i;
+    }
+    delete made[4];
+    EXPECT_TRUE(world.EntitiesOfKind(-1).empty());
+    EXPECT_TRUE(world.EntitiesOfKind(64).empty());
+}
+
 // Sizes of zero or below give no quadtree instead of one that never stops dividing.
 TEST(WorldTerrain, CreatingATerrainOfNegativeSizeReturns) {
     zuWorld world;

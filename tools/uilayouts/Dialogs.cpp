@@ -62,7 +62,7 @@ bool HintLayout(const std::filesystem::path& file) {
 }
 
 bool BusinessReportLayout(const std::filesystem::path& file) {
-    guiWindow* window = CentredPanel("business report window", 560, 440,
+    guiWindow* window = CentredPanel("business report window", 660, 440,
                                      "The business report: the level's money at a glance and one page per day.");
     CaptionBand(*window, "caption", "Business Report");
     // Label and value columns: the totals on the left, the day on the right.
@@ -88,9 +88,10 @@ bool BusinessReportLayout(const std::filesystem::path& file) {
     };
     float y = 36;
     for (const auto& row : totals) {
-        // The values run up to the day's column: a level's name is long.
+        // The values run up to the day's column: the company's and the level's
+        // names are long.
         window->AddChild(TextLine("", row.label, 12, y, 116), nullptr);
-        window->AddChild(TextLine(row.box, "", 130, y, 156), nullptr);
+        window->AddChild(TextLine(row.box, "", 130, y, 256), nullptr);
         y += 20;
     }
     window->AddChild(TextLine("", "Waste", 12, y, 120), nullptr);
@@ -101,9 +102,9 @@ bool BusinessReportLayout(const std::filesystem::path& file) {
                          nullptr);
     }
 
-    window->AddChild(TextLine("day", "", 290, 36, 120, 20, "bar16m"), nullptr);
-    window->AddChild(TextLine("Daily Total Cost label", "", 290, 58, 150), nullptr);
-    window->AddChild(TextLine("Daily Total Cost", "", 446, 58, 100), nullptr);
+    window->AddChild(TextLine("day", "", 390, 36, 120, 20, "bar16m"), nullptr);
+    window->AddChild(TextLine("Daily Total Cost label", "", 390, 58, 150), nullptr);
+    window->AddChild(TextLine("Daily Total Cost", "", 546, 58, 100), nullptr);
     const struct {
         const char* label;
         const char* count;
@@ -114,26 +115,26 @@ bool BusinessReportLayout(const std::filesystem::path& file) {
     };
     y = 80;
     for (const auto& row : daily) {
-        window->AddChild(TextLine("", row.label, 290, y, 100), nullptr);
-        window->AddChild(TextLine(row.count, "", 394, y, 40), nullptr);
-        window->AddChild(TextLine(row.cost, "", 446, y, 100), nullptr);
+        window->AddChild(TextLine("", row.label, 390, y, 100), nullptr);
+        window->AddChild(TextLine(row.count, "", 494, y, 40), nullptr);
+        window->AddChild(TextLine(row.cost, "", 546, y, 100), nullptr);
         y += 20;
     }
-    window->AddChild(TextLine("", "Events", 290, 126, 100), nullptr);
+    window->AddChild(TextLine("", "Events", 390, 126, 100), nullptr);
     guiImageParams paper;
-    paper.position = guiVector(290, 148);
+    paper.position = guiVector(390, 148);
     paper.size = guiVector(258, 200);
     paper.foreColor = kCream;
     window->AddChild(new guiImage(paper), nullptr);
-    guiListBox* events = new guiListBox(guiVector(290, 148), guiVector(258, 200));
+    guiListBox* events = new guiListBox(guiVector(390, 148), guiVector(258, 200));
     events->SetName("events list");
     window->AddChild(events, nullptr);
 
-    window->AddChild(LabelledButton("first day", "First", 290, 362, 60), nullptr);
-    window->AddChild(LabelledButton("prev day", "Prev", 354, 362, 60), nullptr);
-    window->AddChild(LabelledButton("next day", "Next", 418, 362, 60), nullptr);
-    window->AddChild(LabelledButton("last day", "Last", 482, 362, 60), nullptr);
-    window->AddChild(LabelledButton("ok", "Ok", 248, 404), nullptr);
+    window->AddChild(LabelledButton("first day", "First", 390, 362, 60), nullptr);
+    window->AddChild(LabelledButton("prev day", "Prev", 454, 362, 60), nullptr);
+    window->AddChild(LabelledButton("next day", "Next", 518, 362, 60), nullptr);
+    window->AddChild(LabelledButton("last day", "Last", 582, 362, 60), nullptr);
+    window->AddChild(LabelledButton("ok", "Ok", 298, 404), nullptr);
     return WriteAndRelease(window, file);
 }
 
