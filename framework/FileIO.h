@@ -114,6 +114,13 @@ public:
     static bool ReadVector2Child(const std::string& name, const TiXmlElement* parent, D3DXVECTOR2& value);
     static bool ReadQuatChild(const std::string& name, const TiXmlElement* parent, D3DXQUATERNION& value);
     static bool ReadBitSetChild(const std::string& name, const TiXmlElement* parent, zuSet& value);
+    // As ReadIntChild and ReadFloatChild, and a number outside [low, high] is
+    // reported as out of range (zuDamagedValues) and leaves the destination
+    // as it was.
+    static bool ReadIntChildWithin(const std::string& name, const TiXmlElement* parent, int& value, int low,
+                                   int high);
+    static bool ReadFloatChildWithin(const std::string& name, const TiXmlElement* parent, float& value, float low,
+                                     float high);
 
     static TiXmlElement* AddElement(TiXmlElement* parent, const std::string& name);
     static void AddTextElement(TiXmlElement* parent, const std::string& name, const std::string& text);

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -39,9 +40,9 @@ const char* KindOf() {
 // unreadable one is reported and leaves value as it was (false).
 template <class T>
 bool ParseScalar(const TiXmlElement* element, T& value) {
-    const std::string text = zuFileIO::GetStringValue(element);
+    std::string text = zuFileIO::GetStringValue(element);
     if constexpr (std::is_same_v<T, std::string>) {
-        value = text;
+        value = std::move(text);
         return true;
     } else {
         if (text.empty()) {
@@ -113,7 +114,7 @@ bool ReadScalarChild(const std::string& name, const TiXmlElement* parent, T& val
     const TiXmlElement* child = zuFileIO::FindChildElement(parent, name);
     if (!child) return false;
     T read{};
-    if (ParseScalar(child, read)) value = read;
+    if (ParseScalar(child, read)) value = std::move(read);
     return true;
 }
 
@@ -215,6 +216,35 @@ bool zuFileIO::ReadFloatChild(const std::string& name, const TiXmlElement* paren
 
 bool zuFileIO::ReadIntChild(const std::string& name, const TiXmlElement* parent, int& value) {
     return ReadScalarChild<int>(name, parent, value);
+}
+
+namespace {
+
+template <class T>
+bool ReadChildWithin(const std::string& name, const TiXmlElement* parent, T& value, T low, T high) {
+    T read = value;
+    if (!ReadScalarChild(name, parent, read)) return false;
+    if (read >= low && read <= high) {
+        value = read;
+    } else {
+        const std::string text = zuFileIO::GetStringValue(zuFileIO::FindChildElement(parent, name));
+        zuDamagedValues::Report(parent, "out of range",
+                                "<" + name + "> " + Quoted(text) + " (from " + zu::lexical_cast<std::string>(low) +
+                                    " to " + zu::lexical_cast<std::string>(high) + ")");
+    }
+    return true;
+}
+
+}  // namespace
+
+bool zuFileIO::ReadIntChildWithin(const std::string& name, const TiXmlElement* parent, int& value, int low,
+                                  int high) {
+    return ReadChildWithin<int>(name, parent, value, low, high);
+}
+
+bool zuFileIO::ReadFloatChildWithin(const std::string& name, const TiXmlElement* parent, float& value, float low,
+                                    float high) {
+    return ReadChildWithin<float>(name, parent, value, low, high);
 }
 
 bool zuFileIO::ReadLongChild(const std::string& name, const TiXmlElement* parent, long& value) {

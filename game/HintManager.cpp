@@ -4,7 +4,6 @@
 #include "framework/FileIO.h"
 #include "framework/FileIterator.h"
 #include "framework/Log.h"
-#include "framework/StringUtil.h"
 #include "game/Game.h"
 #include "game/HudPort.h"
 #include "gui/GUIManager.h"
@@ -13,6 +12,7 @@
 #include <tinyxml.h>
 
 #include <cstdio>
+#include <utility>
 
 void Hint::Read(const TiXmlElement* element) {
     zuFileIO::ReadStringChild("name", element, m_Name);
@@ -41,23 +41,72 @@ HintManager::HintManager(const std::string& folder) {
 HintManager::~HintManager() { Clear(); }
 
 void HintManager::Clear() {
-    for (auto& [category, hints] : m_Categories)
-        for (Hint* hint : hints) delete hint;
     m_Categories.clear();
     m_Index.clear();
+    m_Records.clear();
 }
 
 namespace {
 
-std::string IndexKey(const std::string& category, const std::string& name) {
-    return category + '\0' + ToLower(name);
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The category, a NUL and the name lowered, hashed (FNV-1a, then mixed so
+// the low bits that pick a slot depend on every byte).
+uint32_t IndexKey(const std::string& category, const std::string& name) {
+    uint64_t hash = 14695981039346656037ull;
+    auto add = [&hash](char c) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    };
+    for (char c : category) add(c);
+    add('\0');
+    for (char c : name) add(LowerAscii(c));
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdull;
+    hash ^= hash >> 33;
+    return uint32_t(hash);
+}
+
+bool SameNameAnyCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    return true;
 }
 
 }  // namespace
 
-void HintManager::AddRecord(Hint* hint) {
-    m_Categories[hint->GetCategory()].push_back(hint);
-    m_Index.try_emplace(IndexKey(hint->GetCategory(), hint->GetName()), hint);
+size_t HintManager::FindSlot(uint32_t key, const std::string& category, const std::string& name) const {
+    const size_t mask = m_Index.size() - 1;
+    for (size_t slot = key & mask;; slot = (slot + 1) & mask) {
+        const Slot& entry = m_Index[slot];
+        if (!entry.record) return slot;
+        if (entry.key != key) continue;
+        const Hint& hint = *m_Records[entry.record - 1];
+        if (hint.GetCategory() == category && SameNameAnyCase(hint.GetName(), name)) return slot;
+    }
+}
+
+void HintManager::GrowIndex() {
+    std::vector<Slot> old(m_Index.size() < 16 ? 16 : m_Index.size() * 2);
+    old.swap(m_Index);
+    const size_t mask = m_Index.size() - 1;
+    for (const Slot& entry : old) {
+        if (!entry.record) continue;
+        size_t slot = entry.key & mask;
+        while (m_Index[slot].record) slot = (slot + 1) & mask;
+        m_Index[slot] = entry;
+    }
+}
+
+void HintManager::AddRecord(Hint&& hint) {
+    Hint* record = m_Records.emplace_back(std::make_unique<Hint>(std::move(hint))).get();
+    m_Categories[record->GetCategory()].push_back(record);
+    // At most half full, so a probe meets an empty slot soon.
+    if (m_Records.size() * 2 > m_Index.size()) GrowIndex();
+    const uint32_t key = IndexKey(record->GetCategory(), record->GetName());
+    Slot& slot = m_Index[FindSlot(key, record->GetCategory(), record->GetName())];
+    if (!slot.record) slot = Slot{key, uint32_t(m_Records.size())};
 }
 
 int HintManager::LoadFolder(const std::string& folder) {
@@ -109,10 +158,10 @@ void HintManager::ReadHints(const TiXmlElement* element) {
     if (!element) return;
     for (const TiXmlElement* child = element->FirstChildElement("hint"); child;
          child = child->NextSiblingElement("hint")) {
-        Hint* hint = new Hint;
-        hint->Read(child);
-        if (hint->GetCategory().empty()) hint->SetCategory(DocumentBaseName(child));
-        AddRecord(hint);
+        Hint hint;
+        hint.Read(child);
+        if (hint.GetCategory().empty()) hint.SetCategory(DocumentBaseName(child));
+        AddRecord(std::move(hint));
     }
 }
 
@@ -136,13 +185,14 @@ void HintManager::LoadSaved(const TiXmlElement* worldElement) {
             known->SetDisplayCount(saved.GetDisplayCount());
             continue;
         }
-        AddRecord(new Hint(saved));
+        AddRecord(std::move(saved));
     }
 }
 
 Hint* HintManager::FindHint(const std::string& category, const std::string& name) const {
-    auto found = m_Index.find(IndexKey(category, name));
-    return found == m_Index.end() ? nullptr : found->second;
+    if (m_Index.empty()) return nullptr;
+    const Slot& slot = m_Index[FindSlot(IndexKey(category, name), category, name)];
+    return slot.record ? m_Records[slot.record - 1].get() : nullptr;
 }
 
 bool HintManager::ShowHint(const std::string& category, const std::string& name, int maxCount) {

@@ -7,10 +7,11 @@
 
 #include "framework/Singleton.h"
 
-#include <list>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 class TiXmlElement;
 
@@ -22,9 +23,9 @@ public:
     // "displayCount" to the parent.
     void Write(TiXmlElement* parent) const;
 
-    std::string GetName() const { return m_Name; }
-    std::string GetText() const { return m_Text; }
-    std::string GetCategory() const { return m_Category; }
+    const std::string& GetName() const { return m_Name; }
+    const std::string& GetText() const { return m_Text; }
+    const std::string& GetCategory() const { return m_Category; }
     int GetDisplayCount() const { return m_DisplayCount; }
     void SetCategory(const std::string& category) { m_Category = category; }
     void SetDisplayCount(int count) { m_DisplayCount = count; }
@@ -77,12 +78,23 @@ public:
     int GetCategoryCount() const { return int(m_Categories.size()); }
 
 private:
-    // Files the record in its category's list and, when it is the first of
-    // its category and name, in the index that answers FindHint.
-    void AddRecord(Hint* hint);
+    // Keeps the record, files it in its category's list and, when it is the
+    // first of its category and name, in the index that answers FindHint.
+    void AddRecord(Hint&& hint);
+    // The index slot that holds the record of this category and name, or the
+    // empty slot where it would go.
+    size_t FindSlot(uint32_t key, const std::string& category, const std::string& name) const;
+    void GrowIndex();
 
-    std::map<std::string, std::list<Hint*>> m_Categories;
-    // Category, a NUL, and the lowered name: a save may hold a great many
-    // hints, and each saved count looks its record up.
-    std::unordered_map<std::string, Hint*> m_Index;
+    // A save may hold a great many hints and each saved count looks its
+    // record up, so loading must stay linear in the entries read, with
+    // little memory touched for each: the index is one open-addressed table
+    // of small slots, with no allocation per entry.
+    struct Slot {
+        uint32_t key = 0;     // the key's low half: where it goes, and a check before the record is read
+        uint32_t record = 0;  // the record's place plus one; 0 is an empty slot
+    };
+    std::vector<std::unique_ptr<Hint>> m_Records;
+    std::map<std::string, std::vector<Hint*>> m_Categories;
+    std::vector<Slot> m_Index;
 };

@@ -3,6 +3,7 @@
 #include "world/EntityFactory.h"
 #include "entities/GameEntity.h"
 #include "framework/App.h"
+#include "framework/DamagedValues.h"
 #include "framework/FileIO.h"
 #include "framework/InitMgr.h"
 #include "framework/LexicalCast.h"
@@ -29,6 +30,14 @@ const int kVehicleKind = 16;
 const int kMaxUnitsPerStartingUnit = 100;
 // Far beyond what events can add in one game: a larger saved extension is damage.
 const float kMaxTimeLimitExtension = 100000.0f;
+// Beyond these a value of a scenario file is damage, not a hard job: money
+// (a starting budget, the cash granted when over budget), days (a time
+// limit, the days granted when over time) and counts (buildings to put up,
+// units at the start, resupplies, material amounts).
+const int kMaxMoney = 1000000000;
+const int kMaxDays = 100000;
+const int kMaxCount = 100000;
+const float kMaxAmount = 1e9f;
 
 std::string Attribute(const TiXmlElement* element, const char* name) {
     const char* value = element->Attribute(name);
@@ -186,11 +195,11 @@ bool Scenario::ParseXML(TiXmlElement* element, bool) {
     zuFileIO::ReadStringChild("overBudgetMessage", element, m_OverBudgetMessage);
     zuFileIO::ReadStringChild("overBudgetTitle", element, m_OverBudgetTitle);
     zuFileIO::ReadStringChild("overBudgetImage", element, m_OverBudgetImage);
-    zuFileIO::ReadIntChild("overBudgetCash", element, m_OverBudgetCash);
+    zuFileIO::ReadIntChildWithin("overBudgetCash", element, m_OverBudgetCash, 0, kMaxMoney);
     zuFileIO::ReadStringChild("overTimeMessage", element, m_OverTimeMessage);
     zuFileIO::ReadStringChild("overTimeTitle", element, m_OverTimeTitle);
     zuFileIO::ReadStringChild("overTimeImage", element, m_OverTimeImage);
-    zuFileIO::ReadIntChild("overTimeDays", element, m_OverTimeDays);
+    zuFileIO::ReadIntChildWithin("overTimeDays", element, m_OverTimeDays, 0, kMaxDays);
     zuFileIO::ReadStringChild("wonDescription", element, m_WonDescription);
     zuFileIO::ReadStringChild("wonDescriptionLabel", element, m_WonDescriptionLabel);
     zuFileIO::ReadStringChild("lostMoneyDescription", element, m_LostMoneyDescription);
@@ -199,7 +208,7 @@ bool Scenario::ParseXML(TiXmlElement* element, bool) {
     zuFileIO::ReadStringChild("lostTimeDescriptionLabel", element, m_LostTimeDescriptionLabel);
     zuFileIO::ReadStringChild("lostResourcesDescription", element, m_LostResourcesDescription);
     zuFileIO::ReadStringChild("lostResourcesDescriptionLabel", element, m_LostResourcesDescriptionLabel);
-    zuFileIO::ReadIntChild("maxResupplies", element, m_MaxResupplies);
+    zuFileIO::ReadIntChildWithin("maxResupplies", element, m_MaxResupplies, 0, kMaxCount);
     zuFileIO::ReadBoolChild("overBudget", element, m_OverBudget);
     zuFileIO::ReadBoolChild("overTime", element, m_OverTime);
     // Days that events added to the time limit while the game was played.
@@ -231,10 +240,50 @@ bool Scenario::ParseXML(TiXmlElement* element, bool) {
     return true;
 }
 
+namespace {
+
+// The record's "target" when it is a whole number from low to high (or,
+// for a starting unit, 0, which is refused without a word); otherwise it is
+// reported and the record is left out, as one without a target is.
+bool UsableTarget(const TiXmlElement* record, bool zeroIsUsable, int low, int high) {
+    const std::string target = Attribute(record, "target");
+    if (target.empty()) return true;
+    int count = 0;
+    const std::string shown = "<" + record->ValueStr() + " type=\"" + Attribute(record, "type") + "\" target=\"" +
+                              target.substr(0, 40) + "\">";
+    if (!zu::TryLexicalCast(target, count)) {
+        zuDamagedValues::Report(record, "unreadable number", shown);
+        return false;
+    }
+    if (count == 0 && !zeroIsUsable) return true;
+    if (count < low || count > high) {
+        zuDamagedValues::Report(record, "out of range", shown);
+        return false;
+    }
+    return true;
+}
+
+// A material amount of a "WasteItem": a number from 0 to kMaxAmount, or the
+// fallback (reported).
+float UsableAmount(const TiXmlElement* record, const char* name, float fallback) {
+    const std::string text = Attribute(record, name);
+    float amount = 0.0f;
+    const bool readable = zu::TryLexicalCast(text, amount);
+    if (readable && std::isfinite(amount) && amount >= 0.0f && amount <= kMaxAmount) return amount;
+    zuDamagedValues::Report(record, readable ? "out of range" : "unreadable number",
+                            "<WasteItem description=\"" + Attribute(record, "description").substr(0, 40) + "\" " +
+                                name + "=\"" + text.substr(0, 40) + "\">");
+    return fallback;
+}
+
+}  // namespace
+
 void Scenario::ReadGoals(TiXmlElement* element) {
     for (TiXmlElement* child = element->FirstChildElement("StartingUnit"); child;
          child = child->NextSiblingElement("StartingUnit")) {
         if (!child->Attribute("type")) continue;
+        const bool money = Attribute(child, "type") == "money";
+        if (!UsableTarget(child, false, 1, money ? kMaxMoney : kMaxCount)) continue;
         ScenarioGoal* unit =
             new ScenarioGoal(Attribute(child, "type"), Attribute(child, "class"), Attribute(child, "target"), true);
         float completion = 0.0f;
@@ -251,6 +300,11 @@ void Scenario::ReadGoals(TiXmlElement* element) {
         // The machines complete these through their part -1; a "pipe" goal is
         // finished by the loader the same way.
         const bool machineGoal = lower == "road" || lower == "ditch" || lower == "pave" || lower == "pipe";
+        // A road's target names it; every other target counts (days, for
+        // the time limit), and a negative count would be met at once.
+        if (Attribute(child, "class") != "road" &&
+            !UsableTarget(child, true, 0, lower == "time" ? kMaxDays : kMaxCount))
+            continue;
         // A saved goal brings its parts, the machines' part among them: it
         // is not added a second time.
         TiXmlElement* parts = child->FirstChildElement("SubGoals");
@@ -275,12 +329,13 @@ void Scenario::ReadWasteItems(TiXmlElement* element) {
     for (TiXmlElement* child = element->FirstChildElement("WasteItem"); child;
          child = child->NextSiblingElement("WasteItem")) {
         if (!child->Attribute("description") || !child->Attribute("image") || !child->Attribute("startAmount")) continue;
+        const float start = UsableAmount(child, "startAmount", -1.0f);
+        if (start < 0.0f) continue;
         WasteItem* item = new WasteItem();
         item->description = Attribute(child, "description");
         item->indicatorImage = Attribute(child, "image");
-        zu::TryLexicalCast(Attribute(child, "startAmount"), item->startingAmount);
-        item->currentAmount = item->startingAmount;
-        if (child->Attribute("currentAmount")) zu::TryLexicalCast(Attribute(child, "currentAmount"), item->currentAmount);
+        item->startingAmount = start;
+        item->currentAmount = child->Attribute("currentAmount") ? UsableAmount(child, "currentAmount", start) : start;
         m_WasteItems.push_back(item);
     }
     g_Log.Log("Loaded %d waste types.", GetWasteItemCount());

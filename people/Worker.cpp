@@ -48,6 +48,15 @@ constexpr float kIdleAreaCheerRange = 20.0f;
 
 float Clamp01(float value) { return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value); }
 
+// What a hire definition (or a saved worker) may hold; beyond it a value is
+// damage and the worker keeps the one he had. Skill runs from 0 (wastes the
+// most) to 3 (the least).
+constexpr int kMaxSkillLevel = 3;
+constexpr float kMaxWage = 1e9f;
+constexpr float kMaxSeconds = 1e6f;
+constexpr float kMaxConstructionRate = 100.0f;
+constexpr float kMaxYOffset = 1000.0f;
+
 }  // namespace
 
 Worker::Worker() {
@@ -69,15 +78,16 @@ Worker::~Worker() {
 
 void Worker::Load(TiXmlElement* element) {
     Person::Load(element);
-    zuFileIO::ReadFloatChild("timeToSpawn", element, m_TimeToSpawn);
+    zuFileIO::ReadFloatChildWithin("timeToSpawn", element, m_TimeToSpawn, 0.0f, kMaxSeconds);
     float cost = GetCostPerDay();
-    if (zuFileIO::ReadFloatChild("costPerDay", element, cost)) SetCostPerDay(cost);
-    zuFileIO::ReadIntChild("skillLevel", element, m_SkillLevel);
-    zuFileIO::ReadFloatChild("idleThreshold", element, m_IdleThreshold);
-    zuFileIO::ReadFloatChild("constructionRate", element, m_ConstructionRate);
-    zuFileIO::ReadFloatChild("yOffset", element, m_YOffset);
+    if (zuFileIO::ReadFloatChildWithin("costPerDay", element, cost, 0.0f, kMaxWage)) SetCostPerDay(cost);
+    zuFileIO::ReadIntChildWithin("skillLevel", element, m_SkillLevel, 0, kMaxSkillLevel);
+    zuFileIO::ReadFloatChildWithin("idleThreshold", element, m_IdleThreshold, 0.0f, kMaxSeconds);
+    zuFileIO::ReadFloatChildWithin("constructionRate", element, m_ConstructionRate, 0.0f, kMaxConstructionRate);
+    zuFileIO::ReadFloatChildWithin("yOffset", element, m_YOffset, -kMaxYOffset, kMaxYOffset);
     // A definition without its own starting rate starts from the rate it has.
-    if (!zuFileIO::ReadFloatChild("origConstructionRate", element, m_OrigConstructionRate))
+    if (!zuFileIO::ReadFloatChildWithin("origConstructionRate", element, m_OrigConstructionRate, 0.0f,
+                                        kMaxConstructionRate))
         m_OrigConstructionRate = m_ConstructionRate;
 }
 

@@ -3,17 +3,18 @@
 #include "graphics/GraphicsManager.h"
 #include "graphics/RenderState.h"
 #include "graphics/Vertex.h"
+#include "terrain/TerrainLod.h"
 #include "terrain/TerrainQuad.h"
 
 #include <algorithm>
 #include <cmath>
 
-zuLayeredMeshSubset::zuLayeredMeshSubset() {
-    positions.reserve(1089);
-    normals.reserve(1089);
-    colours.reserve(1089);
-    texCoords.reserve(1089);
-    indices.reserve(6534);
+zuLayeredMeshSubset::zuLayeredMeshSubset(size_t vertexRoom, size_t indexRoom) {
+    positions.reserve(vertexRoom);
+    normals.reserve(vertexRoom);
+    colours.reserve(vertexRoom);
+    texCoords.reserve(vertexRoom);
+    indices.reserve(indexRoom);
 }
 
 void zuLayeredTerrainQuad::VertexUseList::push_back(const VertexUse& use) {
@@ -87,7 +88,11 @@ void zuLayeredTerrainQuad::AddTriangle(int layer, const Corner corners[3], bool 
 void zuLayeredTerrainQuad::CreateLodSubsets(int layers, int levels) {
     layerCount = layers;
     levelCount = std::max(1, levels);
-    for (int i = layers; i < layers * levelCount; ++i) m_Subsets.emplace_back(new zuLayeredMeshSubset());
+    // A coarse level has room made for its own triangles only.
+    for (int i = layers; i < layers * levelCount; ++i) {
+        const size_t indices = zuTerrainLod::LayeredLevel(i / std::max(1, layers)).size();
+        m_Subsets.emplace_back(new zuLayeredMeshSubset(std::min<size_t>(indices, 1089), indices));
+    }
     lodVertexUses.assign(size_t(cellsX + 1) * size_t(cellsZ + 1), {});
 }
 

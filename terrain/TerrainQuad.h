@@ -53,7 +53,8 @@ public:
 // terrain's positions and normals until the buffers are made.
 class zuLayeredMeshSubset : public zuMeshSubset {
 public:
-    zuLayeredMeshSubset();
+    // Room for a full-detail patch's vertices and indices unless told less.
+    explicit zuLayeredMeshSubset(size_t vertexRoom = 1089, size_t indexRoom = 6534);
     std::vector<const D3DXVECTOR3*> positions;
     std::vector<const D3DXVECTOR3*> normals;
     std::vector<uint32_t> colours;

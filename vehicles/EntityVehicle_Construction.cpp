@@ -45,13 +45,14 @@ void EntityVehicle_Construction::Load(TiXmlElement* element) {
     if (!element) return;
     GameEntity::Load(element);
     zuFileIO::ReadStringChild("shortDesc", element, m_ShortDesc);
-    zuFileIO::ReadFloatChild("timeToSpawn", element, m_TimeToSpawn);
+    // Beyond these a lease's delivery time or daily cost is damage: the
+    // machine keeps the one it had.
+    zuFileIO::ReadFloatChildWithin("timeToSpawn", element, m_TimeToSpawn, 0.0f, 1e6f);
     float cost = GetCostPerDay();
-    if (zuFileIO::ReadFloatChild("costPerDay", element, cost)) SetCostPerDay(cost);
+    if (zuFileIO::ReadFloatChildWithin("costPerDay", element, cost, 0.0f, 1e9f)) SetCostPerDay(cost);
     zuFileIO::ReadStringChild("gamePreviewIcon", element, m_PreviewIcon);
     zuFileIO::ReadStringChild("PowerUpAnim", element, m_PowerUpAnim);
     zuFileIO::ReadStringChild("PowerDownAnim", element, m_PowerDownAnim);
-    if (!std::isfinite(m_TimeToSpawn) || m_TimeToSpawn < 0.0f) m_TimeToSpawn = 5.0f;
 }
 
 void EntityVehicle_Construction::Save(TiXmlElement* element) {

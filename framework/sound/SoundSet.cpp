@@ -1,6 +1,7 @@
 #include "framework/sound/SoundSet.h"
 
 #include "framework/App.h"
+#include "framework/FileIO.h"
 #include "framework/FileIterator.h"
 #include "framework/StringUtil.h"
 
@@ -19,21 +20,33 @@ int32_t GroupKey(const std::string& name) { return HashString(ToLower(name)); }
 // The WAV names of each folder read so far. Every worker loads the same voice
 // folder as he enters the world, so a loaded site would otherwise list it once
 // a worker; a listing is read again when the folder's entries changed.
+// Within the file service's read batch a folder's stamp is taken once: its
+// listing then stands for the rest of the batch.
 struct FolderListing {
     win32::FolderStamp stamp;
     std::vector<std::string> names;
+    uint32_t checkedInBatch = 0;
 };
 
 std::vector<std::string> ListWavFiles(const std::string& folder) {
     static std::mutex guard;
     static std::map<std::string, FolderListing> listings;
+    const uint32_t batch = zuFileIO::GetReadBatch();
+    {
+        std::lock_guard<std::mutex> lock(guard);
+        auto known = listings.find(folder);
+        if (batch != 0 && known != listings.end() && known->second.checkedInBatch == batch) return known->second.names;
+    }
     const win32::FolderStamp stamp = win32::GetFolderStamp(folder);
     std::lock_guard<std::mutex> lock(guard);
     auto known = listings.find(folder);
-    if (known != listings.end() && stamp.settled && known->second.stamp == stamp) return known->second.names;
+    if (known != listings.end() && stamp.settled && known->second.stamp == stamp) {
+        known->second.checkedInBatch = batch;
+        return known->second.names;
+    }
     std::vector<std::string> names;
     for (zuFileIterator it(folder + "/*.wav", 0), end; it != end; ++it) names.push_back(*it);
-    if (stamp.settled) listings[folder] = FolderListing{stamp, names};
+    if (stamp.settled) listings[folder] = FolderListing{stamp, names, batch};
     else if (known != listings.end()) listings.erase(known);
     return names;
 }

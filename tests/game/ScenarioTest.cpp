@@ -31,8 +31,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -208,6 +210,98 @@ TEST(ScenarioGoals, TheLastMoneyUnitAndTimeGoalSetMoneyAndLimit) {
     EXPECT_FALSE(broke->Initialize());
     EXPECT_EQ(broke->GetStartingMoney(), 0);
     EXPECT_FLOAT_EQ(broke->GetTimeLimitDays(), 0.0f);
+}
+
+// Money, days and counts no job can have: the log names each, once per file
+// and kind, and the value falls back to its default (a record holding it is
+// left out, as one without it would be).
+TEST(ScenarioGoals, ValuesOutOfRangeAreNamedAndFallBack) {
+    const char* const money = "<StartingUnit type=\"money\" class=\"\" target=\"20000\"/>";
+    const struct Row {
+        const char* name;
+        std::string inner;
+        const char* logged;
+        std::function<void(Scenario&)> check;
+    } rows[] = {
+        {"negative cash when over budget", "<overBudgetCash>-500</overBudgetCash>",
+         "out of range, <overBudgetCash> \"-500\"", [](Scenario& s) { EXPECT_EQ(s.GetOverBudgetCash(), 0); }},
+        {"absurd cash when over budget", "<overBudgetCash>2000000000</overBudgetCash>", "out of range",
+         [](Scenario& s) { EXPECT_EQ(s.GetOverBudgetCash(), 0); }},
+        {"negative days over time", "<overTimeDays>-3</overTimeDays>", "out of range, <overTimeDays> \"-3\"",
+         [](Scenario& s) { EXPECT_EQ(s.GetOverTimeDays(), 0); }},
+        {"negative resupplies", "<maxResupplies>-1</maxResupplies>", "out of range, <maxResupplies> \"-1\"",
+         [](Scenario& s) { EXPECT_EQ(s.GetMaxResupplies(), 1); }},
+        {"negative starting money", "<StartingUnit type=\"money\" class=\"\" target=\"-20000\"/>",
+         "out of range, <StartingUnit type=\"money\" target=\"-20000\">",
+         [](Scenario& s) {
+             EXPECT_EQ(s.GetStartingUnitCount(), 0);
+             EXPECT_FALSE(s.Initialize());
+         }},
+        {"absurd starting money", "<StartingUnit type=\"money\" class=\"\" target=\"2000000000\"/>", "out of range",
+         [](Scenario& s) { EXPECT_FALSE(s.Initialize()); }},
+        {"a count that is no number",
+         std::string(money) + "<StartingUnit type=\"worker\" class=\"Hand\" target=\"many\"/>",
+         "unreadable number, <StartingUnit type=\"worker\" target=\"many\">",
+         [](Scenario& s) { EXPECT_EQ(s.GetStartingUnitCount(), 1); }},
+        {"a negative building count, met at once otherwise",
+         "<Goal type=\"building\" class=\"Shed\" target=\"-2\"/>",
+         "out of range, <Goal type=\"building\" target=\"-2\">", [](Scenario& s) { EXPECT_EQ(s.GetGoalCount(), 0); }},
+        {"a negative time limit", std::string(money) + "<Goal type=\"time\" class=\"completion\" target=\"-10\"/>",
+         "out of range, <Goal type=\"time\" target=\"-10\">",
+         [](Scenario& s) {
+             EXPECT_TRUE(s.Initialize());
+             EXPECT_FLOAT_EQ(s.GetTimeLimitDays(), 0.0f);
+         }},
+        {"an absurd time limit", std::string(money) + "<Goal type=\"time\" class=\"completion\" target=\"1000000\"/>",
+         "out of range", [](Scenario& s) {
+             EXPECT_TRUE(s.Initialize());
+             EXPECT_FLOAT_EQ(s.GetTimeLimitDays(), 0.0f);
+         }},
+        {"a negative material amount",
+         "<WasteItem description=\"Lumber\" image=\"leaf.tga\" startAmount=\"-50\"/>",
+         "out of range, <WasteItem description=\"Lumber\" startAmount=\"-50\">",
+         [](Scenario& s) { EXPECT_EQ(s.GetWasteItemCount(), 0); }},
+        {"a material amount that is no number",
+         "<WasteItem description=\"Lumber\" image=\"leaf.tga\" startAmount=\"nan\"/>", "unreadable number",
+         [](Scenario& s) { EXPECT_EQ(s.GetWasteItemCount(), 0); }},
+        {"a saved amount below nothing: the starting amount",
+         "<WasteItem description=\"Lumber\" image=\"leaf.tga\" startAmount=\"100\" currentAmount=\"-5\"/>",
+         "out of range, <WasteItem description=\"Lumber\" currentAmount=\"-5\">",
+         [](Scenario& s) {
+             ASSERT_EQ(s.GetWasteItemCount(), 1);
+             EXPECT_FLOAT_EQ(s.GetWasteItem(0)->currentAmount, 100.0f);
+         }},
+    };
+    // Each text stays in memory to the end, so that each is a file of its
+    // own to the log.
+    std::vector<std::unique_ptr<TiXmlDocument>> texts;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LogCapture log;
+        texts.push_back(std::make_unique<TiXmlDocument>());
+        texts.back()->Parse(("<Scenario>" + row.inner + "</Scenario>").c_str());
+        auto scenario = std::make_unique<Scenario>();
+        ASSERT_TRUE(scenario->ParseXML(texts.back()->RootElement(), false));
+        EXPECT_NE(log.Text().find(std::string("Damaged value in '(a text in memory)': ") + row.logged),
+                  std::string::npos)
+            << log.Text();
+        row.check(*scenario);
+    }
+
+    // Several values of one kind in a file: one line; the values at the
+    // edges of their ranges, and a road named by its target, are kept.
+    LogCapture log;
+    std::unique_ptr<Scenario> scenario =
+        Parse(std::string(money) + "<overBudgetCash>-1</overBudgetCash><overTimeDays>-1</overTimeDays>"
+                                   "<maxResupplies>0</maxResupplies><Goal type=\"building\" class=\"Shed\" "
+                                   "target=\"0\"/><Goal type=\"road\" class=\"road\" target=\"Site Road 1\"/>");
+    size_t lines = 0;
+    for (size_t at = log.Text().find("Damaged value"); at != std::string::npos;
+         at = log.Text().find("Damaged value", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << log.Text();
+    EXPECT_EQ(scenario->GetMaxResupplies(), 0);
+    EXPECT_EQ(scenario->GetGoalCount(), 2);
 }
 
 // ---- the scenario list ------------------------------------------------------------

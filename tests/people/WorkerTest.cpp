@@ -12,10 +12,12 @@
 #include "people/Worker_Foreman.h"
 #include "tests/common/RecordingHud.h"
 #include "tests/common/SingletonSlot.h"
+#include "tests/framework/FrameworkTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -311,6 +313,53 @@ TEST_F(WorkerTest, PromotionAtTheThresholdsAndNoGrowthAfterABreak) {
     learner.UpdateSkill(10.0f);
     EXPECT_FLOAT_EQ(learner.GetConstructionRate(), 0.501f);
     EXPECT_FALSE(learner.HasKind(Worker::KIND_JOURNEYMAN));  // never a construction worker
+}
+
+// A hire definition with a value no worker can have: the log names it and
+// the worker keeps the value he had, whatever the value's kind.
+TEST_F(WorkerTest, HireValuesOutOfRangeAreNamedAndTheWorkerKeepsHisOwn) {
+    const Worker fresh;
+    const struct Row {
+        const char* element;
+        const char* text;
+        float (*read)(const Worker&);
+    } rows[] = {
+        {"costPerDay", "-40", [](const Worker& w) { return w.GetCostPerDay(); }},
+        {"costPerDay", "1e12", [](const Worker& w) { return w.GetCostPerDay(); }},
+        {"skillLevel", "7", [](const Worker& w) { return float(w.GetSkillLevel()); }},
+        {"skillLevel", "-2147483648", [](const Worker& w) { return float(w.GetSkillLevel()); }},
+        {"timeToSpawn", "-5", [](const Worker& w) { return w.GetTimeToSpawn(); }},
+        {"idleThreshold", "-1", [](const Worker& w) { return w.GetIdleThreshold(); }},
+        {"constructionRate", "1e30", [](const Worker& w) { return w.GetConstructionRate(); }},
+        {"origConstructionRate", "-0.5", [](const Worker& w) { return w.GetOrigConstructionRate(); }},
+    };
+    // Each definition stays in memory to the end, so that each is a file of
+    // its own to the log.
+    std::vector<std::unique_ptr<TiXmlDocument>> definitions;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.element) + " " + row.text);
+        definitions.push_back(std::make_unique<TiXmlDocument>());
+        TiXmlDocument& definition = *definitions.back();
+        definition.Parse(("<Entity><" + std::string(row.element) + ">" + row.text + "</" + row.element +
+                          "></Entity>")
+                             .c_str());
+        LogCapture log;
+        Worker worker;
+        worker.Load(definition.RootElement());
+        EXPECT_FLOAT_EQ(row.read(worker), row.read(fresh));
+        EXPECT_NE(log.Text().find("out of range, <" + std::string(row.element) + "> \"" + row.text + "\""),
+                  std::string::npos)
+            << log.Text();
+    }
+    // The edges of each range are a worker's own.
+    TiXmlDocument edges;
+    edges.Parse("<Entity><skillLevel>0</skillLevel><costPerDay>0</costPerDay><timeToSpawn>0</timeToSpawn></Entity>");
+    LogCapture log;
+    Worker worker;
+    worker.Load(edges.RootElement());
+    EXPECT_EQ(worker.GetSkillLevel(), 0);
+    EXPECT_FLOAT_EQ(worker.GetCostPerDay(), 0.0f);
+    EXPECT_EQ(log.Text().find("Damaged value"), std::string::npos) << log.Text();
 }
 
 TEST_F(WorkerTest, DefinitionAndStateKeysRoundTripAndAnIdleEventWritesNoHistory) {
