@@ -58,6 +58,17 @@ void guiCompositor::RemoveItems(size_t count) {
     RemoveChildren(pieces);
 }
 
+guiGlyph* guiCompositor::MakePiece(Item& item, size_t piece) {
+    std::unique_ptr<guiCreateParams> pieceParams(item.master->CreatePieceParams(int(piece), int(piece)));
+    guiGlyph* glyph = pieceParams ? pieceParams->CreateGlyph() : nullptr;
+    if (!glyph) return nullptr;
+    // A word's glyph reserves room for its own letters only.
+    if (guiText* word = guiCast<guiText>(glyph)) word->SetMaxChars(std::max(1, int(word->GetText().size())));
+    glyph->SetSerialised(false);
+    AddChild(glyph, nullptr);
+    return glyph;
+}
+
 void guiCompositor::AddItem(const guiCreateParams& params, int alignment, bool layOut) {
     Item item;
     item.params.reset(params.Clone());
@@ -65,29 +76,22 @@ void guiCompositor::AddItem(const guiCreateParams& params, int alignment, bool l
     item.master = params.CreateGlyph();
     if (item.master) {
         item.master->AddRef();
-        const int count = item.master->GetPieceCount();
-        item.pieces.reserve(size_t(std::max(count, 0)));
-        m_Children.reserve(m_Children.size() + size_t(std::max(count, 0)));
-        for (int k = 0; k < count; ++k) {
-            if (item.master->IsPieceSpace(k)) {
-                item.pieces.push_back(nullptr);
-                continue;
-            }
-            std::unique_ptr<guiCreateParams> pieceParams(item.master->CreatePieceParams(k, k));
-            guiGlyph* glyph = pieceParams ? pieceParams->CreateGlyph() : nullptr;
-            // A word's glyph reserves room for its own letters only: a long
-            // text is thousands of them.
-            if (guiText* word = guiCast<guiText>(glyph)) word->SetMaxChars(std::max(1, int(word->GetText().size())));
-            if (glyph) {
-                glyph->SetSerialised(false);
-                AddChild(glyph, nullptr);
-            }
-            item.pieces.push_back(glyph);
+        const size_t count = size_t(std::max(item.master->GetPieceCount(), 0));
+        // Without a strategy nothing is laid out: every piece has its glyph.
+        item.words = m_Strategy && guiCast<guiText>(item.master) != nullptr;
+        item.pieces.assign(count, nullptr);
+        item.places.assign(count, guiPoint(0, 0));
+        if (item.words) {
+            item.near.assign(count, false);
+        } else {
+            for (size_t k = 0; k < count; ++k)
+                if (!item.master->IsPieceSpace(int(k))) item.pieces[k] = MakePiece(item, k);
         }
     }
     m_Items.push_back(std::move(item));
     if (m_ParamLimit > 0 && m_Items.size() > m_ParamLimit) RemoveItems(m_Items.size() - m_ParamLimit);
     if (layOut) Layout();
+    else m_LayoutPending = true;
 }
 
 void guiCompositor::Clear() {
@@ -128,13 +132,9 @@ float guiCompositor::ScrollStep(int direction) {
     return result;
 }
 
-void guiCompositor::CentreLine(const std::vector<guiGlyph*>& line, int penX) {
+void guiCompositor::CentreLine(const std::vector<std::pair<size_t, size_t>>& line, int penX) {
     const int shift = (m_Area.GetWidth() - (penX - m_Area.left)) / 2;
-    for (guiGlyph* glyph : line) {
-        guiVector p = glyph->GetPosition();
-        p.x.value += float(shift);
-        glyph->SetPosition(p);
-    }
+    for (const auto& [item, piece] : line) m_Items[item].places[piece].x += shift;
 }
 
 int guiCompositor::GetContentHeight() const {
@@ -142,9 +142,11 @@ int guiCompositor::GetContentHeight() const {
     for (const Item& item : m_Items) {
         if (!item.master) continue;
         for (size_t k = 0; k < item.pieces.size(); ++k) {
-            if (!item.pieces[k]) continue;
+            const guiGlyph* glyph = item.pieces[k];
+            // A word far from the area has no glyph but has its place.
+            if (item.words ? item.master->IsPieceSpace(int(k)) : !glyph) continue;
             const Rect r = item.master->GetPieceRect(int(k));
-            const int y = int(item.pieces[k]->GetPosition().y.value);
+            const int y = glyph ? int(glyph->GetPosition().y.value) : item.places[k].y;
             bottom = std::max(bottom, y + r.bottom);
         }
     }
@@ -152,7 +154,12 @@ int guiCompositor::GetContentHeight() const {
 }
 
 void guiCompositor::Layout() {
-    if (!m_Strategy || !m_DeviceInitialised) return;
+    if (!m_Strategy) return;
+    if (!m_DeviceInitialised) {
+        m_LayoutPending = true;
+        return;
+    }
+    m_LayoutPending = false;
     guiPoint pen(0, 0);
     bool newLine = true;
     bool topApplied = false;
@@ -160,13 +167,12 @@ void guiCompositor::Layout() {
     m_LineAbove = guiPoint(0, 0);
     m_LineBelow = guiPoint(0, 0);
     const guiPoint origin = PixelPosition();
-    // Words lying a whole area height or more above or below the area are
-    // culled: of a long text only a few lines are in view, and the rest
-    // would be rebuilt each time only to draw nothing.
+    // Words lying a whole area height or more above or below the area have
+    // no glyph: of a long text only a few lines are in view.
     const int areaHeight = m_Area.GetHeight();
     const int viewTop = -origin.y - areaHeight;
     const int viewBottom = -origin.y + 2 * areaHeight;
-    std::vector<guiGlyph*> line;
+    std::vector<std::pair<size_t, size_t>> line;
     Rect r;
     auto lineMarks = [&]() {
         if (!belowMarked && origin.y + pen.y >= 0) {
@@ -180,9 +186,9 @@ void guiCompositor::Layout() {
         Item& item = m_Items[i];
         if (!item.master) continue;
         const bool lastItem = i + 1 == m_Items.size();
-        const bool words = guiCast<guiText>(item.master) != nullptr;
         for (size_t k = 0; k < item.pieces.size(); ++k) {
-            guiGlyph* glyph = item.pieces[k];
+            const bool space = item.master->IsPieceSpace(int(k));
+            const bool placed = item.words ? !space : item.pieces[k] != nullptr;
             const bool lastPiece = k + 1 == item.pieces.size();
             r = item.master->GetPieceRect(int(k));
             const int w = r.GetWidth();
@@ -201,13 +207,13 @@ void guiCompositor::Layout() {
                 pen.x = m_Area.left;
                 lineMarks();
             }
-            if (glyph) {
-                line.push_back(glyph);
-                glyph->SetPosition(guiVector(float(pen.x), float(pen.y)));
-                if (words)
-                    glyph->SetClipped(areaHeight > 0 && (pen.y + r.bottom < viewTop || pen.y + r.top > viewBottom));
+            if (placed) {
+                line.emplace_back(i, k);
+                item.places[k] = pen;
+                if (item.words)
+                    item.near[k] = areaHeight <= 0 || (pen.y + r.bottom >= viewTop && pen.y + r.top <= viewBottom);
             }
-            if (!(newLine && item.master->IsPieceSpace(int(k)))) pen.x += w;
+            if (!(newLine && space)) pen.x += w;
             if (lastItem && lastPiece) {
                 if (item.alignment == 2) CentreLine(line, pen.x);
                 line.clear();
@@ -222,11 +228,45 @@ void guiCompositor::Layout() {
         }
     }
     if (!belowMarked) m_LineBelow = pen;
+    PlacePieces();
+}
+
+void guiCompositor::PlacePieces() {
+    std::vector<guiGlyph*> leaving;
+    std::vector<guiGlyph*> ordered;
+    bool made = false;
+    for (Item& item : m_Items) {
+        for (size_t k = 0; k < item.pieces.size(); ++k) {
+            guiGlyph*& glyph = item.pieces[k];
+            if (item.words) {
+                if (!item.near[k]) {
+                    if (glyph) leaving.push_back(glyph);
+                    glyph = nullptr;
+                    continue;
+                }
+                if (!glyph) {
+                    glyph = MakePiece(item, k);
+                    made = made || glyph;
+                }
+            }
+            if (!glyph) continue;
+            glyph->SetPosition(guiVector(float(item.places[k].x), float(item.places[k].y)));
+            ordered.push_back(glyph);
+        }
+    }
+    RemoveChildren(leaving);
+    // New words were added last: the children keep the pieces' order, as
+    // they are drawn in it.
+    if (made && ordered.size() == m_Children.size()) {
+        m_Children.swap(ordered);
+        if (m_ChildOrder == -1)
+            for (size_t c = 0; c < m_Children.size(); ++c) m_Children[c]->SetChildOrder(int32_t(c));
+    }
 }
 
 bool guiCompositor::Update(guiUpdateContext& context) {
     const bool result = guiGlyph::Update(context);
-    if (m_Dirty) Layout();
+    if (m_Dirty || m_LayoutPending) Layout();
     return result;
 }
 

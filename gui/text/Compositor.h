@@ -2,7 +2,8 @@
 // given width: each item's glyph splits itself into pieces (words, blanks,
 // line breaks; an image is one piece), each visible piece becomes a child
 // glyph, and the pieces flow left to right, wrapping when one does not fit,
-// with optionally centred lines. Keeps a limited history of items and the
+// with optionally centred lines. A word gets its glyph only while it lies
+// near the area: a long text has tens of thousands, of which a few lines show. Keeps a limited history of items and the
 // line positions around the visible top for scrolling line by line.
 #pragma once
 
@@ -13,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class guiCompositionStrategy {
@@ -87,8 +89,12 @@ public:
     int GetContentHeight() const;
 
     size_t GetItemCount() const { return m_Items.size(); }
-    // The piece glyphs of an item (none for a blank piece).
+    // The piece glyphs of an item, one slot per piece: none for a blank, nor
+    // for a word a whole area height or more above or below the area.
     const std::vector<guiGlyph*>& GetItemPieces(size_t item) const { return m_Items[item].pieces; }
+    // Where the layout put a piece, relative to the compositor, whether it
+    // has a glyph or not.
+    guiPoint GetPiecePlace(size_t item, size_t piece) const { return m_Items[item].places[piece]; }
     const guiCreateParams* GetItemParams(size_t item) const { return m_Items[item].params.get(); }
     int GetItemAlignment(size_t item) const { return m_Items[item].alignment; }
     unsigned GetParamLimit() const { return m_ParamLimit; }
@@ -107,10 +113,21 @@ private:
         int alignment = 0;
         guiGlyph* master = nullptr;  // holds a reference
         std::vector<guiGlyph*> pieces;
+        std::vector<guiPoint> places;
+        // The pieces are words, made and dropped as they come near the area
+        // and leave it; other pieces have their glyphs from the start.
+        bool words = false;
+        // Per piece: lies near enough to the area to have its glyph.
+        std::vector<bool> near;
     };
+    // Makes the glyphs of the words near the area, drops those of the words
+    // that left it and places them all, in piece order among the children.
+    void PlacePieces();
+    guiGlyph* MakePiece(Item& item, size_t piece);
     // Drops the first count items and their pieces.
     void RemoveItems(size_t count);
-    void CentreLine(const std::vector<guiGlyph*>& line, int penX);
+    // The line's pieces as (item, piece) pairs.
+    void CentreLine(const std::vector<std::pair<size_t, size_t>>& line, int penX);
     guiPoint PixelPosition() const;
     bool ReadItem(int32_t kind, int32_t alignment, std::unique_ptr<guiCreateParams>& params);
 
@@ -122,4 +139,7 @@ private:
     guiPoint m_Extent;
     guiPoint m_LineAbove;
     guiPoint m_LineBelow;
+    // Items were added but not laid out yet (no device, or left to a later
+    // Layout call): the next update lays them out.
+    bool m_LayoutPending = false;
 };

@@ -133,46 +133,79 @@ TEST_F(RichText, CentredLinesWideWordsAndTheItemLimit) {
     EXPECT_EQ(idle.GetItemPieces(0)[0]->GetPosition().x.value, 0.0f);
 }
 
-TEST_F(RichText, OnlyTheWordsNearTheBoxAreRebuiltAndDrawnAsItScrolls) {
+TEST_F(RichText, OnlyTheWordsNearTheBoxHaveGlyphsAsItScrolls) {
     guiDisplayBox* box = AddBox();
     std::string markup = "<text font bar16m>";
     for (int i = 0; i < 3000; ++i) markup += i ? " word" : "word";
     box->SetText(markup + "</text>");
     Frame();
-    const std::vector<guiGlyph*>& pieces = box->GetCompositor()->GetItemPieces(0);
-    auto* first = guiCast<guiText>(pieces.front());
-    auto* last = guiCast<guiText>(pieces.back());
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(last, nullptr);
+    guiCompositor* compositor = box->GetCompositor();
+    const std::vector<guiGlyph*>& pieces = compositor->GetItemPieces(0);
+    ASSERT_EQ(pieces.size(), 2u * 3000 - 1);
+    auto first = [&] { return guiCast<guiText>(pieces.front()); };
+    auto last = [&] { return guiCast<guiText>(pieces.back()); };
     // Every drawn quad of a word lies inside the 200-pixel box.
     auto inView = [](guiText* word) {
+        if (!word) return false;
         const auto& v = word->GetWrittenVertices();
         if (word->GetQuadCount() == 0 || v.empty()) return false;
         for (const auto& corner : v)
             if (corner.y < 0 || corner.y > 201) return false;
         return true;
     };
-    EXPECT_FALSE(first->IsClipped());
-    EXPECT_TRUE(inView(first));
-    EXPECT_TRUE(last->IsClipped());
-    EXPECT_EQ(last->GetQuadCount(), 0);
+    // The children are the glyphs of the pieces, in the pieces' order, and
+    // each stands where the layout placed its piece.
+    auto childrenArePieces = [&] {
+        std::vector<guiGlyph*> expected;
+        for (size_t k = 0; k < pieces.size(); ++k) {
+            if (!pieces[k]) continue;
+            expected.push_back(pieces[k]);
+            const guiPoint place = compositor->GetPiecePlace(0, k);
+            EXPECT_EQ(pieces[k]->GetPosition(), guiVector(float(place.x), float(place.y))) << k;
+        }
+        std::vector<guiGlyph*> children;
+        for (int c = 0; c < compositor->GetChildCount(); ++c) children.push_back(compositor->GetChild(c));
+        EXPECT_EQ(children, expected);
+    };
+    EXPECT_TRUE(inView(first()));
+    EXPECT_EQ(last(), nullptr);
+    EXPECT_GT(compositor->GetPiecePlace(0, pieces.size() - 1).y, 2 * 200);
+    EXPECT_GT(compositor->GetChildCount(), 10);
+    EXPECT_LT(compositor->GetChildCount(), 3000 / 4);
+    childrenArePieces();
+    const int tallest = compositor->GetContentHeight();
+    EXPECT_GT(tallest, compositor->GetPiecePlace(0, pieces.size() - 1).y);
 
-    // Near the end the last line is in view: the last word is rebuilt where
-    // it now stands and the first is culled.
+    // Near the end the last line is in view: the last word has its glyph,
+    // drawn and hit where it stands, and the first has none.
     box->SetVerticalPos(0.99f);
     Frame();
-    EXPECT_FALSE(last->IsClipped());
-    EXPECT_TRUE(inView(last));
-    EXPECT_TRUE(first->IsClipped());
+    ASSERT_TRUE(inView(last()));
+    EXPECT_EQ(first(), nullptr);
     guiGlyph* hit = nullptr;
-    const auto& corner = last->GetWrittenVertices().front();
-    EXPECT_TRUE(last->HitTest(guiPoint(int(corner.x) + 1, int(corner.y) + 1), &hit));
+    const auto& corner = last()->GetWrittenVertices().front();
+    EXPECT_TRUE(last()->HitTest(guiPoint(int(corner.x) + 1, int(corner.y) + 1), &hit));
+    EXPECT_EQ(hit, last());
+    childrenArePieces();
+    EXPECT_EQ(compositor->GetContentHeight(), tallest);
 
-    // Back at the top the first word draws again, not at its old place.
+    // Back at the top the first word draws again, made anew before the
+    // words still kept from below.
     box->SetVerticalPos(0.0f);
     Frame();
-    EXPECT_TRUE(inView(first));
-    EXPECT_FALSE(last->HitTest(guiPoint(int(corner.x) + 1, int(corner.y) + 1), &hit));
+    EXPECT_TRUE(inView(first()));
+    EXPECT_EQ(last(), nullptr);
+    childrenArePieces();
+
+    // A box given its text before it joins a window lays it out once it can.
+    guiWindow* window = new guiWindow("late", guiVector(0, 0), guiVector(800, 600), ALIGN_LEFT | ALIGN_TOP);
+    auto* late = new guiDisplayBox(guiVector(0, 0), guiVector(300, 200));
+    late->SetText(markup + "</text>");
+    EXPECT_EQ(late->GetCompositor()->GetChildCount(), 0);
+    window->AddChild(late, nullptr);
+    gui->AddWindow(window);
+    Frame();
+    EXPECT_TRUE(inView(guiCast<guiText>(late->GetCompositor()->GetItemPieces(0).front())));
 }
 
 TEST_F(RichText, ScrollFractionMovesTheContent) {
