@@ -2,7 +2,8 @@
 // given width: each item's glyph splits itself into pieces (words, blanks,
 // line breaks; an image is one piece), each visible piece becomes a child
 // glyph, and the pieces flow left to right, wrapping when one does not fit,
-// with optionally centred lines. Keeps a limited history of items and the
+// with optionally centred lines. A word gets its glyph only while it lies
+// near the area: a long text has tens of thousands, of which a few lines show. Keeps a limited history of items and the
 // line positions around the visible top for scrolling line by line.
 #pragma once
 
@@ -13,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class guiCompositionStrategy {
@@ -75,6 +77,8 @@ public:
     // The compositor keeps a copy of the params. Adding many items at once,
     // the caller may leave the layout to one Layout call after the last.
     void AddItem(const guiCreateParams& params, int alignment, bool layOut = true);
+    // Takes the params over: a long text is not copied again.
+    void AddItem(std::unique_ptr<guiCreateParams> params, int alignment, bool layOut = true);
     void Clear();
     void SetArea(int left, int right, int bottom);
     void ResetMargins() { m_Margins.Clear(); }
@@ -87,8 +91,10 @@ public:
     int GetContentHeight() const;
 
     size_t GetItemCount() const { return m_Items.size(); }
-    // The piece glyphs of an item (none for a blank piece).
-    const std::vector<guiGlyph*>& GetItemPieces(size_t item) const { return m_Items[item].pieces; }
+    size_t GetItemPieceCount(size_t item) const { return m_Items[item].pieceCount; }
+    // The glyph of an item's piece; none for a blank, nor for a word a whole
+    // area height or more above or below the area.
+    guiGlyph* GetItemPiece(size_t item, size_t piece) const;
     const guiCreateParams* GetItemParams(size_t item) const { return m_Items[item].params.get(); }
     int GetItemAlignment(size_t item) const { return m_Items[item].alignment; }
     unsigned GetParamLimit() const { return m_ParamLimit; }
@@ -106,11 +112,27 @@ private:
         std::unique_ptr<guiCreateParams> params;
         int alignment = 0;
         guiGlyph* master = nullptr;  // holds a reference
-        std::vector<guiGlyph*> pieces;
+        uint32_t pieceCount = 0;
+        // The pieces are words, whose glyphs are made and dropped as they
+        // come near the area and leave it; other pieces have theirs from the
+        // start.
+        bool words = false;
+        // The pieces' glyphs by piece index, in piece order.
+        std::vector<std::pair<uint32_t, guiGlyph*>> glyphs;
     };
+    // A piece the layout placed that has, or is to get, a glyph.
+    struct Placed {
+        uint32_t item = 0;
+        uint32_t piece = 0;
+        guiPoint at;
+    };
+    // Makes the glyphs of the placed pieces that have none, drops those of
+    // the words that left the area and places the rest, in piece order
+    // among the children.
+    void PlacePieces(const std::vector<Placed>& placed);
+    guiGlyph* MakePiece(Item& item, size_t piece);
     // Drops the first count items and their pieces.
     void RemoveItems(size_t count);
-    void CentreLine(const std::vector<guiGlyph*>& line, int penX);
     guiPoint PixelPosition() const;
     bool ReadItem(int32_t kind, int32_t alignment, std::unique_ptr<guiCreateParams>& params);
 
@@ -122,4 +144,10 @@ private:
     guiPoint m_Extent;
     guiPoint m_LineAbove;
     guiPoint m_LineBelow;
+    // Items were added but not laid out yet (no device, or left to a later
+    // Layout call): the next update lays them out.
+    bool m_LayoutPending = false;
+    // The lines' height as last laid out, while no item came since.
+    bool m_LaidOut = false;
+    int m_ContentHeight = 0;
 };

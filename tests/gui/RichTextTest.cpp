@@ -8,6 +8,7 @@
 #include "gui/text/Text.h"
 #include "gui/widgets/DisplayBox.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -89,9 +90,9 @@ TEST_F(RichText, ItemsFlowOnOneLineAndBreakAtNewlines) {
     box->SetText("<text font bar16m>Hello</text><text font bar16m>World\\nNext</text>");
     guiCompositor* compositor = box->GetCompositor();
     ASSERT_EQ(compositor->GetItemCount(), 2u);
-    guiGlyph* hello = compositor->GetItemPieces(0)[0];
-    guiGlyph* world = compositor->GetItemPieces(1)[0];
-    guiGlyph* next = compositor->GetItemPieces(1).back();
+    guiGlyph* hello = compositor->GetItemPiece(0, 0);
+    guiGlyph* world = compositor->GetItemPiece(1, 0);
+    guiGlyph* next = compositor->GetItemPiece(1, compositor->GetItemPieceCount(1) - 1);
     // Laid out by the markup itself, and the same after a frame.
     for (const char* when : {"set", "after a frame"}) {
         SCOPED_TRACE(when);
@@ -107,15 +108,15 @@ TEST_F(RichText, CentredLinesWideWordsAndTheItemLimit) {
     guiCompositor centred(new guiFlowStrategy());
     Ready(centred, 300);
     centred.AddItem(Picture(100), 2);
-    EXPECT_EQ(centred.GetItemPieces(0)[0]->GetPosition().x.value, 100.0f);
+    EXPECT_EQ(centred.GetItemPiece(0, 0)->GetPosition().x.value, 100.0f);
 
     // A piece wider than the line still ends the layout, on a line of its own.
     guiCompositor wide(new guiFlowStrategy());
     Ready(wide, 300);
     wide.AddItem(Picture(500), 0);
     wide.AddItem(Picture(50), 0);
-    EXPECT_EQ(wide.GetItemPieces(1)[0]->GetPosition().x.value, 0.0f);
-    EXPECT_GT(wide.GetItemPieces(1)[0]->GetPosition().y.value, wide.GetItemPieces(0)[0]->GetPosition().y.value);
+    EXPECT_EQ(wide.GetItemPiece(1, 0)->GetPosition().x.value, 0.0f);
+    EXPECT_GT(wide.GetItemPiece(1, 0)->GetPosition().y.value, wide.GetItemPiece(0, 0)->GetPosition().y.value);
 
     guiCompositor limited(new guiFlowStrategy());
     Ready(limited, 300);
@@ -124,55 +125,119 @@ TEST_F(RichText, CentredLinesWideWordsAndTheItemLimit) {
     ASSERT_EQ(limited.GetItemCount(), 3u);
     EXPECT_EQ(limited.GetChildCount(), 3);
     EXPECT_EQ(static_cast<const guiImageParams*>(limited.GetItemParams(0))->size, guiVector(20, 20));
-    EXPECT_EQ(limited.GetItemPieces(0)[0]->GetPosition().x.value, 0.0f);
+    EXPECT_EQ(limited.GetItemPiece(0, 0)->GetPosition().x.value, 0.0f);
 
     // No strategy: nothing is placed.
     guiCompositor idle;
     Ready(idle, 300);
     idle.AddItem(Picture(100), 2);
-    EXPECT_EQ(idle.GetItemPieces(0)[0]->GetPosition().x.value, 0.0f);
+    EXPECT_EQ(idle.GetItemPiece(0, 0)->GetPosition().x.value, 0.0f);
 }
 
-TEST_F(RichText, OnlyTheWordsNearTheBoxAreRebuiltAndDrawnAsItScrolls) {
+TEST_F(RichText, OnlyTheWordsNearTheBoxHaveGlyphsAsItScrolls) {
     guiDisplayBox* box = AddBox();
     std::string markup = "<text font bar16m>";
     for (int i = 0; i < 3000; ++i) markup += i ? " word" : "word";
     box->SetText(markup + "</text>");
     Frame();
-    const std::vector<guiGlyph*>& pieces = box->GetCompositor()->GetItemPieces(0);
-    auto* first = guiCast<guiText>(pieces.front());
-    auto* last = guiCast<guiText>(pieces.back());
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(last, nullptr);
+    guiCompositor* compositor = box->GetCompositor();
+    const size_t count = compositor->GetItemPieceCount(0);
+    ASSERT_EQ(count, 2u * 3000 - 1);
+    auto first = [&] { return guiCast<guiText>(compositor->GetItemPiece(0, 0)); };
+    auto last = [&] { return guiCast<guiText>(compositor->GetItemPiece(0, count - 1)); };
     // Every drawn quad of a word lies inside the 200-pixel box.
     auto inView = [](guiText* word) {
+        if (!word) return false;
         const auto& v = word->GetWrittenVertices();
         if (word->GetQuadCount() == 0 || v.empty()) return false;
         for (const auto& corner : v)
             if (corner.y < 0 || corner.y > 201) return false;
         return true;
     };
-    EXPECT_FALSE(first->IsClipped());
-    EXPECT_TRUE(inView(first));
-    EXPECT_TRUE(last->IsClipped());
-    EXPECT_EQ(last->GetQuadCount(), 0);
+    // The children are the glyphs of the pieces, in the pieces' order, each
+    // within a box height above or below the box, and only the blanks
+    // between them have none.
+    auto childrenArePieces = [&] {
+        std::vector<guiGlyph*> pieces;
+        size_t firstMade = count, lastMade = 0;
+        for (size_t k = 0; k < count; ++k) {
+            guiGlyph* glyph = compositor->GetItemPiece(0, k);
+            if (!glyph) continue;
+            pieces.push_back(glyph);
+            firstMade = std::min(firstMade, k);
+            lastMade = k;
+            const int y = int(glyph->GetPosition().y.value + compositor->GetPosition().y.value);
+            EXPECT_TRUE(y > -2 * 200 && y < 3 * 200) << k << " at " << y;
+        }
+        EXPECT_EQ(pieces.size(), (lastMade - firstMade) / 2 + 1);
+        std::vector<guiGlyph*> children;
+        for (int c = 0; c < compositor->GetChildCount(); ++c) children.push_back(compositor->GetChild(c));
+        EXPECT_EQ(children, pieces);
+    };
+    EXPECT_TRUE(inView(first()));
+    EXPECT_EQ(last(), nullptr);
+    EXPECT_GT(compositor->GetChildCount(), 10);
+    EXPECT_LT(compositor->GetChildCount(), 3000 / 4);
+    childrenArePieces();
+    // The words without glyphs count in the height.
+    const int height = compositor->GetContentHeight();
+    EXPECT_GT(height, 20 * 200);
 
-    // Near the end the last line is in view: the last word is rebuilt where
-    // it now stands and the first is culled.
+    // Near the end the last line is in view: the last word has its glyph,
+    // drawn and hit where it stands, and the first has none.
     box->SetVerticalPos(0.99f);
     Frame();
-    EXPECT_FALSE(last->IsClipped());
-    EXPECT_TRUE(inView(last));
-    EXPECT_TRUE(first->IsClipped());
+    ASSERT_TRUE(inView(last()));
+    EXPECT_EQ(first(), nullptr);
     guiGlyph* hit = nullptr;
-    const auto& corner = last->GetWrittenVertices().front();
-    EXPECT_TRUE(last->HitTest(guiPoint(int(corner.x) + 1, int(corner.y) + 1), &hit));
+    const auto& corner = last()->GetWrittenVertices().front();
+    EXPECT_TRUE(last()->HitTest(guiPoint(int(corner.x) + 1, int(corner.y) + 1), &hit));
+    EXPECT_EQ(hit, last());
+    childrenArePieces();
+    EXPECT_EQ(compositor->GetContentHeight(), height);
 
-    // Back at the top the first word draws again, not at its old place.
+    // Back at the top the first word draws again, made anew before the
+    // words still kept from below.
     box->SetVerticalPos(0.0f);
     Frame();
-    EXPECT_TRUE(inView(first));
-    EXPECT_FALSE(last->HitTest(guiPoint(int(corner.x) + 1, int(corner.y) + 1), &hit));
+    EXPECT_TRUE(inView(first()));
+    EXPECT_EQ(last(), nullptr);
+    childrenArePieces();
+
+    // A box given its text before it joins a window lays it out once it can.
+    guiWindow* window = new guiWindow("late", guiVector(0, 0), guiVector(800, 600), ALIGN_LEFT | ALIGN_TOP);
+    auto* late = new guiDisplayBox(guiVector(0, 0), guiVector(300, 200));
+    late->SetText(markup + "</text>");
+    EXPECT_EQ(late->GetCompositor()->GetChildCount(), 0);
+    window->AddChild(late, nullptr);
+    gui->AddWindow(window);
+    Frame();
+    EXPECT_TRUE(inView(guiCast<guiText>(late->GetCompositor()->GetItemPiece(0, 0))));
+}
+
+TEST_F(RichText, PiecesAskedForInRunsMatchThemOneByOne) {
+    const std::string longWord(70, 'm');
+    for (const char* font : {"bar16m", "no such font"}) {
+        for (const std::string& text : {std::string("Hi  there\tyou\n\nend "), " " + longWord + " x\r\n", std::string()}) {
+            SCOPED_TRACE(std::string(font) + ": " + text);
+            guiTextParams params;
+            params.text = text;
+            params.font = font;
+            guiGlyph* glyph = params.CreateGlyph();
+            glyph->AddRef();
+            const int count = glyph->GetPieceCount();
+            // One before the first and two past the last, out of range.
+            std::vector<guiPieceInfo> run(size_t(count) + 3);
+            glyph->GetPieceInfo(-1, count + 3, run.data());
+            for (int k = -1; k < count + 2; ++k) {
+                const guiPieceInfo& piece = run[size_t(k + 1)];
+                EXPECT_EQ(piece.rect, glyph->GetPieceRect(k)) << k;
+                EXPECT_EQ(piece.space, glyph->IsPieceSpace(k)) << k;
+                EXPECT_EQ(piece.lineBreak, glyph->IsPieceBreak(k)) << k;
+            }
+            glyph->Release();
+        }
+    }
 }
 
 TEST_F(RichText, ScrollFractionMovesTheContent) {
