@@ -71,6 +71,29 @@ zuImage* zuTerrain::LoadImage(const std::string& fileName) {
     return image;
 }
 
+namespace {
+
+// The normal at p from its neighbours on the previous and next column and
+// the next and previous row.
+inline D3DXVECTOR3 GridNormal(const D3DXVECTOR3& p, const D3DXVECTOR3& previousColumn,
+                              const D3DXVECTOR3& nextColumn, const D3DXVECTOR3& nextRow,
+                              const D3DXVECTOR3& previousRow) {
+    D3DXVECTOR3 e = previousColumn - p;
+    D3DXVECTOR3 sum(e.y, -e.x, e.z);
+    e = nextColumn - p;
+    sum += D3DXVECTOR3(-e.y, e.x, e.z);
+    e = nextRow - p;
+    sum += D3DXVECTOR3(e.x, e.z, -e.y);
+    e = previousRow - p;
+    sum += D3DXVECTOR3(e.x, -e.z, e.y);
+    sum /= 4.0f;
+    D3DXVECTOR3 normal;
+    D3DXVec3Normalize(&normal, &sum);
+    return normal;
+}
+
+}  // namespace
+
 bool zuTerrain::GenerateHeightMapVerts(const std::string& heightmap, float width, float height, float length,
                                        bool vertexLight) {
     m_Heightmap = heightmap;
@@ -151,8 +174,16 @@ bool zuTerrain::GenerateHeightMapVerts(const std::string& heightmap, float width
         }
     if (vertexLight) {
         m_Normals = new D3DXVECTOR3[m_VertexCount];
+        // Inside the border every neighbour is a grid vertex, read straight
+        // from the positions; the border's are made up past the edge.
         for (int r = 0; r < vertsZ; ++r)
-            for (int c = 0; c < vertsX; ++c) m_Normals[r * vertsX + c] = ComputeVertexNormal(c, r);
+            for (int c = 0; c < vertsX; ++c) {
+                const int i = r * vertsX + c;
+                const D3DXVECTOR3* p = m_Positions;
+                m_Normals[i] = r > 0 && c > 0 && r < vertsZ - 1 && c < vertsX - 1
+                                   ? GridNormal(p[i], p[i - 1], p[i + 1], p[i + vertsX], p[i - vertsX])
+                                   : ComputeVertexNormal(c, r);
+            }
     }
     delete image;
     const std::string took = "Adding heightmap took: " + std::to_string(zuTimer(zuTimerCommand::GetElapsedTime));
@@ -187,19 +218,8 @@ D3DXVECTOR3 zuTerrain::GetGridPoint(int column, int row) const {
 }
 
 D3DXVECTOR3 zuTerrain::ComputeVertexNormal(int column, int row) const {
-    const D3DXVECTOR3 p = GetGridPoint(column, row);
-    D3DXVECTOR3 e = GetGridPoint(column - 1, row) - p;
-    D3DXVECTOR3 sum(e.y, -e.x, e.z);
-    e = GetGridPoint(column + 1, row) - p;
-    sum += D3DXVECTOR3(-e.y, e.x, e.z);
-    e = GetGridPoint(column, row + 1) - p;
-    sum += D3DXVECTOR3(e.x, e.z, -e.y);
-    e = GetGridPoint(column, row - 1) - p;
-    sum += D3DXVECTOR3(e.x, -e.z, e.y);
-    sum /= 4.0f;
-    D3DXVECTOR3 normal;
-    D3DXVec3Normalize(&normal, &sum);
-    return normal;
+    return GridNormal(GetGridPoint(column, row), GetGridPoint(column - 1, row), GetGridPoint(column + 1, row),
+                      GetGridPoint(column, row + 1), GetGridPoint(column, row - 1));
 }
 
 void zuTerrain::ComputeDefaultHeight() {
