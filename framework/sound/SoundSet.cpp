@@ -20,8 +20,10 @@ int32_t GroupKey(const std::string& name) { return HashString(ToLower(name)); }
 // The WAV names of each folder read so far. Every worker loads the same voice
 // folder as he enters the world, so a loaded site would otherwise list it once
 // a worker; a listing is read again when the folder's entries changed.
-// Within the file service's read batch a folder's stamp is taken once: its
-// listing then stands for the rest of the batch.
+// Within the file service's read batch a folder is looked at once: its
+// listing then stands for the rest of the batch, a folder that is missing or
+// was changed a moment ago as well (a worker's voice folder may not exist, and
+// a hundred workers would each search for it again).
 struct FolderListing {
     win32::FolderStamp stamp;
     std::vector<std::string> names;
@@ -46,7 +48,9 @@ std::vector<std::string> ListWavFiles(const std::string& folder) {
     }
     std::vector<std::string> names;
     for (zuFileIterator it(folder + "/*.wav", 0), end; it != end; ++it) names.push_back(*it);
-    if (stamp.settled) listings[folder] = FolderListing{stamp, names, batch};
+    // An unsettled stamp never equals a later one: outside this batch the
+    // folder is listed again.
+    if (stamp.settled || batch != 0) listings[folder] = FolderListing{stamp, names, batch};
     else if (known != listings.end()) listings.erase(known);
     return names;
 }

@@ -1,6 +1,7 @@
 // The sound device, the sound facade, banks, processes and music sequences,
 // on OpenAL's null driver.
 #include "framework/App.h"
+#include "framework/FileIO.h"
 #include "framework/Startup.h"
 #include "framework/sound/GrooveSequence.h"
 #include "framework/sound/Sound.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <thread>
@@ -281,6 +283,31 @@ TEST_F(BankFixture, ASecondLoadSeesTheFolderAsItIsNow) {
     EXPECT_EQ(second.LoadFolder(dir.Path()), 4);
     ASSERT_NE(second.FindGroup("saw"), nullptr);
     EXPECT_EQ(second.FindGroup("saw")->m_Members.size(), 2u);
+}
+
+// While a world loads, a folder is listed once, even one that is missing or
+// was changed a moment ago; files changed through the file service, or the
+// batch closing, make the next load list it again.
+TEST_F(BankFixture, AReadBatchListsAFolderOnceUntilFilesChange) {
+    const std::string later = Path("later");
+    {
+        const zuFileIO::ReadBatch batch;
+        SoundSet missing;
+        EXPECT_EQ(missing.LoadFolder(later), 0);
+        ASSERT_TRUE(std::filesystem::create_directory(later));
+        WriteFileText(later + "/saw_cut.wav", Wav(16, 2205));
+        SoundSet stillMissing;
+        EXPECT_EQ(stillMissing.LoadFolder(later), 0) << "the batch keeps what it saw";
+        zuFileIO::FilesChanged();
+        SoundSet found;
+        EXPECT_EQ(found.LoadFolder(later), 1);
+
+        WriteFileText(later + "/saw_rip.wav", Wav(16, 2205));
+        SoundSet same;
+        EXPECT_EQ(same.LoadFolder(later), 1);
+    }
+    SoundSet after;
+    EXPECT_EQ(after.LoadFolder(later), 2) << "a closed batch keeps nothing of an unsettled folder";
 }
 
 // A position with x or y at exactly 0 means the camera of the application's
