@@ -10,6 +10,7 @@
 #include "world/World.h"
 
 #include <cmath>
+#include <cstring>
 #include <tinyxml.h>
 
 namespace {
@@ -139,37 +140,34 @@ void EntityPathMover::MarkFootprint(unsigned char value) {
 
 bool EntityPathMover::IsPositionFree(float x, float z, AStarIgnoreAreaList* areas) {
     zuAStarPathManager* paths = GetPathFinder();
-    AStarIgnoreAreaList temporary;
-    AStarIgnoreAreaList* list = areas ? areas : &temporary;
     zuBoundingVolume* bounds = GetBounds();
-    // The mover never stands in its own way. The free-spot search asks this
-    // hundreds of times a search: the area lives on the stack.
-    const bool ownArea = m_MoverBlocksArea && bounds;
-    AStarIgnoreArea own;
-    if (ownArea) {
-        own = AStarIgnoreArea(bounds->min[0], bounds->min[2], bounds->max[0], bounds->max[2], kFootprintLayer, true,
-                              paths, 2);
-        list->push_back(&own);
-    }
     bool free = true;
     if (paths) {
+        // The mover never stands in its own way. The free-spot search asks
+        // this hundreds of times a search from the same place: the area is
+        // made again only when the bounds or the grid differ.
+        const AStarIgnoreArea* own = m_MoverBlocksArea && bounds ? &OwnArea(*bounds, paths) : nullptr;
         const float h = static_cast<float>(paths->GetCellSize()) * 0.5f;
         const unsigned top = paths->GetLayerCount() - 1;
         free = !paths->AreaHasEitherValue(top, x - h, z - h, x + h, z + h, PATH_VALUE_BLOCKED,
-                                          m_BigEntity ? PATH_VALUE_BLOCKED_BIG : PATH_VALUE_BLOCKED, list);
+                                          m_BigEntity ? PATH_VALUE_BLOCKED_BIG : PATH_VALUE_BLOCKED, areas, own);
     }
     if (zuTerrain* terrain = m_World ? m_World->GetTerrain() : nullptr) {
         if (x < 0.0f || x > terrain->GetWidth() || z < 0.0f || z > terrain->GetLength()) free = false;
     }
-    if (ownArea) {
-        for (AStarIgnoreAreaList::iterator it = list->begin(); it != list->end(); ++it) {
-            if (*it == &own) {
-                list->erase(it);
-                break;
-            }
-        }
-    }
     return free;
+}
+
+const AStarIgnoreArea& EntityPathMover::OwnArea(const zuBoundingVolume& bounds, const zuAStarPathManager* paths) {
+    const float key[4] = {bounds.min[0], bounds.min[2], bounds.max[0], bounds.max[2]};
+    if (!m_OwnArea || m_OwnAreaGrid != paths || m_OwnAreaCellSize != paths->GetCellSize() ||
+        std::memcmp(key, m_OwnAreaKey, sizeof key) != 0) {
+        m_OwnArea = std::make_unique<AStarIgnoreArea>(key[0], key[1], key[2], key[3], kFootprintLayer, true, paths, 2);
+        m_OwnAreaGrid = paths;
+        m_OwnAreaCellSize = paths->GetCellSize();
+        std::memcpy(m_OwnAreaKey, key, sizeof key);
+    }
+    return *m_OwnArea;
 }
 
 D3DXVECTOR2 EntityPathMover::FindFreeSpot(float x, float z, AStarIgnoreAreaList* areas) {

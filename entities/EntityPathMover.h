@@ -10,6 +10,8 @@
 #include <memory>
 
 class EntityPath;
+class AStarIgnoreArea;
+struct zuBoundingVolume;
 
 class EntityPathMover : public EntityMover {
 public:
@@ -80,6 +82,9 @@ public:
 protected:
     zuAStarPathManager* GetPathFinder() const;
     bool IsNodeReached(const D3DXVECTOR3& node);
+    // The area of the grid the mover's own bounds cover, looked through by
+    // its free-ground checks.
+    const AStarIgnoreArea& OwnArea(const zuBoundingVolume& bounds, const zuAStarPathManager* paths);
     void MarkModelFootprint(zuEntityModel* entity, unsigned char value);
 
     AStarIgnoreAreaList m_IgnoreAreas;
@@ -98,4 +103,9 @@ protected:
     int m_OriginalHitNodeMethod = HIT_NODE_FOOTPRINT;
     // Directions of the free-spot rings, made on first use.
     std::unique_ptr<float[]> m_RingSin, m_RingCos;
+    // The last own area made, with the bounds and grid it was made for.
+    std::unique_ptr<AStarIgnoreArea> m_OwnArea;
+    const zuAStarPathManager* m_OwnAreaGrid = nullptr;
+    unsigned m_OwnAreaCellSize = 0;
+    float m_OwnAreaKey[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 };

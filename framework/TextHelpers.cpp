@@ -13,17 +13,20 @@ std::string EscapeNewlines(std::string text) {
 }
 
 std::string UnescapeNewlines(std::string text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
-            out += '\n';
-            ++i;
+    // In place: a long text with no escape is handed back untouched.
+    size_t from = text.find("\\n");
+    if (from == std::string::npos) return text;
+    size_t to = from;
+    while (from < text.size()) {
+        if (text[from] == '\\' && from + 1 < text.size() && text[from + 1] == 'n') {
+            text[to++] = '\n';
+            from += 2;
         } else {
-            out += text[i];
+            text[to++] = text[from++];
         }
     }
-    return out;
+    text.resize(to);
+    return text;
 }
 
 std::string ReadDelimitedText(std::istream& in, const std::string& open, const std::string& close) {

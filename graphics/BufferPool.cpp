@@ -59,6 +59,20 @@ zuGeometryHandle zuGraphicsManager::CreateVertices(UINT count, DWORD fvf, D3DPOO
     return static_cast<zuGeometryHandle>(id) << 16 | a;
 }
 
+void zuGraphicsManager::KeepGeometry(const std::string& name, std::unique_ptr<zuKeptGeometry> kept) {
+    // The one kept before goes first: both may hold allocations of one pool.
+    m_KeptGeometry.erase(name);
+    if (kept) m_KeptGeometry[name] = std::move(kept);
+}
+
+std::unique_ptr<zuKeptGeometry> zuGraphicsManager::TakeKeptGeometry(const std::string& name) {
+    auto it = m_KeptGeometry.find(name);
+    if (it == m_KeptGeometry.end()) return nullptr;
+    std::unique_ptr<zuKeptGeometry> kept = std::move(it->second);
+    m_KeptGeometry.erase(it);
+    return kept;
+}
+
 zuGeometryHandle zuGraphicsManager::CreateIndices(UINT count, D3DPOOL pool) {
     if (count == 0) return 0;
     if (!m_IndexPools.empty()) {

@@ -46,6 +46,9 @@ zuGraphicsManager::zuGraphicsManager() : m_Adapters(new zuAdapterRecord[kMaxAdap
 }
 
 zuGraphicsManager::~zuGraphicsManager() {
+    // Kept geometry gives its allocations back while the pools and caches
+    // still exist.
+    m_KeptGeometry.clear();
     delete[] m_Sin;
     delete[] m_Cos;
     m_Sin = m_Cos = nullptr;

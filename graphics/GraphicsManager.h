@@ -9,6 +9,7 @@
 
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,14 @@ struct zuGraphicsSettings {
     int GfxDetail = 1;
     bool EnableDepthStencil = true;
     std::string DepthStencilFormat = "D16";
+};
+
+// Pooled geometry put aside by its owner for a later use, e.g. a world's
+// ground kept for the next world built on the same map. The manager holds it
+// until it is taken back and lets it go before its pools.
+class zuKeptGeometry {
+public:
+    virtual ~zuKeptGeometry() = default;
 };
 
 class zuGraphicsManager : public zuSingleton<zuGraphicsManager> {
@@ -224,6 +233,10 @@ public:
 
     // --- pooled buffers ------------------------------------------------------
     zuGeometryHandle CreateVertices(UINT count, DWORD fvf, D3DPOOL pool);
+    // Keeps the geometry under the name, letting go of what it kept there
+    // before; Take hands it back (null when none is kept).
+    void KeepGeometry(const std::string& name, std::unique_ptr<zuKeptGeometry> kept);
+    std::unique_ptr<zuKeptGeometry> TakeKeptGeometry(const std::string& name);
     zuGeometryHandle CreateIndices(UINT count, D3DPOOL pool);
     bool AddRefVertices(zuGeometryHandle handle);
     bool AddRefIndices(zuGeometryHandle handle);
@@ -321,6 +334,7 @@ private:
     zuVertexBuffer* m_DebugLineVB = nullptr;
     std::map<uint16_t, zuBufferAllocator*> m_VertexPools;
     std::map<uint16_t, zuBufferAllocator*> m_IndexPools;
+    std::map<std::string, std::unique_ptr<zuKeptGeometry>> m_KeptGeometry;
     bool m_EnableDepthStencil = true;
     std::string m_DepthStencilFormat = "D16";
     bool m_FrameChanged = false;

@@ -184,6 +184,14 @@ void guiGlyph::SetDirty(bool dirty) {
 
 Rect guiGlyph::GetPieceRect(int) { return Rect(0, 0, m_AbsoluteSize.x, m_AbsoluteSize.y); }
 
+void guiGlyph::GetPieceInfo(int first, int count, guiPieceInfo* out) {
+    for (int n = 0; n < count; ++n) {
+        out[n].rect = GetPieceRect(first + n);
+        out[n].space = IsPieceSpace(first + n);
+        out[n].lineBreak = IsPieceBreak(first + n);
+    }
+}
+
 guiCreateParams* guiGlyph::CreatePieceParams(int, int) { return nullptr; }
 
 guiPoint guiGlyph::ToAbsolute(const guiVector& v) const {

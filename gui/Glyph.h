@@ -23,6 +23,14 @@ class zuBinaryStream;
 
 enum { CLIP_NONE = 0, CLIP_TO_PARENT = 1, CLIP_TO_SELF = 2 };
 
+// A piece as the flow of lines needs it: its rectangle and whether it is a
+// blank or a line break.
+struct guiPieceInfo {
+    Rect rect;
+    bool space = false;
+    bool lineBreak = false;
+};
+
 class guiGlyph : public IRefCountable {
 public:
     guiGlyph();
@@ -70,6 +78,8 @@ public:
     virtual Rect GetPieceRect(int index);
     virtual bool IsPieceSpace(int) { return false; }
     virtual bool IsPieceBreak(int) { return false; }
+    // Count pieces from first on, as the three above give them one by one.
+    virtual void GetPieceInfo(int first, int count, guiPieceInfo* out);
     // New params owned by the caller, or null.
     virtual guiCreateParams* CreatePieceParams(int first, int last);
     virtual void WriteText(std::ostream& out);

@@ -32,6 +32,8 @@ zuTerrain::zuTerrain() {
 }
 
 zuTerrain::~zuTerrain() {
+    // The next world on the same map takes the patches over.
+    KeepGround();
     DeletePatches();
     delete m_EdgeMesh;
     for (zuMesh* mesh : m_ExtraMeshes) delete mesh;

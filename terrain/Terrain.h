@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ class zuTerrainDecal;
 class zuTerrainQuad;
 class zuLayeredTerrainQuad;
 class zuTexture;
+struct zuGroundInputs;
 
 // One recorded height change of one vertex.
 struct zuTerrainVertBatch {
@@ -150,6 +152,13 @@ protected:
     void DeletePatches();
     void ReadVertBatches(TiXmlElement* list);
     void BuildPatchGrid(bool layered);
+    // The layered patches of an earlier terrain built from the same inputs,
+    // when the graphics manager kept them: taken over instead of a build.
+    bool TakeKeptGround();
+    // Hands the layered patches, their heights undeformed, to the graphics
+    // manager for the next terrain of the same map; false when they cannot
+    // be kept (and the terrain still owns them).
+    bool KeepGround();
     void CutBaseTextures(std::vector<zuTexture*>& textures);
     // Writes a changed vertex into every patch that stores it.
     void WritePatchVertex(int column, int row, float y, const D3DXVECTOR3& normal);
@@ -199,6 +208,11 @@ protected:
     std::list<zuTerrainLayer*> m_Layers;
     std::list<zuTerrainVertBatch*> m_VertBatches;
     std::list<zuTerrainDecal*> m_Decals;
+    // What the layered patches were built from, while they are as built but
+    // for deformation; null otherwise.
+    std::shared_ptr<const zuGroundInputs> m_GroundInputs;
+    // The grid vertices written into the patches since they were built.
+    std::vector<int32_t> m_GroundWrites;
     // The patches that passed the last draw's frustum test.
     std::vector<zuTerrainQuad*> m_VisiblePatches;
 

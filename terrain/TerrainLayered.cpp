@@ -13,6 +13,7 @@
 #include "platform/win32/Win32.h"
 #include "terrain/TerrainLayer.h"
 #include "terrain/TerrainLod.h"
+#include "terrain/TerrainKeptGround.h"
 #include "terrain/TerrainQuad.h"
 
 #include <algorithm>
@@ -49,6 +50,7 @@ std::vector<MaskView> ViewMasks(const std::vector<zuTerrainLayer*>& layers) {
 void zuTerrain::BuildLayeredPatches() {
     zuTimer(zuTimerCommand::GetElapsedTime);
     m_Layered = true;
+    if (TakeKeptGround()) return;
     if (m_Positions) BuildPatchGrid(true);
     const std::vector<zuTerrainLayer*> layers(m_Layers.begin(), m_Layers.end());
     const int layerCount = int(layers.size());
@@ -108,6 +110,7 @@ void zuTerrain::BuildLayeredPatches() {
     }
     m_OpaqueGround = opaque;
     ComputeDefaultHeight();
+    if (m_Patches && zuGraphicsManager::GetInstance()) m_GroundInputs = DescribeGround(*this, opaque);
     const std::string took = "Building terrain took: " + std::to_string(zuTimer(zuTimerCommand::GetElapsedTime));
     OutputDebugStringA(took.c_str());
 }
@@ -171,6 +174,8 @@ void zuTerrain::SetPatchLayerTexture(zuTerrainQuad& patch, int layer) {
 
 void zuTerrain::ApplyLayerTexture(int layer) {
     if (layer < 0 || layer >= int(m_Layers.size()) || !m_Patches) return;
+    // The patches no longer look as their inputs say.
+    m_GroundInputs.reset();
     for (int p = 0; p < m_PatchesX * m_PatchesZ; ++p) SetPatchLayerTexture(*m_Patches[p], layer);
 }
 
@@ -178,6 +183,7 @@ void zuTerrain::ApplyLayerStretch(int layer) {
     if (layer < 0 || layer >= int(m_Layers.size())) return;
     const zuTerrainLayer* l = *std::next(m_Layers.begin(), layer);
     zuGraphicsManager* g = zuGraphicsManager::GetInstance();
+    m_GroundInputs.reset();
     for (int p = 0; g && m_Patches && m_CellSize > 0.0f && p < m_PatchesX * m_PatchesZ; ++p) {
         auto* patch = dynamic_cast<zuLayeredTerrainQuad*>(m_Patches[p]);
         for (int level = 0; patch && level < patch->levelCount; ++level) {

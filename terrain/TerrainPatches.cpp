@@ -19,6 +19,8 @@ void zuTerrain::ComputePatchCounts() {
 }
 
 void zuTerrain::DeletePatches() {
+    m_GroundInputs.reset();
+    m_GroundWrites.clear();
     if (m_Patches) {
         for (int i = 0; i < m_PatchesX * m_PatchesZ; ++i) delete m_Patches[i];
         delete[] m_Patches;
@@ -114,6 +116,7 @@ int zuTerrain::GetPatchCopies(int column, int row, PatchCopy out[4]) const {
 void zuTerrain::WritePatchVertex(int column, int row, float y, const D3DXVECTOR3& normal) {
     PatchCopy copies[4];
     const int count = GetPatchCopies(column, row, copies);
+    if (count > 0 && m_GroundInputs) m_GroundWrites.push_back(row * m_VertsX + column);
     const D3DXVECTOR3* n = m_VertexLight ? &normal : nullptr;
     for (int i = 0; i < count; ++i) {
         zuTerrainQuad* patch = copies[i].patch;

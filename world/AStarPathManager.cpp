@@ -119,7 +119,7 @@ void zuAStarPathManager::WriteLayer(int index, unsigned layer, unsigned char val
 }
 
 unsigned char zuAStarPathManager::ScanDown(int index, unsigned layer, const AStarIgnoreAreaList* areas,
-                                           bool searchTest) const {
+                                           bool searchTest, const AStarIgnoreArea* extra) const {
     const unsigned char* bytes = &m_Layers[index * m_LayerCount];
     const int column = index % static_cast<int>(kGridSize), row = index / static_cast<int>(kGridSize);
     for (int l = static_cast<int>(layer); l >= 0; --l) {
@@ -135,6 +135,8 @@ unsigned char zuAStarPathManager::ScanDown(int index, unsigned layer, const ASta
                 }
             }
         }
+        if (!ignored && extra && extra->typelayer == l)
+            ignored = searchTest ? extra->CoversCentre(column, row) : extra->CoversCell(column, row);
         if (!ignored) return b;
     }
     return PATH_VALUE_NONE;
@@ -311,7 +313,8 @@ bool zuAStarPathManager::AreaHasValue(unsigned layer, float x1, float z1, float 
 
 bool zuAStarPathManager::AreaHasEitherValue(unsigned layer, float x1, float z1, float x2, float z2,
                                             unsigned char value, unsigned char other,
-                                            const AStarIgnoreAreaList* areas) const {
+                                            const AStarIgnoreAreaList* areas,
+                                            const AStarIgnoreArea* extra) const {
     int c0, c1, r0, r1;
     if (!HasGrid() || layer >= m_LayerCount) return false;
     if (value == PATH_VALUE_NONE) value = other;
@@ -321,7 +324,7 @@ bool zuAStarPathManager::AreaHasEitherValue(unsigned layer, float x1, float z1, 
     if (!ClampCellRange(c0, c1, r0, r1)) return false;
     for (int row = r0; row <= r1; ++row)
         for (int column = c0; column <= c1; ++column) {
-            const unsigned char found = ScanDown(row * m_Width + column, layer, areas, false);
+            const unsigned char found = ScanDown(row * m_Width + column, layer, areas, false, extra);
             if (found == value || found == other) return true;
         }
     return false;

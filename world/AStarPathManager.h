@@ -91,9 +91,12 @@ public:
     bool AreaHasValue(unsigned layer, float x1, float z1, float x2, float z2, unsigned char value,
                       const AStarIgnoreAreaList* areas) const;
     // Whether a cell of the rectangle has either value: the two queries
-    // above in one walk over the cells.
+    // above in one walk over the cells. The extra area, when given, is looked
+    // through as if it were last in the list (a caller's own footprint,
+    // without adding it to a list it does not own).
     bool AreaHasEitherValue(unsigned layer, float x1, float z1, float x2, float z2, unsigned char value,
-                            unsigned char other, const AStarIgnoreAreaList* areas) const;
+                            unsigned char other, const AStarIgnoreAreaList* areas,
+                            const AStarIgnoreArea* extra = nullptr) const;
 
     // The value the search sees in a cell: the top layer that is neither 0
     // nor 7 nor looked through by an area; 0 when there is none.
@@ -131,7 +134,8 @@ private:
     };
 
     void WriteLayer(int index, unsigned layer, unsigned char value);
-    unsigned char ScanDown(int index, unsigned layer, const AStarIgnoreAreaList* areas, bool searchTest) const;
+    unsigned char ScanDown(int index, unsigned layer, const AStarIgnoreAreaList* areas, bool searchTest,
+                           const AStarIgnoreArea* extra = nullptr) const;
     bool RectangleRange(float x1, float z1, float x2, float z2, int& c0, int& c1, int& r0, int& r1) const;
     bool PolygonRange(const D3DXVECTOR3* points, int count, int& c0, int& c1, int& r0, int& r1) const;
 

@@ -51,11 +51,17 @@ void guiCompositor::RemoveItems(size_t count) {
         item.params.reset();
         if (item.master) item.master->Release();
         item.master = nullptr;
-        for (guiGlyph* piece : item.pieces)
-            if (piece) pieces.push_back(piece);
+        for (const auto& piece : item.glyphs) pieces.push_back(piece.second);
     }
     m_Items.erase(m_Items.begin(), m_Items.begin() + std::ptrdiff_t(count));
     RemoveChildren(pieces);
+}
+
+guiGlyph* guiCompositor::GetItemPiece(size_t item, size_t piece) const {
+    const auto& glyphs = m_Items[item].glyphs;
+    const auto found = std::lower_bound(glyphs.begin(), glyphs.end(), piece,
+                                        [](const std::pair<uint32_t, guiGlyph*>& g, size_t k) { return g.first < k; });
+    return found != glyphs.end() && found->first == piece ? found->second : nullptr;
 }
 
 guiGlyph* guiCompositor::MakePiece(Item& item, size_t piece) {
@@ -70,26 +76,28 @@ guiGlyph* guiCompositor::MakePiece(Item& item, size_t piece) {
 }
 
 void guiCompositor::AddItem(const guiCreateParams& params, int alignment, bool layOut) {
+    AddItem(std::unique_ptr<guiCreateParams>(params.Clone()), alignment, layOut);
+}
+
+void guiCompositor::AddItem(std::unique_ptr<guiCreateParams> params, int alignment, bool layOut) {
+    if (!params) return;
     Item item;
-    item.params.reset(params.Clone());
     item.alignment = alignment;
-    item.master = params.CreateGlyph();
+    item.master = params->CreateGlyph();
+    item.params = std::move(params);
     if (item.master) {
         item.master->AddRef();
-        const size_t count = size_t(std::max(item.master->GetPieceCount(), 0));
+        item.pieceCount = uint32_t(std::max(item.master->GetPieceCount(), 0));
         // Without a strategy nothing is laid out: every piece has its glyph.
         item.words = m_Strategy && guiCast<guiText>(item.master) != nullptr;
-        item.pieces.assign(count, nullptr);
-        item.places.assign(count, guiPoint(0, 0));
-        if (item.words) {
-            item.near.assign(count, false);
-        } else {
-            for (size_t k = 0; k < count; ++k)
-                if (!item.master->IsPieceSpace(int(k))) item.pieces[k] = MakePiece(item, k);
-        }
+        if (!item.words)
+            for (uint32_t k = 0; k < item.pieceCount; ++k)
+                if (!item.master->IsPieceSpace(int(k)))
+                    if (guiGlyph* glyph = MakePiece(item, k)) item.glyphs.emplace_back(k, glyph);
     }
     m_Items.push_back(std::move(item));
     if (m_ParamLimit > 0 && m_Items.size() > m_ParamLimit) RemoveItems(m_Items.size() - m_ParamLimit);
+    m_LaidOut = false;
     if (layOut) Layout();
     else m_LayoutPending = true;
 }
@@ -132,23 +140,20 @@ float guiCompositor::ScrollStep(int direction) {
     return result;
 }
 
-void guiCompositor::CentreLine(const std::vector<std::pair<size_t, size_t>>& line, int penX) {
-    const int shift = (m_Area.GetWidth() - (penX - m_Area.left)) / 2;
-    for (const auto& [item, piece] : line) m_Items[item].places[piece].x += shift;
-}
-
 int guiCompositor::GetContentHeight() const {
+    if (m_LaidOut) return m_ContentHeight;
+    // Not laid out: the pieces stand where they were made, as their item.
     int bottom = 0;
     for (const Item& item : m_Items) {
         if (!item.master) continue;
-        for (size_t k = 0; k < item.pieces.size(); ++k) {
-            const guiGlyph* glyph = item.pieces[k];
-            // A word far from the area has no glyph but has its place.
-            if (item.words ? item.master->IsPieceSpace(int(k)) : !glyph) continue;
-            const Rect r = item.master->GetPieceRect(int(k));
-            const int y = glyph ? int(glyph->GetPosition().y.value) : item.places[k].y;
-            bottom = std::max(bottom, y + r.bottom);
+        if (item.words) {
+            const int y = int(item.master->GetPosition().y.value);
+            for (uint32_t k = 0; k < item.pieceCount; ++k)
+                if (!item.master->IsPieceSpace(int(k))) bottom = std::max(bottom, y + item.master->GetPieceRect(int(k)).bottom);
+            continue;
         }
+        for (const auto& [k, glyph] : item.glyphs)
+            bottom = std::max(bottom, int(glyph->GetPosition().y.value) + item.master->GetPieceRect(int(k)).bottom);
     }
     return bottom;
 }
@@ -157,6 +162,7 @@ void guiCompositor::Layout() {
     if (!m_Strategy) return;
     if (!m_DeviceInitialised) {
         m_LayoutPending = true;
+        m_LaidOut = false;
         return;
     }
     m_LayoutPending = false;
@@ -172,7 +178,14 @@ void guiCompositor::Layout() {
     const int areaHeight = m_Area.GetHeight();
     const int viewTop = -origin.y - areaHeight;
     const int viewBottom = -origin.y + 2 * areaHeight;
-    std::vector<std::pair<size_t, size_t>> line;
+    int contentBottom = 0;
+    std::vector<Placed> placed;
+    // The current line's entries in placed.
+    std::vector<size_t> line;
+    auto centreLine = [&](int penX) {
+        const int shift = (m_Area.GetWidth() - (penX - m_Area.left)) / 2;
+        for (size_t at : line) placed[at].at.x += shift;
+    };
     Rect r;
     auto lineMarks = [&]() {
         if (!belowMarked && origin.y + pen.y >= 0) {
@@ -182,15 +195,31 @@ void guiCompositor::Layout() {
         if (!belowMarked) m_LineAbove = guiPoint(pen.x, pen.y + r.top);
         m_Extent = pen;
     };
+    // The pieces are asked for in runs: a text measures a run of its words
+    // with one look-up of its font.
+    constexpr uint32_t kRun = 128;
+    guiPieceInfo run[kRun];
     for (size_t i = 0; i < m_Items.size(); ++i) {
         Item& item = m_Items[i];
         if (!item.master) continue;
         const bool lastItem = i + 1 == m_Items.size();
-        for (size_t k = 0; k < item.pieces.size(); ++k) {
-            const bool space = item.master->IsPieceSpace(int(k));
-            const bool placed = item.words ? !space : item.pieces[k] != nullptr;
-            const bool lastPiece = k + 1 == item.pieces.size();
-            r = item.master->GetPieceRect(int(k));
+        size_t nextGlyph = 0;
+        uint32_t runFirst = 0, runEnd = 0;
+        for (uint32_t k = 0; k < item.pieceCount; ++k) {
+            if (k >= runEnd) {
+                runFirst = k;
+                runEnd = k + std::min(kRun, item.pieceCount - k);
+                item.master->GetPieceInfo(int(runFirst), int(runEnd - runFirst), run);
+            }
+            const guiPieceInfo& piece = run[k - runFirst];
+            const bool space = piece.space;
+            bool hasGlyph = !space;
+            if (!item.words) {
+                while (nextGlyph < item.glyphs.size() && item.glyphs[nextGlyph].first < k) ++nextGlyph;
+                hasGlyph = nextGlyph < item.glyphs.size() && item.glyphs[nextGlyph].first == k;
+            }
+            const bool lastPiece = k + 1 == item.pieceCount;
+            r = piece.rect;
             const int w = r.GetWidth();
             if (pen.x + w > m_Area.right) {
                 newLine = true;
@@ -202,23 +231,24 @@ void guiCompositor::Layout() {
                 topApplied = true;
             }
             if (newLine) {
-                if (item.alignment == 2) CentreLine(line, pen.x);
+                if (item.alignment == 2) centreLine(pen.x);
                 line.clear();
                 pen.x = m_Area.left;
                 lineMarks();
             }
-            if (placed) {
-                line.emplace_back(i, k);
-                item.places[k] = pen;
-                if (item.words)
-                    item.near[k] = areaHeight <= 0 || (pen.y + r.bottom >= viewTop && pen.y + r.top <= viewBottom);
+            if (hasGlyph) {
+                contentBottom = std::max(contentBottom, pen.y + r.bottom);
+                if (!item.words || areaHeight <= 0 || (pen.y + r.bottom >= viewTop && pen.y + r.top <= viewBottom)) {
+                    line.push_back(placed.size());
+                    placed.push_back({uint32_t(i), k, pen});
+                }
             }
             if (!(newLine && space)) pen.x += w;
             if (lastItem && lastPiece) {
-                if (item.alignment == 2) CentreLine(line, pen.x);
+                if (item.alignment == 2) centreLine(pen.x);
                 line.clear();
             }
-            newLine = item.master->IsPieceBreak(int(k));
+            newLine = piece.lineBreak;
             if (newLine) {
                 pen.x = m_Area.left;
                 pen.y += r.bottom;
@@ -228,31 +258,37 @@ void guiCompositor::Layout() {
         }
     }
     if (!belowMarked) m_LineBelow = pen;
-    PlacePieces();
+    m_ContentHeight = contentBottom;
+    m_LaidOut = true;
+    PlacePieces(placed);
 }
 
-void guiCompositor::PlacePieces() {
+void guiCompositor::PlacePieces(const std::vector<Placed>& placed) {
     std::vector<guiGlyph*> leaving;
     std::vector<guiGlyph*> ordered;
     bool made = false;
-    for (Item& item : m_Items) {
-        for (size_t k = 0; k < item.pieces.size(); ++k) {
-            guiGlyph*& glyph = item.pieces[k];
-            if (item.words) {
-                if (!item.near[k]) {
-                    if (glyph) leaving.push_back(glyph);
-                    glyph = nullptr;
-                    continue;
-                }
-                if (!glyph) {
-                    glyph = MakePiece(item, k);
-                    made = made || glyph;
-                }
+    size_t next = 0;
+    for (size_t i = 0; i < m_Items.size(); ++i) {
+        Item& item = m_Items[i];
+        std::vector<std::pair<uint32_t, guiGlyph*>> kept;
+        size_t old = 0;
+        for (; next < placed.size() && placed[next].item == i; ++next) {
+            const uint32_t k = placed[next].piece;
+            while (old < item.glyphs.size() && item.glyphs[old].first < k) leaving.push_back(item.glyphs[old++].second);
+            guiGlyph* glyph = nullptr;
+            if (old < item.glyphs.size() && item.glyphs[old].first == k) {
+                glyph = item.glyphs[old++].second;
+            } else {
+                glyph = MakePiece(item, k);
+                made = made || glyph;
             }
             if (!glyph) continue;
-            glyph->SetPosition(guiVector(float(item.places[k].x), float(item.places[k].y)));
+            glyph->SetPosition(guiVector(float(placed[next].at.x), float(placed[next].at.y)));
+            kept.emplace_back(k, glyph);
             ordered.push_back(glyph);
         }
+        while (old < item.glyphs.size()) leaving.push_back(item.glyphs[old++].second);
+        item.glyphs.swap(kept);
     }
     RemoveChildren(leaving);
     // New words were added last: the children keep the pieces' order, as

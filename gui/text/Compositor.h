@@ -77,6 +77,8 @@ public:
     // The compositor keeps a copy of the params. Adding many items at once,
     // the caller may leave the layout to one Layout call after the last.
     void AddItem(const guiCreateParams& params, int alignment, bool layOut = true);
+    // Takes the params over: a long text is not copied again.
+    void AddItem(std::unique_ptr<guiCreateParams> params, int alignment, bool layOut = true);
     void Clear();
     void SetArea(int left, int right, int bottom);
     void ResetMargins() { m_Margins.Clear(); }
@@ -89,12 +91,10 @@ public:
     int GetContentHeight() const;
 
     size_t GetItemCount() const { return m_Items.size(); }
-    // The piece glyphs of an item, one slot per piece: none for a blank, nor
-    // for a word a whole area height or more above or below the area.
-    const std::vector<guiGlyph*>& GetItemPieces(size_t item) const { return m_Items[item].pieces; }
-    // Where the layout put a piece, relative to the compositor, whether it
-    // has a glyph or not.
-    guiPoint GetPiecePlace(size_t item, size_t piece) const { return m_Items[item].places[piece]; }
+    size_t GetItemPieceCount(size_t item) const { return m_Items[item].pieceCount; }
+    // The glyph of an item's piece; none for a blank, nor for a word a whole
+    // area height or more above or below the area.
+    guiGlyph* GetItemPiece(size_t item, size_t piece) const;
     const guiCreateParams* GetItemParams(size_t item) const { return m_Items[item].params.get(); }
     int GetItemAlignment(size_t item) const { return m_Items[item].alignment; }
     unsigned GetParamLimit() const { return m_ParamLimit; }
@@ -112,22 +112,27 @@ private:
         std::unique_ptr<guiCreateParams> params;
         int alignment = 0;
         guiGlyph* master = nullptr;  // holds a reference
-        std::vector<guiGlyph*> pieces;
-        std::vector<guiPoint> places;
-        // The pieces are words, made and dropped as they come near the area
-        // and leave it; other pieces have their glyphs from the start.
+        uint32_t pieceCount = 0;
+        // The pieces are words, whose glyphs are made and dropped as they
+        // come near the area and leave it; other pieces have theirs from the
+        // start.
         bool words = false;
-        // Per piece: lies near enough to the area to have its glyph.
-        std::vector<bool> near;
+        // The pieces' glyphs by piece index, in piece order.
+        std::vector<std::pair<uint32_t, guiGlyph*>> glyphs;
     };
-    // Makes the glyphs of the words near the area, drops those of the words
-    // that left it and places them all, in piece order among the children.
-    void PlacePieces();
+    // A piece the layout placed that has, or is to get, a glyph.
+    struct Placed {
+        uint32_t item = 0;
+        uint32_t piece = 0;
+        guiPoint at;
+    };
+    // Makes the glyphs of the placed pieces that have none, drops those of
+    // the words that left the area and places the rest, in piece order
+    // among the children.
+    void PlacePieces(const std::vector<Placed>& placed);
     guiGlyph* MakePiece(Item& item, size_t piece);
     // Drops the first count items and their pieces.
     void RemoveItems(size_t count);
-    // The line's pieces as (item, piece) pairs.
-    void CentreLine(const std::vector<std::pair<size_t, size_t>>& line, int penX);
     guiPoint PixelPosition() const;
     bool ReadItem(int32_t kind, int32_t alignment, std::unique_ptr<guiCreateParams>& params);
 
@@ -142,4 +147,7 @@ private:
     // Items were added but not laid out yet (no device, or left to a later
     // Layout call): the next update lays them out.
     bool m_LayoutPending = false;
+    // The lines' height as last laid out, while no item came since.
+    bool m_LaidOut = false;
+    int m_ContentHeight = 0;
 };

@@ -7,6 +7,7 @@
 #include "gui/Properties.h"
 #include "gui/Window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -19,19 +20,62 @@ uint32_t PackColor(const zuColor& c) {
     return channel(c.a) << 24 | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
 }
 
+// Zeroed where made with {}; left unset in a cache until looked up.
 struct Glyph {
-    bool has = false;
-    float uL = 0, vT = 0, uR = 0, vB = 0, width = 0, height = 0;
-    int advance = 0, bearingX = 0, bearingY = 0;
+    bool has;
+    float uL, vT, uR, vB, width, height;
+    int advance, bearingX, bearingY;
 };
 
 // The font is looked up by name once per pass, not once per character.
 Glyph Metrics(const zuFont* font, char c) {
-    Glyph g;
+    Glyph g{};
     if (font)
         g.has = font->GetGlyphInfo(int(c), g.uL, g.vT, g.uR, g.vB, g.width, g.height, g.advance, g.bearingX,
                                    g.bearingY);
     return g;
+}
+
+// The metrics of the characters one pass meets, each looked up once: a long
+// text measures tens of thousands of words in a handful of letters.
+class MetricsCache {
+public:
+    explicit MetricsCache(const zuFont* font) : m_Font(font) {}
+    const zuFont* GetFont() const { return m_Font; }
+    const Glyph& operator()(char c) {
+        const auto i = static_cast<unsigned char>(c);
+        if (!m_Known[i]) {
+            m_Glyphs[i] = Metrics(m_Font, c);
+            m_Known[i] = true;
+        }
+        return m_Glyphs[i];
+    }
+
+private:
+    const zuFont* m_Font;
+    bool m_Known[256] = {};
+    Glyph m_Glyphs[256];
+};
+
+// The pen's travel over at most maxChars drawn characters, between the
+// font's line top and bottom.
+Rect MeasureText(MetricsCache& metrics, const char* text, size_t length, int maxChars) {
+    Rect r(0, 999, 0, 0);
+    int counted = 0;
+    for (size_t i = 0; i < length; ++i) {
+        if (counted >= maxChars) break;
+        const Glyph& g = metrics(text[i]);
+        if (!g.has) continue;
+        r.right += g.advance;
+        if (-g.bearingY < r.top) r.top = -g.bearingY;
+        if (-g.bearingY + int(g.height) > r.bottom) r.bottom = -g.bearingY + int(g.height);
+        if (g.width > 0) ++counted;
+    }
+    if (const zuFont* font = metrics.GetFont()) {
+        r.top = font->GetAscentOffset();
+        r.bottom = font->GetLineHeight() + font->GetAscentOffset();
+    }
+    return r;
 }
 
 // Text glyphs come from slabs that are kept once made: a long text makes one
@@ -73,9 +117,6 @@ TextGlyphStore& GlyphStore() {
     static TextGlyphStore* store = new TextGlyphStore;
     return *store;
 }
-
-bool IsBlankChar(char c) { return c == ' ' || c == '\t'; }
-bool IsBreakChar(char c) { return c == '\n' || c == '\r'; }
 
 }  // namespace
 
@@ -168,23 +209,8 @@ Rect guiText::GetLocalRect() {
 Rect guiText::Measure(const std::string& text) { return Measure(text.data(), text.size()); }
 
 Rect guiText::Measure(const char* text, size_t length) {
-    Rect r(0, 999, 0, 0);
-    int counted = 0;
-    zuFont* const font = Font();
-    for (size_t i = 0; i < length; ++i) {
-        if (counted >= m_MaxChars) break;
-        const Glyph g = Metrics(font, text[i]);
-        if (!g.has) continue;
-        r.right += g.advance;
-        if (-g.bearingY < r.top) r.top = -g.bearingY;
-        if (-g.bearingY + int(g.height) > r.bottom) r.bottom = -g.bearingY + int(g.height);
-        if (g.width > 0) ++counted;
-    }
-    if (font) {
-        r.top = font->GetAscentOffset();
-        r.bottom = font->GetLineHeight() + font->GetAscentOffset();
-    }
-    return r;
+    MetricsCache metrics(Font());
+    return MeasureText(metrics, text, length, m_MaxChars);
 }
 
 guiPoint guiText::LayOut(const guiPoint& o, const Rect& clip, std::vector<CharLayout>& out, int& blankWraps) {
@@ -440,59 +466,77 @@ const guiText::CaretRecord& guiText::GetCharInfo(int index) const {
 
 // --- pieces ------------------------------------------------------------------
 
-const std::vector<std::pair<uint32_t, uint32_t>>& guiText::Pieces() const {
+const std::vector<uint32_t>& guiText::Pieces() const {
     if (m_PiecesValid) return m_Pieces;
-    std::vector<std::pair<uint32_t, uint32_t>>& pieces = m_Pieces;
+    std::vector<uint32_t>& pieces = m_Pieces;
     pieces.clear();
     m_PiecesValid = true;
-    // Counted first: a long text has tens of thousands of pieces.
-    size_t count = 0;
-    for (size_t k = 0; k < m_Text.size(); ++k) {
-        const char c = m_Text[k];
-        const bool single = IsBlankChar(c) || IsBreakChar(c);
-        if (single || k == 0 || IsBlankChar(m_Text[k - 1]) || IsBreakChar(m_Text[k - 1])) ++count;
-    }
-    pieces.reserve(count);
-    size_t i = 0;
-    while (i < m_Text.size()) {
-        const char c = m_Text[i];
-        if (IsBlankChar(c) || IsBreakChar(c)) {
-            pieces.emplace_back(uint32_t(i), 1u);
-            ++i;
-            continue;
-        }
-        size_t j = i;
-        while (j < m_Text.size() && !IsBlankChar(m_Text[j]) && !IsBreakChar(m_Text[j])) ++j;
-        pieces.emplace_back(uint32_t(i), uint32_t(j - i));
-        i = j;
+    // A blank or a line break is a piece of its own; a word runs to the next.
+    auto single = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    // Room for the most pieces the blanks and breaks allow, one word before
+    // each and one after: counting them is one quick pass.
+    const char* const text = m_Text.data();
+    const size_t length = m_Text.size();
+    size_t singles = 0;
+    for (size_t k = 0; k < length; ++k) singles += single(text[k]);
+    pieces.reserve(std::min(length, 2 * singles + 1));
+    bool after = true;
+    for (size_t k = 0; k < length; ++k) {
+        const bool one = single(text[k]);
+        if (one || after) pieces.push_back(uint32_t(k));
+        after = one;
     }
     return pieces;
+}
+
+std::pair<size_t, size_t> guiText::PieceRange(size_t index) const {
+    const std::vector<uint32_t>& pieces = Pieces();
+    const size_t end = index + 1 < pieces.size() ? pieces[index + 1] : m_Text.size();
+    return {pieces[index], end - pieces[index]};
 }
 
 int guiText::GetPieceCount() { return int(Pieces().size()); }
 
 Rect guiText::GetPieceRect(int index) {
-    const auto& pieces = Pieces();
-    if (index < 0 || size_t(index) >= pieces.size()) return Rect();
-    return Measure(m_Text.data() + pieces[size_t(index)].first, pieces[size_t(index)].second);
+    if (index < 0 || size_t(index) >= Pieces().size()) return Rect();
+    const auto [first, length] = PieceRange(size_t(index));
+    return Measure(m_Text.data() + first, length);
+}
+
+void guiText::GetPieceInfo(int first, int count, guiPieceInfo* out) {
+    const std::vector<uint32_t>& pieces = Pieces();
+    MetricsCache metrics(Font());
+    for (int n = 0; n < count; ++n) {
+        const int index = first + n;
+        if (index < 0 || size_t(index) >= pieces.size()) {
+            out[n] = guiPieceInfo();
+            continue;
+        }
+        const auto [at, length] = PieceRange(size_t(index));
+        out[n].rect = MeasureText(metrics, m_Text.data() + at, length, m_MaxChars);
+        out[n].space = m_Text[at] == ' ';
+        out[n].lineBreak = m_Text[at] == '\n';
+    }
 }
 
 bool guiText::IsPieceSpace(int index) {
     const auto& pieces = Pieces();
-    return index >= 0 && size_t(index) < pieces.size() && m_Text[pieces[size_t(index)].first] == ' ';
+    return index >= 0 && size_t(index) < pieces.size() && m_Text[pieces[size_t(index)]] == ' ';
 }
 
 bool guiText::IsPieceBreak(int index) {
     const auto& pieces = Pieces();
-    return index >= 0 && size_t(index) < pieces.size() && m_Text[pieces[size_t(index)].first] == '\n';
+    return index >= 0 && size_t(index) < pieces.size() && m_Text[pieces[size_t(index)]] == '\n';
 }
 
 guiCreateParams* guiText::CreatePieceParams(int first, int last) {
-    const auto& pieces = Pieces();
+    const size_t count = Pieces().size();
     auto* params = new guiTextParams();
     for (int i = first; i <= last; ++i)
-        if (i >= 0 && size_t(i) < pieces.size())
-            params->text += m_Text.substr(pieces[size_t(i)].first, pieces[size_t(i)].second);
+        if (i >= 0 && size_t(i) < count) {
+            const auto [at, length] = PieceRange(size_t(i));
+            params->text.append(m_Text, at, length);
+        }
     params->font = m_Font;
     params->position = m_Position;
     params->foreColor = m_Color;

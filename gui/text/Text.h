@@ -45,6 +45,7 @@ public:
     Rect GetPieceRect(int index) override;
     bool IsPieceSpace(int index) override;
     bool IsPieceBreak(int index) override;
+    void GetPieceInfo(int first, int count, guiPieceInfo* out) override;
     guiCreateParams* CreatePieceParams(int first, int last) override;
     void WriteText(std::ostream& out) override;
     bool ReadText(std::istream& in) override;
@@ -98,10 +99,12 @@ private:
     void Rebuild();
     void BindFontTexture();
     zuFont* Font() const;
-    // Pieces as (first, length) ranges of the text; split once per text, as
-    // the compositor asks for each piece in turn. A long text has tens of
-    // thousands: they are kept small.
-    const std::vector<std::pair<uint32_t, uint32_t>>& Pieces() const;
+    // Where each piece starts in the text; it runs to the next one's start.
+    // Split once per text, as the compositor asks for each piece in turn. A
+    // long text has tens of thousands: they are kept small.
+    const std::vector<uint32_t>& Pieces() const;
+    // The first character and the length of a valid piece.
+    std::pair<size_t, size_t> PieceRange(size_t index) const;
 
     std::string m_Font = "system";
     std::string m_Text;
@@ -120,7 +123,7 @@ private:
     int32_t m_FirstVisible = -1;
     int32_t m_LastVisible = 0;
     std::vector<VERTEX_SCRNPOS_DIFFUSE_UV> m_Written;
-    mutable std::vector<std::pair<uint32_t, uint32_t>> m_Pieces;
+    mutable std::vector<uint32_t> m_Pieces;
     mutable bool m_PiecesValid = false;
     // Made dirty while culled: rebuilt once in view again.
     bool m_RebuildPending = false;

@@ -134,11 +134,11 @@ void guiDisplayBox::SetText(const std::string& markup) {
                 }
             }
             const size_t end = markup.find("</text>", at);
-            std::string content = markup.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            params.text = UnescapeNewlines(markup.substr(at, end == std::string::npos ? std::string::npos : end - at));
             at = end == std::string::npos ? markup.size() : end + 7;
-            params.text = UnescapeNewlines(std::move(content));
             EnsureCompositor();
-            m_Compositor->AddItem(params, alignment, false);
+            // Handed over, not copied: the text may be long.
+            m_Compositor->AddItem(std::make_unique<guiTextParams>(std::move(params)), alignment, false);
         } else if (name == "image") {
             guiImageParams params;
             params.foreColor = zuColor(1, 1, 1, 1);

@@ -276,6 +276,27 @@ TEST_F(Movers, FindFreeSpotTriesMinusZAtHalfACellFirstAndGivesUpAfter240) {
     EXPECT_NEAR(mover->firstTested.y, 128.0f, 1e-4f);
 }
 
+TEST_F(Movers, OnlyTheGroundTheMoverStandsOnNowIsLookedThroughAsItsOwn) {
+    CountingAnimator* mover = AddMover(100, 100);
+    zuAStarPathManager* paths = world->GetPathManager();
+    // Blocked on the footprint layer where the mover stands, and where it goes.
+    for (const float at : {100.0f, 160.0f})
+        paths->SetAreaLayer(EntityPathMover::kFootprintLayer, D3DXVECTOR3(at - 1, 0, 100 - 1),
+                            D3DXVECTOR3(at + 1, 0, 100 + 1), PATH_VALUE_BLOCKED);
+    EXPECT_TRUE(mover->IsPositionFree(100.0f, 100.0f, nullptr));
+    EXPECT_FALSE(mover->IsPositionFree(160.0f, 100.0f, nullptr));
+    const D3DXVECTOR3 there(160.0f, ground, 100.0f);
+    const D3DXQUATERNION facing = Yaw(0.0f);
+    mover->SetPositionRotation(&there, &facing);
+    EXPECT_FALSE(mover->IsPositionFree(100.0f, 100.0f, nullptr)) << "the ground it left is no longer its own";
+    EXPECT_TRUE(mover->IsPositionFree(160.0f, 100.0f, nullptr));
+    // The caller's list is looked through too, and left as it was.
+    AStarIgnoreAreaList areas{new AStarIgnoreArea(98, 98, 102, 102, EntityPathMover::kFootprintLayer, false, paths, 2)};
+    EXPECT_TRUE(mover->IsPositionFree(100.0f, 100.0f, &areas));
+    EXPECT_EQ(areas.size(), 1u);
+    for (AStarIgnoreArea* area : areas) delete area;
+}
+
 TEST_F(Movers, APathFoundOnTheThirdAttemptLeavesTwoAreasThreeCellsAroundTheStart) {
     // Shut in by a ring of blocked cells three cells out from the mover's cell.
     const int c = 25, r = 25;

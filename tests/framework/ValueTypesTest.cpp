@@ -113,6 +113,8 @@ TEST(TextHelpers, DelimitedTextCases) {
 TEST(TextHelpers, NewlineEscapesRoundTrip) {
     EXPECT_EQ(EscapeNewlines("one\ntwo\n"), "one\\ntwo\\n");
     EXPECT_EQ(UnescapeNewlines("one\\ntwo"), "one\ntwo");
+    EXPECT_EQ(UnescapeNewlines("plain"), "plain");
+    EXPECT_EQ(UnescapeNewlines("\\n\\\\n end\\"), "\n\\\n end\\");
     const std::string text = "line\nnext \\ kept\n\n";
     EXPECT_EQ(UnescapeNewlines(EscapeNewlines(text)), text);
 }

@@ -8,6 +8,7 @@
 #include "gui/text/Text.h"
 #include "gui/widgets/DisplayBox.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -89,9 +90,9 @@ TEST_F(RichText, ItemsFlowOnOneLineAndBreakAtNewlines) {
     box->SetText("<text font bar16m>Hello</text><text font bar16m>World\\nNext</text>");
     guiCompositor* compositor = box->GetCompositor();
     ASSERT_EQ(compositor->GetItemCount(), 2u);
-    guiGlyph* hello = compositor->GetItemPieces(0)[0];
-    guiGlyph* world = compositor->GetItemPieces(1)[0];
-    guiGlyph* next = compositor->GetItemPieces(1).back();
+    guiGlyph* hello = compositor->GetItemPiece(0, 0);
+    guiGlyph* world = compositor->GetItemPiece(1, 0);
+    guiGlyph* next = compositor->GetItemPiece(1, compositor->GetItemPieceCount(1) - 1);
     // Laid out by the markup itself, and the same after a frame.
     for (const char* when : {"set", "after a frame"}) {
         SCOPED_TRACE(when);
@@ -107,15 +108,15 @@ TEST_F(RichText, CentredLinesWideWordsAndTheItemLimit) {
     guiCompositor centred(new guiFlowStrategy());
     Ready(centred, 300);
     centred.AddItem(Picture(100), 2);
-    EXPECT_EQ(centred.GetItemPieces(0)[0]->GetPosition().x.value, 100.0f);
+    EXPECT_EQ(centred.GetItemPiece(0, 0)->GetPosition().x.value, 100.0f);
 
     // A piece wider than the line still ends the layout, on a line of its own.
     guiCompositor wide(new guiFlowStrategy());
     Ready(wide, 300);
     wide.AddItem(Picture(500), 0);
     wide.AddItem(Picture(50), 0);
-    EXPECT_EQ(wide.GetItemPieces(1)[0]->GetPosition().x.value, 0.0f);
-    EXPECT_GT(wide.GetItemPieces(1)[0]->GetPosition().y.value, wide.GetItemPieces(0)[0]->GetPosition().y.value);
+    EXPECT_EQ(wide.GetItemPiece(1, 0)->GetPosition().x.value, 0.0f);
+    EXPECT_GT(wide.GetItemPiece(1, 0)->GetPosition().y.value, wide.GetItemPiece(0, 0)->GetPosition().y.value);
 
     guiCompositor limited(new guiFlowStrategy());
     Ready(limited, 300);
@@ -124,13 +125,13 @@ TEST_F(RichText, CentredLinesWideWordsAndTheItemLimit) {
     ASSERT_EQ(limited.GetItemCount(), 3u);
     EXPECT_EQ(limited.GetChildCount(), 3);
     EXPECT_EQ(static_cast<const guiImageParams*>(limited.GetItemParams(0))->size, guiVector(20, 20));
-    EXPECT_EQ(limited.GetItemPieces(0)[0]->GetPosition().x.value, 0.0f);
+    EXPECT_EQ(limited.GetItemPiece(0, 0)->GetPosition().x.value, 0.0f);
 
     // No strategy: nothing is placed.
     guiCompositor idle;
     Ready(idle, 300);
     idle.AddItem(Picture(100), 2);
-    EXPECT_EQ(idle.GetItemPieces(0)[0]->GetPosition().x.value, 0.0f);
+    EXPECT_EQ(idle.GetItemPiece(0, 0)->GetPosition().x.value, 0.0f);
 }
 
 TEST_F(RichText, OnlyTheWordsNearTheBoxHaveGlyphsAsItScrolls) {
@@ -140,10 +141,10 @@ TEST_F(RichText, OnlyTheWordsNearTheBoxHaveGlyphsAsItScrolls) {
     box->SetText(markup + "</text>");
     Frame();
     guiCompositor* compositor = box->GetCompositor();
-    const std::vector<guiGlyph*>& pieces = compositor->GetItemPieces(0);
-    ASSERT_EQ(pieces.size(), 2u * 3000 - 1);
-    auto first = [&] { return guiCast<guiText>(pieces.front()); };
-    auto last = [&] { return guiCast<guiText>(pieces.back()); };
+    const size_t count = compositor->GetItemPieceCount(0);
+    ASSERT_EQ(count, 2u * 3000 - 1);
+    auto first = [&] { return guiCast<guiText>(compositor->GetItemPiece(0, 0)); };
+    auto last = [&] { return guiCast<guiText>(compositor->GetItemPiece(0, count - 1)); };
     // Every drawn quad of a word lies inside the 200-pixel box.
     auto inView = [](guiText* word) {
         if (!word) return false;
@@ -153,28 +154,34 @@ TEST_F(RichText, OnlyTheWordsNearTheBoxHaveGlyphsAsItScrolls) {
             if (corner.y < 0 || corner.y > 201) return false;
         return true;
     };
-    // The children are the glyphs of the pieces, in the pieces' order, and
-    // each stands where the layout placed its piece.
+    // The children are the glyphs of the pieces, in the pieces' order, each
+    // within a box height above or below the box, and only the blanks
+    // between them have none.
     auto childrenArePieces = [&] {
-        std::vector<guiGlyph*> expected;
-        for (size_t k = 0; k < pieces.size(); ++k) {
-            if (!pieces[k]) continue;
-            expected.push_back(pieces[k]);
-            const guiPoint place = compositor->GetPiecePlace(0, k);
-            EXPECT_EQ(pieces[k]->GetPosition(), guiVector(float(place.x), float(place.y))) << k;
+        std::vector<guiGlyph*> pieces;
+        size_t firstMade = count, lastMade = 0;
+        for (size_t k = 0; k < count; ++k) {
+            guiGlyph* glyph = compositor->GetItemPiece(0, k);
+            if (!glyph) continue;
+            pieces.push_back(glyph);
+            firstMade = std::min(firstMade, k);
+            lastMade = k;
+            const int y = int(glyph->GetPosition().y.value + compositor->GetPosition().y.value);
+            EXPECT_TRUE(y > -2 * 200 && y < 3 * 200) << k << " at " << y;
         }
+        EXPECT_EQ(pieces.size(), (lastMade - firstMade) / 2 + 1);
         std::vector<guiGlyph*> children;
         for (int c = 0; c < compositor->GetChildCount(); ++c) children.push_back(compositor->GetChild(c));
-        EXPECT_EQ(children, expected);
+        EXPECT_EQ(children, pieces);
     };
     EXPECT_TRUE(inView(first()));
     EXPECT_EQ(last(), nullptr);
-    EXPECT_GT(compositor->GetPiecePlace(0, pieces.size() - 1).y, 2 * 200);
     EXPECT_GT(compositor->GetChildCount(), 10);
     EXPECT_LT(compositor->GetChildCount(), 3000 / 4);
     childrenArePieces();
-    const int tallest = compositor->GetContentHeight();
-    EXPECT_GT(tallest, compositor->GetPiecePlace(0, pieces.size() - 1).y);
+    // The words without glyphs count in the height.
+    const int height = compositor->GetContentHeight();
+    EXPECT_GT(height, 20 * 200);
 
     // Near the end the last line is in view: the last word has its glyph,
     // drawn and hit where it stands, and the first has none.
@@ -187,7 +194,7 @@ TEST_F(RichText, OnlyTheWordsNearTheBoxHaveGlyphsAsItScrolls) {
     EXPECT_TRUE(last()->HitTest(guiPoint(int(corner.x) + 1, int(corner.y) + 1), &hit));
     EXPECT_EQ(hit, last());
     childrenArePieces();
-    EXPECT_EQ(compositor->GetContentHeight(), tallest);
+    EXPECT_EQ(compositor->GetContentHeight(), height);
 
     // Back at the top the first word draws again, made anew before the
     // words still kept from below.
@@ -205,7 +212,32 @@ TEST_F(RichText, OnlyTheWordsNearTheBoxHaveGlyphsAsItScrolls) {
     window->AddChild(late, nullptr);
     gui->AddWindow(window);
     Frame();
-    EXPECT_TRUE(inView(guiCast<guiText>(late->GetCompositor()->GetItemPieces(0).front())));
+    EXPECT_TRUE(inView(guiCast<guiText>(late->GetCompositor()->GetItemPiece(0, 0))));
+}
+
+TEST_F(RichText, PiecesAskedForInRunsMatchThemOneByOne) {
+    const std::string longWord(70, 'm');
+    for (const char* font : {"bar16m", "no such font"}) {
+        for (const std::string& text : {std::string("Hi  there\tyou\n\nend "), " " + longWord + " x\r\n", std::string()}) {
+            SCOPED_TRACE(std::string(font) + ": " + text);
+            guiTextParams params;
+            params.text = text;
+            params.font = font;
+            guiGlyph* glyph = params.CreateGlyph();
+            glyph->AddRef();
+            const int count = glyph->GetPieceCount();
+            // One before the first and two past the last, out of range.
+            std::vector<guiPieceInfo> run(size_t(count) + 3);
+            glyph->GetPieceInfo(-1, count + 3, run.data());
+            for (int k = -1; k < count + 2; ++k) {
+                const guiPieceInfo& piece = run[size_t(k + 1)];
+                EXPECT_EQ(piece.rect, glyph->GetPieceRect(k)) << k;
+                EXPECT_EQ(piece.space, glyph->IsPieceSpace(k)) << k;
+                EXPECT_EQ(piece.lineBreak, glyph->IsPieceBreak(k)) << k;
+            }
+            glyph->Release();
+        }
+    }
 }
 
 TEST_F(RichText, ScrollFractionMovesTheContent) {

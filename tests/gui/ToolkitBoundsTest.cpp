@@ -109,7 +109,7 @@ TEST_F(ToolkitBounds, LayoutsThatWouldHangLoadAndDrawAFrame) {
              auto* box = guiCast<guiDisplayBox>(glyph);
              ASSERT_NE(box, nullptr);
              ASSERT_EQ(box->GetCompositor()->GetItemCount(), 1u);
-             EXPECT_EQ(box->GetCompositor()->GetItemPieces(0).size(), 2u * 40000 - 1);
+             EXPECT_EQ(box->GetCompositor()->GetItemPieceCount(0), 2u * 40000 - 1);
          }},
     };
     for (const Case& c : cases) {

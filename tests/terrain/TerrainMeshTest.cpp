@@ -13,10 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -244,6 +246,78 @@ TEST_F(TerrainMeshTest, EdgePanelsReachAThousandUnitsOut) {
     EXPECT_FLOAT_EQ(v[0].y, terrain->GetDefaultHeight());
     graphics->UnlockVertices(subset->m_SysVertexHandle);
     EXPECT_EQ(subset->m_RenderState->GetTextureCount(), 1);  // no detail texture named
+}
+
+// Every byte the layered patches hold: vertices and indices of both copies
+// of every subset, with the counts that say how many are drawn.
+std::vector<uint8_t> GroundBytes(zuGraphicsManager& g, const zuTerrain& terrain) {
+    std::vector<uint8_t> out;
+    auto add = [&out](const void* p, size_t n) {
+        out.insert(out.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
+    };
+    for (int p = 0; p < terrain.GetPatchesX() * terrain.GetPatchesZ(); ++p) {
+        zuTerrainQuad* patch = terrain.GetPatches()[p];
+        add(&patch->centre, sizeof patch->centre);
+        for (int i = 0; i < patch->GetSubsetCount(); ++i) {
+            const zuMeshSubset* s = patch->GetSubset(i);
+            add(&s->m_NumVertices, 4);
+            add(&s->m_NumTriangles, 4);
+            add(&s->m_RenderState->alphaBlend, 1);
+            for (zuGeometryHandle h : {s->m_VertexHandle, s->m_SysVertexHandle})
+                if (void* v = h ? g.LockVertices(h) : nullptr) {
+                    add(v, size_t(s->m_NumVertices) * 36);
+                    g.UnlockVertices(h);
+                }
+            for (zuGeometryHandle h : {s->m_IndexHandle, s->m_SysIndexHandle})
+                if (void* v = h ? g.LockIndices(h) : nullptr) {
+                    add(v, size_t(s->m_NumIndices) * 2);
+                    g.UnlockIndices(h);
+                }
+        }
+    }
+    return out;
+}
+
+TEST_F(TerrainMeshTest, ALaterTerrainOfTheSameMapTakesOverTheGroundAsBuilt) {
+    WriteGreyTga(dir.File("ramp.tga"), 65, 65, [](int c, int r) { return uint8_t(std::min(255, c * 6 + r)); });
+    const std::string flat = Mask("flat.tga", 255);
+    auto make = [&](bool hardEdge) {
+        auto t = std::make_unique<zuTerrain>();
+        EXPECT_TRUE(t->GenerateHeightMapVerts(map, 128, 40, 128, true));
+        EXPECT_TRUE(t->AddLayer(flat, "grass.tga", 8, false));
+        EXPECT_TRUE(t->AddLayer(dir.File("ramp.tga"), "dirt.tga", 6, hardEdge));
+        t->BuildLayeredPatches();
+        return t;
+    };
+    // Built from scratch while nothing is kept, and kept alive to compare with.
+    const std::unique_ptr<zuTerrain> soft = make(false), hard = make(true);
+    const std::vector<uint8_t> softBytes = GroundBytes(*graphics, *soft), hardBytes = GroundBytes(*graphics, *hard);
+    ASSERT_TRUE(softBytes != hardBytes);
+
+    // A world's ground, deformed and let go, is taken over by the next one
+    // of the same map with its heights as built.
+    terrain.reset();
+    terrain = make(false);
+    zuTerrainQuad** patches = terrain->GetPatches();
+    const D3DXVECTOR3 box[2] = {{20, 0, 30}, {70, 0, 90}};
+    terrain->FlattenRect(1.5f, box, false);
+    ASSERT_TRUE(GroundBytes(*graphics, *terrain) != softBytes);
+    terrain.reset();
+    terrain = make(false);
+    EXPECT_EQ(terrain->GetPatches(), patches);
+    EXPECT_TRUE(GroundBytes(*graphics, *terrain) == softBytes);
+    EXPECT_EQ(terrain->IsOpaqueGround(), soft->IsOpaqueGround());
+    // Deformed again, it still writes every copy of a vertex.
+    terrain->FlattenRect(1.5f, box, false);
+    const auto* first = static_cast<zuLayeredTerrainQuad*>(terrain->GetPatches()[0]);
+    ASSERT_FALSE(first->vertexUses[20 * 33 + 15].empty());
+    for (const auto& use : first->vertexUses[20 * 33 + 15])
+        EXPECT_FLOAT_EQ(VertexY(terrain->GetPatches()[0], use.layer, use.index, 36), 1.5f);
+
+    // Another layer setting builds its own ground.
+    terrain.reset();
+    terrain = make(true);
+    EXPECT_TRUE(GroundBytes(*graphics, *terrain) == hardBytes);
 }
 
 }  // namespace
