@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -66,6 +67,22 @@ BatchMemory& Batch() {
     return memory;
 }
 
+// The caches told when a batch's numbers stop standing.
+std::mutex g_ListenerGuard;
+std::vector<void (*)()>& BatchEndListeners() {
+    static std::vector<void (*)()> listeners;
+    return listeners;
+}
+
+void TellBatchEnded() {
+    std::vector<void (*)()> listeners;
+    {
+        std::lock_guard<std::mutex> lock(g_ListenerGuard);
+        listeners = BatchEndListeners();
+    }
+    for (void (*listener)() : listeners) listener();
+}
+
 std::string Resolve(const std::string& name) {
     BatchMemory& batch = Batch();
     {
@@ -98,17 +115,30 @@ zuFileIO::ReadBatch::ReadBatch() {
 
 zuFileIO::ReadBatch::~ReadBatch() {
     BatchMemory& batch = Batch();
-    std::lock_guard<std::mutex> lock(batch.guard);
-    if (--batch.depth > 0) return;
-    batch.serial = 0;
-    batch.Forget();
+    {
+        std::lock_guard<std::mutex> lock(batch.guard);
+        if (--batch.depth > 0) return;
+        batch.serial = 0;
+        batch.Forget();
+    }
+    TellBatchEnded();
 }
 
 void zuFileIO::FilesChanged() {
     BatchMemory& batch = Batch();
-    std::lock_guard<std::mutex> lock(batch.guard);
-    batch.Forget();
-    if (batch.depth > 0) batch.NewSerial();
+    {
+        std::lock_guard<std::mutex> lock(batch.guard);
+        batch.Forget();
+        if (batch.depth > 0) batch.NewSerial();
+    }
+    TellBatchEnded();
+}
+
+void zuFileIO::AddBatchEndListener(void (*listener)()) {
+    if (!listener) return;
+    std::lock_guard<std::mutex> lock(g_ListenerGuard);
+    std::vector<void (*)()>& listeners = BatchEndListeners();
+    if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end()) listeners.push_back(listener);
 }
 
 uint32_t zuFileIO::GetReadBatch() {

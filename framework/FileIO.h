@@ -58,6 +58,10 @@ public:
     // Files were made, replaced or removed: an open batch forgets the names
     // it remembers and takes a new number.
     static void FilesChanged();
+    // A function called (on the closing or changing thread, with no lock held)
+    // when the outermost batch closes and when files change: a cache that
+    // keeps things for the open batch lets them go then. Added once.
+    static void AddBatchEndListener(void (*listener)());
 
     // The system's find-first-file succeeds (wildcards allowed).
     static bool FileFound(const std::string& path);

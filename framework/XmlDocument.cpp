@@ -367,11 +367,16 @@ bool zuFileIO::LoadXmlDocument(FILE* file, const std::string& name, TiXmlDocumen
     }
     // The text as the parser's own file reader leaves it: CR LF and a lone CR
     // become LF, and a zero byte ends it.
+    text.resize(std::strlen(text.c_str()));
     std::string normal;
-    normal.reserve(text.size() + 4);
-    for (size_t i = 0; i < text.size() && text[i]; ++i) {
-        if (text[i] != '\r') normal += text[i];
-        else if (i + 1 >= text.size() || text[i + 1] != '\n') normal += '\n';
+    if (text.find('\r') == std::string::npos) {
+        normal = std::move(text);
+    } else {
+        normal.reserve(text.size() + 4);
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] != '\r') normal += text[i];
+            else if (i + 1 >= text.size() || text[i + 1] != '\n') normal += '\n';
+        }
     }
     // The parser can step up to three bytes past the end inside a damaged
     // multi-byte character; these zeros keep it within the text.

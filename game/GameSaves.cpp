@@ -69,14 +69,14 @@ bool HasGround(TiXmlElement* root, const std::string& path) {
     }
     std::string heightmap;
     float width = 0.0f, height = 0.0f, length = 0.0f;
-    bool vertexLight = false;
     zuFileIO::ReadStringChild("heightmap", element, heightmap);
     zuFileIO::ReadFloatChild("width", element, width);
     zuFileIO::ReadFloatChild("height", element, height);
     zuFileIO::ReadFloatChild("length", element, length);
-    zuFileIO::ReadBoolChild("vertexLight", element, vertexLight);
+    // Whether the ground builds does not depend on its vertex lighting: the
+    // probe skips the normals the loaded terrain works out again anyway.
     zuTerrain probe;
-    if (probe.GenerateHeightMapVerts(heightmap, width, height, length, vertexLight) && probe.GetVertexCount() > 0)
+    if (probe.GenerateHeightMapVerts(heightmap, width, height, length, false) && probe.GetVertexCount() > 0)
         return true;
     g_Log.Log("The terrain of the saved game '%s' cannot be built (heightmap '%s', %g x %g).", path.c_str(),
               heightmap.c_str(), width, length);

@@ -19,7 +19,40 @@ namespace {
 
 uint32_t KeyOf(const std::string& name) { return uint32_t(HashString(ToLower(name))); }
 
+// Drops one reference of a cached texture; one whose count goes below 1
+// leaves the cache.
+void ReleaseFromCache(zuResourceCaches& caches, std::map<uint32_t, zuTexture*>::iterator found) {
+    if (found->second->Release() < 1) caches.textures.erase(found);
+}
+
+// Whether a texture losing its last user stays for the open read batch: only
+// one read from a file and drawn on its own (an atlas place is given back as
+// it is let go).
+bool KeepForBatch(zuResourceCaches& caches, zuTexture* texture) {
+    if (texture->GetRefCount() != 1 || !texture->IsFromFile() || texture->IsInAtlas() ||
+        zuFileIO::GetReadBatch() == 0)
+        return false;
+    static const bool listening = [] {
+        zuFileIO::AddBatchEndListener(&ReleaseBatchKeptTextures);
+        return true;
+    }();
+    (void)listening;
+    caches.batchKept.push_back(texture);
+    return true;
+}
+
 }  // namespace
+
+void ReleaseBatchKeptTextures() {
+    zuResourceCaches& caches = GetResourceCaches();
+    std::vector<zuTexture*> kept;
+    kept.swap(caches.batchKept);
+    for (zuTexture* texture : kept) {
+        auto found = caches.textures.find(texture->GetKey());
+        if (found != caches.textures.end() && found->second == texture) ReleaseFromCache(caches, found);
+        else texture->Release();
+    }
+}
 
 zuTexture* zuGraphicsManager::CreateTextureFromFile(const char* fileName, bool mipmaps, int textureType) {
     IDirect3DDevice9* device = GetDevice();
@@ -79,7 +112,7 @@ bool ReleaseCachedTexture(zuTexture* texture) {
         texture->Release();
         return false;
     }
-    if (texture->Release() < 1) caches.textures.erase(found);
+    if (!KeepForBatch(caches, texture)) ReleaseFromCache(caches, found);
     return true;
 }
 
@@ -173,6 +206,8 @@ bool zuGraphicsManager::GetGlyphMetrics(const char* fontName, char character, fl
 
 void zuGraphicsManager::ClearCaches() {
     zuResourceCaches& caches = GetResourceCaches();
+    // Each kept texture is still in the cache, which lets go of it below.
+    caches.batchKept.clear();
     for (auto& entry : caches.fonts) entry.second->Release();
     caches.fonts.clear();
     for (auto& entry : caches.textures) entry.second->Release();

@@ -5,6 +5,7 @@
 #include "framework/FileIO.h"
 #include "framework/StringUtil.h"
 #include "graphics/GraphicsManager.h"
+#include "graphics/RenderState.h"
 #include "graphics/Vertex.h"
 #include "models/MeshSubset.h"
 #include "models/ModelManager.h"
@@ -114,6 +115,26 @@ QM_Light* zuMesh::GetLight(int32_t index) const {
 
 void zuMesh::FreeSourceIndices() {
     for (zuSubsetPtr& subset : m_Subsets) subset->FreeSourceIndices();
+}
+
+void zuMesh::KeepBuiltState() {
+    if (m_BuiltStateKept) return;
+    m_BuiltStateKept = true;
+    auto keep = [this](zuMeshSubset* subset) {
+        if (!subset) return;
+        m_BuiltStates.push_back(BuiltState{
+            subset, subset->m_RenderState ? std::make_unique<zuRenderState>(*subset->m_RenderState) : nullptr,
+            subset->m_Hidden});
+    };
+    for (zuSubsetPtr& subset : m_Subsets) keep(subset.Get());
+    for (auto& [name, box] : m_VertexBoxes) keep(box.Get());
+}
+
+void zuMesh::RestoreBuiltState() {
+    for (BuiltState& built : m_BuiltStates) {
+        built.subset->m_Hidden = built.hidden;
+        if (built.state && built.subset->m_RenderState) *built.subset->m_RenderState = *built.state;
+    }
 }
 
 int32_t zuMesh::GetVertexSize(int32_t layout) {

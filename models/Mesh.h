@@ -7,6 +7,7 @@
 #include "world/3DObject.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ class QM_GeoObject;
 class QM_Material;
 class zuMeshSubset;
 class zuPrimitive;
+class zuRenderState;
 struct IDirect3DDevice9;
 
 typedef zuCountedPtr<zuMeshSubset> zuSubsetPtr;
@@ -48,6 +50,13 @@ public:
     int32_t GetLightCount() const { return m_LightCount; }
     QM_Light* GetLight(int32_t index) const;
     void FreeSourceIndices();
+    // The drawing state of every subset (render states and hidden flags) as
+    // the file built it, taken once; Restore puts it back. A mesh kept while
+    // one world makes way for the next is handed out again as it was read,
+    // whatever the old world's models did to it.
+    void KeepBuiltState();
+    bool HasBuiltState() const { return m_BuiltStateKept; }
+    void RestoreBuiltState();
 
     // --- subsets ---------------------------------------------------------------
     int32_t GetSubsetCount() const { return int32_t(m_Subsets.size()); }
@@ -116,4 +125,11 @@ protected:
     int32_t m_BuildFlags = 0;
     int32_t m_SubsetCount = 1;
     uint8_t m_ShareVertices = 0;
+    struct BuiltState {
+        zuMeshSubset* subset;
+        std::unique_ptr<zuRenderState> state;
+        uint8_t hidden;
+    };
+    std::vector<BuiltState> m_BuiltStates;
+    bool m_BuiltStateKept = false;
 };

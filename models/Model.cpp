@@ -8,6 +8,7 @@
 #include "models/AnimChannel.h"
 #include "models/Mesh.h"
 #include "models/MeshSubset.h"
+#include "models/ModelManager.h"
 #include "models/Skeleton.h"
 
 #include <algorithm>
@@ -50,7 +51,10 @@ zuModel::~zuModel() {
     delete[] m_BoneRotations;
     for (zuAnimChannel* c : m_Channels) delete c;
     m_Overlays.clear();
-    if (m_Mesh) m_Mesh->Release();
+    if (m_Mesh) {
+        if (zuModelManager* models = zuModelManager::GetInstance()) models->LetGoOfMesh(m_Mesh);
+        else m_Mesh->Release();
+    }
     delete m_SkinnedMesh;
 }
 

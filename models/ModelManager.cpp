@@ -3,6 +3,7 @@
 #include "framework/FileIO.h"
 #include "framework/Log.h"
 #include "framework/StringUtil.h"
+#include "graphics/ResourceCache.h"
 #include "models/Mesh.h"
 #include "models/Model.h"
 #include "models/ModelRecordReader.h"
@@ -33,6 +34,14 @@ private:
 
 const TiXmlElement* TopLevel(const TiXmlDocument& document, const char* name) {
     return document.FirstChildElement(name);
+}
+
+void ReleaseKeptMeshes() {
+    if (zuModelManager* models = zuModelManager::GetInstance()) models->ReleaseBatchKeptMeshes();
+}
+
+bool Holds(const std::vector<zuMesh*>& meshes, const zuMesh* mesh) {
+    return std::find(meshes.begin(), meshes.end(), mesh) != meshes.end();
 }
 
 }  // namespace
@@ -66,13 +75,52 @@ zuMesh* zuModelManager::GetMesh(const std::string& fileName, bool keepSourceIndi
         // written with slashes must still find the mesh it loaded.
         std::string backslashed = fileName;
         std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
-        for (zuMesh* mesh : m_Meshes)
-            if (mesh->GetFileName() == fileName || mesh->GetFileName() == backslashed) return mesh;
+        for (zuMesh* mesh : m_Meshes) {
+            if (mesh->GetFileName() != fileName && mesh->GetFileName() != backslashed) continue;
+            // Only the batch holds it: it is taken up as the file built it,
+            // or let go when built without the source indices asked for.
+            if (mesh->GetRefCount() == 1 && Holds(m_BatchKept, mesh)) {
+                if (keepSourceIndices && Holds(m_WithoutSourceIndices, mesh)) {
+                    m_BatchKept.erase(std::find(m_BatchKept.begin(), m_BatchKept.end(), mesh));
+                    mesh->Release();
+                    break;
+                }
+                mesh->RestoreBuiltState();
+            }
+            return mesh;
+        }
     }
     zuMesh* mesh = new zuMesh(fileName);
     m_Meshes.push_back(mesh);
-    if (!keepSourceIndices) mesh->FreeSourceIndices();
+    if (!keepSourceIndices) {
+        mesh->FreeSourceIndices();
+        m_WithoutSourceIndices.push_back(mesh);
+    }
+    mesh->KeepBuiltState();
     return mesh;
+}
+
+void zuModelManager::LetGoOfMesh(zuMesh* mesh) {
+    if (!mesh) return;
+    if (!m_ReleasingAll && mesh->GetRefCount() == 1 && mesh->HasBuiltState() && zuFileIO::GetReadBatch() != 0 &&
+        Holds(m_Meshes, mesh) && !Holds(m_BatchKept, mesh)) {
+        static const bool listening = [] {
+            zuFileIO::AddBatchEndListener(&ReleaseKeptMeshes);
+            return true;
+        }();
+        (void)listening;
+        m_BatchKept.push_back(mesh);
+        return;
+    }
+    mesh->Release();
+}
+
+void zuModelManager::ReleaseBatchKeptMeshes() {
+    std::vector<zuMesh*> kept;
+    kept.swap(m_BatchKept);
+    for (zuMesh* mesh : kept) mesh->Release();
+    // Their textures would wait for the batch in turn: they go as well.
+    if (!kept.empty()) ReleaseBatchKeptTextures();
 }
 
 zuSkeleton* zuModelManager::GetSkeleton(const std::string& skeletonFile, zuMesh* mesh) {
@@ -242,6 +290,8 @@ void zuModelManager::ReleaseModel(zuModel* model) {
 }
 
 void zuModelManager::ReleaseAll() {
+    m_ReleasingAll = true;
+    ReleaseBatchKeptMeshes();
     m_KeptDescriptions.clear();
     m_BatchDescriptions.clear();
     for (zuSkeleton* s : m_Skeletons) delete s;
@@ -255,9 +305,15 @@ void zuModelManager::ReleaseAll() {
     std::vector<zuMesh*> meshes = m_Meshes;
     for (zuMesh* mesh : meshes) mesh->Release();
     m_Meshes.clear();
+    m_WithoutSourceIndices.clear();
+    m_ReleasingAll = false;
 }
 
 void zuModelManager::ForgetMesh(zuMesh* mesh) {
     auto it = std::find(m_Meshes.begin(), m_Meshes.end(), mesh);
     if (it != m_Meshes.end()) m_Meshes.erase(it);
+    auto bare = std::find(m_WithoutSourceIndices.begin(), m_WithoutSourceIndices.end(), mesh);
+    if (bare != m_WithoutSourceIndices.end()) m_WithoutSourceIndices.erase(bare);
+    auto kept = std::find(m_BatchKept.begin(), m_BatchKept.end(), mesh);
+    if (kept != m_BatchKept.end()) m_BatchKept.erase(kept);
 }

@@ -36,6 +36,14 @@ public:
     void ReleaseModel(zuModel* model);
     void ReleaseAll();
     void ForgetMesh(zuMesh* mesh);
+    // A model's reference to its mesh goes. A mesh read from a file whose
+    // last model goes while a read batch is open (the world on screen going
+    // before a saved game takes its place) stays, until the batch closes or
+    // files change, for the world loading next; it is handed out again as
+    // the file built it.
+    void LetGoOfMesh(zuMesh* mesh);
+    // The meshes kept for the batch go (those no model took up again).
+    void ReleaseBatchKeptMeshes();
 
     const std::vector<zuModel*>& GetModels() const { return m_Models; }
     const std::vector<zuMesh*>& GetMeshes() const { return m_Meshes; }
@@ -69,6 +77,11 @@ private:
     uint32_t m_DescriptionBatch = 0;
     std::vector<zuModel*> m_Models;
     std::vector<zuMesh*> m_Meshes;
+    // Each holds one reference of its mesh.
+    std::vector<zuMesh*> m_BatchKept;
+    // Meshes built without their source indices.
+    std::vector<zuMesh*> m_WithoutSourceIndices;
+    bool m_ReleasingAll = false;
     std::vector<zuSkeleton*> m_Skeletons;
     std::vector<zuSkeletalAnim*> m_Clips;
 };

@@ -55,7 +55,7 @@ zuDraggableDecal* zuDraggableDecalManager::FindDecalAt(float x, float z, int key
     auto first = m_Decals.find(key);
     if (first == m_Decals.end()) return nullptr;
     for (auto it = first; it != m_Decals.end(); ++it)
-        if (it->second->ContainsPoint(x, z)) return it->second;
+        if (it->second->IsSelectable() && it->second->ContainsPoint(x, z)) return it->second;
     return nullptr;
 }
 

@@ -37,6 +37,8 @@ public:
     void ShowDecalGroup(bool visible, int key);
     void ShowHandlesGroup(bool visible, int key);
     void SetCollidableGroup(bool collidable, int key);
+    // The first decal of the key or a higher one that covers the point and
+    // may be picked: fixed ones (a site's own roads) let the click through.
     zuDraggableDecal* FindDecalAt(float x, float z, int key);
     void SetSelected(zuDraggableDecal* decal);
     zuDraggableDecal* GetSelected() const { return m_Selected; }

@@ -18,6 +18,7 @@ class VehicleAttachment;
 class zuMdlAttachment;
 class zuMeshSubset;
 class zuModel;
+class zuSkeleton;
 struct VehicleTreadInfo;
 
 // A wheel model hung on a body.
@@ -219,6 +220,8 @@ public:
     virtual void SetDustEmitters(bool on);
     virtual void UpdateSmokeEmitters(float) {}
     virtual void UpdateDustEmitters(float seconds);
+    // The index of bone "dust_emitterK", or -1.
+    int DustBone(int k);
     virtual void ClearPileEntities();
     virtual void RemoveDustEmitters();
 
@@ -316,6 +319,11 @@ protected:
     std::vector<zuEntity*> m_PileEntities;
     std::vector<DustEmitter*> m_DustEmitters;
     std::vector<float> m_DustSpeeds;
+    // The bone of each dust emitter by its number, for the skeleton (and
+    // its bone count) they were looked up in.
+    std::vector<int> m_DustBones;
+    const zuSkeleton* m_DustBonesSkeleton = nullptr;
+    int m_DustBonesCount = 0;
     int m_PowerState = POWER_OFF;
     std::string m_PowerUpAnim;
     std::string m_PowerDownAnim;

@@ -196,16 +196,31 @@ void EntityVehicle_Construction::SetDustEmitters(bool on) {
     }
 }
 
+int EntityVehicle_Construction::DustBone(int k) {
+    // The bones are looked up by name once per skeleton, not every frame.
+    const zuSkeleton* skeleton = m_Model ? m_Model->GetSkeleton() : nullptr;
+    const int count = skeleton ? skeleton->GetBoneCount() : 0;
+    if (skeleton != m_DustBonesSkeleton || count != m_DustBonesCount) {
+        m_DustBones.clear();
+        m_DustBonesSkeleton = skeleton;
+        m_DustBonesCount = count;
+    }
+    if (k < 0) return -1;
+    while (int(m_DustBones.size()) <= k)
+        m_DustBones.push_back(GetBoneIndex("dust_emitter" + std::to_string(m_DustBones.size())));
+    return m_DustBones[size_t(k)];
+}
+
 void EntityVehicle_Construction::UpdateDustEmitters(float) {
     if (m_Stage >= 1 && m_DustEmitters.empty()) SetDustEmitters(true);
     else if (m_Stage == 0 && !m_DustEmitters.empty()) SetDustEmitters(false);
     if (m_Stage <= 0 || m_DustEmitters.empty()) return;
     int k = 0;
     for (DustEmitter* emitter : m_DustEmitters) {
-        int bone = GetBoneIndex("dust_emitter" + std::to_string(k));
+        int bone = DustBone(k);
         if (bone < 0) {
             k = 0;
-            bone = GetBoneIndex("dust_emitter0");
+            bone = DustBone(0);
         }
         // Neither its own bone nor the first: the emitter stays where it is.
         if (bone < 0) {

@@ -359,10 +359,10 @@ void zuEntityModel::SetTransformFromLeader(const D3DXMATRIX* matrix, zuEntity* l
     const D3DXVECTOR3 position(matrix->_41, matrix->_42, matrix->_43);
     D3DXQUATERNION rotation;
     D3DXQuaternionRotationMatrix(&rotation, matrix);
+    // Billboards, emitters and the quadtree follow there (every override
+    // passes the move on to this class's), and nothing that follows this
+    // model can move it again.
     SetPositionRotation(&position, &rotation);
-    if (m_BillboardEntity) m_BillboardEntity->PlaceBillboards();
-    if (m_EmitterManager) m_EmitterManager->PlaceEmitters();
-    if (m_World) m_World->UpdateEntityInQuadTree(this);
     m_Leader = nullptr;
 }
 

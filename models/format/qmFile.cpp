@@ -6,6 +6,7 @@
 
 #include <cstdarg>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -243,16 +244,42 @@ bool qmFile::ReadFloat(float& value) {
 
 bool qmFile::ReadByte(uint8_t& value) { return ReadExact(&value, 1); }
 
-bool qmFile::ReadFloats(float* values, int64_t count) {
-    for (int64_t i = 0; i < count; ++i)
-        if (!ReadFloat(values[i])) return false;
+// A mesh holds tens of thousands of words: they are read a block at a time,
+// not a call to the C library each. As one word at a time, a file that ends
+// early leaves every value from the first incomplete word on as it was.
+bool qmFile::ReadWords(void* destination, int64_t count) {
+    if (!m_File) return count <= 0;
+    unsigned char block[4096];
+    const int64_t perBlock = int64_t(sizeof(block) / 4);
+    for (int64_t done = 0; done < count;) {
+        const int64_t want = std::min(count - done, perBlock);
+        const size_t got = std::fread(block, 1, size_t(want) * 4, m_File);
+        const int64_t whole = int64_t(got / 4);
+        auto* to = static_cast<unsigned char*>(destination) + done * 4;
+        for (int64_t i = 0; i < whole; ++i) {
+            const uint32_t word = LoadLE32(block + 4 * i);
+            std::memcpy(to + 4 * i, &word, 4);
+        }
+        if (std::ferror(m_File)) {
+            ShowError("Error Reading Data");
+            return false;
+        }
+        if (whole < want) {
+            m_CutShort = true;
+            return false;
+        }
+        done += want;
+    }
     return true;
 }
 
+bool qmFile::ReadFloats(float* values, int64_t count) {
+    static_assert(sizeof(float) == 4);
+    return ReadWords(values, count);
+}
+
 bool qmFile::ReadInt32s(int32_t* values, int64_t count) {
-    for (int64_t i = 0; i < count; ++i)
-        if (!ReadInt32(values[i])) return false;
-    return true;
+    return ReadWords(values, count);
 }
 
 bool qmFile::ReadRaw(std::string& bytes, int32_t count) {

@@ -59,6 +59,7 @@ public:
     bool ReadByte(uint8_t& value);
     bool ReadFloats(float* values, int64_t count);
     bool ReadInt32s(int32_t* values, int64_t count);
+
     bool ReadRaw(std::string& bytes, int32_t count);
     bool WriteInt32(int32_t value);
     bool WriteUInt32(uint32_t value);
@@ -79,6 +80,8 @@ public:
     bool IsCutShort() const { return m_CutShort; }
 
 private:
+    // Little-endian 32-bit words (floats or integers) into the destination.
+    bool ReadWords(void* destination, int64_t count);
     bool ReadExact(void* destination, size_t bytes);
     void Attach(FILE* stream, int32_t mode, const char* name);
 

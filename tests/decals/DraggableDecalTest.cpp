@@ -215,6 +215,16 @@ TEST_F(DraggableDecalTest, GroupOperationsActOnTheKeyAndEveryHigherKey) {
     EXPECT_EQ(manager->CountRegistrations(3), 1);
 }
 
+TEST_F(DraggableDecalTest, APickPassesOverDecalsThatMayNotBePicked) {
+    auto fixed = Place(18, 0, 22, 4, 1);
+    auto under = Place(18, 0, 22, 4, 3);
+    EXPECT_EQ(manager->FindDecalAt(40, 3, 1), fixed.get());
+    fixed->SetSelectable(false);
+    EXPECT_EQ(manager->FindDecalAt(40, 3, 1), under.get());
+    under->SetSelectable(false);
+    EXPECT_EQ(manager->FindDecalAt(40, 3, 1), nullptr);
+}
+
 TEST_F(DraggableDecalTest, ManagerForgetsADecalThatGoesAway) {
     auto patch = Place(2, 2, 6, 6);
     manager->SetSelected(patch.get());

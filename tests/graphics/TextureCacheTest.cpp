@@ -1,5 +1,6 @@
 // Textures, the texture atlas and the resource caches on the null device.
 #include "framework/Color.h"
+#include "framework/FileIO.h"
 #include "graphics/DIB.h"
 #include "graphics/GraphicsManager.h"
 #include "graphics/Targa.h"
@@ -225,6 +226,44 @@ TEST_F(Textures, DDSFilesLoadAsTexturesCubesAndVolumes) {
     zuTexture loose;
     ASSERT_TRUE(loose.CreateFromFilename("tex/FLAT.dds", manager->GetDevice(), 0, 0, D3DPOOL_MANAGED, 1));
     EXPECT_NE(loose.GetFormat(), D3DFMT_DXT1);
+}
+
+// A world replaced by another lets go of its textures inside a read batch:
+// the next world takes the same ones up, while a file changed through the file
+// service, or the batch closed, has them read again.
+TEST_F(Textures, ATextureLetGoInAReadBatchIsKeptUntilTheBatchEndsOrFilesChange) {
+    auto writeDds = [&](const std::string& name, uint32_t side) {
+        DDSImage image;
+        image.format = DDSFormat::DXT1;
+        image.width = image.height = side;
+        image.levels = 1;
+        image.surfaces = {DDSSurface{side, side, 1, std::vector<uint8_t>(size_t(side / 4) * (side / 4) * 8, 0)}};
+        WriteBytes(dir.File(name), WriteDDS(image));
+    };
+    writeDds("ground.dds", 8);
+    {
+        const zuFileIO::ReadBatch batch;
+        zuTexture* first = manager->CreateTextureFromFile("ground.dds", true, 1);
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(manager->ReleaseTexture(first));
+        writeDds("ground.dds", 16);
+        zuTexture* again = manager->CreateTextureFromFile("ground.dds", true, 1);
+        ASSERT_EQ(again, first) << "let go in the batch, it is handed out again";
+        EXPECT_EQ(again->GetWidth(), 8);
+        EXPECT_TRUE(manager->ReleaseTexture(again));
+
+        zuFileIO::FilesChanged();
+        zuTexture* reread = manager->CreateTextureFromFile("ground.dds", true, 1);
+        ASSERT_NE(reread, nullptr);
+        EXPECT_EQ(reread->GetWidth(), 16) << "files changed: the kept texture went";
+        EXPECT_TRUE(manager->ReleaseTexture(reread));
+        writeDds("ground.dds", 32);
+    }
+    zuTexture* after = manager->CreateTextureFromFile("ground.dds", true, 1);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->GetWidth(), 32) << "the batch closed: nothing is kept";
+    EXPECT_EQ(after->GetRefCount(), 1);
+    EXPECT_TRUE(manager->ReleaseTexture(after));
 }
 
 }  // namespace

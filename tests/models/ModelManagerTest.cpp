@@ -1,4 +1,5 @@
 #include "framework/FileIO.h"
+#include "graphics/RenderState.h"
 #include "models/Mesh.h"
 #include "models/MeshSubset.h"
 #include "models/Model.h"
@@ -41,6 +42,48 @@ TEST_F(ModelManager, ModelsShareOneMeshUntilBothAreReleased) {
     EXPECT_EQ(Manager().GetMeshes().size(), 1u);
     Manager().ReleaseModel(again);
     Manager().ReleaseModel(again);  // unknown now: nothing happens
+}
+
+// A world replaced by another lets go of its models inside a read batch: the
+// next world takes the same mesh up, as its file built it, while files changed
+// through the file service, or the batch closed, have it read again.
+TEST_F(ModelManager, AMeshLetGoInAReadBatchComesBackAsItsFileBuiltIt) {
+    TestModelFile file;
+    file.Material();
+    file.Geo("crate", Triangles(2), 0);
+    ASSERT_TRUE(file.Write("crate.qmf"));
+    {
+        const zuFileIO::ReadBatch batch;
+        zuModel* first = Manager().GetModel("crate.qmf", true);
+        ASSERT_NE(first, nullptr);
+        zuMesh* mesh = first->GetMesh();
+        ASSERT_GT(mesh->GetSubsetCount(), 0);
+        zuMeshSubset* subset = mesh->GetSubset(0);
+        ASSERT_FALSE(subset->m_RenderState->alphaBlend);
+        // The old world's model fades and hides what it shares.
+        first->SetAlpha(0.5f);
+        subset->m_Hidden = 1;
+        Manager().ReleaseModel(first);
+        ASSERT_EQ(Manager().GetMeshes().size(), 1u) << "kept for the batch";
+
+        zuModel* next = Manager().GetModel("crate.qmf", true);
+        ASSERT_EQ(next->GetMesh(), mesh);
+        EXPECT_FALSE(subset->m_RenderState->alphaBlend);
+        EXPECT_EQ(subset->m_Hidden, 0);
+        // While a model holds it, another shares it as it is.
+        next->SetAlpha(0.5f);
+        zuModel* shared = Manager().GetModel("crate.qmf", true);
+        EXPECT_EQ(shared->GetMesh(), mesh);
+        EXPECT_TRUE(subset->m_RenderState->alphaBlend);
+        Manager().ReleaseModel(shared);
+        Manager().ReleaseModel(next);
+
+        zuFileIO::FilesChanged();
+        EXPECT_TRUE(Manager().GetMeshes().empty()) << "files changed: the kept mesh went";
+        Manager().ReleaseModel(Manager().GetModel("crate.qmf", true));
+        EXPECT_EQ(Manager().GetMeshes().size(), 1u);
+    }
+    EXPECT_TRUE(Manager().GetMeshes().empty()) << "the batch closed: nothing is kept";
 }
 
 TEST_F(ModelManager, EmptyNameIsLoggedAndRefused) {

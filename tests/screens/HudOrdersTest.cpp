@@ -6,6 +6,7 @@
 #include "people/Worker.h"
 #include "people/Worker_EquipmentOperator.h"
 #include "people/Worker_Foreman.h"
+#include "terrain/Road.h"
 #include "terrain/TerrainMarker.h"
 #include "vehicles/EntityVehicle.h"
 #include "tests/screens/HudOverSite.h"
@@ -139,6 +140,24 @@ TEST_F(HudOrders, TheRightButtonNeverOrders) {
     hud->SelectEntity(worker, nullptr);
     EXPECT_TRUE(hud->OnMouseDown(0, Over()));
     EXPECT_EQ(told, Said{"walk"});
+}
+
+TEST_F(HudOrders, AFixedRoadLetsTheClickThroughToTheGround) {
+    // Fixed roads side by side over the whole site, as a site's own roads
+    // are: the press is the ground's, so the selected worker walks there
+    // and stays selected.
+    for (int x = 0; x < 32; x += 4) {
+        auto* road = Add(new Road());
+        road->SetCorners(x, 0, x + 4, 32);
+        road->SetSelectable(false);
+    }
+    auto* worker = Add(new Told<Worker>(&told));
+    hud->SelectEntity(worker, nullptr);
+    told.clear();
+    EXPECT_TRUE(hud->OnMouseDown(0, Over()));
+    EXPECT_EQ(told, Said{"walk"});
+    EXPECT_EQ(hud->GetSelectedWorker(), worker);
+    EXPECT_EQ(decals->GetSelected(), nullptr);
 }
 
 TEST_F(HudOrders, TheKeysOfTheSite) {

@@ -233,6 +233,36 @@ TEST_F(MachineTest, DustRunsExactlyWhileTheJobStageIsAboveZero) {
     EXPECT_TRUE(bare->GetDustEmitters().empty());
 }
 
+TEST_F(MachineTest, DustFollowsTheBonesOfTheSkeletonTheMachineHasNow) {
+    auto* machine = Machine<EntityVehicle_Construction>(kDozerModel, 10, 10);
+    Rig(machine, {"root", "dust_emitter0"});
+    machine->SetJobStage(1);
+    machine->Update(0.01f);
+    ASSERT_EQ(machine->GetDustEmitters().size(), 1u);
+    // A new skeleton where the dust bone has another number and stands
+    // elsewhere: the emitter goes with the bone, not with its old number.
+    QM_Skeleton record;
+    record.m_BoneCount = 3;
+    const char* const names[3] = {"root", "mast", "dust_emitter0"};
+    for (int32_t i = 0; i < 3; ++i) {
+        QM_Bone bone;
+        bone.boneName = names[i];
+        bone.parentName = i == 0 ? "" : "root";
+        bone.orientation[0] = bone.orientation[5] = bone.orientation[10] = bone.orientation[15] = 1.0f;
+        if (i == 2) bone.orientation[12] = 5.0f, bone.orientation[14] = 3.0f;
+        record.m_Bones[i] = bone;
+    }
+    skeletons.push_back(std::make_unique<zuSkeleton>());
+    ASSERT_TRUE(skeletons.back()->LoadFromRecord(record, "moved rig", nullptr));
+    machine->GetModel()->SetSkeleton(skeletons.back().get());
+    const D3DXVECTOR3 expected = machine->GetBonePosition(2);
+    ASSERT_GT(std::fabs(expected.x - machine->GetBonePosition(1).x), 1.0f);
+    machine->UpdateDustEmitters(0.01f);
+    const D3DXVECTOR3 at = machine->GetDustEmitters()[0]->GetPosition();
+    EXPECT_NEAR(at.x, expected.x, 1e-4f);
+    EXPECT_NEAR(at.z, expected.z, 1e-4f);
+}
+
 TEST_F(MachineTest, AMachineGoingAfterItsDustLeavesTheGoneEmittersAlone) {
     // A world being cleared may delete a machine's dust before the machine:
     // the machine must not delete it again.
