@@ -10,30 +10,13 @@ std::mutex coreMutex;
 ALCdevice* device = nullptr;
 ALCcontext* context = nullptr;
 int users = 0;
-
-void CloseDevice() {
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(context);
-    alcCloseDevice(device);
-    context = nullptr;
-    device = nullptr;
-}
-
-// The device goes as the process ends, unless someone still holds it.
-struct ClosedAtExit {
-    ~ClosedAtExit() {
-        std::lock_guard<std::mutex> lock(coreMutex);
-        if (users == 0 && device) CloseDevice();
-    }
-} closedAtExit;
-
 }  // namespace
 
 namespace audio {
 
 bool Acquire() {
     std::lock_guard<std::mutex> lock(coreMutex);
-    if (!device) {
+    if (users == 0) {
         device = alcOpenDevice(nullptr);
         if (!device) return false;
         context = alcCreateContext(device, nullptr);
@@ -44,7 +27,7 @@ bool Acquire() {
             context = nullptr;
             return false;
         }
-        // The game's distance rule: full volume inside the minimum
+        // The distance rule of the original: full volume inside the minimum
         // distance, then falling with distance, held at the maximum.
         alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     }
@@ -54,7 +37,13 @@ bool Acquire() {
 
 void Release() {
     std::lock_guard<std::mutex> lock(coreMutex);
-    if (users > 0) --users;
+    if (users == 0) return;
+    if (--users > 0) return;
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(context);
+    alcCloseDevice(device);
+    context = nullptr;
+    device = nullptr;
 }
 
 }  // namespace audio

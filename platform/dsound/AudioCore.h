@@ -7,9 +7,7 @@ namespace audio {
 // Opens the default OpenAL device and makes its context current on first use;
 // counts users. False when there is no device (no sound card).
 bool Acquire();
-// Drops one user. The device stays open when the last one goes, until the
-// process ends: the music players come and go with every song, and opening
-// the device again each time cost milliseconds whenever nothing else held it.
+// Drops one user; the last one closes the device.
 void Release();
 
 }  // namespace audio
