@@ -6,17 +6,52 @@
 // time of the updating thread ("update_cpu_ms", goal under 5 ms with 1,000
 // people and 100 machines), and that time per person ("cpu_us_per_person",
 // which stays flat while the work grows linearly with the crowd).
+// "state_hash" fingerprints where everything ended up (every model's place,
+// turn and bounds, the ground's heights): a change meant only to be faster
+// must leave it as it was.
 #include "bench/BuildingSite.h"
 #include "bench/FreePlaySite.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
 constexpr float kFrameSeconds = 1.0f / 30.0f;
+
+// FNV-1a over the bits of every model's position, rotation and bounds, in the
+// world's entity order, then over the ground's heights every two metres.
+uint32_t StateHash(AppWorld& world) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    };
+    for (zuEntity* entity : world.GetEntities()) {
+        auto* model = dynamic_cast<zuEntityModel*>(entity);
+        if (!model) continue;
+        const D3DXVECTOR3 position = model->GetPosition();
+        const D3DXQUATERNION rotation = model->GetRotation();
+        mix(&position, sizeof position);
+        mix(&rotation, sizeof rotation);
+        if (const zuBoundingVolume* bounds = model->GetBounds()) {
+            mix(bounds->min, sizeof bounds->min);
+            mix(bounds->max, sizeof bounds->max);
+        }
+    }
+    if (zuTerrain* terrain = world.GetTerrain())
+        for (float z = 0.0f; z < terrain->GetLength(); z += 2.0f)
+            for (float x = 0.0f; x < terrain->GetWidth(); x += 2.0f) {
+                const float height = terrain->GetHeight(x, z);
+                mix(&height, sizeof height);
+            }
+    return uint32_t(h ^ (h >> 32));
+}
 
 void BM_CrowdUpdate(benchmark::State& state) {
     const int people = int(state.range(0)), machines = int(state.range(1));
@@ -34,6 +69,8 @@ void BM_CrowdUpdate(benchmark::State& state) {
     state.counters["cpu_us_per_person"] = state.counters["update_cpu_ms"] * 1e3 / people;
     state.counters["at_work"] = site->Working();
     state.counters["machines_working"] = site->MachinesWorking();
+    // As a label: a counter would be printed rounded.
+    state.SetLabel("state_hash=" + std::to_string(StateHash(*site->GetWorld())));
 }
 BENCHMARK(BM_CrowdUpdate)
     ->Args({100, 10})
