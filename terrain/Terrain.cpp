@@ -25,6 +25,7 @@
 zuTypeInfo zuTerrain::s_TypeInfo("zuTerrain", 0, nullptr);
 
 float zuTerrain::s_CellSize = 0.0f;
+uint64_t zuTerrain::s_LastHeightStamp = 0;
 
 zuTerrain::zuTerrain() {
     m_Name = "Terrain";
@@ -163,6 +164,7 @@ bool zuTerrain::GenerateHeightMapVerts(const std::string& heightmap, float width
     m_MinY = 1000000.0f;
     m_MaxY = 0.0f;
     m_Positions = new D3DXVECTOR3[m_VertexCount];
+    StampHeights(true);
     const float scale = (height + 10.0f) / 32768.0f;
     for (int r = 0; r < vertsZ; ++r)
         for (int c = 0; c < vertsX; ++c) {

@@ -124,6 +124,14 @@ public:
     float GetMaxY() const { return m_MaxY; }
     float GetHeightScale() const { return m_HeightScale; }
     const std::list<zuTerrainVertBatch*>& GetVertBatches() const { return m_VertBatches; }
+    // Every write of heights takes a new stamp, kept for each block of
+    // vertices it touched, so that a copy of some heights can tell whether
+    // they may have changed since it was made. Stamps never repeat, not even
+    // across terrains.
+    uint64_t GetHeightStamp() const { return m_HeightStamp; }
+    // Whether a vertex of the rectangle (columns and rows, both ends
+    // included) was written after the stamp; true when the terrain cannot tell.
+    bool HeightsWrittenSince(uint64_t stamp, int firstColumn, int firstRow, int lastColumn, int lastRow) const;
     zuMesh* GetEdgeMesh() const { return m_EdgeMesh; }
 
     // Decals: once added the terrain owns, draws and deletes them.
@@ -160,6 +168,13 @@ protected:
     // be kept (and the terrain still owns them).
     bool KeepGround();
     void CutBaseTextures(std::vector<zuTexture*>& textures);
+    // A new stamp for the heights about to be written (or, with `all`, for
+    // every vertex at once).
+    void StampHeights(bool all);
+    // Records a write of the vertex under the current stamp.
+    void StampVertex(int column, int row) {
+        m_HeightStamps[size_t(row / kStampBlock) * size_t(m_StampBlocksX) + size_t(column / kStampBlock)] = m_HeightStamp;
+    }
     // Writes a changed vertex into every patch that stores it.
     void WritePatchVertex(int column, int row, float y, const D3DXVECTOR3& normal);
 
@@ -215,6 +230,13 @@ protected:
     std::vector<int32_t> m_GroundWrites;
     // The patches that passed the last draw's frustum test.
     std::vector<zuTerrainQuad*> m_VisiblePatches;
+    // Height stamps: the latest, and the latest of each block of
+    // kStampBlock x kStampBlock vertices.
+    static constexpr int kStampBlock = 8;
+    uint64_t m_HeightStamp = 0;
+    int32_t m_StampBlocksX = 0;
+    std::vector<uint64_t> m_HeightStamps;
+    static uint64_t s_LastHeightStamp;
 
     static float s_CellSize;
 };

@@ -39,14 +39,35 @@ void zuTerrain::FlattenRect(float height, const D3DXVECTOR3* box, bool exact) {
     m_VertBatches.splice(m_VertBatches.end(), batches);
 }
 
+void zuTerrain::StampHeights(bool all) {
+    m_HeightStamp = ++s_LastHeightStamp;
+    if (!all) return;
+    m_StampBlocksX = (m_VertsX + kStampBlock - 1) / kStampBlock;
+    const int blocksZ = (m_VertsZ + kStampBlock - 1) / kStampBlock;
+    m_HeightStamps.assign(size_t(m_StampBlocksX) * size_t(blocksZ), m_HeightStamp);
+}
+
+bool zuTerrain::HeightsWrittenSince(uint64_t stamp, int firstColumn, int firstRow, int lastColumn, int lastRow) const {
+    if (m_HeightStamps.empty() || stamp == 0) return true;
+    if (stamp >= m_HeightStamp) return false;
+    firstColumn = std::max(firstColumn, 0), firstRow = std::max(firstRow, 0);
+    lastColumn = std::min(lastColumn, m_VertsX - 1), lastRow = std::min(lastRow, m_VertsZ - 1);
+    for (int z = firstRow / kStampBlock; z <= lastRow / kStampBlock && firstRow <= lastRow; ++z)
+        for (int x = firstColumn / kStampBlock; x <= lastColumn / kStampBlock && firstColumn <= lastColumn; ++x)
+            if (m_HeightStamps[size_t(z) * size_t(m_StampBlocksX) + size_t(x)] > stamp) return true;
+    return false;
+}
+
 void zuTerrain::DeformVertices(const std::list<zuTerrainVertBatch*>& batches) {
     if (!m_Positions) return;
+    StampHeights(false);
     for (const zuTerrainVertBatch* batch : batches) {
         if (batch->x < 0 || batch->x >= m_VertsX || batch->z < 0 || batch->z >= m_VertsZ) continue;
         const int i = batch->z * m_VertsX + batch->x;
         float y = m_Positions[i].y + batch->distY;
         if (y < 0.0f) y = 0.0f;
         m_Positions[i].y = y;
+        StampVertex(batch->x, batch->z);
         if (batch->distY == 0.0f) continue;
         // Counts past what an int holds (only piled-up damaged records get
         // there) stop at the largest rather than overflow.

@@ -246,6 +246,24 @@ TEST_F(DraggableDecalTest, RebuildInAreaReReadsTheGroundUnderOverlappingDecals) 
     EXPECT_FALSE(patch->RebuildInRect(20, 20, 25, 25));
 }
 
+TEST_F(DraggableDecalTest, RebuildInAreaReReadsGroundWrittenSinceTheLastRebuildAnywhereUnderTheDecal) {
+    auto patch = Place(4, 4, 8, 8);
+    zuTerrain* terrain = world->GetTerrain();
+    const D3DXVECTOR3 box[2] = {{9, 0, 9}, {11, 0, 11}};
+    manager->RebuildInArea(box);
+    // Vertex (7, 7), the first of the far corner piece, goes up outside the
+    // box the next rebuild names; that piece still reads it, as does the
+    // piece whose last vertex it is.
+    const D3DXVECTOR3 corner[2] = {{14, 0, 14}, {16, 0, 16}};
+    for (float height : {35.0f, 36.0f}) {
+        terrain->FlattenRect(height, corner, true);
+        ASSERT_FLOAT_EQ(terrain->GetPositions()[7 * 33 + 7].y, height);
+        manager->RebuildInArea(box);
+        EXPECT_FLOAT_EQ(Vertices(patch->GetSubDecal(3, 3)->GetMesh())[0].y, height);
+        EXPECT_FLOAT_EQ(Vertices(patch->GetSubDecal(2, 2)->GetMesh())[3].y, height);
+    }
+}
+
 TEST_F(DraggableDecalTest, RebuildInAreaCarriesMovedGroundToTheDeviceCopyAndBoundsOnly) {
     auto patch = Place(4, 4, 8, 8);
     zuMesh* moved = patch->GetSubDecal(1, 1)->GetMesh();
