@@ -268,13 +268,6 @@ TEST_F(DraggableDecalTest, RebuildInAreaCarriesMovedGroundToTheDeviceCopyAndBoun
     auto patch = Place(4, 4, 8, 8);
     zuMesh* moved = patch->GetSubDecal(1, 1)->GetMesh();
     zuMesh* still = patch->GetSubDecal(3, 3)->GetMesh();
-    auto device = [this](zuMesh* mesh) {
-        zuMeshSubset* s = mesh->GetSubset(0);
-        auto* v = static_cast<VERTEX_WORLDPOS_NORM_DIFFUSE_UV*>(graphics->LockVertices(s->m_VertexHandle));
-        std::vector<VERTEX_WORLDPOS_NORM_DIFFUSE_UV> out(v, v + s->m_NumVertices);
-        graphics->UnlockVertices(s->m_VertexHandle);
-        return out;
-    };
     float stillMin[3], stillMax[3];
     still->GetBoundingBox(stillMin, stillMax);
     // Vertices (4..5, 4..5) go up to 35: the piece over cell (5, 5) starts at one.
@@ -282,7 +275,7 @@ TEST_F(DraggableDecalTest, RebuildInAreaCarriesMovedGroundToTheDeviceCopyAndBoun
     world->GetTerrain()->FlattenRect(35.0f, box, true);
     for (int pass = 0; pass < 2; ++pass) {
         manager->RebuildInArea(box);
-        const auto sys = Vertices(moved), dev = device(moved);
+        const auto sys = Vertices(moved), dev = DeviceVertices(moved);
         ASSERT_EQ(sys.size(), dev.size());
         EXPECT_FLOAT_EQ(sys[0].y, 35.0f);
         for (size_t k = 0; k < sys.size(); ++k) EXPECT_FLOAT_EQ(dev[k].y, sys[k].y) << pass << " " << k;
