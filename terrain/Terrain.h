@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,8 @@ public:
     virtual void BuildLayeredPatches();
     virtual void BuildPatches();
     virtual float GetHeight(float x, float z, D3DXVECTOR3* normal = nullptr);
-    virtual void DeformVertices(const std::list<zuTerrainVertBatch*>& batches);
-    virtual void DeformLayeredVertices(const std::list<zuTerrainVertBatch*>& batches);
+    virtual void DeformVertices(std::span<const zuTerrainVertBatch> batches);
+    virtual void DeformLayeredVertices(std::span<const zuTerrainVertBatch> batches);
 
     // Positions, 16-bit heights and (with vertex light) normals from the
     // heightmap; false when the image cannot be used. Builds no patches.
@@ -123,7 +124,7 @@ public:
     float GetMinY() const { return m_MinY; }
     float GetMaxY() const { return m_MaxY; }
     float GetHeightScale() const { return m_HeightScale; }
-    const std::list<zuTerrainVertBatch*>& GetVertBatches() const { return m_VertBatches; }
+    const std::vector<zuTerrainVertBatch>& GetVertBatches() const { return m_VertBatches; }
     // Every write of heights takes a new stamp, kept for each block of
     // vertices it touched, so that a copy of some heights can tell whether
     // they may have changed since it was made. Stamps never repeat, not even
@@ -221,7 +222,7 @@ protected:
     std::string m_DetailTexture;
     float m_DetailTexStretch = 0.0f;
     std::list<zuTerrainLayer*> m_Layers;
-    std::list<zuTerrainVertBatch*> m_VertBatches;
+    std::vector<zuTerrainVertBatch> m_VertBatches;
     std::list<zuTerrainDecal*> m_Decals;
     // What the layered patches were built from, while they are as built but
     // for deformation; null otherwise.
