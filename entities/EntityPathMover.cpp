@@ -159,6 +159,13 @@ struct EntityPathMover::FreeGround {
     bool remembers = false;
     int column0 = 0, row0 = 0;
     unsigned char cells[kSide * kSide];  // 0 not asked yet, 1 clear, 2 holds a value
+    // The first ring point whose answer used each cell's, and the first ring
+    // point whose answer is not known: those before it were all blocked. A
+    // cell asked again sends the next search back to the first point that
+    // used it; the points before answer as before.
+    int16_t firstUser[kSide * kSide];
+    int ringStart = 1;
+    bool tracked = true;  // false once a ring point used a cell not remembered
     // The points a route search checks, the same at every attempt: the goal
     // (0) and the free-spot rings' (1 + ring x 8 + direction), each with the
     // cells it covers and whether it lies on the ground.
@@ -177,30 +184,44 @@ struct EntityPathMover::FreeGround {
         column0 = static_cast<int>(column) - kSide / 2;
         row0 = static_cast<int>(row) - kSide / 2;
         std::memset(cells, 0, sizeof cells);
+        for (int16_t& user : firstUser) user = kProbes;
         for (Probe& probe : probes) probe.known = -1;
+        ringStart = 1;
+        tracked = true;
         remembers = true;
     }
 
     // The area came to the list or left it: its cells are asked again.
     void Forget(const AStarIgnoreArea& area) {
         if (!remembers || area.typelayer < 0 || unsigned(area.typelayer) > top) return;
+        if (!tracked) ringStart = 1;
         // Written so that a NaN edge, which covers nothing, forgets nothing.
         const float x0 = std::max(area.startX, float(column0)), x1 = std::min(area.endX, float(column0 + kSide - 1));
         const float z0 = std::max(area.startZ, float(row0)), z1 = std::min(area.endZ, float(row0 + kSide - 1));
         if (!(x0 <= x1 && z0 <= z1)) return;
         const int c0 = int(std::ceil(x0)) - column0, c1 = int(std::floor(x1)) - column0;
         const int r0 = int(std::ceil(z0)) - row0, r1 = int(std::floor(z1)) - row0;
-        for (int r = r0; r <= r1 && c0 <= c1; ++r) std::memset(&cells[r * kSide + c0], 0, size_t(c1 - c0 + 1));
+        for (int r = r0; r <= r1 && c0 <= c1; ++r)
+            for (int c = c0; c <= c1; ++c) {
+                const int at = r * kSide + c;
+                cells[at] = 0;
+                ringStart = std::min(ringStart, int(firstUser[at]));
+                firstUser[at] = kProbes;
+            }
     }
 
-    bool Holds(int column, int row, const AStarIgnoreAreaList* areas) {
+    // Whether the cell holds a value, for the probe'th point (or -1).
+    bool Holds(int column, int row, const AStarIgnoreAreaList* areas, int probe) {
         const int index = row * static_cast<int>(paths->GetWidth()) + column;
         const unsigned c = unsigned(column - column0), r = unsigned(row - row0);
-        if (!remembers || c >= unsigned(kSide) || r >= unsigned(kSide))
+        if (!remembers || c >= unsigned(kSide) || r >= unsigned(kSide)) {
+            if (probe > 0) tracked = false;
             return paths->CellHasEitherValue(index, top, value, other, areas, own);
-        unsigned char& known = cells[r * kSide + c];
-        if (!known) known = paths->CellHasEitherValue(index, top, value, other, areas, own) ? 2 : 1;
-        return known == 2;
+        }
+        const int at = int(r) * kSide + int(c);
+        if (probe > 0 && probe < firstUser[at]) firstUser[at] = int16_t(probe);
+        if (!cells[at]) cells[at] = paths->CellHasEitherValue(index, top, value, other, areas, own) ? 2 : 1;
+        return cells[at] == 2;
     }
 };
 
@@ -238,7 +259,7 @@ bool EntityPathMover::IsGroundFree(FreeGround& ground, float x, float z, const A
         if (known.onGrid)
             for (int row = known.r0; row <= known.r1; ++row)
                 for (int column = known.c0; column <= known.c1; ++column)
-                    if (ground.Holds(column, row, areas)) return false;
+                    if (ground.Holds(column, row, areas, probe)) return false;
         return true;
     }
     bool free = true;
@@ -246,7 +267,7 @@ bool EntityPathMover::IsGroundFree(FreeGround& ground, float x, float z, const A
     const float h = ground.half;
     if (ground.paths && ground.paths->AreaCells(x - h, z - h, x + h, z + h, c0, c1, r0, r1)) {
         for (int row = r0; row <= r1 && free; ++row)
-            for (int column = c0; column <= c1 && free; ++column) free = !ground.Holds(column, row, areas);
+            for (int column = c0; column <= c1 && free; ++column) free = !ground.Holds(column, row, areas, -1);
     }
     if (zuTerrain* terrain = ground.terrain) {
         if (x < 0.0f || x > terrain->GetWidth() || z < 0.0f || z > terrain->GetLength()) free = false;
@@ -290,13 +311,22 @@ D3DXVECTOR2 EntityPathMover::SearchFreeSpot(float x, float z, AStarIgnoreAreaLis
     zuAStarPathManager* paths = GetPathFinder();
     const float cell = paths ? static_cast<float>(paths->GetCellSize()) : 4.0f;
     float r = cell / 2.0f;
+    // Points a remembered search already found blocked, with nothing they
+    // used asked again since, are passed over.
+    const int start = ground && ground->remembers ? ground->ringStart : 1;
     for (int ring = 1; ring <= 30; ++ring, r += cell / 2.0f) {
+        if (ring * 8 < start) continue;
         for (int i = 0; i < 8; ++i) {
+            const int probe = ring * 8 - 7 + i;
+            if (probe < start) continue;
             const float cx = x + r * m_RingSin[i], cz = z + r * m_RingCos[i];
-            if (ground ? IsGroundFree(*ground, cx, cz, areas, ring * 8 - 7 + i) : IsPositionFree(cx, cz, areas))
+            if (ground ? IsGroundFree(*ground, cx, cz, areas, probe) : IsPositionFree(cx, cz, areas)) {
+                if (ground) ground->ringStart = probe;
                 return D3DXVECTOR2(cx, cz);
+            }
         }
     }
+    if (ground) ground->ringStart = FreeGround::kProbes;
     return D3DXVECTOR2(-1.0f, -1.0f);
 }
 

@@ -358,6 +358,29 @@ TEST_F(Movers, TheWiderSquareOfALaterAttemptCanFreeTheGoalItself) {
     EXPECT_EQ(end.z, goal.z);
 }
 
+TEST_F(Movers, TheWiderSquareOfALaterAttemptCanFreeAFreeSpotSearchedBefore) {
+    // Shut in by the eight cells around it, with the goal beyond a wall on
+    // layer 1, which no attempt looks through. The free-spot search's first
+    // point clear of the wall, beside the mover, is blocked by the ring; the
+    // first attempt settles for a later point and finds no way there, and the
+    // second, looking through the ring, goes to the earlier one.
+    const int c = 25, r = 25;
+    for (int i = -1; i <= 1; ++i) {
+        Block(c + i, r - 1), Block(c + i, r + 1);
+        Block(c - 1, r + i), Block(c + 1, r + i);
+    }
+    world->GetPathManager()->SetAreaLayer(1, D3DXVECTOR3(15 * 4.0f, 0, 27 * 4.0f),
+                                          D3DXVECTOR3(35 * 4.0f + 3.0f, 0, 40 * 4.0f + 3.0f), PATH_VALUE_BLOCKED);
+    CountingAnimator* mover = AddMover(c * 4.0f + 2.0f, r * 4.0f + 2.0f);
+    mover->SetBigEntity(false);
+    const D3DXVECTOR3 goal(c * 4.0f + 2.0f, 0.0f, 28 * 4.0f + 2.0f);
+    std::unique_ptr<EntityPath> path(mover->FindPath(mover->GetPosition(), goal, nullptr, false));
+    ASSERT_NE(path, nullptr);
+    const D3DXVECTOR3 end = path->GetNode(path->GetNodeCount() - 1).position;
+    EXPECT_NEAR(end.x, goal.x, 0.05f);
+    EXPECT_NEAR(end.z, goal.z - 10.0f, 1e-3f) << "five half cells straight below the goal";
+}
+
 // ---- animation requests ------------------------------------------------------------
 
 TEST_F(Movers, TheSameSpeedSetTwiceRequestsOneAnimation) {
