@@ -145,8 +145,21 @@ void zuMesh::UpdateBoundsFromSubsets() {
 }
 
 void zuMesh::TransformBounds(zuBoundingVolume& volume, const D3DXMATRIX& matrix, const float* box) const {
-    const float* lo = box ? box : m_BoxMin;
-    const float* hi = box ? box + 3 : m_BoxMax;
+    if (box) {
+        TransformBox(volume, matrix, box, box + 3);
+    } else {
+        TransformBox(volume, matrix, m_BoxMin, m_BoxMax);
+    }
+    const D3DXVECTOR3 centre(m_BoxCentre[0], m_BoxCentre[1], m_BoxCentre[2]);
+    D3DXVECTOR3 out;
+    D3DXVec3TransformCoord(&out, &centre, &matrix);
+    volume.centre[0] = out.x;
+    volume.centre[1] = out.y;
+    volume.centre[2] = out.z;
+    volume.radius = m_Radius;
+}
+
+void zuMesh::TransformBox(zuBoundingVolume& volume, const D3DXMATRIX& matrix, const float* lo, const float* hi) {
     // Every mover's bounds follow it each frame. The corners share their
     // coordinates, so each product of a coordinate and a matrix row is made
     // once; the sums and the divide by w are D3DXVec3TransformCoord's, in
@@ -174,13 +187,6 @@ void zuMesh::TransformBounds(zuBoundingVolume& volume, const D3DXMATRIX& matrix,
             if (c == 0 || volume.corners[c][i] > volume.max[i]) volume.max[i] = volume.corners[c][i];
         }
     }
-    const D3DXVECTOR3 centre(m_BoxCentre[0], m_BoxCentre[1], m_BoxCentre[2]);
-    D3DXVECTOR3 out;
-    D3DXVec3TransformCoord(&out, &centre, &matrix);
-    volume.centre[0] = out.x;
-    volume.centre[1] = out.y;
-    volume.centre[2] = out.z;
-    volume.radius = m_Radius;
 }
 
 void zuMesh::GetBoundingBox(float boxMin[3], float boxMax[3]) const {
