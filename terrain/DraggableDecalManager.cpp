@@ -9,14 +9,18 @@
 void zuDraggableDecalManager::Clear() {
     m_World = nullptr;
     m_Decals.clear();
+    m_RebuildListStale = true;
 }
 
-void zuDraggableDecalManager::Add(int key, zuDraggableDecal* decal) { m_Decals.emplace(key, decal); }
+void zuDraggableDecalManager::Add(int key, zuDraggableDecal* decal) {
+    m_Decals.emplace(key, decal);
+    m_RebuildListStale = true;
+}
 
 void zuDraggableDecalManager::RemoveDecal(zuDraggableDecal* decal) {
     if (!decal) return;
     for (auto it = m_Decals.begin(); it != m_Decals.end();) {
-        if (it->second == decal) it = m_Decals.erase(it);
+        if (it->second == decal) it = m_Decals.erase(it), m_RebuildListStale = true;
         else ++it;
     }
 }
@@ -25,6 +29,7 @@ void zuDraggableDecalManager::RemoveFromGroup(int key, zuDraggableDecal* decal) 
     for (auto it = m_Decals.lower_bound(key); it != m_Decals.end(); ++it)
         if (!decal || it->second == decal) {
             m_Decals.erase(it);
+            m_RebuildListStale = true;
             return;
         }
 }
@@ -77,9 +82,23 @@ void zuDraggableDecalManager::RebuildInArea(const D3DXVECTOR3* box) {
     const float cell = terrain->GetCellSize();
     const int x1 = int(box[0].x / cell), z1 = int(box[0].z / cell);
     const int x2 = int(box[1].x / cell), z2 = int(box[1].z / cell);
-    std::vector<zuDraggableDecal*> decals;
-    for (auto& entry : m_Decals) decals.push_back(entry.second);
-    for (zuDraggableDecal* decal : decals) decal->RebuildInRect(x1, z1, x2, z2);
+    // A rebuild from within a decal's own one walks a copy of its own.
+    if (m_Rebuilding) {
+        std::vector<zuDraggableDecal*> decals;
+        for (auto& entry : m_Decals) decals.push_back(entry.second);
+        for (zuDraggableDecal* decal : decals) decal->RebuildInRect(x1, z1, x2, z2);
+        return;
+    }
+    if (m_RebuildListStale) {
+        m_RebuildList.clear();
+        for (auto& entry : m_Decals) m_RebuildList.push_back(entry.second);
+        m_RebuildListStale = false;
+    }
+    // Like the copy above, the list stays as it was while the decals rebuild,
+    // even when one of them changes the registrations.
+    m_Rebuilding = true;
+    for (zuDraggableDecal* decal : m_RebuildList) decal->RebuildInRect(x1, z1, x2, z2);
+    m_Rebuilding = false;
 }
 
 void zuDraggableDecalManager::Forget(zuDraggableDecal* decal) {

@@ -8,6 +8,7 @@
 #include "platform/d3dx9/D3DX9Math.h"
 
 #include <map>
+#include <vector>
 
 class zuDraggableDecal;
 class zuWorld;
@@ -66,6 +67,11 @@ private:
 
     int m_Mode = MODE_NONE;
     std::multimap<int, zuDraggableDecal*> m_Decals;
+    // The registered decals in the order of m_Decals, made again after a
+    // registration changed: the machines rebuild over them many times a frame.
+    std::vector<zuDraggableDecal*> m_RebuildList;
+    bool m_RebuildListStale = true;
+    bool m_Rebuilding = false;
     zuWorld* m_World = nullptr;
     zuDraggableDecal* m_Selected = nullptr;
     zuDraggableDecal* m_Dragged = nullptr;

@@ -25,6 +25,7 @@
 zuTypeInfo zuTerrain::s_TypeInfo("zuTerrain", 0, nullptr);
 
 float zuTerrain::s_CellSize = 0.0f;
+uint64_t zuTerrain::s_LastHeightStamp = 0;
 
 zuTerrain::zuTerrain() {
     m_Name = "Terrain";
@@ -43,7 +44,6 @@ zuTerrain::~zuTerrain() {
     delete[] m_Normals;
     delete m_BaseImage;
     for (zuTerrainLayer* layer : m_Layers) delete layer;
-    for (zuTerrainVertBatch* batch : m_VertBatches) delete batch;
     for (zuTerrainDecal* decal : m_Decals) delete decal;
 }
 
@@ -163,6 +163,7 @@ bool zuTerrain::GenerateHeightMapVerts(const std::string& heightmap, float width
     m_MinY = 1000000.0f;
     m_MaxY = 0.0f;
     m_Positions = new D3DXVECTOR3[m_VertexCount];
+    StampHeights(true);
     const float scale = (height + 10.0f) / 32768.0f;
     for (int r = 0; r < vertsZ; ++r)
         for (int c = 0; c < vertsX; ++c) {
@@ -246,14 +247,13 @@ void zuTerrain::ReadVertBatches(TiXmlElement* list) {
                 if (!zu::TryLexicalCast(std::string(text), value)) value = 0;
             }
         };
-        zuTerrainVertBatch* batch = new zuTerrainVertBatch();
-        number("x", batch->x);
-        number("z", batch->z);
-        number("distY", batch->distY);
-        number("alpha", batch->alpha);
+        zuTerrainVertBatch batch;
+        number("x", batch.x);
+        number("z", batch.z);
+        number("distY", batch.distY);
+        number("alpha", batch.alpha);
         // A record off the grid would be written past the vertex arrays.
-        if (batch->x < 0 || batch->x >= m_VertsX || batch->z < 0 || batch->z >= m_VertsZ) {
-            delete batch;
+        if (batch.x < 0 || batch.x >= m_VertsX || batch.z < 0 || batch.z >= m_VertsZ) {
             ++dropped;
             continue;
         }
@@ -303,7 +303,7 @@ void zuTerrain::Load(TiXmlElement* element) {
     if (TiXmlElement* list = zuFileIO::FindChildElement(element, "vertbatchlist")) {
         const size_t before = m_VertBatches.size();
         ReadVertBatches(list);
-        std::list<zuTerrainVertBatch*> replay(std::next(m_VertBatches.begin(), long(before)), m_VertBatches.end());
+        const std::span<const zuTerrainVertBatch> replay(m_VertBatches.data() + before, m_VertBatches.size() - before);
         if (m_Layered) DeformLayeredVertices(replay);
         else DeformVertices(replay);
     }
@@ -371,15 +371,15 @@ void zuTerrain::Save(TiXmlElement* element) {
     }
     zuFileIO::AddTextElement(element, "edgePanels", m_EdgePanels);
     TiXmlElement* list = zuFileIO::AddElement(element, "vertbatchlist");
-    for (const zuTerrainVertBatch* batch : m_VertBatches) {
-        if (batch->distY == 0.0f) continue;
+    for (const zuTerrainVertBatch& batch : m_VertBatches) {
+        if (batch.distY == 0.0f) continue;
         TiXmlElement* e = zuFileIO::AddElement(list, "vertBatch");
-        e->SetAttribute("x", batch->x);
-        e->SetAttribute("z", batch->z);
+        e->SetAttribute("x", batch.x);
+        e->SetAttribute("z", batch.z);
         std::ostringstream distY;
-        distY << batch->distY;
+        distY << batch.distY;
         e->SetAttribute("distY", distY.str());
-        const float alpha = batch->alpha < 0.0f ? 0.0f : (batch->alpha > 1.0f ? 1.0f : batch->alpha);
+        const float alpha = batch.alpha < 0.0f ? 0.0f : (batch.alpha > 1.0f ? 1.0f : batch.alpha);
         e->SetAttribute("alpha", zu::lexical_cast<std::string>(alpha));
     }
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,8 @@ public:
     virtual void BuildLayeredPatches();
     virtual void BuildPatches();
     virtual float GetHeight(float x, float z, D3DXVECTOR3* normal = nullptr);
-    virtual void DeformVertices(const std::list<zuTerrainVertBatch*>& batches);
-    virtual void DeformLayeredVertices(const std::list<zuTerrainVertBatch*>& batches);
+    virtual void DeformVertices(std::span<const zuTerrainVertBatch> batches);
+    virtual void DeformLayeredVertices(std::span<const zuTerrainVertBatch> batches);
 
     // Positions, 16-bit heights and (with vertex light) normals from the
     // heightmap; false when the image cannot be used. Builds no patches.
@@ -123,7 +124,15 @@ public:
     float GetMinY() const { return m_MinY; }
     float GetMaxY() const { return m_MaxY; }
     float GetHeightScale() const { return m_HeightScale; }
-    const std::list<zuTerrainVertBatch*>& GetVertBatches() const { return m_VertBatches; }
+    const std::vector<zuTerrainVertBatch>& GetVertBatches() const { return m_VertBatches; }
+    // Every write of heights takes a new stamp, kept for each block of
+    // vertices it touched, so that a copy of some heights can tell whether
+    // they may have changed since it was made. Stamps never repeat, not even
+    // across terrains.
+    uint64_t GetHeightStamp() const { return m_HeightStamp; }
+    // Whether a vertex of the rectangle (columns and rows, both ends
+    // included) was written after the stamp; true when the terrain cannot tell.
+    bool HeightsWrittenSince(uint64_t stamp, int firstColumn, int firstRow, int lastColumn, int lastRow) const;
     zuMesh* GetEdgeMesh() const { return m_EdgeMesh; }
 
     // Decals: once added the terrain owns, draws and deletes them.
@@ -160,6 +169,13 @@ protected:
     // be kept (and the terrain still owns them).
     bool KeepGround();
     void CutBaseTextures(std::vector<zuTexture*>& textures);
+    // A new stamp for the heights about to be written (or, with `all`, for
+    // every vertex at once).
+    void StampHeights(bool all);
+    // Records a write of the vertex under the current stamp.
+    void StampVertex(int column, int row) {
+        m_HeightStamps[size_t(row / kStampBlock) * size_t(m_StampBlocksX) + size_t(column / kStampBlock)] = m_HeightStamp;
+    }
     // Writes a changed vertex into every patch that stores it.
     void WritePatchVertex(int column, int row, float y, const D3DXVECTOR3& normal);
 
@@ -206,7 +222,7 @@ protected:
     std::string m_DetailTexture;
     float m_DetailTexStretch = 0.0f;
     std::list<zuTerrainLayer*> m_Layers;
-    std::list<zuTerrainVertBatch*> m_VertBatches;
+    std::vector<zuTerrainVertBatch> m_VertBatches;
     std::list<zuTerrainDecal*> m_Decals;
     // What the layered patches were built from, while they are as built but
     // for deformation; null otherwise.
@@ -215,6 +231,13 @@ protected:
     std::vector<int32_t> m_GroundWrites;
     // The patches that passed the last draw's frustum test.
     std::vector<zuTerrainQuad*> m_VisiblePatches;
+    // Height stamps: the latest, and the latest of each block of
+    // kStampBlock x kStampBlock vertices.
+    static constexpr int kStampBlock = 8;
+    uint64_t m_HeightStamp = 0;
+    int32_t m_StampBlocksX = 0;
+    std::vector<uint64_t> m_HeightStamps;
+    static uint64_t s_LastHeightStamp;
 
     static float s_CellSize;
 };

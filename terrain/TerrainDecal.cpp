@@ -79,6 +79,7 @@ bool zuTerrainDecal::FitsOnTerrain() const {
 }
 
 void zuTerrainDecal::BuildGeometry() {
+    m_ReadStamp = 0;
     if (m_Width <= 0 || m_Length <= 0 || !m_Terrain) return;
     delete m_Mesh;
     m_Mesh = nullptr;
@@ -274,7 +275,12 @@ void zuTerrainDecal::UpdateFromTerrain() {
 
 void zuTerrainDecal::RefreshFromTerrain() {
     // Each blade step re-reads every decal under it, and mostly the ground
-    // there did not move.
+    // there did not move: when no height under the decal was even written
+    // since it last read them, there is nothing to compare.
+    if (m_ReadStamp != 0 && m_ReadTerrain == m_Terrain && m_ReadRect[0] == m_XOffset &&
+        m_ReadRect[1] == m_ZOffset && m_ReadRect[2] == m_Width && m_ReadRect[3] == m_Length &&
+        !m_Terrain->HeightsWrittenSince(m_ReadStamp, m_XOffset, m_ZOffset, m_XOffset + m_Width, m_ZOffset + m_Length))
+        return;
     bool moved = false;
     if (!ReadTerrainPositions(&moved) || !moved) return;
     CopyVerticesToDevice();
@@ -282,6 +288,7 @@ void zuTerrainDecal::RefreshFromTerrain() {
 }
 
 bool zuTerrainDecal::ReadTerrainPositions(bool* moved) {
+    m_ReadStamp = 0;
     zuMeshSubset* subset = m_Mesh ? m_Mesh->GetSubset(0) : nullptr;
     zuGraphicsManager* g = zuGraphicsManager::GetInstance();
     if (!subset || !g || !m_Terrain || !m_Terrain->GetPositions()) return false;
@@ -299,6 +306,9 @@ bool zuTerrainDecal::ReadTerrainPositions(bool* moved) {
             v.x = p[0], v.y = p[1], v.z = p[2];
         }
     g->UnlockVertices(subset->m_SysVertexHandle);
+    m_ReadTerrain = m_Terrain;
+    m_ReadStamp = m_Terrain->GetHeightStamp();
+    m_ReadRect[0] = m_XOffset, m_ReadRect[1] = m_ZOffset, m_ReadRect[2] = m_Width, m_ReadRect[3] = m_Length;
     return true;
 }
 
@@ -393,6 +403,7 @@ void zuTerrainDecalCentered::Recentre(float centreX, float centreZ, float sizeX,
         BuildGeometry();
         return;
     }
+    m_ReadStamp = 0;
     void* vertices = g->LockVertices(subset->m_SysVertexHandle);
     const bool written = vertices && WriteVertices(vertices);
     if (vertices) g->UnlockVertices(subset->m_SysVertexHandle);

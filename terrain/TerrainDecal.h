@@ -111,6 +111,11 @@ protected:
     float m_UVYOffset = 0.0f;
     unsigned char m_Light = 1;
     unsigned int m_UniqueID = 0;
+    // What the positions were last read from: the terrain, its height stamp
+    // (0 for none) and the rectangle of vertices.
+    const zuTerrain* m_ReadTerrain = nullptr;
+    uint64_t m_ReadStamp = 0;
+    int m_ReadRect[4] = {};
 
     static int s_DecalCount;
     static unsigned int s_LastUniqueID;

@@ -6,6 +6,32 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// A vector scaled to unit length, a zero one left zero: D3DXVec3Normalize's
+// operations in its order.
+inline D3DXVECTOR3 UnitOrZero(const D3DXVECTOR3& v) {
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    if (length == 0.0f) return D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+    const float inverse = 1.0f / length;
+    return D3DXVECTOR3(v.x * inverse, v.y * inverse, v.z * inverse);
+}
+
+// The plane through three points and its height above (x, z): what
+// SPlane::FromPoints and SolveY give, bit for bit, with every step in
+// reach of the compiler. Every mover asks for the ground under it every frame.
+inline float SolvePlaneY(const D3DXVECTOR3& p1, const D3DXVECTOR3& p2, const D3DXVECTOR3& p3, float x, float z,
+                         D3DXVECTOR3* normal) {
+    const D3DXVECTOR3 a = UnitOrZero(p2 - p1), b = UnitOrZero(p3 - p1);
+    const D3DXVECTOR3 n =
+        UnitOrZero(D3DXVECTOR3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x));
+    const float d = -(n.x * p1.x + n.y * p1.y + n.z * p1.z);
+    if (normal) *normal = n;
+    return -(n.x * x + n.z * z + d) / n.y;
+}
+
+}  // namespace
+
 float zuTerrain::GetHeight(float x, float z, D3DXVECTOR3* normal) {
     if (!m_Positions) return 0.0f;
     if (!(x >= 0.0f && z >= 0.0f && x < m_Width && z < m_Length)) return m_DefaultHeight;
@@ -16,11 +42,8 @@ float zuTerrain::GetHeight(float x, float z, D3DXVECTOR3* normal) {
     const int i = row * m_VertsX + column;
     const float dx = x - m_Positions[i].x;
     const float m = m_CellSize - (z - m_Positions[i].z);
-    SPlane plane;
-    if (m > dx) plane.FromPoints(m_Positions[i + m_VertsX], m_Positions[i + 1], m_Positions[i]);
-    else plane.FromPoints(m_Positions[i + 1], m_Positions[i + m_VertsX], m_Positions[i + m_VertsX + 1]);
-    if (normal) *normal = plane.normal;
-    return plane.SolveY(x, z);
+    if (m > dx) return SolvePlaneY(m_Positions[i + m_VertsX], m_Positions[i + 1], m_Positions[i], x, z, normal);
+    return SolvePlaneY(m_Positions[i + 1], m_Positions[i + m_VertsX], m_Positions[i + m_VertsX + 1], x, z, normal);
 }
 
 D3DXVECTOR3 zuTerrain::StepRayCell(const D3DXVECTOR3& local, const D3DXVECTOR3& dir, int quadrant, int& dColumn,

@@ -35,12 +35,18 @@ protected:
         graphics.reset();
         d3d9::ResetConfig();
     }
-    // The system copy of a mesh's first subset.
+    // The system copy of a mesh's subset's vertices.
     std::vector<VERTEX_WORLDPOS_NORM_DIFFUSE_UV> Vertices(zuMesh* mesh, int subset = 0) {
-        zuMeshSubset* s = mesh->GetSubset(subset);
-        auto* v = static_cast<VERTEX_WORLDPOS_NORM_DIFFUSE_UV*>(graphics->LockVertices(s->m_SysVertexHandle));
-        std::vector<VERTEX_WORLDPOS_NORM_DIFFUSE_UV> out(v, v + s->m_NumVertices);
-        graphics->UnlockVertices(s->m_SysVertexHandle);
+        return Read(mesh->GetSubset(subset)->m_SysVertexHandle, mesh->GetSubset(subset)->m_NumVertices);
+    }
+    // The device copy, which is what gets drawn.
+    std::vector<VERTEX_WORLDPOS_NORM_DIFFUSE_UV> DeviceVertices(zuMesh* mesh, int subset = 0) {
+        return Read(mesh->GetSubset(subset)->m_VertexHandle, mesh->GetSubset(subset)->m_NumVertices);
+    }
+    std::vector<VERTEX_WORLDPOS_NORM_DIFFUSE_UV> Read(zuGeometryHandle handle, int count) {
+        auto* v = static_cast<VERTEX_WORLDPOS_NORM_DIFFUSE_UV*>(graphics->LockVertices(handle));
+        std::vector<VERTEX_WORLDPOS_NORM_DIFFUSE_UV> out(v, v + count);
+        graphics->UnlockVertices(handle);
         return out;
     }
 

@@ -246,17 +246,28 @@ TEST_F(DraggableDecalTest, RebuildInAreaReReadsTheGroundUnderOverlappingDecals) 
     EXPECT_FALSE(patch->RebuildInRect(20, 20, 25, 25));
 }
 
+TEST_F(DraggableDecalTest, RebuildInAreaReReadsGroundWrittenSinceTheLastRebuildAnywhereUnderTheDecal) {
+    auto patch = Place(4, 4, 8, 8);
+    zuTerrain* terrain = world->GetTerrain();
+    const D3DXVECTOR3 box[2] = {{9, 0, 9}, {11, 0, 11}};
+    manager->RebuildInArea(box);
+    // Vertex (7, 7), the first of the far corner piece, goes up outside the
+    // box the next rebuild names; that piece still reads it, as does the
+    // piece whose last vertex it is.
+    const D3DXVECTOR3 corner[2] = {{14, 0, 14}, {16, 0, 16}};
+    for (float height : {35.0f, 36.0f}) {
+        terrain->FlattenRect(height, corner, true);
+        ASSERT_FLOAT_EQ(terrain->GetPositions()[7 * 33 + 7].y, height);
+        manager->RebuildInArea(box);
+        EXPECT_FLOAT_EQ(Vertices(patch->GetSubDecal(3, 3)->GetMesh())[0].y, height);
+        EXPECT_FLOAT_EQ(Vertices(patch->GetSubDecal(2, 2)->GetMesh())[3].y, height);
+    }
+}
+
 TEST_F(DraggableDecalTest, RebuildInAreaCarriesMovedGroundToTheDeviceCopyAndBoundsOnly) {
     auto patch = Place(4, 4, 8, 8);
     zuMesh* moved = patch->GetSubDecal(1, 1)->GetMesh();
     zuMesh* still = patch->GetSubDecal(3, 3)->GetMesh();
-    auto device = [this](zuMesh* mesh) {
-        zuMeshSubset* s = mesh->GetSubset(0);
-        auto* v = static_cast<VERTEX_WORLDPOS_NORM_DIFFUSE_UV*>(graphics->LockVertices(s->m_VertexHandle));
-        std::vector<VERTEX_WORLDPOS_NORM_DIFFUSE_UV> out(v, v + s->m_NumVertices);
-        graphics->UnlockVertices(s->m_VertexHandle);
-        return out;
-    };
     float stillMin[3], stillMax[3];
     still->GetBoundingBox(stillMin, stillMax);
     // Vertices (4..5, 4..5) go up to 35: the piece over cell (5, 5) starts at one.
@@ -264,7 +275,7 @@ TEST_F(DraggableDecalTest, RebuildInAreaCarriesMovedGroundToTheDeviceCopyAndBoun
     world->GetTerrain()->FlattenRect(35.0f, box, true);
     for (int pass = 0; pass < 2; ++pass) {
         manager->RebuildInArea(box);
-        const auto sys = Vertices(moved), dev = device(moved);
+        const auto sys = Vertices(moved), dev = DeviceVertices(moved);
         ASSERT_EQ(sys.size(), dev.size());
         EXPECT_FLOAT_EQ(sys[0].y, 35.0f);
         for (size_t k = 0; k < sys.size(); ++k) EXPECT_FLOAT_EQ(dev[k].y, sys[k].y) << pass << " " << k;

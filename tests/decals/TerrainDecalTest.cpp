@@ -100,13 +100,6 @@ TEST_F(TerrainDecalTest, CentredDecalIsOddAndCentredOnItsCell) {
 // values would have, in both copies of its vertices; its own colour and
 // lighting stay.
 TEST_F(TerrainDecalTest, ARecentredDecalEqualsANewOne) {
-    auto device = [this](zuMesh* mesh) {
-        zuMeshSubset* s = mesh->GetSubset(0);
-        auto* v = static_cast<VERTEX_WORLDPOS_NORM_DIFFUSE_UV*>(graphics->LockVertices(s->m_VertexHandle));
-        std::vector<VERTEX_WORLDPOS_NORM_DIFFUSE_UV> out(v, v + s->m_NumVertices);
-        graphics->UnlockVertices(s->m_VertexHandle);
-        return out;
-    };
     auto same = [](const std::vector<VERTEX_WORLDPOS_NORM_DIFFUSE_UV>& a,
                    const std::vector<VERTEX_WORLDPOS_NORM_DIFFUSE_UV>& b) {
         return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;
@@ -140,7 +133,7 @@ TEST_F(TerrainDecalTest, ARecentredDecalEqualsANewOne) {
         ASSERT_EQ(marker->GetMesh() != nullptr, fresh.GetMesh() != nullptr) << step.name;
         if (!fresh.GetMesh()) continue;
         EXPECT_TRUE(same(Vertices(marker->GetMesh()), Vertices(fresh.GetMesh()))) << step.name;
-        EXPECT_TRUE(same(device(marker->GetMesh()), device(fresh.GetMesh()))) << step.name;
+        EXPECT_TRUE(same(DeviceVertices(marker->GetMesh()), DeviceVertices(fresh.GetMesh()))) << step.name;
         EXPECT_EQ(marker->GetMesh()->GetRadius(), fresh.GetMesh()->GetRadius()) << step.name;
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(marker->GetMesh()->GetBoxCentre()[i], fresh.GetMesh()->GetBoxCentre()[i]) << step.name;

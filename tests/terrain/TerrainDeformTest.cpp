@@ -40,12 +40,12 @@ TEST_F(TerrainDeformTest, FlattenRectMakesExactAndWidenedRecords) {
         Make(terrain);
         terrain.FlattenRect(20.0f, c.box, c.exact);
         ASSERT_EQ(terrain.GetVertBatches().size(), c.records);
-        const zuTerrainVertBatch* last = terrain.GetVertBatches().back();
-        EXPECT_EQ(last->x, c.lastColumn);
-        EXPECT_EQ(last->z, c.lastRow);
-        for (const zuTerrainVertBatch* b : terrain.GetVertBatches()) {
-            EXPECT_FLOAT_EQ(terrain.GetPositions()[b->z * 65 + b->x].y, 20.0f);
-            EXPECT_EQ(terrain.GetHeights16()[b->z * 65 + b->x], uint16_t(int(20.0f / 50.0f * 32768.0f)));
+        const zuTerrainVertBatch& last = terrain.GetVertBatches().back();
+        EXPECT_EQ(last.x, c.lastColumn);
+        EXPECT_EQ(last.z, c.lastRow);
+        for (const zuTerrainVertBatch& b : terrain.GetVertBatches()) {
+            EXPECT_FLOAT_EQ(terrain.GetPositions()[b.z * 65 + b.x].y, 20.0f);
+            EXPECT_EQ(terrain.GetHeights16()[b.z * 65 + b.x], uint16_t(int(20.0f / 50.0f * 32768.0f)));
         }
     }
 }
@@ -57,7 +57,7 @@ TEST_F(TerrainDeformTest, HeightsNeverGoBelowZero) {
     const float before = terrain.GetPositions()[0].y;
     terrain.FlattenRect(-5.0f, box, true);
     EXPECT_EQ(terrain.GetPositions()[0].y, 0.0f);
-    EXPECT_FLOAT_EQ(terrain.GetVertBatches().front()->distY, -5.0f - before);
+    EXPECT_FLOAT_EQ(terrain.GetVertBatches().front().distY, -5.0f - before);
 }
 
 TEST_F(TerrainDeformTest, SharedVerticesLiveInOneTwoOrFourPatches) {
@@ -125,7 +125,7 @@ TEST_F(TerrainDeformTest, RecordsOffTheGridAreDroppedOnLoad) {
     zuTerrain terrain;
     terrain.Load(&element);
     ASSERT_EQ(terrain.GetVertBatches().size(), 3u);
-    EXPECT_EQ(terrain.GetVertBatches().front()->alpha, 0.0f);
+    EXPECT_EQ(terrain.GetVertBatches().front().alpha, 0.0f);
     EXPECT_FLOAT_EQ(terrain.GetPositions()[4 * 65 + 3].y, plain.GetPositions()[4 * 65 + 3].y + 2.5f);
     EXPECT_FLOAT_EQ(terrain.GetPositions()[0 * 65 + 7].y, plain.GetPositions()[7].y + 1.5f);
     EXPECT_FLOAT_EQ(terrain.GetPositions()[5 * 65 + 5].y, plain.GetPositions()[5 * 65 + 5].y);

@@ -78,6 +78,18 @@ TEST_F(TerrainTest, HeightQueriesAtEdgesAndOnTheDiagonal) {
     EXPECT_NEAR(y, second.SolveY(6.5f, 9.5f), 1e-4f);
     EXPECT_NEAR(normal.y, second.normal.y, 1e-5f);
     EXPECT_GT(normal.y, 0.0f);
+    // Heights and normals are exactly those of the triangle's plane: movers
+    // stand on them, and a saved or replayed game must put them where it did.
+    SPlane first;
+    first.FromPoints(p[5 * 33 + 3], p[4 * 33 + 4], p[4 * 33 + 3]);
+    for (float u : {0.0f, 0.1f, 0.5f, 0.75f, 1.3f, 1.999f})
+        for (float v : {0.0f, 0.2f, 0.5f, 1.0f, 1.7f, 1.999f}) {
+            const float x = 6.0f + u, z = 8.0f + v;
+            const SPlane& plane = 2.0f - v > u ? first : second;
+            D3DXVECTOR3 n;
+            EXPECT_EQ(terrain.GetHeight(x, z, &n), plane.SolveY(x, z)) << u << " " << v;
+            EXPECT_TRUE(n == plane.normal) << u << " " << v;
+        }
 }
 
 TEST_F(TerrainTest, RefusesImagesTheGridCannotTake) {
