@@ -174,18 +174,34 @@ void zuMesh::TransformBox(zuBoundingVolume& volume, const D3DXMATRIX& matrix, co
         }
     }
     const float tw[4] = {1.0f * matrix.m[3][0], 1.0f * matrix.m[3][1], 1.0f * matrix.m[3][2], 1.0f * matrix.m[3][3]};
+    // The extremes are kept apart from the volume (which the compiler must
+    // assume may share memory with the inputs) and taken without branches:
+    // "a < b ? a : b" keeps b on a tie or a NaN, as the test-and-store did.
+    float low[3], high[3];
     for (int c = 0; c < 8; ++c) {
         const int ix = c & 2 ? 1 : 0, iy = c & 1, iz = c & 4 ? 1 : 0;
         float r[4];
         for (int j = 0; j < 4; ++j) r[j] = px[ix][j] + py[iy][j] + pz[iz][j] + tw[j];
-        const float inv = r[3] != 0.0f ? 1.0f / r[3] : 0.0f;
-        volume.corners[c][0] = r[0] * inv;
-        volume.corners[c][1] = r[1] * inv;
-        volume.corners[c][2] = r[2] * inv;
-        for (int i = 0; i < 3; ++i) {
-            if (c == 0 || volume.corners[c][i] < volume.min[i]) volume.min[i] = volume.corners[c][i];
-            if (c == 0 || volume.corners[c][i] > volume.max[i]) volume.max[i] = volume.corners[c][i];
+        float corner[3] = {r[0], r[1], r[2]};
+        // A placing matrix has w = 1, whose reciprocal is 1 and leaves the
+        // sums as they are (they are quiet already if NaN).
+        if (r[3] != 1.0f) {
+            const float inv = r[3] != 0.0f ? 1.0f / r[3] : 0.0f;
+            for (int i = 0; i < 3; ++i) corner[i] = r[i] * inv;
         }
+        for (int i = 0; i < 3; ++i) {
+            volume.corners[c][i] = corner[i];
+            if (c == 0) {
+                low[i] = high[i] = corner[i];
+            } else {
+                low[i] = corner[i] < low[i] ? corner[i] : low[i];
+                high[i] = corner[i] > high[i] ? corner[i] : high[i];
+            }
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        volume.min[i] = low[i];
+        volume.max[i] = high[i];
     }
 }
 
