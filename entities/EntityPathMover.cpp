@@ -9,7 +9,9 @@
 #include "world/EntityPath.h"
 #include "world/World.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <tinyxml.h>
 
@@ -138,24 +140,124 @@ void EntityPathMover::MarkFootprint(unsigned char value) {
 
 // ---- free ground ------------------------------------------------------------
 
-bool EntityPathMover::IsPositionFree(float x, float z, AStarIgnoreAreaList* areas) {
-    zuAStarPathManager* paths = GetPathFinder();
+// What IsPositionFree asks of the grid, worked out once for a run of checks
+// that nothing moves during: the grid, the mover's own area, the layer and
+// values. A route search also remembers, for the cells around its goal,
+// whether each holds a blocked value: nothing writes the grid while a route
+// is searched and its free-spot rings come back to the same cells again and
+// again, at every attempt. Only the attempts' areas come and go, and a cell's
+// answer depends on the areas only through those that cover it.
+struct EntityPathMover::FreeGround {
+    static const int kSide = 36;  // cells remembered across, around the goal's cell
+
+    zuAStarPathManager* paths = nullptr;
+    const AStarIgnoreArea* own = nullptr;
+    zuTerrain* terrain = nullptr;
+    float half = 0.0f;
+    unsigned top = 0;
+    unsigned char value = PATH_VALUE_BLOCKED, other = PATH_VALUE_BLOCKED;
+    bool remembers = false;
+    int column0 = 0, row0 = 0;
+    unsigned char cells[kSide * kSide];  // 0 not asked yet, 1 clear, 2 holds a value
+    // The points a route search checks, the same at every attempt: the goal
+    // (0) and the free-spot rings' (1 + ring x 8 + direction), each with the
+    // cells it covers and whether it lies on the ground.
+    static const int kProbes = 1 + 30 * 8;
+    struct Probe {
+        signed char known;  // -1 not yet
+        bool onGround, onGrid;
+        int16_t c0, c1, r0, r1;
+    } probes[kProbes];
+
+    void Remember(float x, float z) {
+        if (!paths) return;
+        const float size = static_cast<float>(paths->GetCellSize());
+        const float column = std::floor(x / size), row = std::floor(z / size);
+        if (!(std::fabs(column) < 1.0e6f && std::fabs(row) < 1.0e6f)) return;
+        column0 = static_cast<int>(column) - kSide / 2;
+        row0 = static_cast<int>(row) - kSide / 2;
+        std::memset(cells, 0, sizeof cells);
+        for (Probe& probe : probes) probe.known = -1;
+        remembers = true;
+    }
+
+    // The area came to the list or left it: its cells are asked again.
+    void Forget(const AStarIgnoreArea& area) {
+        if (!remembers || area.typelayer < 0 || unsigned(area.typelayer) > top) return;
+        // Written so that a NaN edge, which covers nothing, forgets nothing.
+        const float x0 = std::max(area.startX, float(column0)), x1 = std::min(area.endX, float(column0 + kSide - 1));
+        const float z0 = std::max(area.startZ, float(row0)), z1 = std::min(area.endZ, float(row0 + kSide - 1));
+        if (!(x0 <= x1 && z0 <= z1)) return;
+        const int c0 = int(std::ceil(x0)) - column0, c1 = int(std::floor(x1)) - column0;
+        const int r0 = int(std::ceil(z0)) - row0, r1 = int(std::floor(z1)) - row0;
+        for (int r = r0; r <= r1 && c0 <= c1; ++r) std::memset(&cells[r * kSide + c0], 0, size_t(c1 - c0 + 1));
+    }
+
+    bool Holds(int column, int row, const AStarIgnoreAreaList* areas) {
+        const int index = row * static_cast<int>(paths->GetWidth()) + column;
+        const unsigned c = unsigned(column - column0), r = unsigned(row - row0);
+        if (!remembers || c >= unsigned(kSide) || r >= unsigned(kSide))
+            return paths->CellHasEitherValue(index, top, value, other, areas, own);
+        unsigned char& known = cells[r * kSide + c];
+        if (!known) known = paths->CellHasEitherValue(index, top, value, other, areas, own) ? 2 : 1;
+        return known == 2;
+    }
+};
+
+void EntityPathMover::PrepareFreeGround(FreeGround& ground) {
+    ground.paths = GetPathFinder();
     zuBoundingVolume* bounds = GetBounds();
-    bool free = true;
-    if (paths) {
+    if (ground.paths) {
         // The mover never stands in its own way. The free-spot search asks
         // this hundreds of times a search from the same place: the area is
         // made again only when the bounds or the grid differ.
-        const AStarIgnoreArea* own = m_MoverBlocksArea && bounds ? &OwnArea(*bounds, paths) : nullptr;
-        const float h = static_cast<float>(paths->GetCellSize()) * 0.5f;
-        const unsigned top = paths->GetLayerCount() - 1;
-        free = !paths->AreaHasEitherValue(top, x - h, z - h, x + h, z + h, PATH_VALUE_BLOCKED,
-                                          m_BigEntity ? PATH_VALUE_BLOCKED_BIG : PATH_VALUE_BLOCKED, areas, own);
+        ground.own = m_MoverBlocksArea && bounds ? &OwnArea(*bounds, ground.paths) : nullptr;
+        ground.half = static_cast<float>(ground.paths->GetCellSize()) * 0.5f;
+        ground.top = ground.paths->GetLayerCount() - 1;
+        ground.value = PATH_VALUE_BLOCKED;
+        ground.other = m_BigEntity ? PATH_VALUE_BLOCKED_BIG : PATH_VALUE_BLOCKED;
     }
-    if (zuTerrain* terrain = m_World ? m_World->GetTerrain() : nullptr) {
+    ground.terrain = m_World ? m_World->GetTerrain() : nullptr;
+}
+
+bool EntityPathMover::IsGroundFree(FreeGround& ground, float x, float z, const AStarIgnoreAreaList* areas,
+                                   int probe) {
+    if (probe >= 0 && ground.remembers) {
+        FreeGround::Probe& known = ground.probes[probe];
+        if (known.known < 0) {
+            int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+            const float h = ground.half;
+            known.onGrid = ground.paths && ground.paths->AreaCells(x - h, z - h, x + h, z + h, c0, c1, r0, r1);
+            known.c0 = int16_t(c0), known.c1 = int16_t(c1), known.r0 = int16_t(r0), known.r1 = int16_t(r1);
+            zuTerrain* terrain = ground.terrain;
+            known.onGround =
+                !(terrain && (x < 0.0f || x > terrain->GetWidth() || z < 0.0f || z > terrain->GetLength()));
+            known.known = 1;
+        }
+        if (!known.onGround) return false;
+        if (known.onGrid)
+            for (int row = known.r0; row <= known.r1; ++row)
+                for (int column = known.c0; column <= known.c1; ++column)
+                    if (ground.Holds(column, row, areas)) return false;
+        return true;
+    }
+    bool free = true;
+    int c0, c1, r0, r1;
+    const float h = ground.half;
+    if (ground.paths && ground.paths->AreaCells(x - h, z - h, x + h, z + h, c0, c1, r0, r1)) {
+        for (int row = r0; row <= r1 && free; ++row)
+            for (int column = c0; column <= c1 && free; ++column) free = !ground.Holds(column, row, areas);
+    }
+    if (zuTerrain* terrain = ground.terrain) {
         if (x < 0.0f || x > terrain->GetWidth() || z < 0.0f || z > terrain->GetLength()) free = false;
     }
     return free;
+}
+
+bool EntityPathMover::IsPositionFree(float x, float z, AStarIgnoreAreaList* areas) {
+    FreeGround ground;
+    PrepareFreeGround(ground);
+    return IsGroundFree(ground, x, z, areas, -1);
 }
 
 const AStarIgnoreArea& EntityPathMover::OwnArea(const zuBoundingVolume& bounds, const zuAStarPathManager* paths) {
@@ -171,6 +273,10 @@ const AStarIgnoreArea& EntityPathMover::OwnArea(const zuBoundingVolume& bounds, 
 }
 
 D3DXVECTOR2 EntityPathMover::FindFreeSpot(float x, float z, AStarIgnoreAreaList* areas) {
+    return SearchFreeSpot(x, z, areas, nullptr);
+}
+
+D3DXVECTOR2 EntityPathMover::SearchFreeSpot(float x, float z, AStarIgnoreAreaList* areas, FreeGround* ground) {
     if (!m_World) return D3DXVECTOR2(-1.0f, -1.0f);
     if (!m_RingSin) {
         // Eight directions starting straight toward -z, turning toward -x.
@@ -187,7 +293,8 @@ D3DXVECTOR2 EntityPathMover::FindFreeSpot(float x, float z, AStarIgnoreAreaList*
     for (int ring = 1; ring <= 30; ++ring, r += cell / 2.0f) {
         for (int i = 0; i < 8; ++i) {
             const float cx = x + r * m_RingSin[i], cz = z + r * m_RingCos[i];
-            if (IsPositionFree(cx, cz, areas)) return D3DXVECTOR2(cx, cz);
+            if (ground ? IsGroundFree(*ground, cx, cz, areas, ring * 8 - 7 + i) : IsPositionFree(cx, cz, areas))
+                return D3DXVECTOR2(cx, cz);
         }
     }
     return D3DXVECTOR2(-1.0f, -1.0f);
@@ -204,22 +311,30 @@ EntityPath* EntityPathMover::FindPath(const D3DXVECTOR3& from, const D3DXVECTOR3
     EntityPath* path = nullptr;
     bool widened = false;
     const float cell = static_cast<float>(paths->GetCellSize());
+    FreeGround ground;
+    PrepareFreeGround(ground);
+    ground.Remember(to.x, to.z);
     for (int attempt = 0; attempt < 5; ++attempt) {
-        if (IsPositionFree(to.x, to.z, &list)) {
+        if (IsGroundFree(ground, to.x, to.z, &list, 0)) {
             path = paths->FindPath(from, to, &list, bigEntity);
         } else {
-            const D3DXVECTOR2 spot = FindFreeSpot(to.x, to.z, &list);
+            const D3DXVECTOR2 spot = SearchFreeSpot(to.x, to.z, &list, &ground);
             if (spot.x == -1.0f && spot.y == -1.0f) break;
             path = paths->FindPath(from, D3DXVECTOR3(spot.x, 0.0f, spot.y), &list, bigEntity);
         }
         if (path) break;
         // Whatever hems the mover in where it stands is looked through, in a
         // wider square at every attempt.
-        if (widened) DropLastTwo(list);
+        if (widened) {
+            for (size_t i = list.size() - 2; i < list.size(); ++i) ground.Forget(*list[i]);
+            DropLastTwo(list);
+        }
         const float w = cell * static_cast<float>(attempt + 1);
         const D3DXVECTOR3 p = GetPosition();
         list.push_back(new AStarIgnoreArea(p.x - w, p.z - w, p.x + w, p.z + w, 2, true, paths, 2));
         list.push_back(new AStarIgnoreArea(p.x - w, p.z - w, p.x + w, p.z + w, 3, true, paths, 2));
+        ground.Forget(*list[list.size() - 2]);
+        ground.Forget(*list[list.size() - 1]);
         widened = true;
     }
     if (path && path->GetNodeCount() > 1) {

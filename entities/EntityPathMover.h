@@ -80,6 +80,15 @@ public:
     static const unsigned kFootprintLayer = 3;
 
 protected:
+    struct FreeGround;
+    // IsPositionFree's answer with its fixed parts worked out once.
+    void PrepareFreeGround(FreeGround& ground);
+    // The probe'th point of a route search (or -1) is remembered with the
+    // cells it covers.
+    bool IsGroundFree(FreeGround& ground, float x, float z, const AStarIgnoreAreaList* areas, int probe);
+    // FindFreeSpot, asking the ground when given one.
+    D3DXVECTOR2 SearchFreeSpot(float x, float z, AStarIgnoreAreaList* areas, FreeGround* ground);
+
     zuAStarPathManager* GetPathFinder() const;
     bool IsNodeReached(const D3DXVECTOR3& node);
     // The area of the grid the mover's own bounds cover, looked through by

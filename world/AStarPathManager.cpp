@@ -68,33 +68,6 @@ D3DXVECTOR3 zuAStarPathManager::GetCellCentre(int index) const {
                        static_cast<float>(row * static_cast<int>(m_CellSize)) + half);
 }
 
-bool zuAStarPathManager::ClampCellRange(int& firstColumn, int& lastColumn, int& firstRow, int& lastRow) const {
-    if (lastColumn < 0 || lastRow < 0) return false;
-    if (firstColumn < 0) firstColumn = 0;
-    if (firstRow < 0) firstRow = 0;
-    if (firstColumn > static_cast<int>(m_Width) - 1 || firstRow > static_cast<int>(m_Height) - 1) return false;
-    lastColumn = std::min(lastColumn, static_cast<int>(m_Width) - 1);
-    lastRow = std::min(lastRow, static_cast<int>(m_Height) - 1);
-    return true;
-}
-
-bool zuAStarPathManager::RectangleRange(float x1, float z1, float x2, float z2, int& c0, int& c1, int& r0,
-                                        int& r1) const {
-    // Cells are a power of two wide: a shift, not a divide, on the queries'
-    // hot path.
-    const bool power = m_CellSize != 0 && (m_CellSize & (m_CellSize - 1)) == 0;
-    const unsigned shift = power ? unsigned(__builtin_ctz(m_CellSize)) : 0u;
-    auto cell = [this, power, shift](float v) {
-        const uint32_t u = static_cast<uint32_t>(Truncate(v));
-        return static_cast<int>(power ? u >> shift : u / m_CellSize);
-    };
-    c0 = cell(std::min(x1, x2));
-    c1 = cell(std::max(x1, x2));
-    r0 = cell(std::min(z1, z2));
-    r1 = cell(std::max(z1, z2));
-    return true;
-}
-
 bool zuAStarPathManager::PolygonRange(const D3DXVECTOR3* points, int count, int& c0, int& c1, int& r0,
                                       int& r1) const {
     float minX = 100000000.0f, minZ = 100000000.0f, maxX = -100000000.0f, maxZ = -100000000.0f;
@@ -324,8 +297,7 @@ bool zuAStarPathManager::AreaHasEitherValue(unsigned layer, float x1, float z1, 
     if (!ClampCellRange(c0, c1, r0, r1)) return false;
     for (int row = r0; row <= r1; ++row)
         for (int column = c0; column <= c1; ++column) {
-            const unsigned char found = ScanDown(row * m_Width + column, layer, areas, false, extra);
-            if (found == value || found == other) return true;
+            if (CellHasEitherValue(row * m_Width + column, layer, value, other, areas, extra)) return true;
         }
     return false;
 }

@@ -5,6 +5,7 @@
 #include "platform/d3dx9/D3DX9Math.h"
 #include "world/Entity.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -64,7 +65,21 @@ public:
     unsigned char GetLayerValue(int index, unsigned layer) const { return m_Layers[index * m_LayerCount + layer]; }
 
     // Clamps an inclusive cell range to the grid; false when nothing is left.
-    bool ClampCellRange(int& firstColumn, int& lastColumn, int& firstRow, int& lastRow) const;
+    bool ClampCellRange(int& firstColumn, int& lastColumn, int& firstRow, int& lastRow) const {
+        if (lastColumn < 0 || lastRow < 0) return false;
+        if (firstColumn < 0) firstColumn = 0;
+        if (firstRow < 0) firstRow = 0;
+        if (firstColumn > static_cast<int>(m_Width) - 1 || firstRow > static_cast<int>(m_Height) - 1) return false;
+        lastColumn = std::min(lastColumn, static_cast<int>(m_Width) - 1);
+        lastRow = std::min(lastRow, static_cast<int>(m_Height) - 1);
+        return true;
+    }
+    // The cells the rectangle queries below look at for that rectangle;
+    // false when they look at none.
+    bool AreaCells(float x1, float z1, float x2, float z2, int& c0, int& c1, int& r0, int& r1) const {
+        RectangleRange(x1, z1, x2, z2, c0, c1, r0, r1);
+        return ClampCellRange(c0, c1, r0, r1);
+    }
 
     // Writers: false, and nothing written, for a layer beyond the layer count
     // or a range that does not survive ClampCellRange.
@@ -97,6 +112,14 @@ public:
     bool AreaHasEitherValue(unsigned layer, float x1, float z1, float x2, float z2, unsigned char value,
                             unsigned char other, const AStarIgnoreAreaList* areas,
                             const AStarIgnoreArea* extra = nullptr) const;
+
+    // One cell of AreaHasEitherValue (the index a cell of the grid, neither
+    // value 0): for callers that remember cells between queries.
+    bool CellHasEitherValue(int index, unsigned layer, unsigned char value, unsigned char other,
+                            const AStarIgnoreAreaList* areas, const AStarIgnoreArea* extra) const {
+        const unsigned char found = ScanDown(index, layer, areas, false, extra);
+        return found == value || found == other;
+    }
 
     // The value the search sees in a cell: the top layer that is neither 0
     // nor 7 nor looked through by an area; 0 when there is none.
@@ -136,7 +159,23 @@ private:
     void WriteLayer(int index, unsigned layer, unsigned char value);
     unsigned char ScanDown(int index, unsigned layer, const AStarIgnoreAreaList* areas, bool searchTest,
                            const AStarIgnoreArea* extra = nullptr) const;
-    bool RectangleRange(float x1, float z1, float x2, float z2, int& c0, int& c1, int& r0, int& r1) const;
+    bool RectangleRange(float x1, float z1, float x2, float z2, int& c0, int& c1, int& r0, int& r1) const {
+        // Cells are a power of two wide: a shift, not a divide, on the
+        // queries' hot path. A value out of range truncates to the lowest
+        // integer, as the processor gives.
+        const bool power = m_CellSize != 0 && (m_CellSize & (m_CellSize - 1)) == 0;
+        const unsigned shift = power ? unsigned(__builtin_ctz(m_CellSize)) : 0u;
+        auto cell = [this, power, shift](float v) {
+            const int32_t t = v >= -2147483648.0f && v < 2147483648.0f ? static_cast<int32_t>(v) : INT32_MIN;
+            const uint32_t u = static_cast<uint32_t>(t);
+            return static_cast<int>(power ? u >> shift : u / m_CellSize);
+        };
+        c0 = cell(std::min(x1, x2));
+        c1 = cell(std::max(x1, x2));
+        r0 = cell(std::min(z1, z2));
+        r1 = cell(std::max(z1, z2));
+        return true;
+    }
     bool PolygonRange(const D3DXVECTOR3* points, int count, int& c0, int& c1, int& r0, int& r1) const;
 
     void HeapPush(HeapEntry entry);

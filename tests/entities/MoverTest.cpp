@@ -338,6 +338,26 @@ TEST_F(Movers, APathFoundOnTheThirdAttemptLeavesTwoAreasThreeCellsAroundTheStart
     EXPECT_TRUE(areas.empty());
 }
 
+TEST_F(Movers, TheWiderSquareOfALaterAttemptCanFreeTheGoalItself) {
+    // Shut in by the eight cells around it, the goal one of them: the first
+    // attempt settles for free ground beyond the goal and finds no way
+    // there; the second looks through the goal's cell and goes to the goal.
+    const int c = 25, r = 25;
+    for (int i = -1; i <= 1; ++i) {
+        Block(c + i, r - 1), Block(c + i, r + 1);
+        Block(c - 1, r + i), Block(c + 1, r + i);
+    }
+    CountingAnimator* mover = AddMover(c * 4.0f + 2.0f, r * 4.0f + 2.0f);
+    mover->SetBigEntity(false);
+    const D3DXVECTOR3 goal(c * 4.0f + 2.0f, 0.0f, (r + 1) * 4.0f + 2.0f);
+    ASSERT_FALSE(mover->IsPositionFree(goal.x, goal.z, nullptr));
+    std::unique_ptr<EntityPath> path(mover->FindPath(mover->GetPosition(), goal, nullptr, false));
+    ASSERT_NE(path, nullptr);
+    const D3DXVECTOR3 end = path->GetNode(path->GetNodeCount() - 1).position;
+    EXPECT_EQ(end.x, goal.x);
+    EXPECT_EQ(end.z, goal.z);
+}
+
 // ---- animation requests ------------------------------------------------------------
 
 TEST_F(Movers, TheSameSpeedSetTwiceRequestsOneAnimation) {
