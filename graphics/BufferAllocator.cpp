@@ -4,6 +4,7 @@
 
 zuBufferAllocator::zuBufferAllocator(uint32_t capacity, zuBuffer* buffer) : m_Capacity(capacity), m_Buffer(buffer) {
     m_Free.push_back({0, capacity});
+    m_Allocations.push_back({0, 0, 0});  // id 0 is never handed out
 }
 
 zuBufferAllocator::~zuBufferAllocator() { delete m_Buffer; }
@@ -22,22 +23,18 @@ uint16_t zuBufferAllocator::Allocate(uint32_t count) {
             it->second -= count;
         }
         uint16_t id = static_cast<uint16_t>(m_NextId++);
-        m_Allocations[id] = {first, count, 1};
+        m_Allocations.push_back({first, count, 1});
+        ++m_LiveCount;
         return id;
     }
     return 0;
 }
 
 int zuBufferAllocator::Release(uint16_t id) {
-    auto it = m_Allocations.find(id);
-    if (it != m_Allocations.end() && --it->second.refs <= 0) {
-        m_Free.push_back({it->second.first, it->second.count});
-        m_Allocations.erase(it);
+    if (Allocation* a = Find(id); a && --a->refs <= 0) {
+        a->refs = 0;
+        m_Free.push_back({a->first, a->count});
+        --m_LiveCount;
     }
-    return static_cast<int>(m_Allocations.size());
-}
-
-zuBufferAllocator::Allocation* zuBufferAllocator::Find(uint16_t id) {
-    auto it = m_Allocations.find(id);
-    return it == m_Allocations.end() ? nullptr : &it->second;
+    return m_LiveCount;
 }

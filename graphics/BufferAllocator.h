@@ -3,7 +3,7 @@
 
 #include <cstdint>
 #include <list>
-#include <map>
+#include <vector>
 
 class zuBuffer;
 
@@ -21,7 +21,10 @@ public:
     uint16_t Allocate(uint32_t count);
     // Drops one reference; returns the number of allocations still live.
     int Release(uint16_t id);
-    Allocation* Find(uint16_t id);
+    // The live allocation of the id, else null; good until the next Allocate.
+    Allocation* Find(uint16_t id) {
+        return id < m_Allocations.size() && m_Allocations[id].refs > 0 ? &m_Allocations[id] : nullptr;
+    }
     zuBuffer* GetBuffer() const { return m_Buffer; }
     uint32_t GetCapacity() const { return m_Capacity; }
 
@@ -29,6 +32,9 @@ private:
     uint32_t m_Capacity;
     uint32_t m_NextId = 1;
     zuBuffer* m_Buffer;
-    std::map<uint16_t, Allocation> m_Allocations;
+    // Every allocation by id (ids are handed out in turn and never again):
+    // each lock looks its one up. Those with no references are gone.
+    std::vector<Allocation> m_Allocations;
+    int m_LiveCount = 0;
     std::list<std::pair<uint32_t, uint32_t>> m_Free;  // first, count
 };

@@ -75,6 +75,10 @@ public:
     static void DrawSubsetNow(IDirect3DDevice9* device, zuMeshSubset* subset, const D3DXMATRIX& world, bool strips);
     void UpdateBoundsFromSubsets();
     void TransformBounds(zuBoundingVolume& volume, const D3DXMATRIX& matrix, const float* box = nullptr) const;
+    // The corners, minimum and maximum of the box from lo to hi under the
+    // matrix; the centre and radius are left as they were (for callers that
+    // make their own from the box, with no need to read a mesh).
+    static void TransformBox(zuBoundingVolume& volume, const D3DXMATRIX& matrix, const float* lo, const float* hi);
     void GetBoundingBox(float boxMin[3], float boxMax[3]) const;
     const float* GetBoxMin() const { return m_BoxMin; }
     const float* GetBoxMax() const { return m_BoxMax; }

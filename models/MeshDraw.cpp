@@ -145,8 +145,21 @@ void zuMesh::UpdateBoundsFromSubsets() {
 }
 
 void zuMesh::TransformBounds(zuBoundingVolume& volume, const D3DXMATRIX& matrix, const float* box) const {
-    const float* lo = box ? box : m_BoxMin;
-    const float* hi = box ? box + 3 : m_BoxMax;
+    if (box) {
+        TransformBox(volume, matrix, box, box + 3);
+    } else {
+        TransformBox(volume, matrix, m_BoxMin, m_BoxMax);
+    }
+    const D3DXVECTOR3 centre(m_BoxCentre[0], m_BoxCentre[1], m_BoxCentre[2]);
+    D3DXVECTOR3 out;
+    D3DXVec3TransformCoord(&out, &centre, &matrix);
+    volume.centre[0] = out.x;
+    volume.centre[1] = out.y;
+    volume.centre[2] = out.z;
+    volume.radius = m_Radius;
+}
+
+void zuMesh::TransformBox(zuBoundingVolume& volume, const D3DXMATRIX& matrix, const float* lo, const float* hi) {
     // Every mover's bounds follow it each frame. The corners share their
     // coordinates, so each product of a coordinate and a matrix row is made
     // once; the sums and the divide by w are D3DXVec3TransformCoord's, in
@@ -161,26 +174,35 @@ void zuMesh::TransformBounds(zuBoundingVolume& volume, const D3DXMATRIX& matrix,
         }
     }
     const float tw[4] = {1.0f * matrix.m[3][0], 1.0f * matrix.m[3][1], 1.0f * matrix.m[3][2], 1.0f * matrix.m[3][3]};
+    // The extremes are kept apart from the volume (which the compiler must
+    // assume may share memory with the inputs) and taken without branches:
+    // "a < b ? a : b" keeps b on a tie or a NaN, as the test-and-store did.
+    float low[3], high[3];
     for (int c = 0; c < 8; ++c) {
         const int ix = c & 2 ? 1 : 0, iy = c & 1, iz = c & 4 ? 1 : 0;
         float r[4];
         for (int j = 0; j < 4; ++j) r[j] = px[ix][j] + py[iy][j] + pz[iz][j] + tw[j];
-        const float inv = r[3] != 0.0f ? 1.0f / r[3] : 0.0f;
-        volume.corners[c][0] = r[0] * inv;
-        volume.corners[c][1] = r[1] * inv;
-        volume.corners[c][2] = r[2] * inv;
+        float corner[3] = {r[0], r[1], r[2]};
+        // A placing matrix has w = 1, whose reciprocal is 1 and leaves the
+        // sums as they are (they are quiet already if NaN).
+        if (r[3] != 1.0f) {
+            const float inv = r[3] != 0.0f ? 1.0f / r[3] : 0.0f;
+            for (int i = 0; i < 3; ++i) corner[i] = r[i] * inv;
+        }
         for (int i = 0; i < 3; ++i) {
-            if (c == 0 || volume.corners[c][i] < volume.min[i]) volume.min[i] = volume.corners[c][i];
-            if (c == 0 || volume.corners[c][i] > volume.max[i]) volume.max[i] = volume.corners[c][i];
+            volume.corners[c][i] = corner[i];
+            if (c == 0) {
+                low[i] = high[i] = corner[i];
+            } else {
+                low[i] = corner[i] < low[i] ? corner[i] : low[i];
+                high[i] = corner[i] > high[i] ? corner[i] : high[i];
+            }
         }
     }
-    const D3DXVECTOR3 centre(m_BoxCentre[0], m_BoxCentre[1], m_BoxCentre[2]);
-    D3DXVECTOR3 out;
-    D3DXVec3TransformCoord(&out, &centre, &matrix);
-    volume.centre[0] = out.x;
-    volume.centre[1] = out.y;
-    volume.centre[2] = out.z;
-    volume.radius = m_Radius;
+    for (int i = 0; i < 3; ++i) {
+        volume.min[i] = low[i];
+        volume.max[i] = high[i];
+    }
 }
 
 void zuMesh::GetBoundingBox(float boxMin[3], float boxMax[3]) const {

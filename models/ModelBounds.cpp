@@ -43,7 +43,9 @@ void zuModel::UpdateBoundingBox() {
     zuMesh* mesh = m_SkinnedMesh ? m_SkinnedMesh : m_Mesh;
     if (!mesh) return;
     if (m_AltBounds) {
-        mesh->TransformBounds(m_Bounds, m_World, m_AltBox);
+        // The centre and radius come from the box itself: the mesh (each
+        // figure's own skinned copy, seldom in cache) is not read at all.
+        zuMesh::TransformBox(m_Bounds, m_World, m_AltBox, m_AltBox + 3);
         CentreAndRadius(m_Bounds);
     } else {
         m_Mesh->TransformBounds(m_Bounds, m_World, nullptr);
@@ -59,7 +61,7 @@ void zuModel::UpdateBoundsWithAttachments() {
     for (zuMdlAttachment* a : m_Attachments)
         if (a->child)
             if (zuBoundingVolume* v = a->child->GetBounds()) Grow(box, box + 3, *v);
-    m_Mesh->TransformBounds(m_Bounds, m_World, box);
+    zuMesh::TransformBox(m_Bounds, m_World, box, box + 3);
     CentreAndRadius(m_Bounds);
     PushMatrixToAttachments(m_World);
 }

@@ -110,22 +110,40 @@ bool RectsOverlap(const zuRect2D& a, const zuRect2D& b) {
     return a.minX <= b.maxX && b.minX <= a.maxX && a.minZ <= b.maxZ && b.minZ <= a.maxZ;
 }
 
+namespace {
+bool NodeHolds(const zuQuadTreeNode& n, const zuRect2D& footprint) {
+    return footprint.minX >= n.minX && footprint.maxX <= n.maxX && footprint.minZ >= n.minZ &&
+           footprint.maxZ <= n.maxZ;
+}
+}  // namespace
+
 int zuQuadTree::FindNode(const zuRect2D& footprint) const {
-    auto contains = [&](const zuQuadTreeNode& n) {
-        return footprint.minX >= n.minX && footprint.maxX <= n.maxX && footprint.minZ >= n.minZ &&
-               footprint.maxZ <= n.maxZ;
-    };
-    if (!contains(m_Nodes[0])) return 0;
-    int node = 0;
+    if (!NodeHolds(m_Nodes[0], footprint)) return 0;
+    return Descend(0, footprint);
+}
+
+int zuQuadTree::Descend(int node, const zuRect2D& footprint) const {
     for (;;) {
         const zuQuadTreeNode& n = m_Nodes[node];
         if (n.IsLeaf()) return node;
         int found = -1;
         for (int s = 0; s < 4 && found < 0; ++s)
-            if (n.children[s] > 0 && contains(m_Nodes[n.children[s]])) found = n.children[s];
+            if (n.children[s] > 0 && NodeHolds(m_Nodes[n.children[s]], footprint)) found = n.children[s];
         if (found < 0) return node;
         node = found;
     }
+}
+
+// A node's children meet only along their edges (each shared edge is made
+// by the same sum on both sides), so a footprint of some width and depth
+// fits in at most one child of a node. When the node an entity was in and
+// every node above it still hold its footprint, the walk from the root thus
+// passes through that node: it goes on from there, without the levels above.
+int zuQuadTree::FindNodeFrom(int start, const zuRect2D& footprint) const {
+    if (!(footprint.minX < footprint.maxX && footprint.minZ < footprint.maxZ)) return FindNode(footprint);
+    for (int up = start; up >= 0; up = m_Nodes[up].parent)
+        if (!NodeHolds(m_Nodes[up], footprint)) return FindNode(footprint);
+    return Descend(start, footprint);
 }
 
 void zuQuadTree::Widen(zuEntity* entity) {
@@ -182,7 +200,7 @@ void zuQuadTree::UpdateEntity(zuEntity* entity) {
     const int old = entity->GetQuadTreeNode();
     if (old < 0 || old >= m_NodeCount) return;
     const zuBoundingVolume* bounds = entity->GetBounds();
-    const int node = bounds ? FindNode(zuRect2D(*bounds)) : 0;
+    const int node = bounds ? FindNodeFrom(old, zuRect2D(*bounds)) : 0;
     if (node != old) {
         Remove(entity);
         File(node, entity);

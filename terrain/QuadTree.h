@@ -69,6 +69,11 @@ private:
     int CountNodes(float width, float length, float minLeafSize) const;
     void Build(int node, int& next, float minLeafSize);
     int FindNode(const zuRect2D& footprint) const;
+    // The smallest node below `node` holding the footprint (`node` itself
+    // when no child does).
+    int Descend(int node, const zuRect2D& footprint) const;
+    // What FindNode gives, sought from the node the entity was in.
+    int FindNodeFrom(int start, const zuRect2D& footprint) const;
     void Widen(zuEntity* entity);
     void Visit(int node);
     bool BoxOutside(int node) const;

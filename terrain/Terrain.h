@@ -125,13 +125,14 @@ public:
     float GetMaxY() const { return m_MaxY; }
     float GetHeightScale() const { return m_HeightScale; }
     const std::vector<zuTerrainVertBatch>& GetVertBatches() const { return m_VertBatches; }
-    // Every write of heights takes a new stamp, kept for each block of
-    // vertices it touched, so that a copy of some heights can tell whether
+    // Every write that changes heights takes a new stamp, kept for each block
+    // of vertices it changed, so that a copy of some heights can tell whether
     // they may have changed since it was made. Stamps never repeat, not even
     // across terrains.
     uint64_t GetHeightStamp() const { return m_HeightStamp; }
     // Whether a vertex of the rectangle (columns and rows, both ends
-    // included) was written after the stamp; true when the terrain cannot tell.
+    // included) may have changed after the stamp; true when the terrain
+    // cannot tell.
     bool HeightsWrittenSince(uint64_t stamp, int firstColumn, int firstRow, int lastColumn, int lastRow) const;
     zuMesh* GetEdgeMesh() const { return m_EdgeMesh; }
 
@@ -172,7 +173,7 @@ protected:
     // A new stamp for the heights about to be written (or, with `all`, for
     // every vertex at once).
     void StampHeights(bool all);
-    // Records a write of the vertex under the current stamp.
+    // Records a change of the vertex under the current stamp.
     void StampVertex(int column, int row) {
         m_HeightStamps[size_t(row / kStampBlock) * size_t(m_StampBlocksX) + size_t(column / kStampBlock)] = m_HeightStamp;
     }
@@ -233,7 +234,7 @@ protected:
     std::vector<zuTerrainQuad*> m_VisiblePatches;
     // Height stamps: the latest, and the latest of each block of
     // kStampBlock x kStampBlock vertices.
-    static constexpr int kStampBlock = 8;
+    static constexpr int kStampBlock = 2;
     uint64_t m_HeightStamp = 0;
     int32_t m_StampBlocksX = 0;
     std::vector<uint64_t> m_HeightStamps;

@@ -275,7 +275,7 @@ void zuTerrainDecal::UpdateFromTerrain() {
 
 void zuTerrainDecal::RefreshFromTerrain() {
     // Each blade step re-reads every decal under it, and mostly the ground
-    // there did not move: when no height under the decal was even written
+    // there did not move: when no height under the decal has changed
     // since it last read them, there is nothing to compare.
     if (m_ReadStamp != 0 && m_ReadTerrain == m_Terrain && m_ReadRect[0] == m_XOffset &&
         m_ReadRect[1] == m_ZOffset && m_ReadRect[2] == m_Width && m_ReadRect[3] == m_Length &&

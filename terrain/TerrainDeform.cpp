@@ -6,6 +6,7 @@
 #include "terrain/TerrainQuad.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 
@@ -67,8 +68,9 @@ void zuTerrain::DeformVertices(std::span<const zuTerrainVertBatch> batches) {
         const int i = batch.z * m_VertsX + batch.x;
         float y = m_Positions[i].y + batch.distY;
         if (y < 0.0f) y = 0.0f;
+        // Ground flattened again to the height it has keeps its stamp.
+        if (std::bit_cast<uint32_t>(y) != std::bit_cast<uint32_t>(m_Positions[i].y)) StampVertex(batch.x, batch.z);
         m_Positions[i].y = y;
-        StampVertex(batch.x, batch.z);
         if (batch.distY == 0.0f) continue;
         // Counts past what an int holds (only piled-up damaged records get
         // there) stop at the largest rather than overflow.

@@ -242,10 +242,10 @@ public:
     // whose rider works any marker.
     int CountMachinesOfClassOnMarker(const std::string& className, TerrainMarker* marker);
     EntityVehicle_Construction* FindPartnerOnMarker(TerrainMarker* marker);
-    // The world's machines of this one's class, or of the named one, in the
-    // world's order.
-    std::vector<EntityVehicle_Construction*> MachinesOfMyClass() const;
-    std::vector<EntityVehicle_Construction*> MachinesOfClass(const std::string& className) const;
+    // Calls f with each of the world's machines of the named class, in the
+    // world's order, until f returns true; whether one did.
+    template <class F>
+    bool ForMachinesOfClass(const std::string& className, F&& f) const;
     // Whether the machine's operator works the marker (any marker, given none).
     static bool WorksMarker(EntityVehicle_Construction* machine, TerrainMarker* marker);
     // The corner a machine's pass starts from; a partner starts opposite.

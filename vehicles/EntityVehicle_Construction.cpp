@@ -285,19 +285,17 @@ bool SameClassName(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::vector<EntityVehicle_Construction*> EntityVehicle_Construction::MachinesOfMyClass() const {
-    return MachinesOfClass(GetClassName());
-}
-
-std::vector<EntityVehicle_Construction*> EntityVehicle_Construction::MachinesOfClass(const std::string& className) const {
+template <class F>
+bool EntityVehicle_Construction::ForMachinesOfClass(const std::string& className, F&& f) const {
     // Only vehicles are looked at by name: the world holds far more people
-    // and other things than machines.
-    std::vector<EntityVehicle_Construction*> found;
+    // and other things than machines. Failing jobs ask again and again, so
+    // nothing is collected on the way.
     for (zuEntity* entity : m_World->EntitiesOfKind(KIND_VEHICLE)) {
         if (!SameClassName(entity->GetClassName(), className)) continue;
-        if (auto* machine = dynamic_cast<EntityVehicle_Construction*>(entity)) found.push_back(machine);
+        if (auto* machine = dynamic_cast<EntityVehicle_Construction*>(entity))
+            if (f(machine)) return true;
     }
-    return found;
+    return false;
 }
 
 bool EntityVehicle_Construction::WorksMarker(EntityVehicle_Construction* machine, TerrainMarker* marker) {
@@ -308,9 +306,13 @@ bool EntityVehicle_Construction::WorksMarker(EntityVehicle_Construction* machine
 
 EntityVehicle_Construction* EntityVehicle_Construction::FindPartnerOnMarker(TerrainMarker* marker) {
     if (!m_World || !marker) return nullptr;
-    for (EntityVehicle_Construction* machine : MachinesOfMyClass())
-        if (machine != this && WorksMarker(machine, marker)) return machine;
-    return nullptr;
+    EntityVehicle_Construction* partner = nullptr;
+    ForMachinesOfClass(GetClassName(), [&](EntityVehicle_Construction* machine) {
+        if (machine == this || !WorksMarker(machine, marker)) return false;
+        partner = machine;
+        return true;
+    });
+    return partner;
 }
 
 int EntityVehicle_Construction::CountMachinesOnMarker(TerrainMarker* marker) {
@@ -320,8 +322,10 @@ int EntityVehicle_Construction::CountMachinesOnMarker(TerrainMarker* marker) {
 int EntityVehicle_Construction::CountMachinesOfClassOnMarker(const std::string& className, TerrainMarker* marker) {
     if (!m_World) return 0;
     int count = 0;
-    for (EntityVehicle_Construction* machine : MachinesOfClass(className))
+    ForMachinesOfClass(className, [&](EntityVehicle_Construction* machine) {
         count += machine != this && WorksMarker(machine, marker);
+        return false;
+    });
     return count;
 }
 

@@ -8,6 +8,8 @@
 #include "world/EntityModel.h"
 #include "world/World.h"
 
+#include <cstring>
+
 zuTypeInfo zuEntityAttacher::s_TypeInfo("zuEntityAttacher", 0, nullptr);
 static EntityRegistrar<zuEntityAttacher> s_AttacherRegistrar(zuEntityAttacher::s_TypeInfo);
 
@@ -87,10 +89,16 @@ void zuEntityAttacher::UpdateAttachment(zuEntityModel* leader, int, zuEntityMode
 
     follower->OnAttacherMoveBegin(this);
     follower->UnblockFootprint();
-    D3DXMATRIX followerInverse;
-    D3DXMatrixInverse(&followerInverse, nullptr, follower->GetModel()->GetBoneMatrix(followerBone));
+    const D3DXMATRIX& followerMatrix = *follower->GetModel()->GetBoneMatrix(followerBone);
+    if (!m_HasBoneInverse || std::memcmp(&followerMatrix, &m_InvertedBone, sizeof followerMatrix) != 0) {
+        m_InvertedBone = followerMatrix;
+        // A bone that cannot be inverted leaves the zero matrix.
+        m_BoneInverse = D3DXMATRIX();
+        D3DXMatrixInverse(&m_BoneInverse, nullptr, &followerMatrix);
+        m_HasBoneInverse = true;
+    }
     D3DXMATRIX matrix;
-    D3DXMatrixMultiply(&matrix, &followerInverse, &offset);
+    D3DXMatrixMultiply(&matrix, &m_BoneInverse, &offset);
     D3DXMatrixMultiply(&matrix, &matrix, leader->GetModel()->GetBoneMatrix(leaderBone));
     D3DXMatrixMultiply(&matrix, &matrix, leader->GetMatrix());
     follower->SetTransformFromLeader(&matrix, leader);

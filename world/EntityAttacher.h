@@ -58,4 +58,10 @@ protected:
     std::string m_BoneName2;
     int m_EntityID1 = -1;
     int m_EntityID2 = -1;
+    // The follower's bone seldom moves between moves (a seated driver, a
+    // part on its mount): its inverse is kept with the matrix it was made
+    // from, and made again when that matrix differs in any bit.
+    D3DXMATRIX m_InvertedBone;
+    D3DXMATRIX m_BoneInverse;
+    bool m_HasBoneInverse = false;
 };

@@ -111,6 +111,37 @@ TEST(QuadTree, EntitiesGoToTheSmallestNodeHoldingTheirFootprint) {
     EXPECT_EQ(corner.GetQuadTreeNode(), -1);
 }
 
+TEST(QuadTree, AMovedEntityIsFiledWhereItWouldBeInsertedAfresh) {
+    zuQuadTree tree;
+    tree.Initialize(512, 512, 64);
+    // One entity moved step by step: to a neighbouring leaf, up across an
+    // edge, down into another branch, out of the ground, onto edges, and
+    // with no width (which fits the first of two nodes sharing an edge).
+    const struct {
+        float x0, z0, x1, z1;
+    } steps[] = {
+        {10, 10, 20, 20},     {70, 10, 80, 20},     {120, 10, 140, 20}, {130, 10, 140, 20}, {250, 10, 260, 20},
+        {300, 300, 310, 310}, {300, 300, 300, 310}, {256, 10, 256, 20}, {-5, 0, 5, 5},      {0, 0, 64, 64},
+        {64, 0, 128, 64},     {64, 64, 64, 64},     {500, 500, 512, 512}, {100, 100, 110, 110},
+    };
+    BoxEntity moving(0, 0, 1, 1);
+    tree.Insert(&moving);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(::testing::Message() << step.x0 << "," << step.z0 << " " << step.x1 << "," << step.z1);
+        zuBoundingVolume& bounds = *moving.GetBounds();
+        bounds.min[0] = step.x0, bounds.min[2] = step.z0, bounds.max[0] = step.x1, bounds.max[2] = step.z1;
+        tree.UpdateEntity(&moving);
+        zuQuadTree fresh;
+        fresh.Initialize(512, 512, 64);
+        BoxEntity placed(step.x0, step.z0, step.x1, step.z1);
+        fresh.Insert(&placed);
+        EXPECT_EQ(moving.GetQuadTreeNode(), placed.GetQuadTreeNode());
+        std::vector<zuEntity*> found;
+        EXPECT_TRUE(tree.QueryArea(nullptr, zuRect2D(step.x0, step.z0, step.x1, step.z1), &found));
+        EXPECT_EQ(found, std::vector<zuEntity*>{&moving});
+    }
+}
+
 TEST(QuadTree, AreaQueriesCountTouchingRectangles) {
     zuQuadTree tree;
     tree.Initialize(512, 512, 64);

@@ -4,6 +4,7 @@
 #include "framework/InitMgr.h"
 #include "framework/TypeInfo.h"
 #include "models/BoundingVolume.h"
+#include "models/ClipClock.h"
 #include "models/Mesh.h"
 #include "models/Model.h"
 #include "models/ModelManager.h"
@@ -308,6 +309,32 @@ TEST_F(ModelEntity, AnAttachedModelFollowsItsLeaderBoneToBone) {
     EXPECT_EQ(loose.GetBone1(), -1);
     EXPECT_EQ(loose.GetModel1(), nullptr);
     EXPECT_EQ(leader->GetAttacherCount(), 1u);
+}
+
+TEST_F(ModelEntity, AFollowerIsPlacedByItsJointAsItsOwnClipsPoseIt) {
+    zuWorld world;
+    JoinedFigures joined(world);
+    zuEntityModel* leader = joined.figures[0];
+    zuEntityModel* follower = joined.figures[1];
+    joined.attacher->AttachByBoneName(leader, "Bip01 R Hand", follower, "Bip01 R Hand");
+    zuModel* followerModel = follower->GetModel();
+    const int hand = follower->GetBoneIndex("Bip01 R Hand");
+    ASSERT_GE(hand, 0);
+    D3DXQUATERNION turn;
+    D3DXQuaternionRotationYawPitchRoll(&turn, 1.0f, 0.0f, 0.0f);
+    followerModel->PlayAnimation("walk", true, 0.0f, 1.0f, 0);
+    // The leader moves to the same place each time; between its moves the
+    // follower's clip moves the joint, which must be where the leader's is.
+    for (int step = 0; step < 3; ++step) {
+        const D3DXMATRIX before = *followerModel->GetBoneMatrix(hand);
+        zuClipClock::Advance(0.2f);
+        followerModel->Animate(true);
+        ASSERT_FALSE(*followerModel->GetBoneMatrix(hand) == before) << step;
+        const D3DXVECTOR3 to(10.0f, 0.0f, 20.0f);
+        leader->SetPositionRotation(&to, &turn);
+        const D3DXVECTOR3 joint = follower->GetBonePositionByName("Bip01 R Hand");
+        EXPECT_TRUE(Near(joint, leader->GetBonePositionByName("Bip01 R Hand"))) << step;
+    }
 }
 
 TEST_F(ModelEntity, AnAttacherWithoutItsSecondBoneSavesOnlyItsFirstSide) {
