@@ -146,7 +146,8 @@ void EntityPathMover::MarkFootprint(unsigned char value) {
 // whether each holds a blocked value: nothing writes the grid while a route
 // is searched and its free-spot rings come back to the same cells again and
 // again, at every attempt. Only the attempts' areas come and go, and a cell's
-// answer depends on the areas only through those that cover it.
+// answer depends on an area only if the area covers it and the cell holds a
+// byte on the area's layer.
 struct EntityPathMover::FreeGround {
     static const int kSide = 36;  // cells remembered across, around the goal's cell
 
@@ -191,10 +192,12 @@ struct EntityPathMover::FreeGround {
         remembers = true;
     }
 
-    // The area came to the list or left it: its cells are asked again.
+    // The area came to the list or left it: the cells it could change are
+    // asked again.
     void Forget(const AStarIgnoreArea& area) {
         if (!remembers || area.typelayer < 0 || unsigned(area.typelayer) > top) return;
         if (!tracked) ringStart = 1;
+        const unsigned layer = unsigned(area.typelayer);
         // Written so that a NaN edge, which covers nothing, forgets nothing.
         const float x0 = std::max(area.startX, float(column0)), x1 = std::min(area.endX, float(column0 + kSide - 1));
         const float z0 = std::max(area.startZ, float(row0)), z1 = std::min(area.endZ, float(row0 + kSide - 1));
@@ -203,6 +206,14 @@ struct EntityPathMover::FreeGround {
         const int r0 = int(std::ceil(z0)) - row0, r1 = int(std::floor(z1)) - row0;
         for (int r = r0; r <= r1 && c0 <= c1; ++r)
             for (int c = c0; c <= c1; ++c) {
+                // Off the grid nothing is asked; an empty or see-through byte
+                // is passed over whatever covers it.
+                const int column = column0 + c, row = row0 + r;
+                if (column < 0 || row < 0 || column >= static_cast<int>(paths->GetWidth()) ||
+                    row >= static_cast<int>(paths->GetHeight()))
+                    continue;
+                const unsigned char b = paths->GetLayerValue(row * static_cast<int>(paths->GetWidth()) + column, layer);
+                if (b == PATH_VALUE_NONE || b == PATH_VALUE_TRANSPARENT) continue;
                 const int at = r * kSide + c;
                 cells[at] = 0;
                 ringStart = std::min(ringStart, int(firstUser[at]));
