@@ -93,6 +93,13 @@ protected:
         const D3DXVECTOR3 c(column * 4.0f + 2.0f, 0.0f, row * 4.0f + 2.0f);
         world->GetPathManager()->SetAreaLayer(2, c, c, PATH_VALUE_BLOCKED);
     }
+    // The square ring of cells `d` cells out from (column, row).
+    void BlockRing(int column, int row, int d) {
+        for (int i = -d; i <= d; ++i) {
+            Block(column + i, row - d), Block(column + i, row + d);
+            Block(column - d, row + i), Block(column + d, row + i);
+        }
+    }
 
     ScopedWorkingDir content{GAME_CONTENT_DIR};
     TempDir dir;
@@ -300,10 +307,7 @@ TEST_F(Movers, OnlyTheGroundTheMoverStandsOnNowIsLookedThroughAsItsOwn) {
 TEST_F(Movers, APathFoundOnTheThirdAttemptLeavesTwoAreasThreeCellsAroundTheStart) {
     // Shut in by a ring of blocked cells three cells out from the mover's cell.
     const int c = 25, r = 25;
-    for (int i = -3; i <= 3; ++i) {
-        Block(c + i, r - 3), Block(c + i, r + 3);
-        Block(c - 3, r + i), Block(c + 3, r + i);
-    }
+    BlockRing(c, r, 3);
     CountingAnimator* mover = AddMover(c * 4.0f + 2.0f, r * 4.0f + 2.0f);
     mover->SetBigEntity(false);
     AStarIgnoreAreaList& areas = mover->GetIgnoreAreas();
@@ -328,10 +332,7 @@ TEST_F(Movers, APathFoundOnTheThirdAttemptLeavesTwoAreasThreeCellsAroundTheStart
     EXPECT_FALSE(copy.IsBigEntity());
 
     // Shut in for good: five attempts fail and leave no area behind.
-    for (int i = -6; i <= 6; ++i) {
-        Block(c + i, r - 6), Block(c + i, r + 6);
-        Block(c - 6, r + i), Block(c + 6, r + i);
-    }
+    BlockRing(c, r, 6);
     for (AStarIgnoreArea* area : areas) delete area;
     areas.clear();
     EXPECT_FALSE(mover->MoveTo(40.0f, 40.0f));
@@ -343,10 +344,7 @@ TEST_F(Movers, TheWiderSquareOfALaterAttemptCanFreeTheGoalItself) {
     // attempt settles for free ground beyond the goal and finds no way
     // there; the second looks through the goal's cell and goes to the goal.
     const int c = 25, r = 25;
-    for (int i = -1; i <= 1; ++i) {
-        Block(c + i, r - 1), Block(c + i, r + 1);
-        Block(c - 1, r + i), Block(c + 1, r + i);
-    }
+    BlockRing(c, r, 1);
     CountingAnimator* mover = AddMover(c * 4.0f + 2.0f, r * 4.0f + 2.0f);
     mover->SetBigEntity(false);
     const D3DXVECTOR3 goal(c * 4.0f + 2.0f, 0.0f, (r + 1) * 4.0f + 2.0f);
@@ -365,10 +363,7 @@ TEST_F(Movers, TheWiderSquareOfALaterAttemptCanFreeAFreeSpotSearchedBefore) {
     // first attempt settles for a later point and finds no way there, and the
     // second, looking through the ring, goes to the earlier one.
     const int c = 25, r = 25;
-    for (int i = -1; i <= 1; ++i) {
-        Block(c + i, r - 1), Block(c + i, r + 1);
-        Block(c - 1, r + i), Block(c + 1, r + i);
-    }
+    BlockRing(c, r, 1);
     world->GetPathManager()->SetAreaLayer(1, D3DXVECTOR3(15 * 4.0f, 0, 27 * 4.0f),
                                           D3DXVECTOR3(35 * 4.0f + 3.0f, 0, 40 * 4.0f + 3.0f), PATH_VALUE_BLOCKED);
     CountingAnimator* mover = AddMover(c * 4.0f + 2.0f, r * 4.0f + 2.0f);
