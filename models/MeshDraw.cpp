@@ -145,11 +145,7 @@ void zuMesh::UpdateBoundsFromSubsets() {
 }
 
 void zuMesh::TransformBounds(zuBoundingVolume& volume, const D3DXMATRIX& matrix, const float* box) const {
-    if (box) {
-        TransformBox(volume, matrix, box, box + 3);
-    } else {
-        TransformBox(volume, matrix, m_BoxMin, m_BoxMax);
-    }
+    TransformBox(volume, matrix, box ? box : m_BoxMin, box ? box + 3 : m_BoxMax);
     const D3DXVECTOR3 centre(m_BoxCentre[0], m_BoxCentre[1], m_BoxCentre[2]);
     D3DXVECTOR3 out;
     D3DXVec3TransformCoord(&out, &centre, &matrix);

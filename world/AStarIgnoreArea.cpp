@@ -8,17 +8,10 @@
 
 namespace {
 
-// Float to a 32-bit integer toward zero; what the processor answers for a
-// value out of range (the lowest integer) instead of undefined behaviour.
-int32_t Truncate(float v) {
-    if (v >= -2147483648.0f && v < 2147483648.0f) return static_cast<int32_t>(v);
-    return INT32_MIN;
-}
-
 // Cells by the rectangle rule: a negative coordinate becomes a cell far
 // beyond the grid.
 int CellOf(float v, unsigned cellSize) {
-    const uint32_t u = static_cast<uint32_t>(Truncate(v));
+    const uint32_t u = static_cast<uint32_t>(TruncateToInt32(v));
     // Cells are a power of two wide: a shift, not a divide, for the many
     // areas made while looking for free ground.
     if (cellSize != 0 && (cellSize & (cellSize - 1)) == 0) return static_cast<int>(u >> __builtin_ctz(cellSize));

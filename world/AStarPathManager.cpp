@@ -9,15 +9,6 @@
 #include <cmath>
 #include <utility>
 
-namespace {
-
-int32_t Truncate(float v) {
-    if (v >= -2147483648.0f && v < 2147483648.0f) return static_cast<int32_t>(v);
-    return INT32_MIN;  // what the processor gives for a value out of range
-}
-
-}  // namespace
-
 zuAStarPathManager::zuAStarPathManager() = default;
 
 zuAStarPathManager::~zuAStarPathManager() = default;
@@ -79,10 +70,10 @@ bool zuAStarPathManager::PolygonRange(const D3DXVECTOR3* points, int count, int&
         maxZ = std::max(maxZ, points[i].z);
     }
     const float size = static_cast<float>(m_CellSize);
-    c0 = Truncate(minX / size);
-    c1 = Truncate(maxX / size);
-    r0 = Truncate(minZ / size);
-    r1 = Truncate(maxZ / size);
+    c0 = TruncateToInt32(minX / size);
+    c1 = TruncateToInt32(maxX / size);
+    r0 = TruncateToInt32(minZ / size);
+    r1 = TruncateToInt32(maxZ / size);
     return true;
 }
 

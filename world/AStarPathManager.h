@@ -12,6 +12,13 @@
 class AStarIgnoreArea;
 class EntityPath;
 
+// Float to a 32-bit integer toward zero; what the processor answers for a
+// value out of range (the lowest integer) instead of undefined behaviour.
+inline int32_t TruncateToInt32(float v) {
+    if (v >= -2147483648.0f && v < 2147483648.0f) return static_cast<int32_t>(v);
+    return INT32_MIN;
+}
+
 // Callers own the areas of their lists.
 typedef std::vector<AStarIgnoreArea*> AStarIgnoreAreaList;
 
@@ -161,13 +168,11 @@ private:
                            const AStarIgnoreArea* extra = nullptr) const;
     bool RectangleRange(float x1, float z1, float x2, float z2, int& c0, int& c1, int& r0, int& r1) const {
         // Cells are a power of two wide: a shift, not a divide, on the
-        // queries' hot path. A value out of range truncates to the lowest
-        // integer, as the processor gives.
+        // queries' hot path.
         const bool power = m_CellSize != 0 && (m_CellSize & (m_CellSize - 1)) == 0;
         const unsigned shift = power ? unsigned(__builtin_ctz(m_CellSize)) : 0u;
         auto cell = [this, power, shift](float v) {
-            const int32_t t = v >= -2147483648.0f && v < 2147483648.0f ? static_cast<int32_t>(v) : INT32_MIN;
-            const uint32_t u = static_cast<uint32_t>(t);
+            const uint32_t u = static_cast<uint32_t>(TruncateToInt32(v));
             return static_cast<int>(power ? u >> shift : u / m_CellSize);
         };
         c0 = cell(std::min(x1, x2));

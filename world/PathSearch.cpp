@@ -66,11 +66,6 @@ CostTable MakeCostTable(bool bigEntity) {
 const CostTable kSmallCosts = MakeCostTable(false);
 const CostTable kBigCosts = MakeCostTable(true);
 
-int32_t Truncate(float v) {
-    if (v >= -2147483648.0f && v < 2147483648.0f) return static_cast<int32_t>(v);
-    return INT32_MIN;
-}
-
 }  // namespace
 
 int zuAStarPathManager::StepCost(unsigned char value, bool diagonal, bool bigEntity) {
@@ -87,7 +82,7 @@ int zuAStarPathManager::StepCost(unsigned char value, bool diagonal, bool bigEnt
 }
 
 int zuAStarPathManager::PathCostEstimate(float x, float z, const D3DXVECTOR3& goal) {
-    const int d = ApproxDistance(Truncate(goal.x - x), Truncate(goal.z - z));
+    const int d = ApproxDistance(TruncateToInt32(goal.x - x), TruncateToInt32(goal.z - z));
     return d * 12;  // ten per unit of straight steps, plus a fifth
 }
 
