@@ -257,8 +257,8 @@ public:
             std::printf("]");
         }
         if (m_Index == 2)
-            std::printf("  [grading %d, off %d, paving %d, drivers %zu graders %zu pavers %zu]", int(m_Grading),
-                        int(m_GradedOff), int(m_Paving), All<Worker_EquipmentOperator>().size(),
+            std::printf("  [grading %d, graded %d, paving %d, drivers %zu graders %zu pavers %zu]", int(m_Grading),
+                        int(m_Graded), int(m_Paving), All<Worker_EquipmentOperator>().size(),
                         All<EntityVehicle_Grader>().size(), All<EntityVehicle_Paver>().size());
         std::printf("%s\n", m_Note.c_str());
     }
@@ -314,17 +314,6 @@ private:
         for (int g = 0; scenario && g < scenario->GetGoalCount(); ++g)
             if (scenario->GetGoal(g)->GetType() == type) return scenario->GetGoal(g)->GetCompletion();
         return 1.0f;
-    }
-
-    // A job-site marker laid out over those cells, as the operator's order
-    // and a drag lay it out.
-    TerrainMarker* NewMarker(const char* type, int x0, int z0, int x1, int z1) {
-        auto* marker = new TerrainMarker();
-        m_World->AddEntity(marker, true, true, false);
-        marker->SetTerrainType(type);
-        marker->SetCorners(x0, z0, x1, z1);
-        marker->ShowHandles(false);
-        return marker;
     }
 
     // The hands who arrived and have no order yet go to the sheds in turn.
@@ -394,30 +383,25 @@ private:
         if (m_Index == 2) ActOnTheYard(drivers);
     }
 
-    // The depot yard: graded by the first operator in the grader, the grader
-    // driven off, then paved by the second in the paver between the roads'
-    // ends.
+    // The depot yard, the job's own marker: graded by the first operator in
+    // the grader, then paved by the second in the paver, each sent with a
+    // click on the yard.
     void ActOnTheYard(const std::vector<Worker_EquipmentOperator*>& drivers) {
         if (drivers.size() < 2) return;
         std::vector<EntityVehicle_Grader*> graders = All<EntityVehicle_Grader>();
         std::vector<EntityVehicle_Paver*> pavers = All<EntityVehicle_Paver>();
         if (graders.empty() || pavers.empty()) return;
-        const float cell = m_World->GetTerrain()->GetCellSize();
+        TerrainMarker* yard = Marker("Depot Yard");
         if (!m_Grading) {
-            if (!m_YardMarker) m_YardMarker = NewMarker("Grade", 158, 98, 166, 114);
-            m_Grading = Drive(drivers[0], graders[0], m_YardMarker);
+            m_Grading = Drive(drivers[0], graders[0], yard);
             return;
         }
-        if (!m_GradedOff) {
+        if (!m_Graded) {
+            // Graded once the grader's operator has no order left.
             if (drivers[0]->GetCurrentTask()) return;
-            drivers[0]->GoToPosition(150.0f * cell, 124.0f * cell, false);
-            m_GradedOff = true;
-            return;
+            m_Graded = true;
         }
-        if (!m_Paving) {
-            if (!m_PaveMarker) m_PaveMarker = NewMarker("Paved", 160, 98, 164, 114);
-            m_Paving = Drive(drivers[1], pavers[0], m_PaveMarker);
-        }
+        if (!m_Paving) m_Paving = Drive(drivers[1], pavers[0], yard);
     }
 
     Session& m_Session;
@@ -433,9 +417,7 @@ private:
     std::vector<EntityStructure*> m_Sheds;
     std::set<Worker*> m_Ordered;
     std::map<Worker*, float> m_Arrivals;
-    bool m_Digging = false, m_Grading = false, m_GradedOff = false, m_Paving = false;
-    TerrainMarker* m_YardMarker = nullptr;
-    TerrainMarker* m_PaveMarker = nullptr;
+    bool m_Digging = false, m_Grading = false, m_Graded = false, m_Paving = false;
     std::string m_Note;
 };
 

@@ -324,6 +324,7 @@ bool Person::MachineTasksForTerrain(int terrainType, std::vector<int>& kinds) {
     case 3: kinds = {GameTask::TASK_EXCAVATE, GameTask::TASK_LANDSCAPE}; break;
     case 4: kinds = {GameTask::TASK_DEFOREST}; break;
     case 5: kinds = {GameTask::TASK_GRADE}; break;
+    case 6: kinds = {GameTask::TASK_PAVE}; break;  // graded ground is paved next
     case 7: kinds = {GameTask::TASK_PAVE}; break;
     case 8: break;
     case 9: kinds = {GameTask::TASK_DEMOLISH}; break;
@@ -350,6 +351,9 @@ bool Person::WorkOnTerrainMarker(TerrainMarker* marker) {
             marker->SetInUse(true);
             return true;
         }
+        // A machine of another kind: the player is told rather than left
+        // wondering why nothing happened.
+        if (!kinds.empty()) PersonHud::AddMessage(kWrongMachine);
         return false;
     }
     if (type != 4) return false;

@@ -182,15 +182,16 @@ void EntityVehicle_Dozer::EndClearTerrain() {
     GetModelAttacher().RemoveAttachment(kBladeDirtName, true);
 }
 
-void EntityVehicle_Dozer::EndBladeJob(TerrainMarker* marker, bool completed) {
+void EntityVehicle_Dozer::EndBladeJob(TerrainMarker* marker) {
     PlayClip("raise", false);
     if (marker && marker->linkedDecal) marker->linkedDecal->Update(2.0f);
     if (m_BladeEmitter) m_BladeEmitter->SetEmitRate(0.0f);
     GetModelAttacher().RemoveAttachment(kBladeDirtName, true);
+    // The finished marker stays on show: graded ground is where a paver is
+    // sent next, with a click on it.
     if (marker) {
         marker->SetTerrainType(FinishedTerrainType());
         marker->SetInUse(false);
-        if (completed && HidesFinishedMarker()) marker->SetVisible(false);
         marker->UpdateMarkerBlocking();
     }
     EndJob();
@@ -204,11 +205,11 @@ bool EntityVehicle_Dozer::BladeStep(GameTask* task, float seconds) {
     const float c = terrain->GetCellSize();
     if (GetCurrentNode() < StartingPoint && m_Stage < 1) return false;
     if (IsPathFinished()) {
-        EndBladeJob(marker, false);
+        EndBladeJob(marker);
         return true;
     }
     if (marker->GetDoneFraction() >= 1.0f) {
-        EndBladeJob(marker, true);
+        EndBladeJob(marker);
         return true;
     }
     if (m_Stage == 0) {

@@ -48,9 +48,8 @@ protected:
     virtual const char* VehicleInfoType() const { return "Dozer"; }
     virtual const char* BladeEmitterBone() const { return "dirt_bone"; }
     virtual const char* FinishedTerrainType() const { return "Smooth"; }
-    virtual bool HidesFinishedMarker() const { return false; }
     virtual void AttachBladeDirt(zuEntityModel* dirt);
-    void EndBladeJob(TerrainMarker* marker, bool completed);
+    void EndBladeJob(TerrainMarker* marker);
 
     zuParticleEmitter* m_BladeEmitter = nullptr;
 
@@ -72,6 +71,5 @@ protected:
     const char* VehicleInfoType() const override { return "Grader"; }
     const char* BladeEmitterBone() const override { return "dirtpile0"; }
     const char* FinishedTerrainType() const override { return "Graded"; }
-    bool HidesFinishedMarker() const override { return true; }
     void AttachBladeDirt(zuEntityModel* dirt) override;
 };

@@ -228,6 +228,12 @@ bool EntityVehicle_Paver::PaveStep(GameTask* task, float seconds) {
         if (marker && marker->linkedDecal) marker->linkedDecal->Update(10.0f);
         PersonHud::RefreshRadarImage();
         EndJob();
+        // Paved ground, whatever it was marked for before (graded ground
+        // handed to the paver): it joins the roads as a paved piece.
+        if (marker && marker->GetTerrainType() != TERRAIN_TYPE_PAVED) {
+            marker->SetTerrainType("Paved");
+            marker->UpdateMarkerBlocking();
+        }
         CompleteGoals(marker);
         return true;
     }

@@ -1,8 +1,8 @@
-// The paver: ordered onto a "Paved" marker it drives a serpentine over every
-// cell and lays a fading paved surface behind it, with its bed emitters and
-// smoke running while it works. Its finished marker completes the
-// scenario's "pave" goals, and "road" goals when it links two numbered road
-// pieces.
+// The paver: ordered onto a "Paved" marker, or onto graded ground, it drives
+// a serpentine over every cell and lays a fading paved surface behind it,
+// with its bed emitters and smoke running while it works. Its finished
+// marker is "Paved" and completes the scenario's "pave" goals, and "road"
+// goals when it links two numbered road pieces.
 #pragma once
 
 #include "vehicles/EntityVehicle.h"

@@ -267,15 +267,15 @@ TEST_F(MarkerRoadTest, SampleSiteHasARoadAndAMarkerOnItsGround) {
     ASSERT_EQ(roads.size(), 2u);
     EXPECT_EQ(roads[0]->GetName(), "Site Road 1");
     EXPECT_EQ(roads[1]->GetName(), "Site Road 2");
-    // The smooth yard between the road pieces, the pad to grade and the
-    // graded pad a shed may stand on.
+    // The yard to grade (and then pave) between the road pieces, the pad to
+    // grade and the graded pad a shed may stand on.
     ASSERT_EQ(markers.size(), 3u);
     auto* road = static_cast<Road*>(roads[0]);
     auto* yard = static_cast<TerrainMarker*>(markers[0]);
     auto* marker = static_cast<TerrainMarker*>(markers[1]);
     auto* graded = static_cast<TerrainMarker*>(markers[2]);
     EXPECT_EQ(yard->GetName(), "Depot Yard");
-    EXPECT_EQ(yard->GetTerrainType(), TERRAIN_TYPE_SMOOTH);
+    EXPECT_EQ(yard->GetTerrainType(), TERRAIN_TYPE_GRADE);
     EXPECT_EQ(yard->GetCellCount(), 128);
     EXPECT_EQ(road->GetWidthCells(), 4);
     EXPECT_NE(road->GetSubDecal(3, 3), nullptr);

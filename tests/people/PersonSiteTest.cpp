@@ -291,13 +291,20 @@ TEST_F(PeopleOnSite, TheHudHearsOfThePersonItsForestHintAndTheWrongMachine) {
     EXPECT_EQ(person->GetCurrentTask(), clearing);
     EXPECT_TRUE(hud.messages.empty());
 
-    // Riding a machine that can do none of it: a graded marker has no machine.
+    // Riding a machine that can do none of it: each marker it cannot work
+    // is refused with the reason; blocked ground is no one's job, and says
+    // nothing.
     EntityVehicle machine;
     person->SetVehicle(&machine);
+    const std::string wrong = "I can't do that. This isn't the right machine for the job.";
     EXPECT_FALSE(person->WorkOnTerrainMarker(&graded));
-    EXPECT_EQ(hud.messages, std::vector<std::string>{"I can't do that. This isn't the right machine for the job."});
-    EXPECT_FALSE(person->WorkOnTerrainMarker(&rough));  // the machine cannot clear: nothing said
-    EXPECT_EQ(hud.messages.size(), 1u);
+    EXPECT_EQ(hud.messages, std::vector<std::string>{wrong});
+    EXPECT_FALSE(person->WorkOnTerrainMarker(&rough));
+    EXPECT_EQ(hud.messages, (std::vector<std::string>{wrong, wrong}));
+    TerrainMarker blocked;
+    blocked.SetTerrainType("Blocked");
+    EXPECT_FALSE(person->WorkOnTerrainMarker(&blocked));
+    EXPECT_EQ(hud.messages.size(), 2u);
     person->SetVehicle(nullptr);
     person->ClearTasks();
 

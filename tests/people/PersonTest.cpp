@@ -366,7 +366,7 @@ TEST(PersonOrders, EachMarkerTypeAsksTheMachineForItsTasks) {
         {3, true, {GameTask::TASK_EXCAVATE, GameTask::TASK_LANDSCAPE}},
         {4, true, {GameTask::TASK_DEFOREST}},
         {5, true, {GameTask::TASK_GRADE}},
-        {6, false, {}},
+        {6, true, {GameTask::TASK_PAVE}},  // graded ground, paved next
         {7, true, {GameTask::TASK_PAVE}},
         {8, true, {}},
         {9, true, {GameTask::TASK_DEMOLISH}},

@@ -411,7 +411,7 @@ TEST_F(MachineTest, TheBladeFlattensEachCellOnceToTheStartingMeanAndLeavesTheMar
     EXPECT_EQ(dozer->GetPath(), nullptr);
 }
 
-TEST_F(MachineTest, AGraderEndsByCompletionGradedAndHidden) {
+TEST_F(MachineTest, AGraderEndsByCompletionGradedAndOnShow) {
     TerrainMarker* marker = Marker(10, 10, 12, 12, "Grade");
     auto* grader = Machine<EntityVehicle_Grader>(kDozerModel, 12.0f, 12.0f);
     EXPECT_TRUE(grader->CanDoTask(13));
@@ -430,7 +430,8 @@ TEST_F(MachineTest, AGraderEndsByCompletionGradedAndHidden) {
     ASSERT_TRUE(ended);
     EXPECT_FLOAT_EQ(marker->GetDoneFraction(), 1.0f);
     EXPECT_EQ(marker->GetTerrainType(), TERRAIN_TYPE_GRADED);
-    EXPECT_FALSE(marker->IsVisible());
+    // Graded ground is a paver's next job, given with a click on it.
+    EXPECT_TRUE(marker->IsVisible());
     EXPECT_FALSE(marker->IsInUse());
 }
 

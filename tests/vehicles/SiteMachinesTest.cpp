@@ -850,4 +850,20 @@ TEST_F(SiteMachinesTest, PaveGoalsNeedATargetAndRoadGoalsAChainToBothNumberedPie
     EXPECT_FALSE(Done(scenario.GetGoal(3)));
 }
 
+TEST_F(SiteMachinesTest, GradedGroundBetweenTwoRoadsIsPavedIntoTheRoad) {
+    // The career's depot yard in small: graded ground overlapping the ends
+    // of both numbered pieces, handed to the paver as it is.
+    Goals({{"road", "Site Road 1"}});
+    RoadPiece(8, 0, 12, 10, "Site Road 1");
+    RoadPiece(8, 14, 12, 24, "Site Road 2");
+    TerrainMarker* yard = Marker(7, 9, 13, 15, "Graded");
+    auto* paver = Machine<EntityVehicle_Paver>(30.0f, 30.0f);
+    GameTask* task = Ride(paver, yard);
+    ASSERT_TRUE(paver->RunJob(task, 0.0f));
+    ASSERT_GE(Pave(paver, task, 400), 0);
+    // Paved now, one of the road's pieces, so the road runs through.
+    EXPECT_EQ(yard->GetTerrainType(), TERRAIN_TYPE_PAVED);
+    EXPECT_TRUE(Done(scenario.GetGoal(0)));
+}
+
 }  // namespace
