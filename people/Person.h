@@ -110,6 +110,9 @@ public:
     static EntityVehicle* AsVehicle(zuEntity* entity);
     // The person seated in the vehicle, or null.
     static Person* RiderOf(EntityVehicle* vehicle);
+    // Whether someone other than this person sits in the machine, or another
+    // operator's current order is to board it.
+    bool IsSomeoneElsesMachine(EntityVehicle* machine) const;
     // Whether the vehicle is a construction machine (not a pickup).
     static bool IsConstructionMachine(EntityVehicle* vehicle);
 

@@ -350,14 +350,11 @@ bool Person::DoSubTask_PlanRoute(GameTask* task, float seconds) {
     return true;
 }
 
-namespace {
-
-// Whether someone other than the person sits in the machine, or another
-// operator's current order is to board it (the first listed match decides).
-bool IsSomeoneElses(EntityVehicle* machine, const Person* person) {
-    if (Person* rider = machine->GetCurrentPerson(); rider && rider != person) return true;
+bool Person::IsSomeoneElsesMachine(EntityVehicle* machine) const {
+    if (!machine) return false;
+    if (Person* rider = machine->GetCurrentPerson(); rider && rider != this) return true;
     for (Worker* worker : PersonGame::GetWorkers()) {
-        if (!worker || worker == person || !worker->HasKind(Worker::KIND_OPERATOR)) continue;
+        if (!worker || worker == this || !worker->HasKind(Worker::KIND_OPERATOR)) continue;
         GameTask* order = worker->GetCurrentTask();
         if (!order || order->GetTaskID() != GameTask::TASK_ENTERVEHICLE) continue;
         auto* boarding = dynamic_cast<VehicleTask*>(order);
@@ -365,8 +362,6 @@ bool IsSomeoneElses(EntityVehicle* machine, const Person* person) {
     }
     return false;
 }
-
-}  // namespace
 
 bool Person::PlanBoardingRoute(GameTask* task) {
     auto* boarding = dynamic_cast<VehicleTask*>(task);
@@ -376,7 +371,7 @@ bool Person::PlanBoardingRoute(GameTask* task) {
         if (boarding && task == m_CurrentTask) EndVehicleOrder();
         return false;
     }
-    if (IsSomeoneElses(machine, this)) {
+    if (IsSomeoneElsesMachine(machine)) {
         PersonHud::AddMessage(PersonHud::kSomeoneElsesMachine);
         ClearPath();
         // The order is over: answering "finished" would move on a step of

@@ -113,8 +113,9 @@ EntityVehicle* Worker_EquipmentOperator::FindNearestMachine(bool skipOccupied, b
         if (!GetWorld() || entity->GetWorld() != GetWorld()) continue;
         EntityVehicle* vehicle = AsVehicle(entity);
         if (!vehicle) continue;
-        Person* rider = RiderOf(vehicle);
-        if (skipOccupied && rider && rider != this) {
+        // Taken: someone sits in it, or another operator is on his way to
+        // board it (two sent at once would both head for the same one).
+        if (skipOccupied && IsSomeoneElsesMachine(vehicle)) {
             occupiedSeen = true;
             continue;
         }

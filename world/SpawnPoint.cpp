@@ -87,11 +87,15 @@ void zuSpawnPoint::SetOffset(const D3DXVECTOR3* offset) {
     if (offset) m_Offset = *offset;
 }
 
-bool zuSpawnPoint::OnTerrainMarker(zuEntityModel* entity) {
+bool zuSpawnPoint::IsSpotTaken(zuEntityModel* entity) {
     std::vector<zuEntity*> overlapping;
     m_World->FindOverlappingEntities(entity, &overlapping);
-    for (zuEntity* other : overlapping)
-        if (other != this && strcasecmp(other->GetClassName().c_str(), "TerrainMarker") == 0) return true;
+    for (zuEntity* other : overlapping) {
+        if (other == this || other == entity) continue;
+        if (strcasecmp(other->GetClassName().c_str(), "TerrainMarker") == 0) return true;
+        // Two deliveries in one spot would stand one inside the other.
+        if (other->HasKind(kVehicleKind)) return true;
+    }
     return false;
 }
 
@@ -128,13 +132,13 @@ void zuSpawnPoint::PlaceEntity(zuEntityModel* entity) {
             break;
         }
         place(at);
-        if (!OnTerrainMarker(entity)) return;
+        if (!IsSpotTaken(entity)) return;
         if (++direction > 3) {
             direction = 0;
             distance += 1.0f;
         }
     }
-    g_Log.Log("zuSpawnPoint::PlaceEntity - No place clear of job-site markers near '%s'; the entity stays at the "
-              "spawn point.", GetName().c_str());
+    g_Log.Log("zuSpawnPoint::PlaceEntity - No place clear of job-site markers and machines near '%s'; the entity "
+              "stays at the spawn point.", GetName().c_str());
     place(base);
 }

@@ -1,6 +1,6 @@
 // Where new entities enter the site: each is put at the spawn point plus an
 // offset, on the ground, and stepped sideways until it stands clear of the
-// job-site markers.
+// job-site markers and of the machines delivered before it.
 #pragma once
 
 #include "world/EntityModel.h"
@@ -23,8 +23,9 @@ public:
     bool SetAreaBlocking(unsigned char value, unsigned char border) override;
     virtual void SetOffset(const D3DXVECTOR3* offset);
 
-    // Puts the entity beside the spawn point, clear of terrain markers; when
-    // no clear place lies on the terrain it stays at the base place.
+    // Puts the entity beside the spawn point, clear of terrain markers and
+    // machines; when no clear place lies on the terrain it stays at the base
+    // place.
     void PlaceEntity(zuEntityModel* entity);
 
     const D3DXVECTOR3& GetOwnPosition() const { return m_Position; }
@@ -33,12 +34,15 @@ public:
     bool IsOwnBlockingArea() const { return m_OwnBlocksArea; }
 
     static zuTypeInfo s_TypeInfo;
+    // Machines (vehicles) are of this kind.
+    static constexpr int kVehicleKind = 16;
     // Without a terrain to bound them, the tries stop after this many rings.
     static const int s_MaxRingsWithoutTerrain = 256;
 
 protected:
-    // True when the entity overlaps a job-site marker where it stands.
-    bool OnTerrainMarker(zuEntityModel* entity);
+    // True when the entity overlaps a job-site marker or a machine where it
+    // stands.
+    bool IsSpotTaken(zuEntityModel* entity);
 
     D3DXVECTOR3 m_Position{0.0f, 0.0f, 0.0f};
     D3DXVECTOR3 m_Offset{0.0f, 0.0f, 0.0f};

@@ -281,9 +281,16 @@ TEST_F(TradesOnSite, TheOperatorsMarkersAndHisSearchForAFreeMachine) {
     EXPECT_EQ(driver->FindNearestMachine(false, true), taken);
     // Two free ones at the same distance: the first registered.
     auto* first = PlaceVehicle(new TestMachine(), 250, 240);
-    PlaceVehicle(new TestPickup(), 250, 260);
+    auto* second = PlaceVehicle(new TestPickup(), 250, 260);
     EXPECT_EQ(driver->FindNearestMachine(true, true), first);
     EXPECT_EQ(hud.messages.size(), 1u);
+    // Another operator on his way to board the first: the second is the one
+    // free, so two sent at once board one each.
+    auto* boarder = Place<Worker_EquipmentOperator>(250, 244);
+    ASSERT_TRUE(boarder->EnterVehicle(first, true));
+    ASSERT_NE(boarder->GetCurrentTask(), nullptr);
+    EXPECT_EQ(driver->FindNearestMachine(true, true), second);
+    boarder->ClearTasks();
     taken->SetCurrentPerson(nullptr);
 }
 

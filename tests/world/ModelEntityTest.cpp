@@ -470,8 +470,8 @@ public:
     zuBoundingVolume bounds;
 };
 
-// Stands for a job-site marker (or, not a marker, a structure): only its
-// class name and ground square count.
+// Stands for a job-site marker (or, not a marker, a structure or a machine):
+// only its class name, kinds and ground square count.
 class FakeTerrainMarker : public zuEntity {
 public:
     FakeTerrainMarker(float x0, float z0, float x1, float z1, bool marker = true) : m_Marker(marker) {
@@ -522,6 +522,21 @@ TEST_F(ModelEntity, TheSpawnPointTriesAroundItsBasePlaceInItsOrder) {
     lone->PlaceEntity(&clear);
     ASSERT_EQ(clear.tries.size(), 1u);
     EXPECT_TRUE(Near(clear.tries[0], at));
+
+    // A machine delivered there before does: the next delivery stands beside
+    // it, not inside it.
+    Recruit beside;
+    zuWorld yard;
+    yard.GetQuadTree()->Initialize(64, 64, 8);
+    zuSpawnPoint* gate = new zuSpawnPoint();
+    yard.AddEntity(gate, true, true, false);
+    gate->SetPosition(&at);
+    auto* machine = new FakeTerrainMarker(8.5f, 6.5f, 9.5f, 7.5f, false);
+    machine->AddKind(zuSpawnPoint::kVehicleKind);
+    yard.AddEntity(machine, true, true, false);
+    gate->PlaceEntity(&beside);
+    ASSERT_EQ(beside.tries.size(), 2u);
+    EXPECT_TRUE(Near(beside.tries[1], D3DXVECTOR3(8.0f, 0.0f, 7.0f)));
 }
 
 TEST_F(ModelEntity, ASpawnPointWithNoClearPlaceEndsAtItsBasePlace) {
