@@ -182,7 +182,9 @@ bool EmployeePanel::OnDoTask() {
     // one the panel shows.
     Worker* worker = hud->GetSelectedWorker();
     auto* marker = decals ? dynamic_cast<TerrainMarker*>(decals->GetSelected()) : nullptr;
-    if (!worker || !marker) return false;
+    // Only an area laid out here is handed over or thrown away: a marker the
+    // site came with, or one already taken on, is neither.
+    if (!worker || !marker || marker->IsCommited()) return false;
     if (hud->IsValidTaskAreaPlacement(marker)) {
         marker->SetInUse(true);
         worker->WorkOnTerrainMarker(marker);

@@ -30,6 +30,7 @@ class zuEntityModel;
 class Person;
 class Worker;
 class zuTerrainDecal;
+class zuDraggableDecal;
 struct zuCollideInfo;
 class GameCamera;
 class guiListBox;
@@ -508,6 +509,11 @@ private:
     bool AreaMouseDown();
     void AreaMouseMove(const gui::MouseData& data);
     void AreaMouseUp();
+    // The dragged area from the pressed cell to the pointer's cell.
+    void SetDraggedArea(zuDraggableDecal* decal, int pointerX, int pointerZ);
+    // Gives up the area being laid out: the mode ends, and the marker goes
+    // unless it is already someone's job or the site's own.
+    void DropLayoutArea();
     bool PickTerrain(D3DXVECTOR3& point);
     zuEntity* PickEntity(int flags, zuCollideInfo* hit);
     Worker* m_SelectedPerson = nullptr;

@@ -115,26 +115,22 @@ void GameHudWindow::SelectEntity(zuEntity* e, const zuCollideInfo* hit) {
         camera->SetTarget(false, nullptr);
     }
     auto* marker = Cast<TerrainMarker>(e);
-    zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance();
     if (!marker && m_GameMode == 3) {
-        SetGameMode(0);
-        if (decals) {
-            decals->SetMode(zuDraggableDecalManager::MODE_NONE);
-            zuDraggableDecal* selected = decals->GetSelected();
-            decals->SetSelected(nullptr);
-            if (selected) {
-                decals->RemoveDecal(selected);
-                if (auto* uncommitted = Cast<TerrainMarker>(selected); !uncommitted || !uncommitted->IsCommited())
-                    m_World->DeleteEntity(selected, false);
-            }
-        }
+        DropLayoutArea();
         ClearSelectionState();
-        m_DraggingArea = false;
         return;
     }
 
     // Orders: a worker selected and something else clicked.
     auto* person = Cast<Person>(m_SelectedEntity);
+    // Once the area being laid out is the selection, the worker it is for is
+    // still the panel's: a marker already on the site is his job instead.
+    if (!person && marker && m_GameMode == 3 && marker->IsCommited() && m_SelectedPerson &&
+        m_SelectedPerson->IsInVehicle())
+        person = m_SelectedPerson;
+    // Otherwise such a marker leaves the layout as it is: the area stays the
+    // selection and its worker the panel's.
+    if (!person && marker && m_GameMode == 3 && marker->IsCommited()) return;
     if (person && e) {
         ShowHint("workers", "Selected Worker");
         EntityVehicle* riding = person->GetVehicle();
@@ -143,10 +139,15 @@ void GameHudWindow::SelectEntity(zuEntity* e, const zuCollideInfo* hit) {
                 // The marker being laid out becomes the selection.
             } else if (riding) {
                 auto* machine = Cast<EntityVehicle_Construction>(riding);
-                if (machine && machine->CountMachinesOnMarker(marker) > 0)
+                if (machine && machine->CountMachinesOnMarker(marker) > 0) {
                     AddMessage("%s", EntityVehicle_Construction::kTooManyMessage);
-                else
+                } else {
+                    const bool laying = m_GameMode == 3;
+                    if (laying) DropLayoutArea();
                     person->WorkOnTerrainMarker(marker);
+                    // The panel shows him again, not the area given up.
+                    if (laying) SelectEntity(static_cast<zuEntity*>(person), nullptr);
+                }
                 return;
             } else if (IsInspectorVisible()) {
                 HideInspector();
@@ -240,12 +241,14 @@ zuEntity* GameHudWindow::SelectUnderCursor(bool select) {
         SelectEntity(entity, &hit);
         return entity;
     }
-    // Markers lie flat on the ground: one under the ground point is taken.
+    // Markers lie flat on the ground: the one drawn over the others at the
+    // ground point is taken (an area laid out on a job's marker, not the
+    // job's marker under it).
     D3DXVECTOR3 ground;
     zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance();
     if (decals && !decals->GetRegistrations().empty() && PickTerrain(ground)) {
         const int lowest = decals->GetRegistrations().begin()->first;
-        if (zuDraggableDecal* decal = decals->FindDecalAt(ground.x, ground.z, lowest)) {
+        if (zuDraggableDecal* decal = decals->FindTopDecalAt(ground.x, ground.z, lowest)) {
             hit.terrain = true;
             hit.point = ground;
             hit.entity = nullptr;

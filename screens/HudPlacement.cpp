@@ -33,6 +33,19 @@ const char* const kNewStructureSound = "resources/sounds/newStructure.wav";
 // Two outer bones nearer than this are one joint.
 constexpr float kJoinDistance = 2.0f;
 
+// One axis of a dragged area: the cells from the pressed one to the one under
+// the pointer, both in, whichever way the pointer went, so that no step of a
+// drag leaves the area empty. Past the last cell (`vertices` - 2) it reaches
+// back a cell instead.
+void SpanCells(int pressed, int pointer, int vertices, int& low, int& high) {
+    low = std::min(pressed, pointer);
+    high = std::max(pressed, pointer) + 1;
+    if (high > vertices - 1) {
+        high = vertices - 1;
+        low = std::min(low, high - 1);
+    }
+}
+
 }  // namespace
 
 const char* GameHudWindow::CursorForMode(int mode) {
@@ -187,11 +200,36 @@ bool GameHudWindow::AreaMouseDown() {
     // The worker's task choice has usually put it in the world already.
     if (!decal->GetWorld() && !m_World->IsQueuedForAddition(decal) && m_World->AddEntity(decal, true, true, false))
         decal->Initialize();
-    // On the last column or row the first cell grows back toward the start.
-    const int stepX = m_AreaDrag[1] >= int(terrain->GetHeightmapWidth()) - 1 ? -1 : 1;
-    const int stepZ = m_AreaDrag[2] >= int(terrain->GetHeightmapHeight()) - 1 ? -1 : 1;
-    decal->SetCorners(m_AreaDrag[1], m_AreaDrag[2], m_AreaDrag[1] + stepX, m_AreaDrag[2] + stepZ);
+    SetDraggedArea(decal, m_AreaDrag[1], m_AreaDrag[2]);
     return true;
+}
+
+void GameHudWindow::SetDraggedArea(zuDraggableDecal* decal, int pointerX, int pointerZ) {
+    zuTerrain* terrain = m_World ? m_World->GetTerrain() : nullptr;
+    if (!decal || !terrain) return;
+    int x0 = 0, x1 = 0, z0 = 0, z1 = 0;
+    SpanCells(m_AreaDrag[1], pointerX, int(terrain->GetHeightmapWidth()), x0, x1);
+    SpanCells(m_AreaDrag[2], pointerZ, int(terrain->GetHeightmapHeight()), z0, z1);
+    m_AreaDrag[3] = x1;
+    m_AreaDrag[4] = z1;
+    decal->SetCorners(x0, z0, x1, z1);
+}
+
+void GameHudWindow::DropLayoutArea() {
+    SetGameMode(0);
+    m_DraggingArea = false;
+    zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance();
+    if (!decals || !m_World) return;
+    decals->SetMode(zuDraggableDecalManager::MODE_NONE);
+    zuDraggableDecal* selected = decals->GetSelected();
+    decals->SetSelected(nullptr);
+    if (!selected) return;
+    // A marker someone has taken on, or one the site came with, is no
+    // layout: it stays, and stays where clicks find it.
+    if (auto* marker = dynamic_cast<TerrainMarker*>(selected); marker && marker->IsCommited()) return;
+    if (m_Selection == selected) m_Selection = nullptr;
+    decals->RemoveDecal(selected);
+    m_World->DeleteEntity(selected, false);
 }
 
 void GameHudWindow::AreaMouseMove(const gui::MouseData& data) {
@@ -207,11 +245,7 @@ void GameHudWindow::AreaMouseMove(const gui::MouseData& data) {
         if (!m_DraggingArea) return;
         D3DXVECTOR3 hit;
         const float cell = terrain->GetCellSize();
-        if (cell > 0.0f && PickTerrain(hit)) {
-            m_AreaDrag[3] = int(hit.x / cell) + 1;
-            m_AreaDrag[4] = int(hit.z / cell) + 1;
-            selected->SetCorners(m_AreaDrag[1], m_AreaDrag[2], m_AreaDrag[3], m_AreaDrag[4]);
-        }
+        if (cell > 0.0f && PickTerrain(hit)) SetDraggedArea(selected, int(hit.x / cell), int(hit.z / cell));
         break;
     }
     case zuDraggableDecalManager::MODE_HANDLE:

@@ -64,6 +64,13 @@ zuDraggableDecal* zuDraggableDecalManager::FindDecalAt(float x, float z, int key
     return nullptr;
 }
 
+zuDraggableDecal* zuDraggableDecalManager::FindTopDecalAt(float x, float z, int key) {
+    zuDraggableDecal* top = nullptr;
+    for (auto it = m_Decals.lower_bound(key); it != m_Decals.end(); ++it)
+        if (it->second->IsSelectable() && it->second->IsVisible() && it->second->ContainsPoint(x, z)) top = it->second;
+    return top;
+}
+
 void zuDraggableDecalManager::SetSelected(zuDraggableDecal* decal) {
     if (m_Selected) m_Selected->ShowHandles(false);
     m_Selected = decal;

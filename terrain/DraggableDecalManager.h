@@ -41,6 +41,9 @@ public:
     // The first decal of the key or a higher one that covers the point and
     // may be picked: fixed ones (a site's own roads) let the click through.
     zuDraggableDecal* FindDecalAt(float x, float z, int key);
+    // Of those, the shown one drawn over the others there: the last
+    // registered, so an area laid out on a larger marker is found first.
+    zuDraggableDecal* FindTopDecalAt(float x, float z, int key);
     void SetSelected(zuDraggableDecal* decal);
     zuDraggableDecal* GetSelected() const { return m_Selected; }
     zuDraggableDecal* GetDragged() const { return m_Dragged; }

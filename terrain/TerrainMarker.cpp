@@ -163,6 +163,9 @@ void TerrainMarker::Load(TiXmlElement* element) {
     zuFileIO::ReadFloatChild("fadeMark", element, m_FadeMark);
     zuFileIO::ReadFloatChild("timePlaced", element, m_TimePlaced);
     if (!m_TerrainTypeName.empty()) SetTerrainType(m_TerrainTypeName);
+    // A marker that comes with the site is the job's, not a layout of the
+    // player's to move or throw away; a saved game's state says so again.
+    m_Commited = 1;
     // Kinds are not written: a finished pipe is known again by its type.
     if (m_TerrainType == TERRAIN_TYPE_PIPE_FINISHED) AddKind(KIND_FINISHED_PIPE);
     ResetCompletion();

@@ -2,14 +2,19 @@
 // task area dragged out from the pointer.
 #include "people/Worker.h"
 #include "screens/EmployeePanel.h"
+#include "terrain/CollideInfo.h"
 #include "terrain/DraggableDecalManager.h"
 #include "terrain/Terrain.h"
 #include "terrain/TerrainMarker.h"
 #include "tests/screens/HudOverSite.h"
+#include "world/World.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -45,6 +50,88 @@ protected:
         EXPECT_TRUE(marker->SetTerrainType(type));
         marker->SetCorners(x0, z0, x1, z1);
         return marker;
+    }
+    // A marker the site comes with, read from its description as a world
+    // file's are.
+    TerrainMarker* SiteMarker(const char* type, int x0, int z0, int x1, int z1) {
+        auto* marker = new TerrainMarker();
+        marker->SetWorld(world);
+        const std::string text = "<Entity><name>Yard</name><type>TerrainMarker</type><selectable>1</selectable>"
+                                 "<startCorner><x>" + std::to_string(x0) + "</x><z>" + std::to_string(z0) +
+                                 "</z></startCorner><endCorner><x>" + std::to_string(x1) + "</x><z>" +
+                                 std::to_string(z1) + "</z></endCorner><showDecal>1</showDecal><terrainType>" +
+                                 type + "</terrainType></Entity>";
+        TiXmlDocument document;
+        document.Parse(text.c_str());
+        marker->Load(document.RootElement());
+        EXPECT_TRUE(world->AddEntity(marker, true, true, false));
+        marker->Initialize();
+        return marker;
+    }
+    // The task choice of a worker laying out an area of the type.
+    TerrainMarker* LayOut(const char* type) {
+        TerrainMarker* area = Marker(type, 0, 0, 1, 1);
+        decals->SetSelected(area);
+        decals->SetMode(zuDraggableDecalManager::MODE_LAYOUT);
+        hud->SetGameMode(3);
+        return area;
+    }
+
+    // A hand on the mouse: the pointer moves two or three pixels at a time,
+    // and each frame, every tenth of a second, takes the moves made since
+    // the one before.
+    void Frame() { gui->Update(0.1f); }
+    void HandTo(int x, int y) {
+        const guiPoint at = gui->GetMousePosition();
+        int cx = at.x, cy = at.y, moves = 0;
+        while (cx != x || cy != y) {
+            const int dx = std::clamp(x - cx, -3, 3), dy = std::clamp(y - cy, -2, 2);
+            cx += dx;
+            cy += dy;
+            guiMsgMouse move;
+            move.Clear();
+            move.SetMotion(float(dx), float(dy), 0.0f);
+            gui->OnMouseInput(move);
+            if (++moves % 4 == 0) Frame();
+        }
+        Frame();
+    }
+    void Button(int button, bool down) {
+        guiMsgMouse press;
+        press.Clear();
+        press.SetButton(button, down);
+        gui->OnMouseInput(press);
+        Frame();
+    }
+    // Looking down on the site from the steepest tilt.
+    void LookDown() {
+        camera->SetRotationAngles(GameCamera::kMaxPitch, 0.0f, 0.0f);
+        camera->SetZoom(0.3f);
+    }
+    void HandDrag(int x0, int y0, int x1, int y1) {
+        gui->SetCursorPosition(x0, y0);
+        Frame();
+        Button(0, true);
+        HandTo(x1, y1);
+        Button(0, false);
+    }
+    // The terrain cell under a screen point.
+    std::pair<int, int> CellUnder(int x, int y) {
+        D3DXVECTOR3 origin, direction;
+        zuCollideInfo hit;
+        if (!world->GetPickRay(x, y, &origin, &direction) ||
+            !world->Pick(origin, origin + direction * 2000.0f, &hit, PICK_TERRAIN, 0, 10))
+            return {-1, -1};
+        const float cell = world->GetTerrain()->GetCellSize();
+        return {int(hit.point.x / cell), int(hit.point.z / cell)};
+    }
+    static bool Holds(const TerrainMarker* area, std::pair<int, int> cell) {
+        return area->GetStartCornerX() <= cell.first && cell.first < area->GetEndCornerX() &&
+               area->GetStartCornerZ() <= cell.second && cell.second < area->GetEndCornerZ();
+    }
+    static std::string Corners(const TerrainMarker* area) {
+        return std::to_string(area->GetStartCornerX()) + "," + std::to_string(area->GetStartCornerZ()) + " to " +
+               std::to_string(area->GetEndCornerX()) + "," + std::to_string(area->GetEndCornerZ());
     }
 };
 
@@ -186,6 +273,122 @@ TEST_F(HudAreas, GoHandsTheDraggedAreaToTheWorkerThePanelShows) {
     EXPECT_EQ(hud->GetSelection(), nullptr);
     ASSERT_FALSE(hud->GetMessages().empty());
     EXPECT_EQ(hud->GetMessages().front(), "Invalid placement of task area.");
+}
+
+// Dragged by hand, in any direction and however short: the area runs from
+// the cell pressed to the cell the pointer was let go over, both in, and
+// "go" hands it to the worker.
+TEST_F(HudAreas, AnAreaDraggedByHandHoldsThePressedCellAndTheReleasedOne) {
+    hud->MakePanels();
+    EmployeePanel* panel = hud->GetEmployeePanel();
+    ASSERT_NE(panel, nullptr);
+    auto* worker = new Worker();
+    ASSERT_TRUE(world->AddEntity(worker, true, true, false));
+    worker->Initialize();
+    // Ground a Grade area may lie on, all over the site.
+    Marker("Smooth", 0, 0, 32, 32);
+    LookDown();
+    const int x = 400, y = 300;
+    const std::pair<int, int> pressed = CellUnder(x, y);
+    // The shortest move up and to the left that leaves the pressed cell.
+    int back = 1;
+    while (back < 100 && CellUnder(x - back, y - back) == pressed) ++back;
+    const struct {
+        const char* name;
+        int dx, dy;
+    } rows[] = {
+        {"down and right", 90, 60}, {"up and left", -90, -60},   {"up and right", 90, -60},
+        {"down and left", -90, 60}, {"a cell back", -back, -back}, {"no further than the press", 0, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        hud->SelectEntity(static_cast<zuEntity*>(nullptr), nullptr);
+        hud->SelectEntity(static_cast<zuEntity*>(worker), nullptr);
+        TerrainMarker* area = LayOut("Grade");
+        HandDrag(x, y, x + row.dx, y + row.dy);
+        const std::pair<int, int> released = CellUnder(x + row.dx, y + row.dy);
+        ASSERT_NE(released.first, -1);
+        EXPECT_FALSE(hud->IsDraggingArea());
+        EXPECT_EQ(hud->GetSelection(), area);
+        EXPECT_TRUE(Holds(area, pressed)) << Corners(area);
+        EXPECT_TRUE(Holds(area, released)) << Corners(area);
+        EXPECT_EQ(area->GetCellCount(), area->GetWidthCells() * area->GetLengthCells());
+        EXPECT_TRUE(panel->OnDoTask());
+        EXPECT_TRUE(area->IsInUse());
+        EXPECT_EQ(hud->GetSelection(), worker);
+    }
+}
+
+// The reported play: an area laid out by hand on the job's own marker, the
+// player then pressing on it again and dragging on the job's marker beside
+// it before "go". The job's marker neither moves nor goes, the press finds
+// the area drawn over it, and "go" hands the area over. A right click
+// throws away only the area being laid out.
+TEST_F(HudAreas, TheJobsOwnMarkerStaysWhereItIsUnderAnAreaLaidOutOnIt) {
+    hud->MakePanels();
+    EmployeePanel* panel = hud->GetEmployeePanel();
+    auto* worker = new Worker();
+    ASSERT_TRUE(world->AddEntity(worker, true, true, false));
+    worker->Initialize();
+    LookDown();
+    const std::pair<int, int> middle = CellUnder(400, 300);
+    TerrainMarker* yard = SiteMarker("Smooth", middle.first - 6, middle.second - 6, middle.first + 7,
+                                     middle.second + 7);
+    ASSERT_TRUE(Holds(yard, middle));
+    const std::string where = Corners(yard);
+    auto yardStays = [&] {
+        EXPECT_EQ(Corners(yard), where);
+        EXPECT_TRUE(world->Holds(yard));
+        EXPECT_GT(decals->CountRegistrations(DECAL_GROUP_MARKER), 0);
+        EXPECT_EQ(decals->FindTopDecalAt((yard->GetStartCornerX() + 0.5f) * world->GetTerrain()->GetCellSize(),
+                                         (yard->GetStartCornerZ() + 0.5f) * world->GetTerrain()->GetCellSize(),
+                                         DECAL_GROUP_MARKER),
+                  yard);
+    };
+
+    // Nobody selected: a drag that starts on it leaves it be.
+    HandDrag(400, 300, 460, 340);
+    yardStays();
+
+    hud->SelectEntity(static_cast<zuEntity*>(worker), nullptr);
+    TerrainMarker* area = LayOut("Grade");
+    HandDrag(390, 290, 420, 320);
+    ASSERT_EQ(hud->GetSelection(), area);
+    // A press inside the area finds the area, not the yard under it.
+    gui->SetCursorPosition(405, 305);
+    Frame();
+    Button(0, true);
+    Button(0, false);
+    EXPECT_EQ(hud->GetSelection(), area);
+    EXPECT_EQ(decals->GetSelected(), area);
+    // A drag on the yard beside the area moves nothing.
+    HandDrag(460, 250, 500, 280);
+    yardStays();
+    // "go" hands over the area laid out.
+    gui->SetCursorPosition(405, 305);
+    Frame();
+    Button(0, true);
+    Button(0, false);
+    ASSERT_EQ(decals->GetSelected(), area);
+    EXPECT_TRUE(panel->OnDoTask());
+    EXPECT_TRUE(area->IsInUse());
+    yardStays();
+
+    // Another area thrown away with a right click: the yard stays.
+    hud->SelectEntity(static_cast<zuEntity*>(worker), nullptr);
+    TerrainMarker* dropped = LayOut("Grade");
+    HandDrag(380, 280, 430, 310);
+    ASSERT_EQ(decals->GetSelected(), dropped);
+    Button(2, true);
+    Button(2, false);
+    EXPECT_FALSE(world->Holds(dropped));
+    yardStays();
+    // The yard itself taken for "go" is neither handed over nor thrown away.
+    hud->SelectEntity(static_cast<zuEntity*>(worker), nullptr);
+    decals->SetSelected(yard);
+    EXPECT_FALSE(panel->OnDoTask());
+    EXPECT_FALSE(yard->IsInUse());
+    yardStays();
 }
 
 }  // namespace
