@@ -41,6 +41,7 @@
 #include "screens/FrontEndWindows.h"
 #include "screens/GameWindows.h"
 #include "screens/ProjectWindows.h"
+#include "terrain/DynamicDecal.h"
 #include "terrain/Terrain.h"
 #include "terrain/TerrainMarker.h"
 #include "tests/common/HudPlacing.h"
@@ -256,10 +257,18 @@ public:
                 std::printf(" %s %.2f", scenario->GetGoal(g)->GetType().c_str(), scenario->GetGoal(g)->GetCompletion());
             std::printf("]");
         }
-        if (m_Index == 2)
-            std::printf("  [grading %d, graded %d, paving %d, drivers %zu graders %zu pavers %zu]", int(m_Grading),
+        if (m_Index == 2) {
+            std::printf("  [grading %d, graded %d, paving %d, drivers %zu graders %zu pavers %zu", int(m_Grading),
                         int(m_Graded), int(m_Paving), All<Worker_EquipmentOperator>().size(),
                         All<EntityVehicle_Grader>().size(), All<EntityVehicle_Paver>().size());
+            // How much of the yard shows its paved surface.
+            TerrainMarker* yard = Marker("Depot Yard");
+            const int cells = yard ? yard->GetWidthCells() * yard->GetLengthCells() : 0;
+            int paved = 0;
+            if (yard && yard->linkedDecal && yard->linkedDecal->GetTexture() == EntityVehicle_Paver::kSurfaceTexture)
+                for (int cell = 0; cell < cells; ++cell) paved += yard->linkedDecal->IsCellShown(cell);
+            std::printf(", paved %d/%d]", paved, cells);
+        }
         std::printf("%s\n", m_Note.c_str());
     }
 
@@ -384,8 +393,8 @@ private:
     }
 
     // The depot yard, the job's own marker: graded by the first operator in
-    // the grader, then paved by the second in the paver, each sent with a
-    // click on the yard.
+    // the grader, the grader driven off, then paved by the second in the
+    // paver, each sent with a click on the yard.
     void ActOnTheYard(const std::vector<Worker_EquipmentOperator*>& drivers) {
         if (drivers.size() < 2) return;
         std::vector<EntityVehicle_Grader*> graders = All<EntityVehicle_Grader>();
@@ -397,9 +406,14 @@ private:
             return;
         }
         if (!m_Graded) {
-            // Graded once the grader's operator has no order left.
+            // Graded once the grader's operator has no order left; the
+            // grader, parked where its pass ended, is driven off the yard
+            // with a click on the ground beside it.
             if (drivers[0]->GetCurrentTask()) return;
+            const float cell = m_World->GetTerrain()->GetCellSize();
+            drivers[0]->GoToPosition(150.0f * cell, 124.0f * cell, false);
             m_Graded = true;
+            return;
         }
         if (!m_Paving) m_Paving = Drive(drivers[1], pavers[0], yard);
     }

@@ -201,6 +201,10 @@ bool EntityVehicle_Paver::PaveStep(GameTask* task, float seconds) {
             m_Stage = 1;
             m_ElapsedTime = 0.0f;
             SubStage = 0;
+            // Graded ground brings the grader's track: the paving is a
+            // surface of its own over it (the track stays on the ground).
+            if (marker && terrain && marker->linkedDecal && marker->linkedDecal->GetTexture() != kSurfaceTexture)
+                marker->linkedDecal = nullptr;
             if (marker && terrain && !marker->linkedDecal) {
                 const int w = marker->GetWidthCells(), l = marker->GetLengthCells();
                 const unsigned int color = 0xFFFFFFFFu;
@@ -228,9 +232,12 @@ bool EntityVehicle_Paver::PaveStep(GameTask* task, float seconds) {
         if (marker && marker->linkedDecal) marker->linkedDecal->Update(10.0f);
         PersonHud::RefreshRadarImage();
         EndJob();
+        // Only ground paved all over counts: a pass cut short (another
+        // machine stood in its way) leaves the marker to be paved again.
+        if (!IsPavedAllOver(marker)) return true;
         // Paved ground, whatever it was marked for before (graded ground
         // handed to the paver): it joins the roads as a paved piece.
-        if (marker && marker->GetTerrainType() != TERRAIN_TYPE_PAVED) {
+        if (marker->GetTerrainType() != TERRAIN_TYPE_PAVED) {
             marker->SetTerrainType("Paved");
             marker->UpdateMarkerBlocking();
         }
@@ -239,6 +246,15 @@ bool EntityVehicle_Paver::PaveStep(GameTask* task, float seconds) {
     }
     if (marker && marker->linkedDecal) marker->linkedDecal->Update(seconds);
     return false;
+}
+
+bool EntityVehicle_Paver::IsPavedAllOver(TerrainMarker* marker) const {
+    DynamicDecal* surface = marker ? marker->linkedDecal : nullptr;
+    if (!surface || surface->GetTexture() != kSurfaceTexture) return false;
+    const int cells = marker->GetWidthCells() * marker->GetLengthCells();
+    for (int cell = 0; cell < cells; ++cell)
+        if (!surface->IsCellShown(cell)) return false;
+    return cells > 0;
 }
 
 void EntityVehicle_Paver::CompleteGoals(TerrainMarker* marker) {

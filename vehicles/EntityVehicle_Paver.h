@@ -1,8 +1,8 @@
 // The paver: ordered onto a "Paved" marker, or onto graded ground, it drives
 // a serpentine over every cell and lays a fading paved surface behind it,
-// with its bed emitters and smoke running while it works. Its finished
-// marker is "Paved" and completes the scenario's "pave" goals, and "road"
-// goals when it links two numbered road pieces.
+// with its bed emitters and smoke running while it works. A marker paved all
+// over is "Paved" and completes the scenario's "pave" goals, and "road" goals
+// when it links two numbered road pieces.
 #pragma once
 
 #include "vehicles/EntityVehicle.h"
@@ -54,6 +54,8 @@ private:
     // The saved fields, named once for both directions.
     void StateFields(zuStateArchive& archive);
     void CompleteGoals(TerrainMarker* marker);
+    // Whether the paved surface shows on every cell of the marker.
+    bool IsPavedAllOver(TerrainMarker* marker) const;
 
     float m_NormalPaveRate = 0.0f;
 };

@@ -850,17 +850,46 @@ TEST_F(SiteMachinesTest, PaveGoalsNeedATargetAndRoadGoalsAChainToBothNumberedPie
     EXPECT_FALSE(Done(scenario.GetGoal(3)));
 }
 
-TEST_F(SiteMachinesTest, GradedGroundBetweenTwoRoadsIsPavedIntoTheRoad) {
+TEST_F(SiteMachinesTest, GradedGroundBetweenTwoRoadsIsPavedAllOverIntoTheRoad) {
     // The career's depot yard in small: graded ground overlapping the ends
     // of both numbered pieces, handed to the paver as it is.
     Goals({{"road", "Site Road 1"}});
     RoadPiece(8, 0, 12, 10, "Site Road 1");
     RoadPiece(8, 14, 12, 24, "Site Road 2");
     TerrainMarker* yard = Marker(7, 9, 13, 15, "Graded");
+    // The grader's track over it, as grading leaves it.
+    zuTerrain* terrain = world->GetTerrain();
+    const unsigned int white = 0xFFFFFFFFu;
+    auto* track = new DynamicDecal(terrain, "resources/fx/dirt/dirtlight2.tga", 7, 9, 6, 6, 1.0f / 24.0f,
+                                   1.0f / 24.0f, true, &white, 0, 0, 0, 1.0f, 1.0f, false, false, 0.0f, 0.0f);
+    terrain->AddDecal(track);
+    yard->linkedDecal = track;
     auto* paver = Machine<EntityVehicle_Paver>(30.0f, 30.0f);
     GameTask* task = Ride(paver, yard);
+    // A pass cut short, as when another machine stands in its way and the
+    // paver's route is planned anew to its end: the job ends, but the yard
+    // is not paved and no goal is met.
+    ASSERT_TRUE(paver->RunJob(task, 0.0f));
+    while (paver->GetCurrentNode() < paver->StartingPoint) paver->SkipToNextNode();
+    for (int frame = 0; frame < 5; ++frame) {
+        EXPECT_FALSE(paver->PaveStep(task, 0.1f));
+        paver->SkipToNextNode();
+    }
+    paver->ClearPath();
+    bool ended = false;
+    for (int frame = 0; frame < 3 && !ended; ++frame) ended = paver->PaveStep(task, 0.1f);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(yard->GetTerrainType(), TERRAIN_TYPE_GRADED);
+    EXPECT_FALSE(Done(scenario.GetGoal(0)));
+    // Sent again, it paves the rest.
     ASSERT_TRUE(paver->RunJob(task, 0.0f));
     ASSERT_GE(Pave(paver, task, 400), 0);
+    // A paved surface of its own over every cell, the track left beneath.
+    DynamicDecal* surface = yard->linkedDecal;
+    ASSERT_NE(surface, nullptr);
+    EXPECT_NE(surface, track);
+    EXPECT_EQ(surface->GetTexture(), EntityVehicle_Paver::kSurfaceTexture);
+    for (int cell = 0; cell < 36; ++cell) EXPECT_TRUE(surface->IsCellShown(cell)) << cell;
     // Paved now, one of the road's pieces, so the road runs through.
     EXPECT_EQ(yard->GetTerrainType(), TERRAIN_TYPE_PAVED);
     EXPECT_TRUE(Done(scenario.GetGoal(0)));
