@@ -1,10 +1,12 @@
-// The career's last job played as a player plays it: the real executable,
-// headless, on a copy of the content. A company that has won the first two
-// jobs is loaded from the main menu; its status window leads to the third
-// job's briefing; a grader and a paver are leased and an operator hired for
-// each; each operator climbs into his machine; the yard between the two site
-// roads is marked, graded and then paved; the job is won, and the status
-// window's continue ends the career with the credits.
+// The career's last job played as a player plays it, with the gestures the
+// README gives: the real executable, headless, on a copy of the content. A
+// company that has won the first two jobs is loaded from the main menu; its
+// status window leads to the third job's briefing; a grader and a paver are
+// leased and two operators hired; each operator is sent into the nearest
+// free machine; the grader's operator, selected, is given the job's own
+// depot yard with a click on it, and once it is graded and the grader
+// driven off, the paver's operator with another; the job is won, and the
+// status window's continue ends the career with the credits.
 #include "tests/common/GameProcess.h"
 #include "tests/common/ScreenScript.h"
 #include "tests/common/TestSupport.h"
@@ -53,10 +55,13 @@ constexpr int kBeginX = 610, kBeginY = 484;            // the briefing's begin, 
 constexpr int kHireX = 44, kLeaseX = 124, kBarY = 316;  // "Hire" and "Lease"
 constexpr int kGridX = 218, kOperatorY = 380, kGraderY = 439, kPaverY = 557;  // the catalogue cells
 constexpr int kEmpX = 32, kEmpY = 252;                 // "Emp"
-constexpr int kFirstTaskX = 28, kSecondTaskX = 61, kTaskY = 536;  // the employee panel's task cells
-constexpr int kGoX = 126, kGoY = 576;                  // its "go"
+constexpr int kFirstTaskX = 28, kTaskY = 536;          // the employee panel's first task cell
 constexpr int kSpeedX = 756, kSpeedY = 20;             // the clock button
-constexpr int kOffYardX = 570, kOffYardY = 330;        // bare ground beside the yard, the camera at a machine
+// With the camera at an operator's machine by the yard's south edge (as
+// "Emp" leaves it) and the closest steep view ("6", then "2"), the depot
+// yard lies above the middle of the screen.
+constexpr int kYardX = 400, kYardY = 200;
+constexpr int kOffYardX = 570, kOffYardY = 330;        // bare ground beside the yard
 
 TEST(GameCareerFinale, TheDepotYardIsGradedAndPavedAndTheCareerEndsWithTheCredits) {
     TempDir dir;
@@ -69,37 +74,27 @@ TEST(GameCareerFinale, TheDepotYardIsGradedAndPavedAndTheCareerEndsWithTheCredit
     script.ClickAt(kFirstPlayerX, kFirstPlayerY, 4).ClickAt(kLoadOkX, kLoadOkY, 30);
     script.ClickAt(kStatusX, kStatusY, 20);
     script.ClickAt(kBeginX, kBeginY, 60);
-    // A grader leased and an operator hired, and the clock at x5, at which
-    // the grader comes six seconds after its order (a scripted run shows at
-    // most 60 frames a second); "Emp" finds the operator and "Enter Nearest
-    // Machine" seats him in the grader.
-    script.ClickAt(kLeaseX, kBarY, 30);
-    script.DoubleClickAt(kGridX, kGraderY).ClickAt(kHireX, kBarY, 30);
-    script.DoubleClickAt(kGridX, kOperatorY).To(kSpeedX, kSpeedY).Click(2).Click(2).Wait(600);
-    script.ClickAt(kEmpX, kEmpY, 20);
-    script.DoubleClickAt(kFirstTaskX, kTaskY).Wait(600);
-    script.ClickAt(kEmpX, kEmpY, 20);
-    // The camera at the grader, looking down on the yard from the nearest
-    // steep view; the yard's corners then lie where the drags go. "Grade
-    // Smooth Area", the yard dragged from road end to road end, "go".
-    script.Line("type 6").Wait(5).Line("type 2").Wait(10);
-    script.DoubleClickAt(kSecondTaskX, kTaskY).Wait(10);
-    script.To(330, 130).Line("mouse-down 0").Wait(3).To(390, 200).Wait(3).To(450, 272).Wait(3).Line("mouse-up 0").Wait(5);
-    script.ClickAt(kGoX, kGoY, 10).Wait(900);
-    // The paver and its operator; the bars slide in before their cells are
-    // pressed, and the paver comes eight seconds after its order. "Emp"
-    // finds the new operator, who climbs into the nearest free machine.
-    script.ClickAt(kLeaseX, kBarY, 40).DoubleClickAt(kGridX, kPaverY).ClickAt(kHireX, kBarY, 40);
-    script.DoubleClickAt(kGridX, kOperatorY).Wait(600);
+    // "Lease": a grader and a paver; "Hire": two operators; the clock at x5.
+    // The bars slide in before their cells are pressed.
+    script.ClickAt(kLeaseX, kBarY, 40).DoubleClickAt(kGridX, kGraderY).DoubleClickAt(kGridX, kPaverY);
+    script.ClickAt(kHireX, kBarY, 40).DoubleClickAt(kGridX, kOperatorY).DoubleClickAt(kGridX, kOperatorY);
+    script.To(kSpeedX, kSpeedY).Click(2).Click(2).Wait(900);
+    // Each operator, found with "Emp", is sent into the nearest free
+    // machine with his "Enter Nearest Machine": the first boards the paver,
+    // delivered nearer the spawn point of people, the second the grader.
+    script.ClickAt(kEmpX, kEmpY, 20).DoubleClickAt(kFirstTaskX, kTaskY).Wait(20);
     script.ClickAt(kEmpX, kEmpY, 20).DoubleClickAt(kFirstTaskX, kTaskY).Wait(600);
-    // The grader, parked where its grading ended, is driven off the yard.
-    script.ClickAt(kEmpX, kEmpY, 20).Line("type 6").Wait(5).Line("type 2").Wait(10);
+    // The grader's operator selected ("Emp" steps on to the first and back
+    // to the second), the camera at his machine, a click on the yard: he
+    // grades it.
+    script.ClickAt(kEmpX, kEmpY, 20).ClickAt(kEmpX, kEmpY, 20).Line("type 6").Wait(5).Line("type 2").Wait(10);
+    script.ClickAt(kYardX, kYardY, 20).Wait(1500);
+    // Graded: the grader, parked where its pass ended, driven off the yard
+    // with a click on bare ground; the paver's operator selected and the
+    // yard clicked again.
     script.ClickAt(kOffYardX, kOffYardY, 300);
-    // The paver's operator lays out the yard within the graded ground.
     script.ClickAt(kEmpX, kEmpY, 20).Line("type 6").Wait(5).Line("type 2").Wait(10);
-    script.DoubleClickAt(kSecondTaskX, kTaskY).Wait(10);
-    script.To(340, 140).Line("mouse-down 0").Wait(3).To(390, 200).Wait(3).To(440, 266).Wait(3).Line("mouse-up 0").Wait(5);
-    script.ClickAt(kGoX, kGoY, 10);
+    script.ClickAt(kYardX, kYardY, 20);
     // Nobody selected, the camera panned out over the fields: until the job
     // is won the presses below select nothing; then they go on through the
     // summary's continue and the status window's continue.
