@@ -4,6 +4,7 @@
 // inspector, the summary's labels beside their values, and every message
 // box text with the box's buttons under it.
 #include "framework/FileIterator.h"
+#include "game/AppWorld.h"
 #include "game/FinanceManager.h"
 #include "graphics/Font.h"
 #include "game/MessageTexts.h"
@@ -164,6 +165,20 @@ TEST_F(LayoutTextFit, TheBusinessReportShowsTheCompanyEachLevelsNameAndEveryEven
     figures.scenarioName = levels[0]->GetName();
     report->Fill(figures);
     ExpectRowsFit(report->GetEventsList(), 0);
+    // Each level's materials on the waste line, by name with their amounts.
+    for (const auto& level : levels) {
+        figures.waste.clear();
+        for (int i = 0; i < level->GetWasteItemCount(); ++i) {
+            const WasteItem* item = level->GetWasteItem(i);
+            figures.waste.push_back({item->description, item->startingAmount, item->startingAmount});
+        }
+        report->Fill(figures);
+        for (int n = 1; n <= level->GetWasteItemCount(); ++n) {
+            guiTextBox* box = report->GetBox("Waste" + std::to_string(n) + " Text");
+            ASSERT_NE(box, nullptr) << n;
+            ExpectFits(box, box->GetText());
+        }
+    }
 }
 
 TEST_F(LayoutTextFit, TheInspectorShowsDescriptionsAndHistoryLinesWhole) {

@@ -94,11 +94,11 @@ bool BusinessReportLayout(const std::filesystem::path& file) {
         window->AddChild(TextLine(row.box, "", 130, y, 256), nullptr);
         y += 20;
     }
-    window->AddChild(TextLine("", "Waste", 12, y, 120), nullptr);
-    // Three counts a row: "count/max" of five items does not fit on one.
+    window->AddChild(TextLine("", "Waste", 12, y, 116), nullptr);
+    // Two materials a row in the values' column, each as "name left/start".
     for (int n = 0; n < 5; ++n) {
         const std::string name = "Waste" + std::to_string(n + 1) + " Text";
-        window->AddChild(TextLine(name.c_str(), "", 12 + 88.0f * float(n % 3), y + 20 + 20.0f * float(n / 3), 84),
+        window->AddChild(TextLine(name.c_str(), "", 130 + 128.0f * float(n % 2), y + 20.0f * float(n / 2), 124),
                          nullptr);
     }
 
