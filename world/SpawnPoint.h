@@ -34,7 +34,7 @@ public:
 
     static zuTypeInfo s_TypeInfo;
     // Without a terrain to bound them, the tries stop after this many rings.
-    static const int s_MaxRingsWithoutTerrain = 256;
+    static constexpr int s_MaxRingsWithoutTerrain = 256;
 
 protected:
     // True when the entity overlaps a job-site marker where it stands.
