@@ -2,7 +2,10 @@
 // entries whose names differ only by case: one of them could never be found.
 // The content's data files read.
 #include "framework/InitMgr.h"
+#include "framework/StringUtil.h"
 #include "game/AppWorld.h"
+#include "game/Game.h"
+#include "game/RandomEventManager.h"
 #include "game/Scenario.h"
 #include "game/ScenarioManager.h"
 #include "tests/common/TestSupport.h"
@@ -11,9 +14,12 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -98,4 +104,118 @@ TEST(Content, EveryHireAndLeaseMakesTheClassOfItsRecord) {
     }
     EXPECT_GT(checked, 0);
     records->Clear();
+}
+
+namespace {
+
+// Words an event's texts may use that name a machine or a material, and the
+// machine or material each names.
+const struct {
+    const char* word;
+    const char* names;
+} kJobWords[] = {
+    {"excavator", "excavator"}, {"trench", "excavator"}, {"pipe", "excavator"}, {"grader", "grader"},
+    {"graded", "grader"},       {"paver", "paver"},      {"paved", "paver"},    {"lumber", "lumber"},
+    {"timber", "lumber"},       {"offcut", "lumber"},    {"concrete", "concrete"}, {"gravel", "gravel"},
+    {"hardcore", "gravel"},     {"asphalt", "asphalt"},  {"steel", "steel"},    {"brick", "masonry"},
+    {"drywall", "drywall"},
+};
+
+// The machine a goal of that type is worked with.
+const std::map<std::string, std::string> kGoalMachines = {
+    {"ditch", "excavator"}, {"road", "grader"}, {"pave", "paver"}};
+
+// A world event shows the events window: a question always, anything else
+// when one of its properties takes effect on the job.
+bool ShowsAWindow(const RandomEvent& event, const std::set<std::string>& materials) {
+    if (event.GetClass() != RANDOM_EVENT_WORLD) return false;
+    if (event.IsYesNo()) return true;
+    for (const auto& [name, value] : event.GetProperties()) {
+        const std::string property = ToLower(name);
+        if (property == "gamedays" || property == "cash" || materials.count(property)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// Each job's random events, the general list's and its own as the game rolls
+// them: a handful at most, none likely in the first game day (rolled about
+// once a second, the first day at x1 is 60 rolls), each naming only the
+// machines and materials of its job and changing only what the job has, and
+// each question's answers bringing their follow-up from the same job.
+TEST(Content, EachJobHasAHandfulOfEventsThatFitTheJob) {
+    ScopedWorkingDir content(GAME_CONTENT_DIR);
+    int jobs = 0;
+    for (const fs::directory_entry& file : fs::directory_iterator("data/scenarios")) {
+        Scenario scenario;
+        ASSERT_TRUE(scenario.ParseXML(file.path().string()));
+        SCOPED_TRACE(scenario.GetName());
+        ++jobs;
+        std::set<std::string> has;
+        for (int i = 0; i < scenario.GetWasteItemCount(); ++i) has.insert(ToLower(scenario.GetWasteItem(i)->description));
+        const std::set<std::string> materials = has;
+        for (int i = 0; i < scenario.GetGoalCount(); ++i) {
+            const auto machine = kGoalMachines.find(scenario.GetGoal(i)->GetType());
+            if (machine != kGoalMachines.end()) has.insert(machine->second);
+        }
+
+        AppWorld world;
+        zuWorld* previous = Game::GetInstance()->GetWorld();
+        Game::GetInstance()->SetWorld(&world);
+        world.SetScenario(&scenario);
+        ASSERT_TRUE(scenario.Initialize());
+        RandomEventManager* events = world.GetRandomEventManager();
+        int most = 0;
+        double noneOnTheFirstDay = 1.0;
+        std::vector<RandomEvent*> questions, followUps;
+        for (int i = 0; i < events->GetEventCount(); ++i) {
+            RandomEvent* event = events->GetEvent(i);
+            if (event->GetClass() != RANDOM_EVENT_WORLD) continue;
+            SCOPED_TRACE(event->GetName());
+            for (const auto& [name, value] : event->GetProperties()) {
+                const std::string property = ToLower(name);
+                EXPECT_TRUE(property == "gamedays" || property == "cash" || materials.count(property))
+                    << "the job has no " << property;
+            }
+            const std::string text =
+                ToLower(event->GetName() + " " + event->GetDescription() + " " + event->GetHistoryText());
+            for (const auto& entry : kJobWords) {
+                if (text.find(entry.word) == std::string::npos) continue;
+                EXPECT_TRUE(has.count(entry.names)) << "\"" << entry.word << "\": the job has no " << entry.names;
+            }
+            EXPECT_TRUE(ShowsAWindow(*event, materials));
+            EXPECT_NE(event->GetQuota(), RandomEvent::UNLIMITED);
+            if (event->IsYesNo()) questions.push_back(event);
+            if (event->GetQuota() == 0) {
+                followUps.push_back(event);
+                continue;
+            }
+            most += event->GetQuota();
+            noneOnTheFirstDay *= std::pow(1.0 - event->GetChance() / 100.0, 60.0);
+        }
+        // One follow-up comes of each answer.
+        most += static_cast<int>(questions.size());
+        EXPECT_GE(most, 2);
+        EXPECT_LE(most, 6);
+        EXPECT_GE(noneOnTheFirstDay, 0.8);
+        std::set<RandomEvent*> answered;
+        for (RandomEvent* question : questions)
+            for (bool yes : {true, false}) {
+                for (RandomEvent* followUp : followUps) followUp->SetQuota(0);
+                world.ApplyEventAnswer(question, yes);
+                int freed = 0;
+                for (RandomEvent* followUp : followUps)
+                    if (followUp->GetQuota() == 1) {
+                        ++freed;
+                        answered.insert(followUp);
+                    }
+                EXPECT_EQ(freed, 1) << question->GetName() << (yes ? ": yes" : ": no");
+            }
+        // A follow-up no answer of the job frees never happens.
+        EXPECT_EQ(answered.size(), followUps.size());
+        world.SetScenario(nullptr);
+        Game::GetInstance()->SetWorld(previous);
+    }
+    EXPECT_EQ(jobs, 3);
 }
