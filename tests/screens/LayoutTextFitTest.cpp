@@ -150,6 +150,33 @@ TEST_F(LayoutTextFit, TheEmployeePanelShowsTheWidestWorkerName) {
     panel->Release();
 }
 
+// Every machine the lease bar offers, by the name its machine carries, in the
+// machine panel and in the order queue.
+TEST_F(LayoutTextFit, TheMachinePanelAndTheOrderQueueShowEveryMachinesName) {
+    ScopedWorkingDir content(GAME_CONTENT_DIR);
+    TiXmlDocument entities;
+    ASSERT_TRUE(entities.LoadFile("InitData/Entities.xml"));
+    std::vector<std::string> names;
+    for (TiXmlElement* e = entities.RootElement()->FirstChildElement("initData"); e; e = e->NextSiblingElement())
+        if (TiXmlElement* data = e->FirstChildElement("data")) {
+            const TiXmlElement* model = data->FirstChildElement("qmfFilename");
+            const TiXmlElement* name = data->FirstChildElement("name");
+            if (model && model->GetText() && std::string(model->GetText()).find("/vehicles/") != std::string::npos &&
+                name && name->GetText())
+                names.push_back(name->GetText());
+        }
+    ASSERT_GE(names.size(), 5u);
+    const std::pair<const char*, const char*> boxes[] = {{"ui/qor_equipment_panel.zub", "equipment name"},
+                                                         {"ui/qor_management_panel.zub", "Equipment Queue Text"}};
+    for (const auto& [file, boxName] : boxes) {
+        guiGlyph* panel = LoadGlyphFromLayout(file);
+        ASSERT_NE(panel, nullptr) << file;
+        guiTextBox* box = guiCast<guiTextBox>(panel->FindChild(boxName));
+        for (const std::string& name : names) ExpectFits(box, name);
+        panel->Release();
+    }
+}
+
 TEST_F(LayoutTextFit, TheBusinessReportShowsTheCompanyEachLevelsNameAndEveryEventLine) {
     SingletonSlotGuard<FinanceManager> financeSlot;
     FinanceManager finance;
