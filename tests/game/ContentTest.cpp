@@ -8,7 +8,12 @@
 #include "game/RandomEventManager.h"
 #include "game/Scenario.h"
 #include "game/ScenarioManager.h"
+#include "tests/common/SingletonSlot.h"
 #include "tests/common/TestSupport.h"
+#include "vehicles/AttachmentStatManager.h"
+#include "vehicles/VehicleStatManager.h"
+#include "world/Entity.h"
+#include "world/EntityFactory.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -218,4 +223,59 @@ TEST(Content, EachJobHasAHandfulOfEventsThatFitTheJob) {
         Game::GetInstance()->SetWorld(previous);
     }
     EXPECT_EQ(jobs, 3);
+}
+
+// What the player sees of a leased machine: the name the lease bar, the
+// order queue, the machine panel and the inspector show is a player's name,
+// the same in the bar as on the machine; the machine finds its description
+// record (its model) under that name and keeps its implements' exclusions;
+// and its picture is its own, there in the content.
+TEST(Content, EveryLeasedMachineHasAPlayersNameAndItsOwnPicture) {
+    ScopedWorkingDir content(GAME_CONTENT_DIR);
+    SingletonSlotGuard<VehicleStatManager> vehicleSlot;
+    SingletonSlotGuard<ExcludeManager> excludeSlot;
+    VehicleStatManager vehicles{VehicleStatManager::Empty{}};
+    vehicles.LoadFile("data/vehicles.xml");
+    ExcludeManager excludes{ExcludeManager::Empty{}};
+    excludes.LoadFile("data/attachmentexcludes.xml");
+    zuInitMgr* records = zuInitMgr::GetInstance();
+    records->Clear();
+    ASSERT_TRUE(records->LoadFolder("InitData"));
+    auto text = [](const TiXmlElement* parent, const char* name) {
+        const TiXmlElement* child = parent ? parent->FirstChildElement(name) : nullptr;
+        return std::string(child && child->GetText() ? child->GetText() : "");
+    };
+    zuInitData* ids = records->GetInitData("GameEntities", "GameEquipment");
+    ASSERT_TRUE(ids && ids->data);
+    std::set<std::string> pictures;
+    int machines = 0;
+    for (const TiXmlElement* id = ids->data->FirstChildElement("id"); id; id = id->NextSiblingElement("id")) {
+        SCOPED_TRACE(id->GetText() ? id->GetText() : "");
+        zuInitData* entry = records->GetInitData("Entity", id->GetText() ? id->GetText() : "");
+        ASSERT_TRUE(entry && entry->data);
+        zuInitData* made = records->GetInitData("Entity", text(entry->data, "entityInitID"));
+        ASSERT_TRUE(made && made->data);
+        const std::string name = text(made->data, "name");
+        EXPECT_EQ(name, text(entry->data, "name"));
+        EXPECT_EQ(name.find('_'), std::string::npos) << name;
+        EXPECT_NE(name.rfind("Entity", 0), 0u) << name;
+        const VehicleInitData* record = vehicles.FindByName(name);
+        ASSERT_NE(record, nullptr) << name;
+        EXPECT_EQ(record->model, text(made->data, "qmfFilename"));
+        // The record under the class's own name, which machines saved before
+        // keep, stays; the implements a machine refuses are refused by both.
+        EntityFactory::EntityPtr plain = EntityFactory::Create(text(made->data, "classType"));
+        ASSERT_TRUE(plain);
+        EXPECT_NE(vehicles.FindByName(plain->GetName()), nullptr) << plain->GetName();
+        EXPECT_EQ(excludes.IsExcluded("VehicleAttachment", name),
+                  excludes.IsExcluded("VehicleAttachment", plain->GetName()))
+            << name;
+        const std::string picture = text(made->data, "gamePreviewIcon");
+        EXPECT_EQ(picture, text(entry->data, "gamePreviewIcon"));
+        EXPECT_TRUE(fs::exists(picture)) << picture;
+        EXPECT_TRUE(pictures.insert(picture).second) << picture << " is another machine's";
+        ++machines;
+    }
+    EXPECT_GE(machines, 6);
+    records->Clear();
 }
