@@ -77,7 +77,7 @@ public:
         HIT_NODE_CELL = 3,       // within half a grid cell
     };
     // The grid layer that carries the movers' own footprints.
-    static const unsigned kFootprintLayer = 3;
+    static constexpr unsigned kFootprintLayer = 3;
 
 protected:
     struct FreeGround;

@@ -5,7 +5,7 @@
 
 class zuSet {
 public:
-    static const int BITS_PER_WORD = 32;
+    static constexpr int BITS_PER_WORD = 32;
 
     zuSet();
     virtual ~zuSet();

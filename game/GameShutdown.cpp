@@ -24,7 +24,13 @@ bool Game::SetAppPauseState(bool paused) {
     g_Log.Log("Setting pause state to '%s'.", paused ? "paused" : "off");
     m_Paused = paused;
     zuTimer(zuTimerCommand::GetElapsedTime);
-    if (zuWorld* world = GetWorld()) world->SetPaused(paused);
+    // The clips' pause is the process's: a resume after the world has gone
+    // (a summary's continue deletes it first) must still reach it, or every
+    // clip of the next game stands still.
+    if (zuWorld* world = GetWorld())
+        world->SetPaused(paused);
+    else
+        zuPauseFlag(paused ? 1 : 0);
     return true;
 }
 

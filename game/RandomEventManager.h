@@ -29,7 +29,7 @@ enum RandomEventClass {
 class RandomEvent {
 public:
     // A quota that never runs out.
-    static const int UNLIMITED = -1;
+    static constexpr int UNLIMITED = -1;
 
     RandomEvent() = default;
 

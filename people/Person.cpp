@@ -240,7 +240,17 @@ void Person::SetStoredIgnoreArea(int which, AStarIgnoreArea* area) {
 void Person::ResolveReferences() {
     EntityAnimator::ResolveReferences();
     zuWorld* world = GetWorld();
-    if (m_VehicleID != -1 && world) m_Vehicle = dynamic_cast<EntityVehicle*>(world->FindEntityByID(m_VehicleID));
+    if (m_VehicleID != -1 && world) {
+        // Only a vehicle whose state names him back (or that carries him
+        // already) is his: one that does not would never let go of him, and
+        // he would call it after it has gone. Refused, he stands on the
+        // ground again, as on leaving it.
+        auto* vehicle = dynamic_cast<EntityVehicle*>(world->FindEntityByID(m_VehicleID));
+        const bool namesHim =
+            vehicle && (vehicle->GetSavedPersonID() == GetEntityID() || vehicle->GetCurrentPerson() == this);
+        m_Vehicle = namesHim ? vehicle : nullptr;
+        if (!m_Vehicle) SetVisible(true);
+    }
     if (m_CurrentTask) m_CurrentTask->ResolveReferences(world);
     // The order list shows the structure's name again, as before the save.
     if (auto* work = dynamic_cast<RepairStructureTask*>(m_CurrentTask); work && work->GetStructure())

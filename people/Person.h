@@ -104,6 +104,9 @@ public:
     bool IsInVehicle() const { return m_Vehicle != nullptr; }
     EntityVehicle* GetVehicle() const { return m_Vehicle; }
     void SetVehicle(EntityVehicle* vehicle) { m_Vehicle = vehicle; }
+    // The vehicle's id as a saved state named it (-1: none), kept after the
+    // load so that the vehicle can check that he names it back.
+    int GetSavedVehicleID() const { return m_VehicleID; }
     // The vehicle as a game entity (its orders); null for null.
     static GameEntity* VehicleEntity(EntityVehicle* vehicle);
     // The vehicle an entity is, or null.

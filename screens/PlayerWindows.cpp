@@ -99,6 +99,18 @@ HudPort* ActiveHud() {
     return hud && hud->IsWorldActive() ? hud : nullptr;
 }
 
+// The running game's world goes with the HUD's hold on it. The application
+// keeps its HUD, which the world takes off it as it goes: the next level
+// begun from here needs it.
+void LeaveRunningGame() {
+    HudPort* hud = ActiveHud();
+    if (!hud) return;
+    Game* game = Game::GetInstance();
+    guiWindow* window = game->GetHudWindow();
+    hud->ActivateWorld(false, true);
+    game->SetHudWindow(window);
+}
+
 }  // namespace
 
 bool WritePlayerProfile(const std::string& path) {
@@ -343,7 +355,7 @@ void PlayerStatusWindow::Activate() {
         } else if (!loaded) {
             g_Log.Log("No saved file found.");
             game->ShowWaitDialog(true);
-            if (HudPort* hud = ActiveHud()) hud->ActivateWorld(false, true);
+            LeaveRunningGame();
             if (gui) {
                 gui->SwitchToWindow("main menu", this, GUI_RESULT_OK, false);
                 gui->CloseWindow(this, GUI_RESULT_OK);
@@ -432,13 +444,12 @@ void PlayerStatusWindow::Activate() {
 }
 
 void PlayerStatusWindow::TakeHudDown(bool closeHud) {
-    HudPort* hud = ActiveHud();
-    if (!hud) return;
+    if (!ActiveHud()) return;
     Game* game = Game::GetInstance();
     game->ShowWaitDialog(true);
     if (closeHud)
         if (GUIManager* gui = GUIManager::GetInstance()) gui->CloseWindow(game->GetHudWindow(), GUI_RESULT_OK);
-    hud->ActivateWorld(false, true);
+    LeaveRunningGame();
     game->ShowWaitDialog(false);
 }
 
@@ -492,7 +503,7 @@ bool PlayerStatusWindow::DoRestart() {
     g_Log.Log("Setting the player name to: %s.", m_PlayerName.c_str());
     game->SetPlayerName(m_PlayerName);
     game->ShowWaitDialog(true);
-    if (HudPort* hud = ActiveHud()) hud->ActivateWorld(false, true);
+    LeaveRunningGame();
     ScenarioManager* scenarios = ScenarioManager::GetInstance();
     const int count = scenarios ? scenarios->CountByGameType(0) : 0;
     if (m_CurrentLevel >= count) m_CurrentLevel = count;
@@ -523,7 +534,7 @@ bool PlayerStatusWindow::DoMainMenu() {
     guiWindow* hudWindow = gui->FindWindow("gamehud window");
     if (!hudWindow) g_Log.Log(0x501, "Couldn't find hud window element.");
     game->ShowWaitDialog(true);
-    if (HudPort* hud = ActiveHud()) hud->ActivateWorld(false, true);
+    LeaveRunningGame();
     if (hudWindow) gui->CloseWindow(hudWindow, GUI_RESULT_OK);
     gui->SwitchToWindow("Main menu", this, GUI_RESULT_OK, false);
     game->ShowWaitDialog(false);

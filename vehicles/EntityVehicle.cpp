@@ -83,6 +83,10 @@ EntityVehicle::~EntityVehicle() {
         m_CurrentPerson = nullptr;
     }
     if (m_World) {
+        // Anyone else who still holds it as his vehicle lets go too.
+        for (zuEntity* entity : m_World->EntitiesOfKind(Person::KIND_PERSON))
+            if (auto* person = dynamic_cast<Person*>(entity); person && person->GetVehicle() == this)
+                person->SetVehicle(nullptr);
         DetachImplement();
         if (IsHudSelection()) PersonHud::ClearSelection();
         if (zuAStarPathManager* paths = GetPathFinder())
@@ -724,7 +728,11 @@ void EntityVehicle::ResolveReferences() {
     EntityPathMover::ResolveReferences();
     zuWorld* world = GetWorld();
     auto find = [world](int id) { return world && id >= 0 ? world->FindEntityByID(id) : nullptr; };
-    m_CurrentPerson = dynamic_cast<Person*>(find(m_PendingPersonID));
+    // The rider must name this vehicle too, or ride it already (the same
+    // test as his own).
+    auto* rider = dynamic_cast<Person*>(find(m_PendingPersonID));
+    const bool namesIt = rider && (rider->GetSavedVehicleID() == GetEntityID() || rider->GetVehicle() == this);
+    m_CurrentPerson = namesIt ? rider : nullptr;
     m_Implement = dynamic_cast<VehicleAttachment*>(find(m_PendingImplementID));
     m_SeatFigure = dynamic_cast<zuEntityModel*>(find(m_PendingSeatFigureID));
     if (m_SeatFigure && m_SeatFigure->GetModel())

@@ -92,6 +92,8 @@ public:
     virtual void EndJob() {}
 
     Person* GetCurrentPerson() const { return m_CurrentPerson; }
+    // The rider's id as a saved state named it (-1: none).
+    int GetSavedPersonID() const { return m_PendingPersonID; }
     // Stores the person; a person is deselected and a selected vehicle's
     // panel refreshed.
     void SetCurrentPerson(Person* person);

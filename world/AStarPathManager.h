@@ -142,9 +142,9 @@ public:
     static int StepCost(unsigned char value, bool diagonal, bool bigEntity);
     // The remaining-cost estimate from a position to the goal.
     static int PathCostEstimate(float x, float z, const D3DXVECTOR3& goal);
-    static const int kStraightCost = 40;
-    static const unsigned kGridSize = 256;  // columns and rows
-    static const int kDiagonalCost = 56;
+    static constexpr int kStraightCost = 40;
+    static constexpr unsigned kGridSize = 256;  // columns and rows
+    static constexpr int kDiagonalCost = 56;
 
     // Cells expanded by the last search, for the benchmark and the tests.
     int GetLastExpandedCount() const { return m_LastExpanded; }

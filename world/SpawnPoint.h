@@ -37,7 +37,7 @@ public:
     // Machines (vehicles) are of this kind.
     static constexpr int kVehicleKind = 16;
     // Without a terrain to bound them, the tries stop after this many rings.
-    static const int s_MaxRingsWithoutTerrain = 256;
+    static constexpr int s_MaxRingsWithoutTerrain = 256;
 
 protected:
     // True when the entity overlaps a job-site marker or a machine where it

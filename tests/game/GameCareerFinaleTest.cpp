@@ -78,12 +78,14 @@ TEST(GameCareerFinale, TheDepotYardIsGradedAndPavedAndTheCareerEndsWithTheCredit
     // The bars slide in before their cells are pressed.
     script.ClickAt(kLeaseX, kBarY, 40).DoubleClickAt(kGridX, kGraderY).DoubleClickAt(kGridX, kPaverY);
     script.ClickAt(kHireX, kBarY, 40).DoubleClickAt(kGridX, kOperatorY).DoubleClickAt(kGridX, kOperatorY);
-    script.To(kSpeedX, kSpeedY).Click(2).Click(2).Wait(900);
+    script.To(kSpeedX, kSpeedY).Click(2).Click(2);
+    script.Line("wait-until present Worker_EquipmentOperator 2\nwait-until present EntityVehicle_Paver 1").Wait(10);
     // Each operator, found with "Emp", is sent into the nearest free
     // machine with his "Enter Nearest Machine": the first boards the paver,
     // delivered nearer the spawn point of people, the second the grader.
     script.ClickAt(kEmpX, kEmpY, 20).DoubleClickAt(kFirstTaskX, kTaskY).Wait(20);
-    script.ClickAt(kEmpX, kEmpY, 20).DoubleClickAt(kFirstTaskX, kTaskY).Wait(600);
+    script.ClickAt(kEmpX, kEmpY, 20).DoubleClickAt(kFirstTaskX, kTaskY);
+    script.Line("wait-log Machine has started\nwait-log Machine has started").Wait(10);
     // The grader's operator selected ("Emp" steps on to the first and back
     // to the second), the camera at his machine, a click on the yard: he
     // grades it.

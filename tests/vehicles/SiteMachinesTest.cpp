@@ -477,8 +477,11 @@ TEST_F(SiteMachinesTest, ATruckSentToAPileWithoutAModelLooksForAnother) {
     truck->SaveState(&state);
     zuFileIO::WriteIntElement(state.FirstChildElement("EntityVehicle_ArticulatedTruck"), "DirtPile",
                               int(ghost->GetEntityID()));
+    Person* rider = truck->GetCurrentPerson();
     truck->LoadState(&state);
     truck->ResolveReferences();
+    // The rider set by hand does not name the truck, so the load refuses him.
+    truck->SetCurrentPerson(rider);
     truck->ClearPath();
     EXPECT_FALSE(truck->HaulStep(task, 0.1f));
     EXPECT_EQ(truck->GetJobStage(), 1);

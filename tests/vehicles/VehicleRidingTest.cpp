@@ -1,6 +1,7 @@
 // Getting into and out of a vehicle: the seat figure and its pose, the doors,
 // the logged failures and the vehicle's orders.
 #include "entities/GameTask.h"
+#include "framework/FileIO.h"
 #include "framework/Log.h"
 #include "graphics/GraphicsManager.h"
 #include "models/Model.h"
@@ -12,6 +13,7 @@
 #include "vehicles/EntityVehicle.h"
 #include "vehicles/PickupTruck.h"
 #include "vehicles/VehicleStatManager.h"
+#include "world/EntityModel.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -111,10 +113,9 @@ TEST_F(RidingTest, ASeatedPersonIsShownByAFigureInTheDrivingPoseThatASaveKeeps) 
     truck->SaveState(state);
     other->LoadState(state);
     other->ResolveReferences();
-    EXPECT_EQ(other->GetCurrentPerson(), driver);
+    EXPECT_EQ(other->GetCurrentPerson(), nullptr) << "the driver rides the first truck, not this one";
     ASSERT_EQ(other->GetSeatFigure(), figure);
     EXPECT_TRUE(figure->GetModel()->IsAnimationPlaying(EntityVehicle::kSeatedClip, 0));
-    other->SetCurrentPerson(nullptr);
 }
 
 TEST_F(RidingTest, LeavingAPickupLogsTheFailedCastSucceedsAndSwapsTheOrders) {
@@ -154,6 +155,83 @@ TEST_F(RidingTest, WithEveryDoorBlockedTheDriverStaysInsideAndEachTryIsLogged) {
     EXPECT_NE(LogText().find("All door positions are blocked. Using the model position instead."),
               std::string::npos);
     EXPECT_EQ(driver->GetVehicle(), nullptr);
+}
+
+// A rider link read from a save holds only when the person names the vehicle
+// and the vehicle names him: a damaged save whose vehicle does not name him
+// back must not leave him holding it, or he calls it after it has gone.
+TEST_F(RidingTest, ASavedRiderLinkHoldsOnlyWhereBothSidesNameEachOther) {
+    enum { P, Q, V, W, FIGURE, NONE };  // two people, two vehicles, a plain model
+    const int kFar = 2147483647, kLow = -2147483647 - 1;
+    const struct Row {
+        const char* name;
+        int pNames, qNames, vNames, wNames;  // what each state names (NONE: no key)
+        int pRides, qRides;                  // whom each ends up riding (NONE: on foot)
+    } rows[] = {
+        {"both sides agree", V, NONE, P, NONE, V, NONE},
+        {"the vehicle names nobody", V, NONE, NONE, NONE, NONE, NONE},
+        {"the vehicle names another person", V, NONE, Q, NONE, NONE, NONE},
+        {"a vehicle names a person who names another", W, NONE, P, Q, NONE, NONE},
+        {"two people name one seat", V, V, P, NONE, V, NONE},
+        {"two pairs, crossed and straight", W, V, Q, P, W, V},
+        {"ids of the wrong class", FIGURE, P, Q, FIGURE, NONE, NONE},
+        {"ids out of range", kFar, kLow, kLow, kFar, NONE, NONE},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Person* people[] = {Add<Person>(kFigure), Add<Person>(kFigure)};
+        EntityVehicle* vehicles[] = {Add<PickupTruck>(kPickupModel), Add<PickupTruck>(kPickupModel)};
+        zuEntity* figure = Add<zuEntityModel>(kFigure);
+        zuEntity* const all[] = {people[0], people[1], vehicles[0], vehicles[1], figure};
+        auto id = [&](int which) {
+            return which >= P && which < NONE ? all[which]->GetEntityID() : which == NONE ? -1 : which;
+        };
+        // A state element holding only the link.
+        auto load = [&](zuEntity* entity, const char* own, const char* key, int names) {
+            TiXmlElement state("Entity");
+            TiXmlElement* child = zuFileIO::AddElement(&state, own);
+            if (names != NONE) zuFileIO::WriteIntElement(child, key, id(names));
+            entity->LoadState(&state);
+        };
+        const int personNames[] = {row.pNames, row.qNames}, vehicleNames[] = {row.vNames, row.wNames};
+        for (int i = 0; i < 2; ++i) {
+            load(people[i], "Person", "vehicleID", personNames[i]);
+            load(vehicles[i], "EntityVehicle", "currentpersonID", vehicleNames[i]);
+            people[i]->SetVisible(personNames[i] == NONE);  // a rider is saved hidden in his seat
+        }
+        world->ResolveEntityReferences();
+
+        const int rides[] = {row.pRides, row.qRides};
+        for (int i = 0; i < 2; ++i) {
+            EntityVehicle* expected = rides[i] == NONE ? nullptr : vehicles[rides[i] - V];
+            EXPECT_EQ(people[i]->GetVehicle(), expected) << "person " << i;
+            if (expected) {
+                EXPECT_EQ(expected->GetCurrentPerson(), people[i]) << "person " << i;
+            }
+            EXPECT_EQ(people[i]->IsVisible(), expected == nullptr) << "person " << i;
+        }
+        for (EntityVehicle* vehicle : vehicles) {
+            if (Person* rider = vehicle->GetCurrentPerson()) {
+                EXPECT_EQ(rider->GetVehicle(), vehicle);
+            }
+        }
+        // The vehicles go first, as in a world's teardown; nobody is left
+        // holding one.
+        for (EntityVehicle* vehicle : vehicles) world->DeleteEntity(vehicle, false);
+        for (Person* person : people) {
+            EXPECT_EQ(person->GetVehicle(), nullptr);
+            world->DeleteEntity(person, false);
+        }
+        world->DeleteEntity(figure, false);
+    }
+
+    // However a person came to hold a vehicle that does not carry him, the
+    // vehicle lets him go when it goes.
+    auto* truck = Add<PickupTruck>(kPickupModel);
+    auto* holder = Add<Person>(kFigure);
+    holder->SetVehicle(truck);
+    world->DeleteEntity(truck, false);
+    EXPECT_EQ(holder->GetVehicle(), nullptr);
 }
 
 }  // namespace
