@@ -21,6 +21,7 @@
 #include "world/environment/ParticleEmitter.h"
 #include "world/environment/ParticleEmitterMgr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <tinyxml.h>
@@ -251,9 +252,12 @@ bool EntityVehicle_Paver::PaveStep(GameTask* task, float seconds) {
 bool EntityVehicle_Paver::IsPavedAllOver(TerrainMarker* marker) const {
     DynamicDecal* surface = marker ? marker->linkedDecal : nullptr;
     if (!surface || surface->GetTexture() != kSurfaceTexture) return false;
+    // A cell whose quad is still fading in is laid all the same.
+    const std::vector<int>& fading = surface->GetFadeCells();
+    const auto fadingEnd = fading.begin() + std::min<size_t>(size_t(surface->GetFadeCount()), fading.size());
     const int cells = marker->GetWidthCells() * marker->GetLengthCells();
     for (int cell = 0; cell < cells; ++cell)
-        if (!surface->IsCellShown(cell)) return false;
+        if (!surface->IsCellShown(cell) && std::find(fading.begin(), fadingEnd, cell) == fadingEnd) return false;
     return cells > 0;
 }
 

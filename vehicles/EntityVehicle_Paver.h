@@ -54,7 +54,8 @@ private:
     // The saved fields, named once for both directions.
     void StateFields(zuStateArchive& archive);
     void CompleteGoals(TerrainMarker* marker);
-    // Whether the paved surface shows on every cell of the marker.
+    // Whether the paved surface shows, or fades in, on every cell of the
+    // marker.
     bool IsPavedAllOver(TerrainMarker* marker) const;
 
     float m_NormalPaveRate = 0.0f;
