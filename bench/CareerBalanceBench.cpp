@@ -188,7 +188,7 @@ public:
 
     // The titles of the events and hints shown so far, in order.
     const std::vector<std::string>& Events() const { return m_Events; }
-    int Hints() const { return m_Hints; }
+    const std::vector<std::string>& Hints() const { return m_Hints; }
     int Credits() const { return m_Credits; }
 
 private:
@@ -199,8 +199,8 @@ private:
         if (auto* event = dynamic_cast<EventWindow*>(window)) {
             m_Events.push_back(event->GetTitleBox() ? event->GetTitleBox()->GetText() : "?");
             button = "ok";
-        } else if (dynamic_cast<HintDlg*>(window)) {
-            ++m_Hints;
+        } else if (auto* hint = dynamic_cast<HintDlg*>(window)) {
+            m_Hints.push_back(hint->GetCaption() ? hint->GetCaption()->GetText() : "?");
         } else if (dynamic_cast<CreditsWindow*>(window)) {
             ++m_Credits;
         }
@@ -216,8 +216,8 @@ private:
     GameHudWindow* m_Hud = nullptr;
     guiWindow* m_Menu = nullptr;
     float m_Clock = 0.0f;
-    std::vector<std::string> m_Events;
-    int m_Hints = 0, m_Credits = 0;
+    std::vector<std::string> m_Events, m_Hints;
+    int m_Credits = 0;
 };
 
 // The button of that name in the window pressed, as a click does; false
@@ -246,7 +246,7 @@ public:
     Job(Session& session, int index, const Play& play)
         : m_Session(session), m_Index(index), m_Play(play),
           m_World(dynamic_cast<AppWorld*>(Game::GetInstance()->GetWorld())),
-          m_EventsBefore(session.Events().size()), m_HintsBefore(session.Hints()) {
+          m_EventsBefore(session.Events().size()), m_HintsBefore(session.Hints().size()) {
         // "Speed" pressed up to the top step.
         for (int i = 0; m_World && i < 4 && Game::GetInstance()->GetGameSpeed() != kTopSpeed; ++i)
             Press(session.Hud(), "ClockBtn");
@@ -314,10 +314,13 @@ public:
             std::printf("  [grading %d, off %d, paving %d, drivers %zu graders %zu pavers %zu]", int(m_Grading),
                         int(m_GradedOff), int(m_Paving), All<Worker_EquipmentOperator>().size(),
                         All<EntityVehicle_Grader>().size(), All<EntityVehicle_Paver>().size());
-        std::printf("  [hints %d, events %zu", m_Session.Hints() - m_HintsBefore,
-                    m_Session.Events().size() - m_EventsBefore);
-        for (size_t i = m_EventsBefore; i < m_Session.Events().size(); ++i)
-            std::printf("%s %s", i == m_EventsBefore ? ":" : ",", m_Session.Events()[i].c_str());
+        const auto list = [](const char* what, const std::vector<std::string>& shown, size_t from) {
+            std::printf("%s %zu", what, shown.size() - from);
+            for (size_t i = from; i < shown.size(); ++i) std::printf("%s %s", i == from ? ":" : ",", shown[i].c_str());
+        };
+        std::printf("  [");
+        list("hints", m_Session.Hints(), m_HintsBefore);
+        list("; events", m_Session.Events(), m_EventsBefore);
         std::printf("]%s\n", m_Note.c_str());
     }
 
@@ -473,7 +476,7 @@ private:
     Play m_Play;
     AppWorld* m_World = nullptr;
     size_t m_EventsBefore = 0;
-    int m_HintsBefore = 0;
+    size_t m_HintsBefore = 0;
     long m_Frames = 0;
     double m_WallSeconds = 0.0;
     bool m_Hired = false;
