@@ -7,7 +7,9 @@
 #include "people/Worker_Foreman.h"
 #include "screens/GameWindows.h"
 #include "game/InventoryObject.h"
+#include "game/ScriptSigns.h"
 #include "vehicles/EntityVehicle.h"
+#include "world/EntityFactory.h"
 #include "world/SpawnPoint.h"
 
 #include <gtest/gtest.h>
@@ -357,6 +359,52 @@ TEST_F(GameOrders, ADeliveredHireIsPaidPlacedAndAnnouncesHimself) {
     // Nothing left to deliver.
     EXPECT_FALSE(game->DeliverEmployee());
     EXPECT_TRUE(game->GetEmployeeStopwatch().IsStopped());
+}
+
+// The signs a whole-game test's script waits on count the world's entities
+// by class, in any case, and with "ordered" the hires and leases still to
+// come; a sign the game does not know, or a count missing or followed by
+// more, is unknown, negated or not.
+TEST_F(GameOrders, AScriptsSignsCountTheWorldsEntitiesAndThoseStillOnOrder) {
+    AppWorld* site = MakeWorld();
+    EntityFactory::EntityPtr foreman = EntityFactory::Create("Worker_Foreman");
+    ASSERT_TRUE(foreman);
+    foreman->SetWorld(site);
+    site->AddEntity(foreman.release(), true, true, false);
+    auto* hire = new InventoryObject("Hire_Laborer", 90.0f, INVENTORY_EMPLOYEE, nullptr);
+    hire->SetTypeName("Worker_Construction");
+    game->GetEmployeeOrders().push_back(hire);
+    auto* lease = new InventoryObject("Excavator", 520.0f, INVENTORY_EQUIPMENT, nullptr);
+    lease->SetTypeName("EntityVehicle_Excavator");
+    game->GetEquipmentOrders().push_back(lease);
+
+    using win32::SignState;
+    const struct {
+        const char* sign;
+        SignState state;
+    } cases[] = {
+        {"present Worker_Foreman 1", SignState::HOLDS},
+        {"present worker_foreman 1", SignState::HOLDS},
+        {"present Worker_Foreman 2", SignState::PENDING},
+        {"ordered Worker_Foreman 1", SignState::HOLDS},
+        {"present Worker_Construction 1", SignState::PENDING},
+        {"ordered Worker_Construction 1", SignState::HOLDS},
+        {"ordered Worker_Construction 2", SignState::PENDING},
+        {"ordered EntityVehicle_Excavator 1", SignState::HOLDS},
+        {"not present Worker_Construction 1", SignState::HOLDS},
+        {"not ordered Worker_Construction 1", SignState::PENDING},
+        {"ghost", SignState::PENDING},
+        {"not ghost", SignState::HOLDS},
+        {"present Worker_Foreman", SignState::UNKNOWN},
+        {"present Worker_Foreman 1 2", SignState::UNKNOWN},
+        {"ghost now", SignState::UNKNOWN},
+        {"frobnicate", SignState::UNKNOWN},
+        {"not frobnicate", SignState::UNKNOWN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sign);
+        EXPECT_EQ(AnswerScriptSign(*game, c.sign), c.state);
+    }
 }
 
 TEST_F(GameOrders, AnUndeliverableHireIsDroppedAndItsOrderDeleted) {
