@@ -5,17 +5,28 @@
 // his work once, when he arrives. Beside that play, plays that should still
 // win (a start three days late, the foreman walked away from the site, more
 // or fewer hands) and plays that should lose (a crew hired and left idle, a
-// crew too small). Random events are on and answered "yes"; each play runs
-// with a few seeds, each in a process of its own.
+// crew too small). The game's windows are all there, as the game builds
+// them: random events show in the events window and hints in the hint
+// window, and each is answered at once with its default button (an event's
+// question "yes"). Each play runs with a few seeds, each in a process of its
+// own.
+//
+// Then the whole career in one process, as a player plays it with the crew
+// the README names: a new company from the new game window, the first job
+// begun from its briefing, played to its end, the summary's Continue, the
+// player status window's Continue, the next briefing, and so on through the
+// third job to the credits.
 //
 // Per play and seed it prints the job's end: won or lost (and why), the day
 // it ended on against the limit, the money left and each stock left with the
-// resupplies used. The game's clock is stopped and stepped with the frames,
-// so that deliveries, which run on that clock, take the game time they take
-// in play.
+// resupplies used, the events and hints shown, and the seconds a player
+// would have spent at the frames' pace. The game's clock is stopped and
+// stepped with the frames, so that deliveries, which run on that clock, take
+// the game time they take in play.
 //
-//     build/bench/bench_CareerBalanceBench            every job, three seeds
+//     build/bench/bench_CareerBalanceBench            every job, three seeds; the career, three seeds
 //     build/bench/bench_CareerBalanceBench 2 5         the second job, five seeds
+//     build/bench/bench_CareerBalanceBench career 2    the career, two seeds
 #include "entities/EntityStructure.h"
 #include "entities/FloatingModel.h"
 #include "entities/GameTask.h"
@@ -26,6 +37,8 @@
 #include "game/AppWorld.h"
 #include "game/FinanceManager.h"
 #include "game/Game.h"
+#include "game/GameWindowTable.h"
+#include "game/HudPort.h"
 #include "game/Scenario.h"
 #include "game/ScenarioManager.h"
 #include "game/ScenarioRules.h"
@@ -38,8 +51,13 @@
 #include "people/Worker_EquipmentOperator.h"
 #include "people/Worker_Foreman.h"
 #include "platform/d3d9/D3D9Config.h"
+#include "gui/widgets/Button.h"
+#include "gui/widgets/TextBox.h"
+#include "screens/EventWindow.h"
 #include "screens/FrontEndWindows.h"
 #include "screens/GameWindows.h"
+#include "screens/HintDlg.h"
+#include "screens/PlayerWindows.h"
 #include "screens/ProjectWindows.h"
 #include "terrain/Terrain.h"
 #include "terrain/TerrainMarker.h"
@@ -53,6 +71,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -100,7 +119,8 @@ std::vector<D3DXVECTOR3> PadSpots() {
 }
 
 // The game as the executable has it, on the null device, in a copy of the
-// content of its own (a career writes the company's profile).
+// content of its own (a career writes the company's profile), with every
+// window of the game's window table.
 class Session {
 public:
     Session() {
@@ -120,22 +140,24 @@ public:
         zuInitMgr::GetInstance()->LoadFolder("InitData");
         TerrainMarker::LoadTerrainTypes("InitData/TerrainTypes.xml");
         ScenarioManager::GetInstance()->LoadAll();
-        m_Hud = new GameHudWindow("UI/qor_hud.zub");
-        m_Hud->BindWidgets();
-        m_Gui->AddWindow(m_Hud);
-        m_Gui->CloseWindow(m_Hud, GUI_RESULT_OK);
-        m_Menu = new MainWindow("ui/qor_main.zub");
-        m_Gui->AddWindow(m_Menu);
-        // Every window that waits for an answer gets "yes" or "ok".
-        m_Gui->SetModalCallback([this] {
-            for (const char* name : {"events window", "message box", "hint window"}) {
-                guiWindow* window = m_Gui->FindWindow(name);
-                if (window && window->IsVisible()) {
-                    m_Gui->CloseWindow(window, std::string(name) == "events window" ? GUI_RESULT_YES : GUI_RESULT_OK);
-                    return true;
-                }
+        // The windows the start-up builds first, then the rest, as the game
+        // builds them.
+        for (bool early : {true, false})
+            for (const GameWindowRow& row : GetGameWindowTable()) {
+                if (row.early != early) continue;
+                guiWindow* window = row.make(row.layoutFile);
+                m_Gui->AddWindow(window);
+                m_Gui->CloseWindow(window, GUI_RESULT_OK);
+                if (row.isHud) m_Hud = dynamic_cast<GameHudWindow*>(window);
             }
-            return false;
+        m_Menu = m_Gui->FindWindow("main menu");
+        // Every window that waits for an answer gets its default button
+        // pressed: "yes" for an event's question, "ok" for the rest.
+        m_Gui->SetModalCallback([this] {
+            guiWindow* window = m_Gui->GetModalWindow();
+            if (!window) return false;
+            Answer(window);
+            return true;
         });
     }
     ~Session() {
@@ -164,7 +186,29 @@ public:
         m_Graphics->Update(kFrameSeconds);
     }
 
+    // The titles of the events and hints shown so far, in order.
+    const std::vector<std::string>& Events() const { return m_Events; }
+    const std::vector<std::string>& Hints() const { return m_Hints; }
+    int Credits() const { return m_Credits; }
+
 private:
+    // The window's default button pressed, as the player's click does; a
+    // window without one is closed with "ok".
+    void Answer(guiWindow* window) {
+        const char* button = "ok button";
+        if (auto* event = dynamic_cast<EventWindow*>(window)) {
+            m_Events.push_back(event->GetTitleBox() ? event->GetTitleBox()->GetText() : "?");
+            button = "ok";
+        } else if (auto* hint = dynamic_cast<HintDlg*>(window)) {
+            m_Hints.push_back(hint->GetCaption() ? hint->GetCaption()->GetText() : "?");
+        } else if (dynamic_cast<CreditsWindow*>(window)) {
+            ++m_Credits;
+        }
+        guiButton* press = nullptr;
+        if (window->FindChild(button, &press) && press->GetOnClick() && press->IsVisible()) press->GetOnClick()(false);
+        if (m_Gui->GetModalWindow() == window) m_Gui->CloseWindow(window, GUI_RESULT_OK);
+    }
+
     static constexpr const char* kFolders[] = {"ui", "ui/common", "resources"};
     fs::path m_Folder, m_Previous;
     std::unique_ptr<zuGraphicsManager> m_Graphics;
@@ -172,7 +216,19 @@ private:
     GameHudWindow* m_Hud = nullptr;
     guiWindow* m_Menu = nullptr;
     float m_Clock = 0.0f;
+    std::vector<std::string> m_Events, m_Hints;
+    int m_Credits = 0;
 };
+
+// The button of that name in the window pressed, as a click does; false
+// when the window is not shown or has no such button that takes a click.
+bool Press(guiWindow* window, const char* name) {
+    guiButton* button = nullptr;
+    if (!window || !window->IsVisible() || !window->FindChild(name, &button)) return false;
+    if (!button->IsVisible() || button->GetState() == guiButton::Disabled || !button->GetOnClick()) return false;
+    button->GetOnClick()(false);
+    return true;
+}
 
 const char* ResultText(int result) {
     switch (result) {
@@ -184,50 +240,48 @@ const char* ResultText(int result) {
     }
 }
 
-// One job played once.
+// One job played once on the world the game has begun.
 class Job {
 public:
-    Job(Session& session, int index, const Play& play, unsigned seed)
-        : m_Session(session), m_Index(index), m_Play(play) {
-        m_Game = std::make_unique<Game>();
-        m_Game->SetHudWindow(session.Hud());
-        m_Game->SetPlayerName("Balance Bench");
-        SeedRandom(seed);
-        zuTimer(zuTimerCommand::Stop);
-        m_Begun = BeginJob(index, GAMETYPE_CAREER, session.Menu());
-        m_World = m_Begun ? dynamic_cast<AppWorld*>(m_Game->GetWorld()) : nullptr;
-        if (m_World) session.Hud()->SetTimeMultiplier(kTopSpeed);
+    Job(Session& session, int index, const Play& play)
+        : m_Session(session), m_Index(index), m_Play(play),
+          m_World(dynamic_cast<AppWorld*>(Game::GetInstance()->GetWorld())),
+          m_EventsBefore(session.Events().size()), m_HintsBefore(session.Hints().size()) {
+        // "Speed" pressed up to the top step.
+        for (int i = 0; m_World && i < 4 && Game::GetInstance()->GetGameSpeed() != kTopSpeed; ++i)
+            Press(session.Hud(), "ClockBtn");
     }
-    ~Job() {
-        m_Session.Hud()->ActivateWorld(false, false);
-        m_Game.reset();
-        zuTimer(zuTimerCommand::Start);
-    }
-    Job(const Job&) = delete;
-    Job& operator=(const Job&) = delete;
 
-    // Plays to the job's end; false when it cannot be begun.
+    // Plays to the job's end; false when no job was begun.
     bool Run() {
         if (!m_World) return false;
+        const auto start = std::chrono::steady_clock::now();
         const long frames = long(kMostDays * kDaySeconds / (kFrameSeconds * kTopSpeed));
         int shown = m_World->GetDayNumber();
         for (long i = 0; i < frames && Result() == SCENARIO_PLAYING; ++i) {
             if (i % 15 == 0) Act();
             m_Session.Frame();
+            ++m_Frames;
             // The clock starts again for the days after the deadline.
             if (m_World->GetDayNumber() != shown) {
                 shown = m_World->GetDayNumber();
                 ++m_Days;
             }
         }
+        m_WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         return true;
     }
+
+    bool Won() const { return Result() == SCENARIO_RESULT_WON; }
+    // The seconds a player spends on the job at the frames' pace.
+    double PlaySeconds() const { return double(m_Frames) * kFrameSeconds; }
 
     void Print(unsigned seed) const {
         const Scenario* scenario = m_World ? m_World->GetScenario() : nullptr;
         const FinanceManager* finance = FinanceManager::GetInstance();
-        std::printf("  %-24s seed %-3u %-24s day %2d of %-2d $%10.2f", m_Play.name, seed, ResultText(Result()),
-                    m_Days, scenario ? int(scenario->GetTimeLimitDays()) : 0, finance ? finance->GetBalance() : 0.0f);
+        std::printf("  %-24s seed %-3u %-24s day %2d of %-2d $%10.2f  play %4.0f s (bench %.1f s)", m_Play.name, seed,
+                    ResultText(Result()), m_Days, scenario ? int(scenario->GetTimeLimitDays()) : 0,
+                    finance ? finance->GetBalance() : 0.0f, PlaySeconds(), m_WallSeconds);
         if (m_World) {
             for (int i = 0; i < m_World->GetWasteItemCount(); ++i) {
                 const WasteItem* item = m_World->GetWasteItem(i);
@@ -260,7 +314,14 @@ public:
             std::printf("  [grading %d, off %d, paving %d, drivers %zu graders %zu pavers %zu]", int(m_Grading),
                         int(m_GradedOff), int(m_Paving), All<Worker_EquipmentOperator>().size(),
                         All<EntityVehicle_Grader>().size(), All<EntityVehicle_Paver>().size());
-        std::printf("%s\n", m_Note.c_str());
+        const auto list = [](const char* what, const std::vector<std::string>& shown, size_t from) {
+            std::printf("%s %zu", what, shown.size() - from);
+            for (size_t i = from; i < shown.size(); ++i) std::printf("%s %s", i == from ? ":" : ",", shown[i].c_str());
+        };
+        std::printf("  [");
+        list("hints", m_Session.Hints(), m_HintsBefore);
+        list("; events", m_Session.Events(), m_EventsBefore);
+        std::printf("]%s\n", m_Note.c_str());
     }
 
 private:
@@ -314,17 +375,6 @@ private:
         for (int g = 0; scenario && g < scenario->GetGoalCount(); ++g)
             if (scenario->GetGoal(g)->GetType() == type) return scenario->GetGoal(g)->GetCompletion();
         return 1.0f;
-    }
-
-    // A job-site marker laid out over those cells, as the operator's order
-    // and a drag lay it out.
-    TerrainMarker* NewMarker(const char* type, int x0, int z0, int x1, int z1) {
-        auto* marker = new TerrainMarker();
-        m_World->AddEntity(marker, true, true, false);
-        marker->SetTerrainType(type);
-        marker->SetCorners(x0, z0, x1, z1);
-        marker->ShowHandles(false);
-        return marker;
     }
 
     // The hands who arrived and have no order yet go to the sheds in turn.
@@ -394,18 +444,22 @@ private:
         if (m_Index == 2) ActOnTheYard(drivers);
     }
 
-    // The depot yard: graded by the first operator in the grader, the grader
-    // driven off, then paved by the second in the paver between the roads'
-    // ends.
+    // The depot yard: the job's own marker graded by the first operator in
+    // the grader, the grader driven off, then the same marker paved by the
+    // second in the paver.
     void ActOnTheYard(const std::vector<Worker_EquipmentOperator*>& drivers) {
         if (drivers.size() < 2) return;
         std::vector<EntityVehicle_Grader*> graders = All<EntityVehicle_Grader>();
         std::vector<EntityVehicle_Paver*> pavers = All<EntityVehicle_Paver>();
         if (graders.empty() || pavers.empty()) return;
+        TerrainMarker* yard = Marker("Depot Yard");
+        if (!yard) {
+            if (m_Refusals++ < 1) m_Note += " [no Depot Yard marker]";
+            return;
+        }
         const float cell = m_World->GetTerrain()->GetCellSize();
         if (!m_Grading) {
-            if (!m_YardMarker) m_YardMarker = NewMarker("Grade", 158, 98, 166, 114);
-            m_Grading = Drive(drivers[0], graders[0], m_YardMarker);
+            m_Grading = Drive(drivers[0], graders[0], yard);
             return;
         }
         if (!m_GradedOff) {
@@ -414,18 +468,17 @@ private:
             m_GradedOff = true;
             return;
         }
-        if (!m_Paving) {
-            if (!m_PaveMarker) m_PaveMarker = NewMarker("Paved", 160, 98, 164, 114);
-            m_Paving = Drive(drivers[1], pavers[0], m_PaveMarker);
-        }
+        if (!m_Paving) m_Paving = Drive(drivers[1], pavers[0], yard);
     }
 
     Session& m_Session;
     int m_Index;
     Play m_Play;
-    std::unique_ptr<Game> m_Game;
-    bool m_Begun = false;
     AppWorld* m_World = nullptr;
+    size_t m_EventsBefore = 0;
+    size_t m_HintsBefore = 0;
+    long m_Frames = 0;
+    double m_WallSeconds = 0.0;
     bool m_Hired = false;
     int m_Days = 1;
     int m_Refusals = 0;
@@ -434,8 +487,6 @@ private:
     std::set<Worker*> m_Ordered;
     std::map<Worker*, float> m_Arrivals;
     bool m_Digging = false, m_Grading = false, m_GradedOff = false, m_Paving = false;
-    TerrainMarker* m_YardMarker = nullptr;
-    TerrainMarker* m_PaveMarker = nullptr;
     std::string m_Note;
 };
 
@@ -453,6 +504,7 @@ std::vector<Play> PlaysOf(int job) {
                 {"foreman alone", 0, true, 0.0f}};
     case 1:
         return {{"obvious crew", 2, true, 0.0f},
+                {"foreman + 4 laborers", 4, true, 0.0f},
                 {"obvious, foreman off", 2, true, 0.0f, true},
                 {"4 laborers, foreman off", 4, true, 0.0f, true},
                 {"hands idle 2 days first", 2, true, 0.0f, false, 2.0f},
@@ -466,39 +518,115 @@ std::vector<Play> PlaysOf(int job) {
     }
 }
 
+// The crew the README names for each job, played in the career.
+const Play kCareerPlays[] = {{"foreman + 2 laborers", 2, true, 0.0f},
+                             {"foreman + 4 laborers", 4, true, 0.0f},
+                             {"2 operators", 0, true, 0.0f}};
+
+// One job begun the short way, without the menus: a game of its own.
+void PlayAlone(int job, const Play& play, unsigned seed) {
+    Session session;
+    Game game;
+    game.SetHudWindow(session.Hud());
+    game.SetPlayerName("Balance Bench");
+    SeedRandom(seed);
+    zuTimer(zuTimerCommand::Stop);
+    BeginJob(job, GAMETYPE_CAREER, session.Menu());
+    Job run(session, job, play);
+    if (run.Run()) run.Print(seed);
+    else std::printf("  %-24s seed %-3u the job does not begin\n", play.name, seed);
+    session.Hud()->ActivateWorld(false, false);
+    zuTimer(zuTimerCommand::Start);
+}
+
+// The career in one game, through its windows: the new game window, each
+// briefing's "begin", the job played, the summary's and then the player
+// status window's "continue", up to the credits.
+void PlayCareer(unsigned seed) {
+    Session session;
+    Game game;
+    game.SetHudWindow(session.Hud());
+    SeedRandom(seed);
+    zuTimer(zuTimerCommand::Stop);
+    GUIManager* gui = GUIManager::GetInstance();
+    NewGameWindow* newGame = FindGameWindow<NewGameWindow>();
+    if (newGame) gui->ShowWindow(newGame);
+    if (newGame && newGame->GetCompanyNameBox()) newGame->GetCompanyNameBox()->SetText("Balance Bench", 0);
+    std::string stop = Press(newGame, "ok button") ? "" : "no new game";
+    double seconds = 0.0;
+    int won = 0;
+    for (int job = 0; job < 3 && stop.empty(); ++job) {
+        if (!Press(FindGameWindow<ProjectIntro>(), "begin button")) {
+            stop = "no briefing to begin job " + std::to_string(job + 1);
+            break;
+        }
+        Job run(session, job, kCareerPlays[job]);
+        std::printf("  job %d ", job + 1);
+        if (!run.Run()) {
+            std::printf("does not begin\n");
+            stop = "job " + std::to_string(job + 1) + " did not begin";
+            break;
+        }
+        run.Print(seed);
+        seconds += run.PlaySeconds();
+        if (!run.Won()) {
+            stop = "job " + std::to_string(job + 1) + " lost";
+            break;
+        }
+        ++won;
+        if (!Press(FindGameWindow<ProjectSummary>(), "continue button"))
+            stop = "no summary to continue from";
+        else if (!Press(FindGameWindow<PlayerStatusWindow>(), "continue button"))
+            stop = "no player status to continue from";
+    }
+    if (stop.empty() && session.Credits() == 0) stop = "no credits";
+    std::printf("  career seed %-3u %d of 3 jobs won, play %.0f s: %s\n", seed, won, seconds,
+                stop.empty() ? "the credits came" : stop.c_str());
+    if (HudPort* hud = GetHudPort(); hud && hud->IsWorldActive()) session.Hud()->ActivateWorld(false, false);
+    zuTimer(zuTimerCommand::Start);
+}
+
+// Runs the play in a process of its own, as each game is the first of its
+// run; says so when it ends abnormally.
+template <class F>
+void InChild(const char* name, unsigned seed, F play) {
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        play();
+        std::fflush(stdout);
+        _exit(0);
+    }
+    int status = 0;
+    if (child > 0) waitpid(child, &status, 0);
+    if (child < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::printf("  %-24s seed %-3u the play ended abnormally\n", name, seed);
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
-    const int onlyJob = argc > 1 ? std::atoi(argv[1]) : 0;
+    const bool careerOnly = argc > 1 && std::string(argv[1]) == "career";
+    const int onlyJob = argc > 1 && !careerOnly ? std::atoi(argv[1]) : 0;
     const int seeds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     const char* const names[] = {"1: Hollin Ridge Tool Shed", "2: Hollin Ridge Crew Yard", "3: Hollin Ridge Depot Yard"};
-    for (int job = 0; job < 3; ++job) {
+    for (int job = 0; job < 3 && !careerOnly; ++job) {
         if (onlyJob > 0 && onlyJob != job + 1) continue;
         std::printf("Job %s\n", names[job]);
-        std::fflush(stdout);
-        for (const Play& play : PlaysOf(job)) {
+        for (const Play& play : PlaysOf(job))
             for (int s = 0; s < seeds; ++s) {
                 const unsigned seed = 11u + 17u * unsigned(s);
-                // Each play in a process of its own, as each game is the
-                // first of its run.
-                const pid_t child = fork();
-                if (child == 0) {
-                    Session session;
-                    Job run(session, job, play, seed);
-                    if (run.Run()) run.Print(seed);
-                    else std::printf("  %-24s seed %-3u the job does not begin\n", play.name, seed);
-                    std::fflush(stdout);
-                    _exit(0);
-                }
-                int status = 0;
-                if (child > 0) waitpid(child, &status, 0);
-                if (child < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-                    std::printf("  %-24s seed %-3u the play ended abnormally\n", play.name, seed);
-                std::fflush(stdout);
+                InChild(play.name, seed, [&] { PlayAlone(job, play, seed); });
             }
-        }
+    }
+    if (onlyJob > 0) return 0;
+    std::printf("The career in one game\n");
+    for (int s = 0; s < seeds; ++s) {
+        const unsigned seed = 11u + 17u * unsigned(s);
+        InChild("career", seed, [&] { PlayCareer(seed); });
     }
     return 0;
 }

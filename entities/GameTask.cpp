@@ -133,13 +133,13 @@ void VehicleTask::ResolveReferences(zuWorld* world) {
 
 void VehicleTask::SetVehicle(EntityVehicle* vehicle) {
     m_World = vehicle ? vehicle->GetWorld() : nullptr;
-    m_VehicleID = vehicle && m_World ? vehicle->GetEntityID() : -1;
+    m_Vehicle.Set(m_World ? vehicle : nullptr);
     m_Loose = vehicle && !m_World ? vehicle : nullptr;
 }
 
 EntityVehicle* VehicleTask::GetVehicle() const {
     if (!m_World) return m_Loose;
-    return m_VehicleID >= 0 ? FindSaved<EntityVehicle>(m_World, m_VehicleID) : nullptr;
+    return dynamic_cast<EntityVehicle*>(m_Vehicle.Find(m_World));
 }
 
 // --- GoToPositionTask -----------------------------------------------------------

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/d3dx9/D3DX9Math.h"
+#include "world/EntityRef.h"
 
 #include <functional>
 #include <memory>
@@ -146,8 +147,9 @@ private:
 };
 
 // Getting into or out of a vehicle; both keep and save the vehicle alike.
-// A vehicle in a world is held by its entity id and looked up on every use,
-// so an order aimed at a vehicle that has gone finds none.
+// A vehicle in a world is held by its entity id and serial and looked up on
+// every use, so an order aimed at a vehicle that has gone finds none, not the
+// vehicle that takes its id next.
 class VehicleTask : public GameTask {
 public:
     void Load(TiXmlElement* element) override;
@@ -166,7 +168,7 @@ private:
     // Only for a vehicle outside any world, which nothing but its owner deletes.
     EntityVehicle* m_Loose = nullptr;
     zuWorld* m_World = nullptr;
-    int m_VehicleID = -1;
+    zuEntityRef m_Vehicle;
     int m_SavedVehicleID = -1;
 };
 

@@ -1,5 +1,6 @@
 #include "framework/Log.h"
 
+#include "platform/win32/InputScript.h"
 #include "platform/win32/Win32.h"
 
 #include <cstdio>
@@ -177,6 +178,8 @@ void zuLog<Policy>::WriteMessage(const char* text, int flags) {
     m_HeaderPending = true;
     SyncScopeHeadings();
     Policy::WriteMessage(text, m_HeadingsWritten, flags);
+    // A whole-game test's script may wait for the line.
+    win32::NoteLogLine(text);
 }
 
 template <class Policy>

@@ -21,6 +21,7 @@
 #include "people/NameGenerator.h"
 #include "platform/d3d9/D3D9.h"
 #include "game/InventoryObject.h"
+#include "game/ScriptSigns.h"
 #include "terrain/DraggableDecalManager.h"
 
 #include <tinyxml.h>
@@ -35,6 +36,7 @@ Game::Game() : zuApp(kTitle, kTitle), m_Profiler(std::make_unique<zuProfiler>())
 }
 
 Game::~Game() {
+    win32::SetScriptSignCheck({});
     if (m_InputManager) {
         delete m_InputManager;
         m_InputManager = nullptr;
@@ -53,6 +55,8 @@ bool Game::Init(const char*) {
 
     g_Log.Open("Game_log.html");
     zuLogScope scope("Game::Init");
+    // A whole-game test's script waits on what the game shows.
+    win32::SetScriptSignCheck([this](const std::string& sign) { return AnswerScriptSign(*this, sign); });
     g_Log.Log("Game Version %s Starting up in Release Mode.", "1.1.76.0");
 
     BuildDisplayModeList();

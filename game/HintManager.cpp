@@ -195,15 +195,16 @@ Hint* HintManager::FindHint(const std::string& category, const std::string& name
     return slot.record ? m_Records[slot.record - 1].get() : nullptr;
 }
 
-bool HintManager::ShowHint(const std::string& category, const std::string& name, int maxCount) {
-    return ShowHintRecord(FindHint(category, name), maxCount);
+bool HintManager::ShowHint(const std::string& category, const std::string& name, int maxCount, bool whilePlacing) {
+    return ShowHintRecord(FindHint(category, name), maxCount, whilePlacing);
 }
 
-bool HintManager::ShowHintRecord(Hint* hint, int maxCount) {
+bool HintManager::ShowHintRecord(Hint* hint, int maxCount, bool whilePlacing) {
     Game* game = Game::GetInstance();
     if (!game || !game->GetShowHints()) return false;
-    // Never while the player is placing, demolishing or leaving the game.
-    if (HudPort* hud = GetHudPort(); hud && hud->GetGameMode() != 0) return false;
+    // Never while the player is placing, demolishing or leaving the game,
+    // unless the hint is about the placing he has just begun.
+    if (HudPort* hud = GetHudPort(); hud && hud->GetGameMode() != 0 && !whilePlacing) return false;
     if (!hint) return false;
     if (maxCount >= 0 && hint->GetDisplayCount() >= maxCount) return false;
     GUIManager* gui = GUIManager::GetInstance();

@@ -71,9 +71,11 @@ public:
     // the first record read answers.
     Hint* FindHint(const std::string& category, const std::string& name) const;
     // True when the hint window was filled (and shown, unless another
-    // window was modal already). maxCount below 0 means no limit.
-    bool ShowHint(const std::string& category, const std::string& name, int maxCount);
-    bool ShowHintRecord(Hint* hint, int maxCount);
+    // window was modal already). maxCount below 0 means no limit. No hint
+    // interrupts the player while he places, demolishes or leaves, except
+    // one that explains the placing he has just begun (whilePlacing).
+    bool ShowHint(const std::string& category, const std::string& name, int maxCount, bool whilePlacing = false);
+    bool ShowHintRecord(Hint* hint, int maxCount, bool whilePlacing = false);
 
     int GetCategoryCount() const { return int(m_Categories.size()); }
 

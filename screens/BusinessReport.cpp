@@ -11,6 +11,7 @@
 #include "gui/text/TextWrap.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/TextBox.h"
+#include "screens/DefaultButton.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ BusinessReport::BusinessReport(const std::string& layoutFile) : guiWindow(layout
             auto click = b.click;
             button->SetOnClick([this, click](bool down) { return (this->*click)(down); });
         } else {
+            m_OkButton = button;
             button->SetOnClick([this](bool) {
                 if (GUIManager* gui = GUIManager::GetInstance()) gui->CloseWindow(this, GUI_RESULT_OK);
                 return true;
@@ -73,6 +75,11 @@ BusinessReport::BusinessReport(const std::string& layoutFile) : guiWindow(layout
 
 BusinessReport::~BusinessReport() { delete m_WasteBoxes; }
 
+bool BusinessReport::OnKey(const gui::KeyData& key) {
+    if (PressDefaultButton(key, m_OkButton)) return true;
+    return guiWindow::OnKey(key);
+}
+
 guiTextBox* BusinessReport::GetBox(const std::string& name) const {
     for (const auto& [boxName, box] : m_Boxes)
         if (boxName == name) return box;
@@ -94,7 +101,7 @@ BusinessReportFigures BusinessReport::GatherFigures() {
         figures.dayOfYear = world->GetDayOfYear();
         for (int n = 0; n < 5; ++n)
             if (const WasteItem* item = world->GetWasteItem(n))
-                figures.waste.emplace_back(item->currentAmount, item->startingAmount);
+                figures.waste.push_back({item->description, item->currentAmount, item->startingAmount});
         if (const Scenario* scenario = world->GetScenario()) {
             figures.scenarioName = scenario->GetName();
             figures.budget = scenario->GetStartingMoney();
@@ -142,13 +149,18 @@ void BusinessReport::Fill(const BusinessReportFigures& f) {
     SetBox("Avg Idle Time",
            std::string(f.idleHours % days != 0 ? "> " : "") + std::to_string(f.idleHours / days) + " Hrs");
     SetBox("Avg Idle Cost", Money(f.idleCost / float(days)));
+    // A material by its name with what is left of it; a meter the job does
+    // not use shows nothing.
     for (size_t n = 0; n < m_WasteBoxes->size(); ++n) {
         guiTextBox* box = (*m_WasteBoxes)[n];
         if (!box) continue;
-        if (n < f.waste.size())
-            box->SetText(std::to_string(int(f.waste[n].first)) + "/" + std::to_string(int(f.waste[n].second)), 0);
-        else
-            box->SetText("/", 0);
+        std::string text;
+        if (n < f.waste.size()) {
+            const BusinessReportFigures::Waste& w = f.waste[n];
+            text = std::to_string(int(w.current)) + "/" + std::to_string(int(w.starting));
+            if (!w.name.empty()) text = w.name + " " + text;
+        }
+        box->SetText(text, 0);
     }
     m_Page = days - 1;
     ShowDay();

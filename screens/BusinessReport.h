@@ -7,9 +7,9 @@
 #include "gui/Window.h"
 
 #include <string>
-#include <utility>
 #include <vector>
 
+class guiButton;
 class guiListBox;
 class guiTextBox;
 
@@ -29,8 +29,12 @@ struct BusinessReportFigures {
     float employeeCost = 0.0f, vehicleCost = 0.0f, structureCost = 0.0f;
     float idleCost = 0.0f;
     int idleHours = 0;
-    // Current and starting amount of each waste meter.
-    std::vector<std::pair<float, float>> waste;
+    // Each of the job's materials the waste meters follow.
+    struct Waste {
+        std::string name;
+        float current = 0.0f, starting = 0.0f;
+    };
+    std::vector<Waste> waste;
 };
 
 class BusinessReport : public guiWindow {
@@ -50,6 +54,8 @@ public:
     bool OnLastDay(bool);
     bool OnNextDay(bool);
     bool OnPrevDay(bool);
+    // Return answers "ok".
+    bool OnKey(const gui::KeyData& key) override;
 
     // The figures of the running level: the application's world, its
     // scenario and the finance manager.
@@ -68,4 +74,5 @@ private:
     std::vector<std::pair<std::string, guiTextBox*>> m_Boxes;
     std::vector<guiTextBox*>* m_WasteBoxes = nullptr;
     guiListBox* m_EventsList = nullptr;
+    guiButton* m_OkButton = nullptr;
 };

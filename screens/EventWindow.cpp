@@ -6,6 +6,10 @@
 #include "gui/widgets/Button.h"
 #include "gui/widgets/DisplayBox.h"
 #include "gui/widgets/TextBox.h"
+#include "screens/DefaultButton.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -32,6 +36,10 @@ EventWindow::EventWindow(const std::string& layoutFile) : guiWindow(layoutFile) 
             return true;
         });
     }
+    if (m_YesButton && m_NoButton) {
+        const float yesRight = m_YesButton->GetPosition().x.value + m_YesButton->GetSize().x.value;
+        m_ButtonGap = std::max(0.0f, m_NoButton->GetPosition().x.value - yesRight);
+    }
 }
 
 void EventWindow::SetTitle(const std::string& text) {
@@ -54,4 +62,20 @@ void EventWindow::SetQuestionMode(bool question) {
     if (m_YesButton) m_YesButton->SetTooltip(question ? "Yes" : kReturnTooltip);
     if (m_YesLabel) m_YesLabel->SetText(question ? "Yes" : "Ok");
     if (m_NoButton) m_NoButton->SetVisible(question);
+    if (!m_YesButton) return;
+    // Yes then no, or the lone ok, centred under the description.
+    float row = m_YesButton->GetSize().x.value;
+    if (question && m_NoButton) row += m_ButtonGap + m_NoButton->GetSize().x.value;
+    const float left = (GetSize().x.value - row) / 2;
+    m_YesButton->SetPosition(guiVector(std::floor(left), m_YesButton->GetPosition().y.value));
+    if (question && m_NoButton) {
+        const float noLeft = std::floor(left) + m_YesButton->GetSize().x.value + m_ButtonGap;
+        m_NoButton->SetPosition(guiVector(noLeft, m_NoButton->GetPosition().y.value));
+    }
+}
+
+bool EventWindow::OnKey(const gui::KeyData& key) {
+    const bool lone = !m_NoButton || !m_NoButton->IsVisible();
+    if (lone && PressDefaultButton(key, m_YesButton)) return true;
+    return guiWindow::OnKey(key);
 }

@@ -26,8 +26,11 @@ public:
     void SetText(const std::string& text) override;
     void SetImage(const std::string& fileName) override;
     // With a question "ok" answers yes and "cancel" no; without one only
-    // "ok" shows and returns to the game.
+    // "ok" shows, centred, and returns to the game. The shown buttons stand
+    // as one centred row.
     void SetQuestionMode(bool question) override;
+    // Return answers "ok" when it is the one button shown.
+    bool OnKey(const gui::KeyData& key) override;
 
     guiImage* GetImage() const { return m_Image; }
     guiDisplayBox* GetDescriptionBox() const { return m_DescriptionBox; }
@@ -43,4 +46,6 @@ private:
     guiButton* m_NoButton = nullptr;
     // The words on the "ok" button, when the layout names them.
     guiText* m_YesLabel = nullptr;
+    // The room between the two buttons as the layout sets them.
+    float m_ButtonGap = 0.0f;
 };

@@ -474,3 +474,8 @@ void GameHudWindow::ShowHint(const std::string& group, const std::string& hint) 
     const AppWorld* world = dynamic_cast<const AppWorld*>(Game::GetInstance()->GetWorld());
     if (HintManager* hints = world ? world->GetHintManager() : nullptr) hints->ShowHint(group, hint, 1);
 }
+
+void GameHudWindow::ShowPlacingHint(const std::string& hint) {
+    const AppWorld* world = dynamic_cast<const AppWorld*>(Game::GetInstance()->GetWorld());
+    if (HintManager* hints = world ? world->GetHintManager() : nullptr) hints->ShowHint("gameplay", hint, 1, true);
+}

@@ -236,6 +236,9 @@ public:
     void SetMode(int mode) override { SetGameMode(mode); }
     // Asks the world's hint catalogue for the hint, shown at most once.
     void ShowHint(const std::string& group, const std::string& hint) override;
+    // The hint of the placing a double click in a bar has just begun, shown
+    // over its ghost.
+    void ShowPlacingHint(const std::string& hint);
     // The radar picture taken anew from above: asked for at a level's start
     // and whenever the landscape changes, never per frame. Nothing without a
     // world or while a window is modal.

@@ -6,6 +6,7 @@
 #include "gui/widgets/CheckBox.h"
 #include "gui/widgets/DisplayBox.h"
 #include "gui/widgets/TextBox.h"
+#include "screens/DefaultButton.h"
 
 HintDlg::HintDlg(const std::string& layoutFile) : guiWindow(layoutFile) {
     SetDraggable(true);
@@ -28,4 +29,9 @@ bool HintDlg::OnOk(bool) {
     Game::GetInstance()->SetShowHints(m_ShowHints && m_ShowHints->IsChecked());
     if (GUIManager* gui = GUIManager::GetInstance()) gui->CloseWindow(this, 1);
     return true;
+}
+
+bool HintDlg::OnKey(const gui::KeyData& key) {
+    if (PressDefaultButton(key, m_OkButton)) return true;
+    return guiWindow::OnKey(key);
 }

@@ -23,6 +23,8 @@ public:
     void SetText(const std::string& text) override;
     // Hints stay on exactly when "show Hints" is ticked; closes with 1.
     bool OnOk(bool);
+    // Return answers "ok button".
+    bool OnKey(const gui::KeyData& key) override;
 
     guiTextBox* GetCaption() const { return m_Caption; }
     guiDisplayBox* GetTextBox() const { return m_TextBox; }

@@ -164,18 +164,15 @@ bool GameHudWindow::OnEquipmentSelected() {
     return HighlightSelection(m_EquipmentGrid, m_EquipmentOffset, CatalogueSize(m_EquipmentCatalogue), 0.35f);
 }
 
+// The structure and item bars' hints come with the ghost a double click
+// gives (PlaceStructure, PlaceItem), not with the selection: a modal window
+// opened by the first press of a double click would take the second press.
 bool GameHudWindow::OnStructureSelected() {
-    if (!HighlightSelection(m_StructureGrid, m_StructureOffset, CatalogueSize(m_StructureList), 0.45f)) return false;
-    // The hint explains the bar the player looks at, not one that is out of
-    // sight (a level's start selects every grid's first cell).
-    if (m_StructureBarShown) ShowHint("gameplay", "Placing a Building");
-    return true;
+    return HighlightSelection(m_StructureGrid, m_StructureOffset, CatalogueSize(m_StructureList), 0.45f);
 }
 
 bool GameHudWindow::OnItemSelected() {
-    if (!HighlightSelection(m_ItemGrid, m_ItemOffset, CatalogueSize(m_ItemCatalogue), 0.45f)) return false;
-    if (m_ItemBarShown) ShowHint("gameplay", "Placing Build Site Items");
-    return true;
+    return HighlightSelection(m_ItemGrid, m_ItemOffset, CatalogueSize(m_ItemCatalogue), 0.45f);
 }
 
 bool GameHudWindow::ScrollGrid(guiGrid* grid, int& offset, int size, bool next, bool (GameHudWindow::*fill)(int),

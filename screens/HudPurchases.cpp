@@ -249,7 +249,9 @@ bool GameHudWindow::PlaceStructure() {
     if (!m_StructureGrid || m_StructureGrid->GetSelectedRow() < 0 || index < 0 ||
         index >= int(m_StructureList.size()) || !m_StructureList[size_t(index)])
         return false;
-    return BuyStructure(*m_StructureList[size_t(index)]);
+    if (!BuyStructure(*m_StructureList[size_t(index)])) return false;
+    ShowPlacingHint("Placing a Building");
+    return true;
 }
 
 bool GameHudWindow::BuyStructure(const StructureInfo& record) { return StartStructurePurchase(record, true); }
@@ -362,5 +364,6 @@ bool GameHudWindow::PlaceItem() {
     order.SetEntity(area);
     finance->Purchase(&order, true);
     ShowItemBar(false);
+    ShowPlacingHint("Placing Build Site Items");
     return true;
 }

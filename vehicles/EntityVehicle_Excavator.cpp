@@ -176,14 +176,13 @@ bool EntityVehicle_Excavator::IsPathFinished() {
 void EntityVehicle_Excavator::SetCurrentTask(GameTask* task) {
     auto* clearing = dynamic_cast<ClearTerrainTask*>(task);
     TerrainMarker* marker = clearing ? clearing->GetMarker() : nullptr;
-    m_MarkerID = marker ? int(marker->GetEntityID()) : -1;
+    m_Marker.Set(marker);
 }
 
 TerrainMarker* EntityVehicle_Excavator::Marker() const {
     // Found again by id: the order (and with it the task) may be gone by the
     // time the job ends.
-    if (!m_World || m_MarkerID < 0) return nullptr;
-    return dynamic_cast<TerrainMarker*>(m_World->FindEntityByID(m_MarkerID));
+    return dynamic_cast<TerrainMarker*>(m_Marker.Find(m_World));
 }
 
 bool EntityVehicle_Excavator::BucketPosition(D3DXVECTOR3& out) {
@@ -346,7 +345,7 @@ bool EntityVehicle_Excavator::DigStep(GameTask* task, float seconds) {
         // the order ends with nothing dug and no goal met.
         if (RunJob(task, seconds)) return false;
         DropMarkerGround();
-        m_MarkerID = -1;
+        m_Marker.Clear();
         EntityVehicle_Construction::EndJob();
         return true;
     }
@@ -534,7 +533,7 @@ void EntityVehicle_Excavator::EndJob() {
         MachineScenario::CompleteGoalsOfType(m_World, "ditch", [this, marker](const std::string& goalClass, const std::string&) {
             return !goalClass.empty() && IsMarkerNearNamedStructure(marker, "Water Tower", goalClass);
         });
-    m_MarkerID = -1;
+    m_Marker.Clear();
     EntityVehicle_Construction::EndJob();
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "vehicles/EntityVehicle.h"
+#include "world/EntityRef.h"
 
 #include <vector>
 
@@ -56,6 +57,8 @@ public:
     // Whether this stop's dirt pile is down.
     bool IsDirtDropped() const { return m_DirtDropped; }
     void SetCurrentTask(GameTask* task);
+    // The marker of the job it works, while that marker is in the world.
+    TerrainMarker* Marker() const;
 
     int SubStage = 0;
     int ActiveNode = 0;
@@ -75,7 +78,6 @@ private:
     void StateFields(zuStateArchive& archive);
     // The bucket end's world position; false when the model lacks the bone.
     bool BucketPosition(D3DXVECTOR3& out);
-    TerrainMarker* Marker() const;
     // The stops of the pass beside the marker for the given start flags.
     std::vector<D3DXVECTOR3> PassNodes(const zuBoundingVolume& area, float cellSize, bool startLeft,
                                        bool startLower) const;
@@ -103,7 +105,7 @@ private:
     int m_LastPipeID = -1;
     zuEntityModel* m_QueuedPipe = nullptr;
     // Kept by id: the order, and with it its task, may end first.
-    int m_MarkerID = -1;
+    zuEntityRef m_Marker;
     // The last pipe's id as read from a save, found again after the load.
     int m_PendingLastPipeID = -1;
     // This stop's pile is down (from "drop_dirt" to the next bite); saved.

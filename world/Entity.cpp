@@ -18,9 +18,11 @@ namespace {
 
 const char* FlagText(bool flag) { return flag ? "1" : "0"; }
 
+uint64_t s_LastSerial = 0;
+
 }  // namespace
 
-zuEntity::zuEntity() = default;
+zuEntity::zuEntity() : m_Serial(++s_LastSerial) {}
 
 zuEntity::~zuEntity() = default;
 

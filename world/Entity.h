@@ -74,6 +74,9 @@ public:
     zuWorld* GetWorld() const { return m_World; }
     int GetEntityID() const { return m_EntityID; }
     void SetEntityID(int id) { m_EntityID = id; }
+    // No two entities of a run share it: the world hands a freed id to the
+    // next entity it adds, so one held by its id is told apart by this.
+    uint64_t GetSerial() const { return m_Serial; }
 
     void SetCollidable(bool flag) { m_Collidable = flag; }
     bool IsCollidable() const { return m_Collidable; }
@@ -118,4 +121,6 @@ protected:
 private:
     void LoadInitData(const std::string& requestedID, zuInitDataWalk& walk);
     void ApplyInitData(zuInitData* record, zuInitDataWalk& walk);
+
+    uint64_t m_Serial;
 };

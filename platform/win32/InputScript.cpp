@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -26,11 +25,39 @@ bool AtEnd(std::istringstream& in) {
     return !(in >> rest);
 }
 
+// The rest of the line after the verb, without surrounding blanks.
+std::string Rest(std::istringstream& in) {
+    std::string text;
+    std::getline(in >> std::ws, text);
+    while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t')) text.pop_back();
+    return text;
+}
+
 // One line to a step (a "key" line to three); false when not understood.
-bool ParseLine(const std::string& line, std::vector<InputScriptStep>& steps) {
+bool ParseLine(const std::string& line, int number, std::vector<InputScriptStep>& steps) {
     std::istringstream in(line);
     std::string verb;
     in >> verb;
+    if (verb == "wait-log" || verb == "wait-until" || verb == "until") {
+        const std::string text = Rest(in);
+        if (text.empty()) return false;
+        const InputScriptStep::Kind kind = verb == "wait-log"     ? InputScriptStep::WAIT_LOG
+                                           : verb == "wait-until" ? InputScriptStep::WAIT_SIGN
+                                                                  : InputScriptStep::UNTIL;
+        steps.push_back({kind, 0, number, text});
+        return true;
+    }
+    if (verb == "wait-limit") {
+        int seconds = 0;
+        if (!ReadInt(in, seconds) || seconds <= 0 || !AtEnd(in)) return false;
+        steps.push_back({InputScriptStep::WAIT_LIMIT, seconds, 0});
+        return true;
+    }
+    if (verb == "repeat") {
+        if (!AtEnd(in)) return false;
+        steps.push_back({InputScriptStep::REPEAT, 0, number});
+        return true;
+    }
     if (verb == "wait-frames") {
         int frames = 0;
         if (!ReadInt(in, frames) || frames < 0 || !AtEnd(in)) return false;
@@ -49,9 +76,7 @@ bool ParseLine(const std::string& line, std::vector<InputScriptStep>& steps) {
         return true;
     }
     if (verb == "type") {
-        std::string text;
-        std::getline(in >> std::ws, text);
-        while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t')) text.pop_back();
+        const std::string text = Rest(in);
         if (text.empty()) return false;
         for (unsigned char c : text) {
             if (c < 32 || c > 126) return false;
@@ -112,26 +137,42 @@ void Send(const InputScriptStep& step) {
     SDL_PushEvent(&e);
 }
 
-// The process's script, read on first use; null without one.
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The exit code of a game whose script could not go on.
+constexpr int kScriptFailedExitCode = 3;
+
+// The game's answer to signs; never destroyed, as the game clears it from
+// its own destructor.
+SignCheck& SignCheckSlot() {
+    static SignCheck* check = new SignCheck;
+    return *check;
+}
+
+// The process's script, read on first use; null without one. Never
+// destroyed: the log's last lines come while the globals go.
 InputScriptPlayer* Player() {
-    static std::unique_ptr<InputScriptPlayer> player = [] {
-        std::unique_ptr<InputScriptPlayer> made;
+    static InputScriptPlayer* player = []() -> InputScriptPlayer* {
         const char* file = std::getenv("GAME_INPUT_SCRIPT");
-        if (!file || !*file) return made;
+        if (!file || !*file) return nullptr;
         std::ifstream in(file, std::ios::binary);
         if (!in) {
             std::fprintf(stderr, "input script '%s' cannot be read: no scripted input\n", file);
-            return made;
+            return nullptr;
         }
         std::ostringstream text;
         text << in.rdbuf();
-        made = std::make_unique<InputScriptPlayer>(
-            ParseInputScript(text.str(), [file](int line, const std::string& content) {
-                std::fprintf(stderr, "input script '%s' line %d skipped: '%s'\n", file, line, content.c_str());
-            }));
-        return made;
+        return new InputScriptPlayer(
+            ParseInputScript(text.str(),
+                             [file](int line, const std::string& content) {
+                                 std::fprintf(stderr, "input script '%s' line %d skipped: '%s'\n", file, line,
+                                              content.c_str());
+                             }),
+            [](const std::string& sign) { return SignCheckSlot() ? SignCheckSlot()(sign) : SignState::UNKNOWN; });
     }();
-    return player.get();
+    return player;
 }
 
 }  // namespace
@@ -141,33 +182,161 @@ std::vector<InputScriptStep> ParseInputScript(const std::string& text,
     std::vector<InputScriptStep> steps;
     std::istringstream lines(text);
     std::string line;
+    // The repeat whose until has not come yet, and its line.
+    int open = -1;
+    std::string openLine;
     for (int number = 1; std::getline(lines, line); ++number) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#') continue;
-        if (!ParseLine(line, steps) && unknown) unknown(number, line);
+        const size_t before = steps.size();
+        bool understood = ParseLine(line, number, steps);
+        if (understood && steps.size() == before + 1 && steps.back().kind == InputScriptStep::REPEAT) {
+            if (open >= 0) {
+                steps.pop_back();
+                understood = false;
+            } else {
+                open = int(before);
+                openLine = line;
+            }
+        } else if (understood && steps.size() == before + 1 && steps.back().kind == InputScriptStep::UNTIL) {
+            if (open < 0) {
+                steps.pop_back();
+                understood = false;
+            } else {
+                steps[size_t(open)].a = int(before);
+                steps.back().a = open;
+                open = -1;
+            }
+        }
+        if (!understood && unknown) unknown(number, line);
+    }
+    if (open >= 0) {
+        // Left without its until: the lines after it are played once.
+        if (unknown) unknown(steps[size_t(open)].b, openLine);
+        steps.erase(steps.begin() + open);
     }
     return steps;
 }
 
+InputScriptPlayer::InputScriptPlayer(std::vector<InputScriptStep> steps, SignCheck signs, std::function<double()> now)
+    : m_Steps(std::move(steps)), m_Signs(std::move(signs)), m_Now(std::move(now)) {}
+
+double InputScriptPlayer::Now() const { return m_Now ? m_Now() : SteadySeconds(); }
+
+void InputScriptPlayer::LogLine(const std::string& line) {
+    // Only the lines since the last input can meet a wait; a script that
+    // waits on none must not keep the whole log.
+    if (m_Lines.size() >= 4096) m_Lines.erase(m_Lines.begin(), m_Lines.begin() + 2048);
+    m_Lines.push_back(line);
+}
+
+void InputScriptPlayer::Fail(const InputScriptStep& step, const std::string& why) {
+    m_Failure = "line " + std::to_string(step.b) + ": " + why;
+    m_Next = m_Steps.size();
+}
+
+bool InputScriptPlayer::Met(const InputScriptStep& step) {
+    if (step.kind == InputScriptStep::WAIT_LOG) {
+        for (size_t i = 0; i < m_Lines.size(); ++i) {
+            if (m_Lines[i].find(step.text) == std::string::npos) continue;
+            m_Lines.erase(m_Lines.begin(), m_Lines.begin() + long(i) + 1);
+            return true;
+        }
+        return false;
+    }
+    const SignState state = m_Signs ? m_Signs(step.text) : SignState::UNKNOWN;
+    if (state == SignState::UNKNOWN) Fail(step, "the game knows no sign '" + step.text + "'");
+    return state == SignState::HOLDS;
+}
+
 void InputScriptPlayer::Feed(const std::function<void(const InputScriptStep&)>& send) {
+    constexpr int kUntilFrames = 5, kPlays = 5;
     while (m_Next < m_Steps.size()) {
         const InputScriptStep& step = m_Steps[m_Next];
-        if (step.kind == InputScriptStep::WAIT_FRAMES) {
+        const bool unpolled = m_Polled && !m_PolledSinceFeed;
+        switch (step.kind) {
+        case InputScriptStep::WAIT_FRAMES:
             if (m_WaitUntil < 0) m_WaitUntil = m_Frames + step.a;
-            if (m_Frames < m_WaitUntil || (m_Polled && !m_PolledSinceFeed)) break;
+            if (m_Frames < m_WaitUntil || unpolled) return;
             m_WaitUntil = -1;
-        } else {
+            break;
+        case InputScriptStep::WAIT_LOG:
+        case InputScriptStep::WAIT_SIGN: {
+            if (m_WaitStarted < 0) m_WaitStarted = Now();
+            if (!unpolled && Met(step)) {
+                m_WaitStarted = -1;
+                break;
+            }
+            if (!m_Failure.empty()) return;
+            if (Now() - m_WaitStarted > m_Limit) {
+                const std::string limit = std::to_string(int(m_Limit)) + " s";
+                m_WaitStarted = -1;
+                Fail(step, step.kind == InputScriptStep::WAIT_LOG
+                               ? "no log line holding '" + step.text + "' within " + limit
+                               : "the sign '" + step.text + "' did not come within " + limit);
+            }
+            return;
+        }
+        case InputScriptStep::WAIT_LIMIT:
+            m_Limit = step.a;
+            break;
+        case InputScriptStep::REPEAT:
+            break;
+        case InputScriptStep::UNTIL:
+            if (m_WaitUntil < 0) m_WaitUntil = m_Frames + kUntilFrames;
+            if (unpolled) return;
+            if (Met(step)) {
+                m_WaitUntil = -1;
+                m_Attempts = 0;
+                break;
+            }
+            if (!m_Failure.empty() || m_Frames < m_WaitUntil) return;
+            m_WaitUntil = -1;
+            if (++m_Attempts >= kPlays) {
+                m_Attempts = 0;
+                Fail(step, "the sign '" + step.text + "' did not come after " + std::to_string(kPlays) +
+                               " plays of its repeat");
+                return;
+            }
+            m_Next = size_t(step.a);  // the repeat; the lines after it again
+            break;
+        default:
             send(step);
             m_PolledSinceFeed = false;
+            m_Lines.clear();
+            break;
         }
         ++m_Next;
     }
 }
 
+void SetScriptSignCheck(SignCheck check) { SignCheckSlot() = std::move(check); }
+
 void FeedScriptedInput() {
     if (!HasVideo()) return;
-    if (InputScriptPlayer* player = Player()) player->Feed(Send);
+    InputScriptPlayer* player = Player();
+    if (!player) return;
+    static double failedAt = -1;
+    if (!player->Finished()) {
+        player->Feed(Send);
+        if (player->Failure().empty()) return;
+        // The test that runs the game fails on the exit code and this
+        // message; the game closes as on a termination signal, so its log
+        // is written out whole.
+        std::fprintf(stderr, "input script '%s' %s: the script and the game end here\n",
+                     std::getenv("GAME_INPUT_SCRIPT"), player->Failure().c_str());
+        std::fflush(stderr);
+        failedAt = SteadySeconds();
+        RequestClose(kScriptFailedExitCode);
+    } else if (failedAt >= 0 && SteadySeconds() - failedAt > 30) {
+        std::fprintf(stderr, "input script: the game did not close within 30 s; it is ended\n");
+        std::_Exit(kScriptFailedExitCode);
+    }
+}
+
+void NoteLogLine(const char* line) {
+    if (InputScriptPlayer* player = Player()) player->LogLine(line ? line : "");
 }
 
 void NoteFramePresented() {

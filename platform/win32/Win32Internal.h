@@ -24,6 +24,9 @@ void RemoveEventWatcher(int id);
 // pump feeds the script's due events; the device counts its presented frames
 // and the input devices their polls.
 void FeedScriptedInput();
+// Closes the first window as a termination signal does; the game's quit
+// then ends the process with the exit code instead of 0.
+void RequestClose(int exitCode);
 void NoteFramePresented();
 void NoteInputPolled();
 

@@ -69,6 +69,9 @@ bool quitPosted = false;
 int quitCode = 0;
 int cursorCount = 0;
 std::atomic<bool> closeRequested{false};
+// The exit code of a close the platform itself asked for, in place of the
+// game's 0.
+int closeExitCode = 0;
 int videoState = 0;  // 0 untried, 1 available, -1 unavailable
 
 // Messages posted from other threads (the music streams' notices) wait here
@@ -340,6 +343,12 @@ void ResetMessageQueue() {
     quitPosted = false;
     quitCode = 0;
     closeRequested = false;
+    closeExitCode = 0;
+}
+
+void RequestClose(int exitCode) {
+    closeExitCode = exitCode;
+    closeRequested = true;
 }
 
 }  // namespace win32
@@ -597,7 +606,7 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 void PostQuitMessage(int exitCode) {
     quitPosted = true;
-    quitCode = exitCode;
+    quitCode = exitCode != 0 ? exitCode : closeExitCode;
 }
 
 HRESULT CoInitialize(LPVOID) { return S_OK; }

@@ -6,11 +6,13 @@
 #include "people/SubTask.h"
 #include "terrain/TerrainMarker.h"
 #include "vehicles/EntityVehicle.h"
+#include "vehicles/EntityVehicle_Excavator.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -196,6 +198,43 @@ TEST_F(TaskState, ASavedIDOfAnotherClassOrWithoutTargetLeavesNoTarget) {
     EXPECT_EQ(enterNode.FirstChildElement("vehicleid"), nullptr);
     entered->ResolveReferences(&m_World);
     EXPECT_EQ(entered->GetVehicle(), nullptr);
+}
+
+// The world hands a freed id to the next entity it adds: whatever held the
+// one that went by its id is not answered by the newcomer.
+TEST_F(TaskState, AnEntityThatTakesAFreedIDIsNotTheOneHeldBefore) {
+    EnterVehicleTask enter;
+    ClearTerrainTask dig;
+    auto* excavator = Add<EntityVehicle_Excavator>();
+    const struct Row {
+        const char* name;
+        std::function<zuEntity*()> make;  // a new target in the world
+        std::function<void(zuEntity*)> hold;
+        std::function<zuEntity*()> held;
+    } rows[] = {
+        {"an order's vehicle", [&] { return Add<EntityVehicle>(); },
+         [&](zuEntity* target) { enter.SetVehicle(dynamic_cast<EntityVehicle*>(target)); },
+         [&]() -> zuEntity* { return enter.GetVehicle(); }},
+        {"an excavator's marker", [&] { return Add<TerrainMarker>(); },
+         [&](zuEntity* target) {
+             dig.SetMarker(dynamic_cast<TerrainMarker*>(target));
+             excavator->SetCurrentTask(&dig);
+         },
+         [&]() -> zuEntity* { return excavator->Marker(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        zuEntity* first = row.make();
+        row.hold(first);
+        ASSERT_EQ(row.held(), first);
+        const int id = first->GetEntityID();
+        m_World.DeleteEntity(first, false);
+        EXPECT_EQ(row.held(), nullptr);
+        zuEntity* next = row.make();
+        ASSERT_EQ(next->GetEntityID(), id);
+        EXPECT_EQ(row.held(), nullptr);
+        m_World.DeleteEntity(next, false);
+    }
 }
 
 }  // namespace

@@ -2,18 +2,29 @@
 // entries whose names differ only by case: one of them could never be found.
 // The content's data files read.
 #include "framework/InitMgr.h"
+#include "framework/StringUtil.h"
 #include "game/AppWorld.h"
+#include "game/Game.h"
+#include "game/RandomEventManager.h"
 #include "game/Scenario.h"
 #include "game/ScenarioManager.h"
+#include "tests/common/SingletonSlot.h"
 #include "tests/common/TestSupport.h"
+#include "vehicles/AttachmentStatManager.h"
+#include "vehicles/VehicleStatManager.h"
+#include "world/Entity.h"
+#include "world/EntityFactory.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -97,5 +108,174 @@ TEST(Content, EveryHireAndLeaseMakesTheClassOfItsRecord) {
         }
     }
     EXPECT_GT(checked, 0);
+    records->Clear();
+}
+
+namespace {
+
+// Words an event's texts may use that name a machine or a material, and the
+// machine or material each names.
+const struct {
+    const char* word;
+    const char* names;
+} kJobWords[] = {
+    {"excavator", "excavator"}, {"trench", "excavator"}, {"pipe", "excavator"}, {"grader", "grader"},
+    {"graded", "grader"},       {"paver", "paver"},      {"paved", "paver"},    {"lumber", "lumber"},
+    {"timber", "lumber"},       {"offcut", "lumber"},    {"concrete", "concrete"}, {"gravel", "gravel"},
+    {"hardcore", "gravel"},     {"asphalt", "asphalt"},  {"steel", "steel"},    {"brick", "masonry"},
+    {"drywall", "drywall"},
+};
+
+// The machine a goal of that type is worked with.
+const std::map<std::string, std::string> kGoalMachines = {
+    {"ditch", "excavator"}, {"road", "grader"}, {"pave", "paver"}};
+
+// A world event shows the events window: a question always, anything else
+// when one of its properties takes effect on the job.
+bool ShowsAWindow(const RandomEvent& event, const std::set<std::string>& materials) {
+    if (event.GetClass() != RANDOM_EVENT_WORLD) return false;
+    if (event.IsYesNo()) return true;
+    for (const auto& [name, value] : event.GetProperties()) {
+        const std::string property = ToLower(name);
+        if (property == "gamedays" || property == "cash" || materials.count(property)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// Each job's random events, the general list's and its own as the game rolls
+// them: a handful at most, none likely in the first game day (rolled about
+// once a second, the first day at x1 is 60 rolls), each naming only the
+// machines and materials of its job and changing only what the job has, and
+// each question's answers bringing their follow-up from the same job.
+TEST(Content, EachJobHasAHandfulOfEventsThatFitTheJob) {
+    ScopedWorkingDir content(GAME_CONTENT_DIR);
+    int jobs = 0;
+    for (const fs::directory_entry& file : fs::directory_iterator("data/scenarios")) {
+        Scenario scenario;
+        ASSERT_TRUE(scenario.ParseXML(file.path().string()));
+        SCOPED_TRACE(scenario.GetName());
+        ++jobs;
+        std::set<std::string> has;
+        for (int i = 0; i < scenario.GetWasteItemCount(); ++i) has.insert(ToLower(scenario.GetWasteItem(i)->description));
+        const std::set<std::string> materials = has;
+        for (int i = 0; i < scenario.GetGoalCount(); ++i) {
+            const auto machine = kGoalMachines.find(scenario.GetGoal(i)->GetType());
+            if (machine != kGoalMachines.end()) has.insert(machine->second);
+        }
+
+        AppWorld world;
+        zuWorld* previous = Game::GetInstance()->GetWorld();
+        Game::GetInstance()->SetWorld(&world);
+        world.SetScenario(&scenario);
+        ASSERT_TRUE(scenario.Initialize());
+        RandomEventManager* events = world.GetRandomEventManager();
+        int most = 0;
+        double noneOnTheFirstDay = 1.0;
+        std::vector<RandomEvent*> questions, followUps;
+        for (int i = 0; i < events->GetEventCount(); ++i) {
+            RandomEvent* event = events->GetEvent(i);
+            if (event->GetClass() != RANDOM_EVENT_WORLD) continue;
+            SCOPED_TRACE(event->GetName());
+            for (const auto& [name, value] : event->GetProperties()) {
+                const std::string property = ToLower(name);
+                EXPECT_TRUE(property == "gamedays" || property == "cash" || materials.count(property))
+                    << "the job has no " << property;
+            }
+            const std::string text =
+                ToLower(event->GetName() + " " + event->GetDescription() + " " + event->GetHistoryText());
+            for (const auto& entry : kJobWords) {
+                if (text.find(entry.word) == std::string::npos) continue;
+                EXPECT_TRUE(has.count(entry.names)) << "\"" << entry.word << "\": the job has no " << entry.names;
+            }
+            EXPECT_TRUE(ShowsAWindow(*event, materials));
+            EXPECT_NE(event->GetQuota(), RandomEvent::UNLIMITED);
+            if (event->IsYesNo()) questions.push_back(event);
+            if (event->GetQuota() == 0) {
+                followUps.push_back(event);
+                continue;
+            }
+            most += event->GetQuota();
+            noneOnTheFirstDay *= std::pow(1.0 - event->GetChance() / 100.0, 60.0);
+        }
+        // One follow-up comes of each answer.
+        most += static_cast<int>(questions.size());
+        EXPECT_GE(most, 2);
+        EXPECT_LE(most, 6);
+        EXPECT_GE(noneOnTheFirstDay, 0.8);
+        std::set<RandomEvent*> answered;
+        for (RandomEvent* question : questions)
+            for (bool yes : {true, false}) {
+                for (RandomEvent* followUp : followUps) followUp->SetQuota(0);
+                world.ApplyEventAnswer(question, yes);
+                int freed = 0;
+                for (RandomEvent* followUp : followUps)
+                    if (followUp->GetQuota() == 1) {
+                        ++freed;
+                        answered.insert(followUp);
+                    }
+                EXPECT_EQ(freed, 1) << question->GetName() << (yes ? ": yes" : ": no");
+            }
+        // A follow-up no answer of the job frees never happens.
+        EXPECT_EQ(answered.size(), followUps.size());
+        world.SetScenario(nullptr);
+        Game::GetInstance()->SetWorld(previous);
+    }
+    EXPECT_EQ(jobs, 3);
+}
+
+// What the player sees of a leased machine: the name the lease bar, the
+// order queue, the machine panel and the inspector show is a player's name,
+// the same in the bar as on the machine; the machine finds its description
+// record (its model) under that name and keeps its implements' exclusions;
+// and its picture is its own, there in the content.
+TEST(Content, EveryLeasedMachineHasAPlayersNameAndItsOwnPicture) {
+    ScopedWorkingDir content(GAME_CONTENT_DIR);
+    SingletonSlotGuard<VehicleStatManager> vehicleSlot;
+    SingletonSlotGuard<ExcludeManager> excludeSlot;
+    VehicleStatManager vehicles{VehicleStatManager::Empty{}};
+    vehicles.LoadFile("data/vehicles.xml");
+    ExcludeManager excludes{ExcludeManager::Empty{}};
+    excludes.LoadFile("data/attachmentexcludes.xml");
+    zuInitMgr* records = zuInitMgr::GetInstance();
+    records->Clear();
+    ASSERT_TRUE(records->LoadFolder("InitData"));
+    auto text = [](const TiXmlElement* parent, const char* name) {
+        const TiXmlElement* child = parent ? parent->FirstChildElement(name) : nullptr;
+        return std::string(child && child->GetText() ? child->GetText() : "");
+    };
+    zuInitData* ids = records->GetInitData("GameEntities", "GameEquipment");
+    ASSERT_TRUE(ids && ids->data);
+    std::set<std::string> pictures;
+    int machines = 0;
+    for (const TiXmlElement* id = ids->data->FirstChildElement("id"); id; id = id->NextSiblingElement("id")) {
+        SCOPED_TRACE(id->GetText() ? id->GetText() : "");
+        zuInitData* entry = records->GetInitData("Entity", id->GetText() ? id->GetText() : "");
+        ASSERT_TRUE(entry && entry->data);
+        zuInitData* made = records->GetInitData("Entity", text(entry->data, "entityInitID"));
+        ASSERT_TRUE(made && made->data);
+        const std::string name = text(made->data, "name");
+        EXPECT_EQ(name, text(entry->data, "name"));
+        EXPECT_EQ(name.find('_'), std::string::npos) << name;
+        EXPECT_NE(name.rfind("Entity", 0), 0u) << name;
+        const VehicleInitData* record = vehicles.FindByName(name);
+        ASSERT_NE(record, nullptr) << name;
+        EXPECT_EQ(record->model, text(made->data, "qmfFilename"));
+        // The record under the class's own name, which machines saved before
+        // keep, stays; the implements a machine refuses are refused by both.
+        EntityFactory::EntityPtr plain = EntityFactory::Create(text(made->data, "classType"));
+        ASSERT_TRUE(plain);
+        EXPECT_NE(vehicles.FindByName(plain->GetName()), nullptr) << plain->GetName();
+        EXPECT_EQ(excludes.IsExcluded("VehicleAttachment", name),
+                  excludes.IsExcluded("VehicleAttachment", plain->GetName()))
+            << name;
+        const std::string picture = text(made->data, "gamePreviewIcon");
+        EXPECT_EQ(picture, text(entry->data, "gamePreviewIcon"));
+        EXPECT_TRUE(fs::exists(picture)) << picture;
+        EXPECT_TRUE(pictures.insert(picture).second) << picture << " is another machine's";
+        ++machines;
+    }
+    EXPECT_GE(machines, 6);
     records->Clear();
 }

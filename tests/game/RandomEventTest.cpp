@@ -210,7 +210,10 @@ TEST_F(RandomEvents, DamagedFilesAndValuesAreLoggedWithTheFileAndTheValue) {
     }
 }
 
-TEST_F(RandomEvents, TheShippedListHasEventsOfEveryClassAndTheAnswersFollowUps) {
+// The general list is rolled on every job: besides the events of workers
+// and machines, its world events change only the days and the cash, which
+// every job has (a job's materials and questions are in its own file).
+TEST_F(RandomEvents, TheShippedListHasEventsOfEveryClassThatEveryJobTakes) {
     RandomEventManager manager;
     ASSERT_TRUE(manager.LoadFile(&world, std::string(GAME_CONTENT_DIR) + "/data/events.xml"));
     std::map<int, int> perClass;
@@ -223,17 +226,11 @@ TEST_F(RandomEvents, TheShippedListHasEventsOfEveryClassAndTheAnswersFollowUps) 
         EXPECT_GE(event->GetFrequency(), 1);
         EXPECT_FALSE(event->GetHistoryText().empty());
         ++perClass[event->GetClass()];
+        if (event->GetClass() != RANDOM_EVENT_WORLD) continue;
+        EXPECT_FALSE(event->IsYesNo());
+        for (const auto& [name, value] : event->GetProperties()) EXPECT_TRUE(name == "gamedays" || name == "cash") << name;
     }
-    for (int eventClass : {2, 4, 8, 16, 32}) EXPECT_GE(perClass[eventClass], 3) << eventClass;
-    RandomEvent* donation = nullptr;
-    for (int i = 0; i < manager.GetEventCount(); ++i)
-        if (manager.GetEvent(i)->IsYesNo()) donation = manager.GetEvent(i);
-    ASSERT_NE(donation, nullptr);
-    // The answers' follow-ups wait for their answer.
-    for (const char* followUp : {"Helping Trunks", "Stampede"}) {
-        ASSERT_NE(manager.FindEvent(followUp), nullptr) << followUp;
-        EXPECT_EQ(manager.FindEvent(followUp)->GetQuota(), 0) << followUp;
-    }
+    for (int eventClass : {4, 8, 16, 32}) EXPECT_GE(perClass[eventClass], 3) << eventClass;
 }
 
 // ---- rolls ----------------------------------------------------------------------------

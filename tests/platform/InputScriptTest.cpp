@@ -4,13 +4,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace win32 {
 void PrintTo(const InputScriptStep& step, std::ostream* out) {
-    *out << "{kind " << step.kind << ", " << step.a << ", " << step.b << "}";
+    *out << "{kind " << step.kind << ", " << step.a << ", " << step.b << ", '" << step.text << "'}";
 }
 }  // namespace win32
 
@@ -51,6 +52,10 @@ TEST(InputScript, EachLineBecomesItsStepsAndAKeyIsAPressHeldForOneFrame) {
         {"  mouse-down 0", {{InputScriptStep::MOUSE_DOWN, 0, 0}}},
         {"mouse-up 2\r", {{InputScriptStep::MOUSE_UP, 2, 0}}},
         {"type tY\r", {{InputScriptStep::TEXT, 't', 0}, {InputScriptStep::TEXT, 'Y', 0}}},
+        // Waits on the game keep their line for the message of a failure.
+        {"wait-log Day 2 begins \r", {{InputScriptStep::WAIT_LOG, 0, 1, "Day 2 begins"}}},
+        {"wait-until present Worker_Foreman 1", {{InputScriptStep::WAIT_SIGN, 0, 1, "present Worker_Foreman 1"}}},
+        {"wait-limit 40", {{InputScriptStep::WAIT_LIMIT, 40, 0}}},
         {"# a comment", {}},
         {"", {}},
     };
@@ -60,6 +65,20 @@ TEST(InputScript, EachLineBecomesItsStepsAndAKeyIsAPressHeldForOneFrame) {
         EXPECT_EQ(Parse(c.line, &unknown), c.steps);
         EXPECT_TRUE(unknown.lines.empty());
     }
+}
+
+// A repeat and its until name each other's steps.
+TEST(InputScript, ARepeatAndItsUntilAreLinked) {
+    Unknown unknown;
+    const Steps steps =
+        Parse("mouse-move 1 1\nrepeat\nmouse-down 0\nwait-frames 1\nmouse-up 0\nuntil ghost\n", &unknown);
+    EXPECT_TRUE(unknown.lines.empty());
+    EXPECT_EQ(steps, (Steps{{InputScriptStep::MOUSE_MOVE, 1, 1},
+                            {InputScriptStep::REPEAT, 5, 2},
+                            {InputScriptStep::MOUSE_DOWN, 0, 0},
+                            {InputScriptStep::WAIT_FRAMES, 1, 0},
+                            {InputScriptStep::MOUSE_UP, 0, 0},
+                            {InputScriptStep::UNTIL, 1, 6, "ghost"}}));
 }
 
 TEST(InputScript, LinesItDoesNotKnowAreReportedWithTheirNumbersAndSkipped) {
@@ -77,17 +96,37 @@ TEST(InputScript, LinesItDoesNotKnowAreReportedWithTheirNumbersAndSkipped) {
         "\n"                      // 11
         "mouse-down 1\r\n"        // 12
         "type\n"                  // 13
-        "type \xC3\xA9\n";          // 14: only printable ASCII
+        "type \xC3\xA9\n"          // 14: only printable ASCII
+        "wait-log\n"              // 15
+        "wait-until \n"           // 16
+        "wait-limit 0\n"          // 17
+        "wait-limit 5 s\n"        // 18
+        "until ghost\n"           // 19: no repeat before it
+        "repeat\n"                // 20: never closed
+        "repeat\n"                // 21: inside another
+        "repeat 2\n";             // 22
     Unknown unknown;
     EXPECT_EQ(Parse(script, &unknown), (Steps{{InputScriptStep::MOUSE_DOWN, 1, 0}}));
-    EXPECT_EQ(unknown.lines, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14}));
+    EXPECT_EQ(unknown.lines, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14, 15, 16, 17, 18, 19, 21, 22, 20}));
     EXPECT_EQ(unknown.texts.front(), "jump");
 }
 
-// What a player fed at each call: the steps handed over, in order.
+// What a player fed at each call: the steps handed over, in order. The game's
+// signs are a set of those that hold; the clock is set by hand.
 struct Fed {
+    std::vector<std::string> holding;
+    double now = 0;
     win32::InputScriptPlayer player;
-    explicit Fed(const std::string& script) : player(Parse(script)) {}
+    explicit Fed(const std::string& script)
+        : player(
+              Parse(script),
+              [this](const std::string& sign) {
+                  if (sign == "unheard-of") return win32::SignState::UNKNOWN;
+                  for (const std::string& held : holding)
+                      if (held == sign) return win32::SignState::HOLDS;
+                  return win32::SignState::PENDING;
+              },
+              [this] { return now; }) {}
     Steps Feed() {
         Steps sent;
         player.Feed([&sent](const InputScriptStep& step) { sent.push_back(step); });
@@ -122,6 +161,101 @@ TEST(InputScript, OnceTheDevicesPollAWaitAlsoLastsUntilTheyPolledThePressBeforeI
     fed.player.InputPolled();
     EXPECT_EQ(fed.Feed(), (Steps{{InputScriptStep::MOUSE_DOWN, 1, 0}}));
     EXPECT_TRUE(fed.player.Finished());
+}
+
+const InputScriptStep kDown{InputScriptStep::MOUSE_DOWN, 0, 0}, kUp{InputScriptStep::MOUSE_UP, 0, 0};
+
+int CountOf(const Steps& steps, const InputScriptStep& step) {
+    return int(std::count(steps.begin(), steps.end(), step));
+}
+
+// A wait on the log meets only lines written since the script's last input,
+// each line once: two waits for the same text need two lines.
+TEST(InputScript, AWaitOnTheLogMeetsLinesWrittenAfterTheLastInputEachOnce) {
+    Fed fed("wait-log Day\nmouse-down 0\nwait-log Day\nwait-log Day\nmouse-up 0\n");
+    fed.player.LogLine("Day 2 begins with a balance of $20,000.00.");
+    EXPECT_EQ(fed.Feed(), (Steps{kDown}));  // written before the wait, after no input
+    fed.player.LogLine("Day 3 begins with a balance of $20,000.00.");
+    fed.player.LogLine("Saving file.");
+    EXPECT_EQ(fed.Feed(), Steps{});  // one line for two waits
+    fed.player.LogLine("Day 4 begins with a balance of $20,000.00.");
+    EXPECT_EQ(fed.Feed(), (Steps{kUp}));
+    EXPECT_TRUE(fed.player.Finished());
+    EXPECT_EQ(fed.player.Failure(), "");
+}
+
+// A line from before the last input is no answer to it: the input clears
+// what was written.
+TEST(InputScript, AnInputForgetsTheLinesBeforeIt) {
+    Fed fed("mouse-down 0\nwait-frames 1\nmouse-up 0\nwait-log Saving file.\nmouse-move 1 2\n");
+    EXPECT_EQ(fed.Feed(), (Steps{kDown}));
+    fed.player.FramePresented();
+    fed.player.LogLine("Saving file.");
+    EXPECT_EQ(fed.Feed(), (Steps{kUp}));
+    EXPECT_EQ(fed.Feed(), Steps{});
+    fed.player.LogLine("Saving file.");
+    EXPECT_EQ(fed.Feed(), (Steps{{InputScriptStep::MOUSE_MOVE, 1, 2}}));
+}
+
+// A wait on the game ends once the sign holds, or ends the script when its
+// bound passes or the game knows no such sign, naming the line and what it
+// waited for.
+TEST(InputScript, AWaitOnTheGameEndsOnItsSignOrFailsNamingIt) {
+    struct {
+        const char* name;
+        const char* script;
+        double waited;  // seconds on the clock before the sign comes
+        const char* failure;
+    } cases[] = {
+        {"in time", "wait-until ghost\nmouse-down 0\n", 299, ""},
+        {"too late", "wait-until ghost\nmouse-down 0\n", 301, "line 1: the sign 'ghost' did not come within 300 s"},
+        {"a shorter limit", "wait-limit 20\n\nwait-until ghost\nmouse-down 0\n", 21,
+         "line 3: the sign 'ghost' did not come within 20 s"},
+        {"a log line too late", "wait-log Scenario Won!\nmouse-down 0\n", 301,
+         "line 1: no log line holding 'Scenario Won!' within 300 s"},
+        {"an unknown sign", "wait-until unheard-of\nmouse-down 0\n", 0, "line 1: the game knows no sign 'unheard-of'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fed fed(c.script);
+        EXPECT_EQ(fed.Feed(), Steps{});
+        fed.now = c.waited;
+        EXPECT_EQ(fed.Feed(), Steps{});
+        fed.holding = {"ghost"};
+        fed.player.LogLine("Scenario Won!");
+        const bool fails = *c.failure != 0;
+        EXPECT_EQ(fed.Feed(), fails ? Steps{} : Steps{kDown});
+        EXPECT_EQ(fed.player.Failure(), c.failure);
+        EXPECT_TRUE(fed.player.Finished());
+    }
+}
+
+// The lines between a repeat and its until are played again while the sign
+// has not come within five frames after them, five times at most; a sign
+// that comes ends the repeat, and the next repeat starts its count afresh.
+TEST(InputScript, ARepeatPlaysItsLinesAgainUntilItsSignComes) {
+    const char* const script = "repeat\nmouse-down 0\nwait-frames 1\nmouse-up 0\nuntil ghost\nmouse-move 1 1\n";
+    for (int plays = 1; plays <= 6; ++plays) {
+        SCOPED_TRACE(plays);
+        Fed fed(script);
+        Steps sent, expected;
+        for (int play = 1; play <= std::min(plays, 5); ++play) {
+            expected.push_back(kDown);
+            expected.push_back(kUp);
+        }
+        if (plays <= 5) expected.push_back({InputScriptStep::MOUSE_MOVE, 1, 1});
+        for (int frame = 0; frame < 60 && !fed.player.Finished(); ++frame) {
+            const Steps now = fed.Feed();
+            sent.insert(sent.end(), now.begin(), now.end());
+            // The sign comes with the press of the play it waits for.
+            if (CountOf(sent, kDown) >= plays) fed.holding = {"ghost"};
+            fed.player.FramePresented();
+            fed.player.InputPolled();
+        }
+        EXPECT_EQ(sent, expected);
+        EXPECT_EQ(fed.player.Failure(),
+                  plays <= 5 ? "" : "line 5: the sign 'ghost' did not come after 5 plays of its repeat");
+    }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include "screens/BusinessReport.h"
 
 #include "../common/SingletonSlot.h"
+#include "game/AppWorld.h"
 #include "game/FinanceManager.h"
+#include "game/Game.h"
 #include "gui/GUIManager.h"
 #include "gui/layout/ListBox.h"
 #include "gui/text/Text.h"
@@ -123,6 +125,23 @@ TEST_F(Report, TheDailyExpensesOfThePageShown) {
     EXPECT_EQ(Box("Daily Total Cost"), "$450.00");
 }
 
+// The waste line of the running job: each of its materials by name with
+// what is left of it, and nothing for the meters it does not use.
+TEST_F(Report, TheWasteLineNamesEachMaterialOfTheRunningJob) {
+    Game* game = Game::GetInstance();
+    ASSERT_NE(game, nullptr);
+    auto* world = new AppWorld();
+    world->AddWasteItem("resources/particles/dust.tga", "Gravel", 140.0f);
+    world->AddWasteItem("resources/particles/smoke.tga", "Asphalt", 160.0f);
+    world->FindWasteItem("Gravel")->currentAmount = 92.6f;
+    game->SetWorld(world);
+    report->Activate();
+    EXPECT_EQ(Box("Waste1 Text"), "Gravel 92/140");
+    EXPECT_EQ(Box("Waste2 Text"), "Asphalt 160/160");
+    for (const char* empty : {"Waste3 Text", "Waste4 Text", "Waste5 Text"}) EXPECT_EQ(Box(empty), "") << empty;
+    game->CleanupWorld();
+}
+
 TEST_F(Report, TheTotalsIdleAveragesAndWasteMeters) {
     Days(3);
     BusinessReportFigures figures;
@@ -136,7 +155,7 @@ TEST_F(Report, TheTotalsIdleAveragesAndWasteMeters) {
     figures.idleHours = 10;
     figures.idleCost = 300;
     figures.vehicleCost = 1234.5f;
-    figures.waste = {{40.7f, 100.0f}, {0.0f, 12.0f}};
+    figures.waste = {{"Lumber", 40.7f, 100.0f}, {"", 0.0f, 12.0f}};
     report->Fill(figures);
     EXPECT_EQ(Box("name"), "Harrow & Sons");
     EXPECT_EQ(Box("scenario"), "Mill Road");
@@ -147,9 +166,10 @@ TEST_F(Report, TheTotalsIdleAveragesAndWasteMeters) {
     EXPECT_EQ(Box("Total Idle Time"), "10 Hrs");
     EXPECT_EQ(Box("Avg Idle Time"), "> 3 Hrs");
     EXPECT_EQ(Box("Avg Idle Cost"), "$100.00");
-    EXPECT_EQ(Box("Waste1 Text"), "40/100");
+    // Each material by its name; a meter the job does not use stays blank.
+    EXPECT_EQ(Box("Waste1 Text"), "Lumber 40/100");
     EXPECT_EQ(Box("Waste2 Text"), "0/12");
-    for (const char* empty : {"Waste3 Text", "Waste4 Text", "Waste5 Text"}) EXPECT_EQ(Box(empty), "/") << empty;
+    for (const char* empty : {"Waste3 Text", "Waste4 Text", "Waste5 Text"}) EXPECT_EQ(Box(empty), "") << empty;
 
     // Over budget off: the budget alone. Nine hours over three days: no "> ".
     figures.overBudgetOn = false;

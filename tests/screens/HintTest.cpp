@@ -162,7 +162,7 @@ TEST_F(Hints, TheRulesDecideWhetherAHintShows) {
     gui->CloseWindow(window, 1);
 }
 
-TEST_F(Hints, WhileTheHudPlacesOrDemolishesNoHintShows) {
+TEST_F(Hints, WhileTheHudPlacesOrDemolishesNoHintShowsButTheOneAboutThePlacing) {
     WriteHints("gameplay.xml", HintXml("Placing"));
     HintManager hints(dir.Path());
     RecordingHud hud;
@@ -171,9 +171,15 @@ TEST_F(Hints, WhileTheHudPlacesOrDemolishesNoHintShows) {
         hud.gameMode = mode;
         EXPECT_FALSE(hints.ShowHint("gameplay", "Placing", -1)) << mode;
     }
+    EXPECT_EQ(shown, 0);
+    // The hint of the placing just begun shows over its ghost, once.
+    hud.gameMode = 1;
+    EXPECT_TRUE(hints.ShowHint("gameplay", "Placing", 1, true));
+    EXPECT_FALSE(hints.ShowHint("gameplay", "Placing", 1, true));
+    EXPECT_EQ(shown, 1);
     hud.gameMode = 0;
     EXPECT_TRUE(hints.ShowHint("gameplay", "Placing", -1));
-    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(shown, 2);
 }
 
 TEST_F(Hints, TheWindowWrapsPlainTextAndItsBoxSwitchesHintsOff) {

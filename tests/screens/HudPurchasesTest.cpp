@@ -11,6 +11,7 @@
 #include "game/Scenario.h"
 #include "gui/layout/Grid.h"
 #include "gui/widgets/TextBox.h"
+#include "screens/HintDlg.h"
 #include "screens/HudPanels.h"
 #include "tests/common/HudPlacing.h"
 #include "tests/common/RecordingHud.h"
@@ -347,6 +348,77 @@ TEST_F(HudPurchases, AStructureChosenFromAGridCellsRecordIsBoughtInsteadOfTheOne
     hud->SetGameMode(0);
     EXPECT_FLOAT_EQ(finance->GetBalance(), balance);
     EXPECT_EQ(EntityCount(), before);
+    zuFileIO::GetInstance()->RemoveSearchPath("resources");
+}
+
+// The first double click on a structure, with hints on, gives the ghost, and
+// the hint about placing shows over it: the hint is no longer opened by the
+// first press, where it took the second press of the double click.
+TEST_F(HudPurchases, ADoubleClickInTheStructureBarGivesTheGhostAndItsHintOverIt) {
+    zuFileIO::GetInstance()->AddSearchPath("resources");
+    StructureInfo shed;
+    ASSERT_TRUE(GameHudWindow::FindCatalogueStructure("Structure_ToolShed", shed));
+    hud->AddStructureRecord(shed);
+    hud->FillStructureGrid(0);
+    finance->AddToBalance(100000.0f);
+    auto* hint = new HintDlg("UI/qor_hint.zub");
+    gui->AddWindow(hint);
+    gui->CloseWindow(hint, 1);
+    game.SetShowHints(true);
+    hud->ShowStructureBar(true);
+    for (int i = 0; i < 12; ++i) gui->Update(0.05f);
+    graphics->Update(0.0f);
+    guiGlyph* cell = hud->GetStructureGrid()->GetCell(0, 0);
+    ASSERT_NE(cell, nullptr);
+    // Each glyph keeps its place in its parent: the cell's middle on the
+    // screen adds up the places of the cell and all that hold it.
+    guiPoint at(cell->GetAbsoluteSize().x / 2, cell->GetAbsoluteSize().y / 2);
+    for (const guiGlyph* g = cell; g; g = g->GetParent())
+        at = guiPoint(at.x + g->GetAbsolutePosition().x, at.y + g->GetAbsolutePosition().y);
+    // A press and release on the cell, as the player's hand makes them.
+    auto click = [&] {
+        const guiPoint from = gui->GetMousePosition();
+        guiMsgMouse move;
+        move.Clear();
+        move.SetMotion(float(at.x - from.x), float(at.y - from.y), 0);
+        gui->OnMouseInput(move);
+        gui->Update(0.05f);
+        for (bool down : {true, false}) {
+            guiMsgMouse m;
+            m.Clear();
+            m.SetButton(0, down);
+            gui->OnMouseInput(m);
+            gui->Update(0.05f);
+        }
+    };
+    int shown = 0, modeWhenShown = -1;
+    bool ghostWhenShown = false, secondClicked = false;
+    gui->SetModalCallback([&] {
+        if (gui->GetModalWindow() != hint) return false;
+        ++shown;
+        modeWhenShown = hud->GetGameMode();
+        ghostWhenShown = hud->GetPlacementGhost() != nullptr;
+        // The double click's second press comes while the window is up.
+        if (!secondClicked) {
+            secondClicked = true;
+            click();
+        }
+        hint->OnOk(true);
+        return true;
+    });
+    click();
+    if (!secondClicked) {
+        secondClicked = true;
+        click();
+    }
+    gui->SetModalCallback(nullptr);
+    EXPECT_EQ(hud->GetGameMode(), 1);
+    EXPECT_NE(hud->GetPlacementGhost(), nullptr);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(modeWhenShown, 1);
+    EXPECT_TRUE(ghostWhenShown);
+    hud->SetGameMode(0);
+    gui->RemoveWindow(hint);
     zuFileIO::GetInstance()->RemoveSearchPath("resources");
 }
 

@@ -4,6 +4,7 @@
 // inspector, the summary's labels beside their values, and every message
 // box text with the box's buttons under it.
 #include "framework/FileIterator.h"
+#include "game/AppWorld.h"
 #include "game/FinanceManager.h"
 #include "graphics/Font.h"
 #include "game/MessageTexts.h"
@@ -149,6 +150,33 @@ TEST_F(LayoutTextFit, TheEmployeePanelShowsTheWidestWorkerName) {
     panel->Release();
 }
 
+// Every machine the lease bar offers, by the name its machine carries, in the
+// machine panel and in the order queue.
+TEST_F(LayoutTextFit, TheMachinePanelAndTheOrderQueueShowEveryMachinesName) {
+    ScopedWorkingDir content(GAME_CONTENT_DIR);
+    TiXmlDocument entities;
+    ASSERT_TRUE(entities.LoadFile("InitData/Entities.xml"));
+    std::vector<std::string> names;
+    for (TiXmlElement* e = entities.RootElement()->FirstChildElement("initData"); e; e = e->NextSiblingElement())
+        if (TiXmlElement* data = e->FirstChildElement("data")) {
+            const TiXmlElement* model = data->FirstChildElement("qmfFilename");
+            const TiXmlElement* name = data->FirstChildElement("name");
+            if (model && model->GetText() && std::string(model->GetText()).find("/vehicles/") != std::string::npos &&
+                name && name->GetText())
+                names.push_back(name->GetText());
+        }
+    ASSERT_GE(names.size(), 5u);
+    const std::pair<const char*, const char*> boxes[] = {{"ui/qor_equipment_panel.zub", "equipment name"},
+                                                         {"ui/qor_management_panel.zub", "Equipment Queue Text"}};
+    for (const auto& [file, boxName] : boxes) {
+        guiGlyph* panel = LoadGlyphFromLayout(file);
+        ASSERT_NE(panel, nullptr) << file;
+        guiTextBox* box = guiCast<guiTextBox>(panel->FindChild(boxName));
+        for (const std::string& name : names) ExpectFits(box, name);
+        panel->Release();
+    }
+}
+
 TEST_F(LayoutTextFit, TheBusinessReportShowsTheCompanyEachLevelsNameAndEveryEventLine) {
     SingletonSlotGuard<FinanceManager> financeSlot;
     FinanceManager finance;
@@ -164,6 +192,20 @@ TEST_F(LayoutTextFit, TheBusinessReportShowsTheCompanyEachLevelsNameAndEveryEven
     figures.scenarioName = levels[0]->GetName();
     report->Fill(figures);
     ExpectRowsFit(report->GetEventsList(), 0);
+    // Each level's materials on the waste line, by name with their amounts.
+    for (const auto& level : levels) {
+        figures.waste.clear();
+        for (int i = 0; i < level->GetWasteItemCount(); ++i) {
+            const WasteItem* item = level->GetWasteItem(i);
+            figures.waste.push_back({item->description, item->startingAmount, item->startingAmount});
+        }
+        report->Fill(figures);
+        for (int n = 1; n <= level->GetWasteItemCount(); ++n) {
+            guiTextBox* box = report->GetBox("Waste" + std::to_string(n) + " Text");
+            ASSERT_NE(box, nullptr) << n;
+            ExpectFits(box, box->GetText());
+        }
+    }
 }
 
 TEST_F(LayoutTextFit, TheInspectorShowsDescriptionsAndHistoryLinesWhole) {

@@ -223,6 +223,33 @@ TEST_F(Options, TheResolutionListHoldsTheOfferedModesThatFit) {
               (std::vector<std::string>{"640x480x32", "800x600x16", "1024x768x32", "1280x1024x32", "1600x1200x16"}));
 }
 
+// The drop-downs keep the places their layout gives their parts: the field
+// shows the chosen resolution beside the arrow, and the list opens below.
+TEST_F(Options, TheResolutionFieldShowsTheChosenModeBesideItsArrow) {
+    Open();
+    for (guiDropDown* drop : {window->GetResolutionDropDown(), window->GetVisualEffectsDropDown(),
+                              window->GetPixelShaderDropDown(), window->GetVertexShaderDropDown()}) {
+        SCOPED_TRACE(drop->GetName());
+        const int width = drop->ToAbsolute(drop->GetSize()).x;
+        guiButton* arrow = drop->GetDownButton();
+        guiTextBox* field = drop->GetTextBox();
+        guiWidget* list = drop->GetDecoratedList();
+        ASSERT_TRUE(arrow && field && list);
+        const guiPoint arrowSize = arrow->ToAbsolute(arrow->GetSize());
+        EXPECT_GE(arrowSize.x, 12);
+        EXPECT_GE(arrowSize.y, 12);
+        EXPECT_EQ(arrow->ToAbsolute(arrow->GetPosition()).x + arrowSize.x, width);
+        EXPECT_EQ(field->ToAbsolute(field->GetSize()).x, width - arrowSize.x);
+        EXPECT_GE(field->ToAbsolute(field->GetSize()).y, 16);
+        EXPECT_GE(list->ToAbsolute(list->GetPosition()).y, field->ToAbsolute(field->GetSize()).y);
+    }
+    // The mode chosen (this adapter lists no 800 x 600 in the desktop's
+    // depth: the first one listed).
+    guiDropDown* resolution = window->GetResolutionDropDown();
+    EXPECT_EQ(resolution->GetTextBox()->GetText(), "640x480");
+    EXPECT_EQ(resolution->GetSelectedText(), "640x480");
+}
+
 TEST_F(Options, OkAppliesThePreferencesAndLeavesTheDeviceAloneWithoutADisplayChange) {
     Open();
     const D3DPRESENT_PARAMETERS before = graphics->GetPresentParameters();

@@ -28,8 +28,8 @@ bool WriteScrollPictures(const std::filesystem::path& content);
 // "radar_vehicle.bmp", "radar_person.bmp" and
 // "ui/hud/radar_attachment_ok.bmp", the view rectangle
 // "ui/qor_hud/radar_rectangle.tga", the camera button's eye
-// "camera_btn_eye_up.tga" and "_over.tga", and the catalogue icons under
-// "ui/qor_hud/icons/".
+// "camera_btn_eye_up.tga" and "_over.tga", and the catalogue icons of the
+// hands, rest areas and structures under "ui/qor_hud/icons/".
 bool WriteHudPictures(const std::filesystem::path& content);
 
 // The order menus' icons under ui/task_icons/ and the late steel picture.

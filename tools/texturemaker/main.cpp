@@ -7,9 +7,10 @@
 // of the interface's push buttons "ui/common/button_<state>.tga"; then the
 // start-up splash pictures, the wait-screen pictures and the events window's
 // pictures, the scroll bars' pictures and the check boxes' and option tabs'
-// pictures (Pictures.cpp).
+// pictures (Pictures.cpp), and the leased machines' pictures (Machines.cpp).
 #include "graphics/BitmapCodec.h"
 #include "graphics/TargaCodec.h"
+#include "tools/texturemaker/Machines.h"
 #include "tools/texturemaker/Pictures.h"
 
 #include <algorithm>
@@ -150,7 +151,7 @@ int main(int argc, char** argv) {
     if (!out) return 1;
     return WriteCursors(argv[1]) && WriteButtons(argv[1]) && WriteSplashPictures(argv[1]) && WriteWaitPictures(argv[1]) &&
                    WriteEventPictures(argv[1]) && WriteScrollPictures(argv[1]) && WriteFrontEndPictures(argv[1]) &&
-                   WriteHudPictures(argv[1]) && WriteTaskPictures(argv[1]) && WriteTickPictures(argv[1])
+                   WriteHudPictures(argv[1]) && WriteMachinePictures(argv[1]) && WriteTaskPictures(argv[1]) && WriteTickPictures(argv[1])
                ? 0
                : 1;
 }

@@ -20,6 +20,7 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -94,11 +95,11 @@ bool BusinessReportLayout(const std::filesystem::path& file) {
         window->AddChild(TextLine(row.box, "", 130, y, 256), nullptr);
         y += 20;
     }
-    window->AddChild(TextLine("", "Waste", 12, y, 120), nullptr);
-    // Three counts a row: "count/max" of five items does not fit on one.
+    window->AddChild(TextLine("", "Waste", 12, y, 116), nullptr);
+    // Two materials a row in the values' column, each as "name left/start".
     for (int n = 0; n < 5; ++n) {
         const std::string name = "Waste" + std::to_string(n + 1) + " Text";
-        window->AddChild(TextLine(name.c_str(), "", 12 + 88.0f * float(n % 3), y + 20 + 20.0f * float(n / 3), 84),
+        window->AddChild(TextLine(name.c_str(), "", 130 + 128.0f * float(n % 2), y + 20.0f * float(n / 2), 124),
                          nullptr);
     }
 
@@ -154,9 +155,33 @@ bool WritePage(guiWidget* page, const std::filesystem::path& file) {
     return ok;
 }
 
+// A drop-down read from a layout keeps the places its parts are written with,
+// and here no picture is loaded to size the arrow: the parts are placed as
+// the widget places them, the field and the 16 pixel arrow 18 high side by
+// side and the list opening under them.
 guiDropDown* DropDown(const char* name, float x, float y, float width) {
+    constexpr float kArrow = 16, kField = 18, kList = 100;
     guiDropDown* drop = new guiDropDown(guiVector(x, y), guiVector(width, 20));
     drop->SetName(name);
+    if (guiButton* arrow = drop->GetDownButton()) {
+        const std::pair<int, const char*> pictures[] = {{guiButton::Normal, "ui/common/UI_ScrollDownArrow_N.bmp"},
+                                                        {guiButton::Rollover, "ui/common/UI_ScrollDownArrow_R.bmp"},
+                                                        {guiButton::Clicked, "ui/common/UI_ScrollDownArrow_C.bmp"}};
+        for (const auto& [state, file] : pictures) {
+            guiImageParams picture;
+            picture.filename = file;
+            picture.size = guiVector(kArrow, kField);
+            picture.foreColor = zuColor(1, 1, 1, 1);
+            arrow->SetStateImage(state, picture);
+        }
+        arrow->SetPosition(guiVector(width - kArrow, 0));
+        arrow->SetSize(guiVector(kArrow, kField));
+    }
+    if (guiTextBox* field = drop->GetTextBox()) field->SetSize(guiVector(width - kArrow, kField));
+    if (guiWidget* list = drop->GetDecoratedList()) {
+        list->SetPosition(guiVector(0, kField));
+        list->SetSize(guiVector(width, kList));
+    }
     return drop;
 }
 

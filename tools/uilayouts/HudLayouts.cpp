@@ -36,10 +36,12 @@ struct Root {
 bool EquipmentPanel(const std::filesystem::path& file) {
     Root root("equipment panel", guiVector(162, 172));
     root.group.AddChild(Background(kSlate), nullptr);
-    root.group.AddChild(Picture("equipment preview", guiVector(8, 8), guiVector(64, 64), zuColor(1, 1, 1, 1)),
+    // The name runs across the top, over the picture: "Dump Truck" is wider
+    // than the room beside it.
+    root.group.AddChild(TextLine("equipment name", "", 8, 4, 146, 20, "bar16m"), nullptr);
+    root.group.AddChild(Picture("equipment preview", guiVector(8, 28), guiVector(64, 64), zuColor(1, 1, 1, 1)),
                         nullptr);
-    root.group.AddChild(TextLine("equipment name", "", 80, 8, 74, 20, "bar16m"), nullptr);
-    root.group.AddChild(TextLine("daily cost", "", 80, 32, 74, 18, "sans12", kPale), nullptr);
+    root.group.AddChild(TextLine("daily cost", "", 80, 52, 74, 18, "sans12", kPale), nullptr);
     root.group.AddChild(LabelledButton("release", "Release", 49, 140), nullptr);
     return Write(root.group, file);
 }

@@ -1,0 +1,108 @@
+#include "game/ScriptSigns.h"
+
+#include "entities/GameEntity.h"
+#include "game/Game.h"
+#include "game/HudPort.h"
+#include "game/InventoryObject.h"
+#include "graphics/GraphicsManager.h"
+#include "gui/GUIManager.h"
+#include "gui/Window.h"
+#include "terrain/DraggableDecalManager.h"
+#include "world/World.h"
+
+#include <strings.h>
+
+#include <list>
+#include <sstream>
+
+namespace {
+
+using win32::SignState;
+
+SignState From(bool holds) { return holds ? SignState::HOLDS : SignState::PENDING; }
+
+bool SameName(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+
+// The glyph and every glyph above it are visible, and it lies wholly on
+// the screen.
+bool OnScreen(const guiGlyph* glyph) {
+    for (const guiGlyph* up = glyph; up; up = up->GetParent())
+        if (!up->IsVisible()) return false;
+    int width = 0, height = 0;
+    if (zuGraphicsManager* graphics = zuGraphicsManager::GetInstance()) graphics->GetViewportSize(width, height);
+    // The glyph's place within its container, from where the container
+    // lies on the screen.
+    const guiPoint origin = glyph->GetOrigin(), place = glyph->GetAbsolutePosition(), size = glyph->GetAbsoluteSize();
+    const guiPoint at(origin.x + place.x, origin.y + place.y);
+    return at.x >= 0 && at.y >= 0 && at.x + size.x <= width && at.y + size.y <= height;
+}
+
+bool Shown(const std::string& name) {
+    GUIManager* gui = GUIManager::GetInstance();
+    if (!gui) return false;
+    for (guiWindow* window : gui->GetWindows()) {
+        if (!window || !window->IsVisible()) continue;
+        guiGlyph* found = SameName(window->GetName(), name) ? window : window->FindChild(name);
+        if (found && OnScreen(found)) return true;
+    }
+    return false;
+}
+
+int CountOrders(const std::list<InventoryObject*>& orders, const std::string& type) {
+    int count = 0;
+    for (const InventoryObject* order : orders) {
+        if (!order) continue;
+        const std::string& made = order->GetEntity() ? order->GetEntity()->GetClassName() : order->GetTypeName();
+        count += SameName(made, type);
+    }
+    return count;
+}
+
+int CountPresent(const Game& game, const std::string& type) {
+    const zuWorld* world = game.GetWorld();
+    int count = 0;
+    if (world)
+        for (const zuEntity* entity : world->GetEntities()) count += entity && SameName(entity->GetClassName(), type);
+    return count;
+}
+
+}  // namespace
+
+SignState AnswerScriptSign(Game& game, const std::string& sign) {
+    std::istringstream in(sign);
+    std::string word;
+    in >> word;
+    std::string rest;
+    std::getline(in >> std::ws, rest);
+    if (word == "not") {
+        const SignState state = AnswerScriptSign(game, rest);
+        if (state == SignState::UNKNOWN) return state;
+        return From(state == SignState::PENDING);
+    }
+    if (word == "gui-still" && rest.empty()) {
+        GUIManager* gui = GUIManager::GetInstance();
+        return From(gui && gui->GetEffectCount() == 0);
+    }
+    if (word == "shown" && !rest.empty()) return From(Shown(rest));
+    if (word == "ghost" && rest.empty()) {
+        const HudPort* hud = GetHudPort();
+        // The HUD carries a structure in mode 1, an item in mode 4.
+        return From(hud && (hud->GetGameMode() == 1 || hud->GetGameMode() == 4));
+    }
+    if (word == "layout" && rest.empty()) {
+        const zuDraggableDecalManager* decals = zuDraggableDecalManager::GetInstance();
+        return From(decals && decals->GetMode() == zuDraggableDecalManager::MODE_LAYOUT);
+    }
+    if (word == "paused" && rest.empty()) return From(game.IsAppPaused());
+    if (word == "present" || word == "ordered") {
+        std::istringstream counted(rest);
+        std::string type, more;
+        int wanted = 0;
+        if (!(counted >> type >> wanted) || (counted >> more)) return SignState::UNKNOWN;
+        int count = CountPresent(game, type);
+        if (word == "ordered")
+            count += CountOrders(game.GetEmployeeOrders(), type) + CountOrders(game.GetEquipmentOrders(), type);
+        return From(count >= wanted);
+    }
+    return SignState::UNKNOWN;
+}
