@@ -23,6 +23,13 @@ bool zuStateArchive::Field(const char* key, float& value) {
     return true;
 }
 
+bool zuStateArchive::Field(const char* key, float& value, float low, float high) {
+    if (!m_Element) return false;
+    if (m_Loading) return zuFileIO::ReadFloatChildWithin(key, m_Element, value, low, high);
+    zuFileIO::WriteFloatElement(m_Element, key, value);
+    return true;
+}
+
 bool zuStateArchive::Field(const char* key, std::string& value) {
     if (!m_Element) return false;
     if (m_Loading) return zuFileIO::ReadStringChild(key, m_Element, value);

@@ -21,6 +21,9 @@ public:
     bool Field(const char* key, bool& value);
     bool Field(const char* key, int& value);
     bool Field(const char* key, float& value);
+    // A number read outside [low, high] is named in the log as a damaged
+    // value and the field keeps what it held.
+    bool Field(const char* key, float& value, float low, float high);
     bool Field(const char* key, std::string& value);
     bool Field(const char* key, D3DXVECTOR3& value);
 

@@ -56,6 +56,8 @@ constexpr float kMaxWage = 1e9f;
 constexpr float kMaxSeconds = 1e6f;
 constexpr float kMaxConstructionRate = 100.0f;
 constexpr float kMaxYOffset = 1000.0f;
+// A saved account of time: more than thirty years of play is damage.
+constexpr float kMaxAccountSeconds = 1e9f;
 
 }  // namespace
 
@@ -110,17 +112,20 @@ void Worker::SaveState(TiXmlElement* element) {
 }
 
 void Worker::StateFields(zuStateArchive& archive) {
-    archive.Field("timeBored", m_TimeBored);
-    archive.Field("timeIdle", m_TimeIdle);
-    archive.Field("timeOnBreak", m_TimeOnBreak);
-    archive.Field("timeWorking", m_TimeWorking);
-    archive.Field("timeOnJob", m_TimeOnJob);
-    archive.Field("timeSupervised", m_TimeSupervised);
-    archive.Field("timeSinceLastBreak", m_TimeSinceLastBreak);
-    archive.Field("timeWorkedSinceLastBreak", m_TimeWorkedSinceLastBreak);
-    archive.Field("timeOfLastSupervisorCheck", m_TimeOfLastSupervisorCheck);
+    // A time below 0 (or beyond any play) would turn the day's morale into
+    // nonsense or no number at all: such a value is named in the log and
+    // the worker keeps his own.
+    archive.Field("timeBored", m_TimeBored, 0.0f, kMaxAccountSeconds);
+    archive.Field("timeIdle", m_TimeIdle, 0.0f, kMaxAccountSeconds);
+    archive.Field("timeOnBreak", m_TimeOnBreak, 0.0f, kMaxAccountSeconds);
+    archive.Field("timeWorking", m_TimeWorking, 0.0f, kMaxAccountSeconds);
+    archive.Field("timeOnJob", m_TimeOnJob, 0.0f, kMaxAccountSeconds);
+    archive.Field("timeSupervised", m_TimeSupervised, 0.0f, kMaxAccountSeconds);
+    archive.Field("timeSinceLastBreak", m_TimeSinceLastBreak, 0.0f, kMaxAccountSeconds);
+    archive.Field("timeWorkedSinceLastBreak", m_TimeWorkedSinceLastBreak, 0.0f, kMaxAccountSeconds);
+    archive.Field("timeOfLastSupervisorCheck", m_TimeOfLastSupervisorCheck, 0.0f, kMaxAccountSeconds);
     archive.Field("isForemanNearby", m_IsForemanNearby);
-    archive.Field("moraleMarker", m_MoraleMarker);
+    archive.Field("moraleMarker", m_MoraleMarker, 0.0f, 1.0f);
     // The init data is applied again over the description on a load, so the
     // skill grown on the job is kept with the state, which is read after it.
     archive.Field("constructionRate", m_ConstructionRate);
@@ -168,6 +173,11 @@ GameEntity* Worker::GetTarget() const {
 // ---- the day -------------------------------------------------------------------------
 
 float Worker::DailyMorale(float ceiling, float working, float idle) {
+    // A time that is no time at all (below 0, endless or no number) counts
+    // for nothing, so the day's morale is always a number within the ceiling.
+    auto usable = [](float seconds) { return std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0f; };
+    working = usable(working);
+    idle = usable(idle);
     if (working > idle) return ceiling * (1.0f - idle / working);
     // Neither worked nor idled yet: nothing has spoiled the day.
     if (idle <= 0.0f) return ceiling;

@@ -7,6 +7,7 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/sound/SoundWizard.h"
 
+#include <climits>
 #include <string>
 #include <unistd.h>
 
@@ -32,7 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int i = 0; i < 3; ++i) wizard->Update(0.05f);
         int low = 0, high = 0;
         sequence->GetGrooveRange(low, high);
-        sequence->SetGrooveRange(high, low + 1);
+        // Swapped, the new top one above the old bottom: a file may bring
+        // the largest int itself, which has nothing above it.
+        sequence->SetGrooveRange(high, low < INT_MAX ? low + 1 : low);
         wizard->Update(0.05f);
     }
     wizard->StopMusic(true);

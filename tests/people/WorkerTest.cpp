@@ -17,6 +17,9 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <cmath>
+#include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -53,6 +56,7 @@ GameTask* EndlessTask(GameTask::TASKID id) {
 }
 
 TEST(WorkerMorale, DailyMoraleAndCeilingTables) {
+    const float kInf = std::numeric_limits<float>::infinity(), kNaN = std::numeric_limits<float>::quiet_NaN();
     struct Daily {
         float ceiling, working, idle, expected;
     };
@@ -62,6 +66,14 @@ TEST(WorkerMorale, DailyMoraleAndCeilingTables) {
         {0.5f, 0.0f, 0.0f, 0.5f},  // nothing done yet: the ceiling itself
         {0.8f, 0.0f, 10.0f, 0.8f},
         {1.0f, 10.0f, 10.0f, 0.2f},
+        // A time that is no time counts for nothing: the morale stays a
+        // number within the ceiling.
+        {0.5f, kInf, kInf, 0.5f},
+        {0.5f, 0.0f, -1.0f, 0.5f},
+        {0.5f, 1e-30f, -3e38f, 0.5f},
+        {0.5f, kNaN, 10.0f, 0.5f},
+        {0.5f, 20.0f, kNaN, 0.5f},
+        {0.5f, 3e38f, 3e38f, 0.5f},
     };
     for (const Daily& d : days)
         EXPECT_NEAR(Worker::DailyMorale(d.ceiling, d.working, d.idle), d.expected, 1e-5f)
@@ -359,6 +371,59 @@ TEST_F(WorkerTest, HireValuesOutOfRangeAreNamedAndTheWorkerKeepsHisOwn) {
     worker.Load(edges.RootElement());
     EXPECT_EQ(worker.GetSkillLevel(), 0);
     EXPECT_FLOAT_EQ(worker.GetCostPerDay(), 0.0f);
+    EXPECT_EQ(log.Text().find("Damaged value"), std::string::npos) << log.Text();
+}
+
+// Saved accounts of time below 0 or beyond any play, and a morale ceiling
+// outside [0, 1], are named in the log and the worker keeps his own, so the
+// day's morale stays a number.
+TEST_F(WorkerTest, SavedTimesOutOfRangeAreNamedAndTheWorkerKeepsHisOwn) {
+    const Worker fresh;
+    const struct Row {
+        const char* element;
+        const char* text;
+        float (*read)(const Worker&);
+    } rows[] = {
+        {"timeWorking", "-1", [](const Worker& w) { return w.GetTimeWorking(); }},
+        {"timeWorking", "3e38", [](const Worker& w) { return w.GetTimeWorking(); }},
+        {"timeIdle", "-1", [](const Worker& w) { return w.GetTimeIdle(); }},
+        {"timeIdle", "-3.4e38", [](const Worker& w) { return w.GetTimeIdle(); }},
+        {"timeBored", "-0.5", [](const Worker& w) { return w.GetTimeBored(); }},
+        {"timeOnBreak", "-2", [](const Worker& w) { return w.GetTimeOnBreak(); }},
+        {"timeOnJob", "-3", [](const Worker& w) { return w.GetTimeOnJob(); }},
+        {"timeSupervised", "-4", [](const Worker& w) { return w.GetTimeSupervised(); }},
+        {"timeSinceLastBreak", "-5", [](const Worker& w) { return w.GetTimeSinceLastBreak(); }},
+        {"timeWorkedSinceLastBreak", "2e9", [](const Worker& w) { return w.GetTimeWorkedSinceLastBreak(); }},
+        {"moraleMarker", "1.5", [](const Worker& w) { return w.GetMoraleMarker(); }},
+        {"moraleMarker", "-0.25", [](const Worker& w) { return w.GetMoraleMarker(); }},
+    };
+    // Each state is read as a saved file is, a file of its own to the log.
+    auto load = [](Worker& worker, std::string keys) {
+        keys = "<Entity>" + keys + "</Entity>";
+        FILE* file = fmemopen(keys.data(), keys.size(), "rb");
+        ASSERT_NE(file, nullptr);
+        TiXmlDocument state;
+        ASSERT_TRUE(zuFileIO::LoadXmlDocument(file, "worker.xml", state));
+        std::fclose(file);
+        worker.LoadState(state.RootElement());
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.element) + " " + row.text);
+        LogCapture log;
+        Worker worker;
+        load(worker, "<" + std::string(row.element) + ">" + row.text + "</" + row.element + ">");
+        EXPECT_FLOAT_EQ(row.read(worker), row.read(fresh));
+        EXPECT_NE(log.Text().find("out of range, <" + std::string(row.element) + "> \"" + row.text + "\""),
+                  std::string::npos)
+            << log.Text();
+        EXPECT_TRUE(std::isfinite(Worker::DailyMorale(0.5f, worker.GetTimeWorking(), worker.GetTimeIdle())));
+    }
+    // A long career is a worker's own.
+    LogCapture log;
+    Worker veteran;
+    load(veteran, "<timeWorking>5e8</timeWorking><timeIdle>0</timeIdle><moraleMarker>1</moraleMarker>");
+    EXPECT_FLOAT_EQ(veteran.GetTimeWorking(), 5e8f);
+    EXPECT_FLOAT_EQ(veteran.GetMoraleMarker(), 1.0f);
     EXPECT_EQ(log.Text().find("Damaged value"), std::string::npos) << log.Text();
 }
 
