@@ -251,7 +251,9 @@ bool InputScriptPlayer::Met(const InputScriptStep& step) {
 }
 
 void InputScriptPlayer::Feed(const std::function<void(const InputScriptStep&)>& send) {
-    constexpr int kUntilFrames = 5, kPlays = 5;
+    // A sign of a slide or a fade holds once it has ended: half a second on
+    // a quiet machine, fewer frames on a loaded one.
+    constexpr int kUntilFrames = 60, kPlays = 5;
     while (m_Next < m_Steps.size()) {
         const InputScriptStep& step = m_Steps[m_Next];
         const bool unpolled = m_Polled && !m_PolledSinceFeed;

@@ -20,9 +20,11 @@
 //                        with exit code 3 and a line on stderr naming what
 //                        was waited for
 //   repeat               the lines up to the next "until" are played again
-//   until SIGN           while the sign has not come within 5 frames after
+//   until SIGN           while the sign has not come within 60 frames after
 //                        them, at most 5 times in all (a double click that
-//                        two slow frames turned into two presses)
+//                        two slow frames turned into two presses); the sign
+//                        must show what the lines did before they could
+//                        do it again
 //   key-down NAME        a key by its SDL name ("Escape", "F9", "A")
 //   key-up NAME
 //   key NAME             down, a one-frame wait, up

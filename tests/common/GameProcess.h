@@ -24,17 +24,24 @@
 // corner (the GUI keeps it on the screen), then press the main menu's
 // free-play button at (400, 340), pick the tool shed (the first level, at
 // (200, 139) of the level list), press "next" at (610, 484) and then the
-// briefing's "begin" there, and leave the pointer at (400, 340) over the site
-// (straight there: a screen edge would scroll the camera).
+// briefing's "begin" there, and once the site is up and the HUD at rest,
+// leave the pointer at (400, 340) over the site (straight there: a screen
+// edge would scroll the camera).
 inline const char* const kScriptToFreePlay =
-    "wait-frames 2\nkey Escape\nwait-frames 3\n"
+    "wait-frames 2\nkey Escape\nwait-until shown main menu\nwait-until gui-still\n"
     "mouse-move -2000 -2000\nwait-frames 1\nmouse-move 400 340\nwait-frames 2\n"
-    "mouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 3\n"
+    "mouse-down 0\nwait-frames 2\nmouse-up 0\nwait-until shown ScenarioSelect window\nwait-until gui-still\n"
     "mouse-move -2000 -2000\nwait-frames 1\nmouse-move 200 139\nwait-frames 2\n"
     "mouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 2\n"
-    "mouse-move 410 345\nwait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 3\n"
-    "mouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 3\n"
+    "mouse-move 410 345\nwait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\n"
+    "wait-until shown project intro window\nwait-until gui-still\n"
+    "mouse-down 0\nwait-frames 2\nmouse-up 0\nwait-log Activation complete.\nwait-until gui-still\n"
     "mouse-move -210 -144\nwait-frames 5\n";
+
+// How long a test lets a scripted game run before it gives up on it: the
+// script's own waits on the game end it sooner, naming what they waited
+// for, so this only catches a game that hangs.
+inline constexpr std::chrono::seconds kGameRunLimit{400};
 
 // Copies the game's content into `folder` for a scripted run: without what
 // an earlier run there wrote, and without random events, global or of a

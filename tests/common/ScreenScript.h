@@ -43,6 +43,27 @@ public:
         return Wait(after);
     }
     ScreenScript& DoubleClickAt(int x, int y, int gap = 1, int after = 6) { return To(x, y).DoubleClick(gap, after); }
+    // A double click where the pointer is, played again until the game
+    // shows the sign of what it does (see game/ScriptSigns.h): two slow
+    // frames between its presses make two single presses of them. The sign
+    // must come at once and hold, or a second play would do it twice.
+    ScreenScript& DoubleClickUntil(const std::string& sign, int after = 6) {
+        m_Text += "repeat\nmouse-down 0\nwait-frames 1\nmouse-up 0\nwait-frames 1\nmouse-down 0\nwait-frames 1\n"
+                  "mouse-up 0\nuntil " + sign + "\n";
+        return Wait(after);
+    }
+    ScreenScript& DoubleClickAtUntil(int x, int y, const std::string& sign, int after = 6) {
+        return To(x, y).DoubleClickUntil(sign, after);
+    }
+    // Waits on the game: a sign it shows, or a line its log writes after the
+    // script's last input (a move of the pointer too).
+    ScreenScript& Until(const std::string& sign) { return Line("wait-until " + sign); }
+    ScreenScript& Logged(const std::string& text) { return Line("wait-log " + text); }
+    // Until no bar slides and no window fades.
+    ScreenScript& Still() { return Until("gui-still"); }
+    // Until the next game day begins: a minute of game time at the most
+    // (divided by the speed), however many frames that takes.
+    ScreenScript& NextDay() { return Logged(" begins with a balance of "); }
     ScreenScript& Wait(int frames) {
         m_Text += "wait-frames " + std::to_string(frames) + "\n";
         return *this;
@@ -59,18 +80,21 @@ public:
         return Line("type " + text).Wait(3);
     }
 
-    // In play: the HUD's "Menu" at (30, 284), its "save" at (400, 277); in
-    // the save window a click at the end of the name box (575, 380), the
-    // offered name cleared and `name` typed, then "Save" at (340, 420).
+    // In play: the HUD's "Menu" at (30, 284), which opens the game menu.
+    ScreenScript& OpenTheGameMenu() { return ClickAt(30, 284, 2).Until("shown game menu").Still(); }
+    // In play: the game menu's "save" at (400, 277); in the save window a
+    // click at the end of the name box (575, 380), the offered name cleared
+    // and `name` typed, then "Save" at (340, 420), and the game back.
     ScreenScript& SaveFromTheMenu(const std::string& name) {
-        ClickAt(30, 284).ClickAt(400, 277).Wait(5).ClickAt(575, 380);
-        return Retype(name).ClickAt(340, 420).Wait(10);
+        OpenTheGameMenu().ClickAt(400, 277, 2).Until("shown Save Game Window").Still().ClickAt(575, 380);
+        return Retype(name).ClickAt(340, 420, 2).Logged("Saving file.").Until("not shown game menu").Still();
     }
     // The menu's "exit game" at (400, 379), confirmed with "Yes" at
     // (358, 348), then, once the main menu has faded in, its "Quit" at
     // (400, 490).
     ScreenScript& QuitThroughTheMenus() {
-        return ClickAt(30, 284).ClickAt(400, 379).ClickAt(358, 348).Wait(90).ClickAt(400, 490).Wait(20);
+        OpenTheGameMenu().ClickAt(400, 379, 2).Until("shown message box").Still().ClickAt(358, 348, 2);
+        return Until("shown main menu").Still().ClickAt(400, 490).Wait(20);
     }
 
     const std::string& Text() const { return m_Text; }

@@ -2,9 +2,12 @@
 // it: the real executable, headless, on a copy of the content where no hint
 // or random event interrupts. A foreman and two labourers are hired from the
 // Employee Grid; the foreman's "Build Structure" opens the Structure Bar and
-// the tool shed is put down on the graded pad; each labourer is sent to its phaser and at
-// x5 the shed goes up; the game menu saves the game under a typed name, loads
-// it back and leaves for the main menu.
+// the tool shed is put down on the graded pad; each labourer is sent to its
+// phaser and at x5 the shed goes up; the game menu saves the game under a
+// typed name, loads it back and leaves for the main menu. The scripts wait
+// on what the game shows (a bar slid in, a hire come, the ghost), never on
+// frame counts alone: on a loaded machine each frame carries more game time,
+// and a crew left standing that much longer wanders off to its break.
 #include "tests/common/GameProcess.h"
 #include "tests/common/ScreenScript.h"
 #include "tests/common/TestSupport.h"
@@ -27,7 +30,7 @@ namespace fs = std::filesystem;
 bool PlayUntilBackAtTheMenu(const fs::path& content, const std::string& script, const std::string& name,
                             std::string& log, fs::path& saved) {
     GameProcess game(GAME_BINARY_DIR "/game", content.string(), {{"GAME_INPUT_SCRIPT", script}});
-    const bool left = game.WaitForLog("The world is not being activated and populated.", std::chrono::seconds(240));
+    const bool left = game.WaitForLog("The world is not being activated and populated.", kGameRunLimit);
     game.WaitForLog("Activation complete.", std::chrono::seconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     game.Signal(SIGINT);
@@ -38,6 +41,21 @@ bool PlayUntilBackAtTheMenu(const fs::path& content, const std::string& script, 
     return left && !saved.empty();
 }
 
+// "Hire" at (44, 316) opens the Employee Bar.
+void OpenTheEmployeeBar(ScreenScript& script) {
+    script.ClickAt(44, 316, 2).Until("shown Employee Bar").Still();
+}
+
+// The speed button at (756, 20) twice: x5.
+void RunAtTheHighestSpeed(ScreenScript& script) { script.ClickAt(756, 20, 2).Click(2); }
+
+// The game menu's "exit game" at (400, 379), confirmed with "Yes" at
+// (358, 348): the site is left for the main menu.
+void ExitTheGame(ScreenScript& script) {
+    script.OpenTheGameMenu().ClickAt(400, 379, 2).Until("shown message box").Still().ClickAt(358, 348, 2);
+    script.Logged("The world is not being activated and populated.");
+}
+
 TEST(GameHudPlay, HireBuildThenSaveUnderATypedNameLoadAndLeave) {
     TempDir dir;
     const fs::path content = fs::path(dir.Path()) / "content";
@@ -45,31 +63,37 @@ TEST(GameHudPlay, HireBuildThenSaveUnderATypedNameLoadAndLeave) {
     WriteSettingsWithoutHints(content);
     const std::string name = "Shed Day, take 2";
     ScreenScript script(kScriptToFreePlay, 400, 340, 3);
-    script.Wait(20);
-    // "Hire" opens the Employee Bar: the labourer's cell at (218, 320), the
-    // foreman's at (218, 438). Each hire arrives five seconds after the one
-    // before (a scripted run shows at most 60 frames a second).
-    script.ClickAt(44, 316).Wait(120).DoubleClickAt(218, 438, 2).DoubleClickAt(218, 320, 2).DoubleClickAt(218, 320, 2).Wait(1000);
+    // The Employee Bar's labourer cell is at (218, 320), the foreman's at
+    // (218, 438). Hires come one after another, five seconds apart.
+    OpenTheEmployeeBar(script);
+    script.DoubleClickAtUntil(218, 438, "ordered Worker_Foreman 1");
+    script.DoubleClickAtUntil(218, 320, "ordered Worker_Construction 1").DoubleClickUntil("ordered Worker_Construction 2");
+    script.Until("present Worker_Construction 2");
     // "Frm" selects the foreman and brings the camera to him; his first task
     // cell at (28, 536), "Build Structure", opens the Structure Bar, whose
     // first cell is the shed; bought, the camera looks down from its farthest
     // and the graded pad is at (420, 520).
-    script.ClickAt(136, 252).Wait(10).DoubleClickAt(28, 536, 2).Wait(120).DoubleClickAt(218, 320, 2).Wait(10);
-    script.To(420, 520).To(421, 520).Wait(5).ClickAt(421, 520).Wait(10);
+    script.ClickAt(136, 252, 10).DoubleClickAtUntil(28, 536, "shown Structure Bar").Still();
+    script.DoubleClickAtUntil(218, 320, "ghost").Still();
+    script.To(420, 520).To(421, 520).Wait(5).ClickAt(421, 520, 2).Until("present ConstructionPhaser 1");
     // "Emp" picks each labourer in turn (the camera hardly moves: they stand
-    // by the foreman) and a click on the phaser sends him to build; "Speed"
-    // at (756, 20) twice makes it x5, at which the shed's first phase goes up
-    // (the whole shed takes two labourers about eight game days).
-    script.ClickAt(32, 252).Wait(10).ClickAt(421, 520).Wait(10).ClickAt(32, 252).Wait(10).ClickAt(421, 520).Wait(10);
-    script.ClickAt(756, 20).ClickAt(756, 20).To(600, 450).Wait(600);
+    // by the foreman) and a click on the phaser sends him to build; at x5
+    // the shed's first phase goes up (the whole shed takes two labourers
+    // about eight game days): the game is saved once a game day has passed
+    // whole.
+    script.ClickAt(32, 252).ClickAt(421, 520).ClickAt(32, 252).ClickAt(421, 520);
+    RunAtTheHighestSpeed(script);
+    script.To(600, 450).NextDay().NextDay();
     // Saved from the game menu under a name typed over the offered one.
     script.SaveFromTheMenu(name);
-    // "load" at (400, 311): the players' first row at (300, 199) and "Ok" at
-    // (340, 420), "Yes" at (358, 348); the only save at (240, 371) and
-    // "Load" at (485, 484). Then "exit game" at (400, 379), confirmed.
-    script.ClickAt(30, 284).ClickAt(400, 311).ClickAt(300, 199).ClickAt(340, 420).ClickAt(358, 348).Wait(5);
-    script.ClickAt(240, 371).ClickAt(485, 484).Wait(40);
-    script.ClickAt(30, 284).ClickAt(400, 379).ClickAt(358, 348).Wait(30);
+    // The game menu's "load" at (400, 311): the players' first row at
+    // (300, 199) and "Ok" at (340, 420), "Yes" at (358, 348); the only save
+    // at (240, 371) and "Load" at (485, 484). Then the game is left.
+    script.OpenTheGameMenu().ClickAt(400, 311, 2).Until("shown Load Game Window").Still();
+    script.ClickAt(300, 199).ClickAt(340, 420, 2).Until("shown message box").Still().ClickAt(358, 348, 2);
+    script.Until("shown Player Status Window").Still().ClickAt(240, 371).ClickAt(485, 484, 2);
+    script.Logged("Activation complete.").Still();
+    ExitTheGame(script);
     const std::string file = (fs::path(dir.Path()) / "input.txt").string();
     WriteFileText(file, script.Text());
 
@@ -105,25 +129,28 @@ TEST(GameHudPlay, ADozerLeasedAndDrivenClearsADraggedAreaSmooth) {
     WriteSettingsWithoutHints(content);
     const std::string name = "Cleared Ground";
     ScreenScript script(kScriptToFreePlay, 400, 340, 3);
-    script.Wait(20);
-    // "Hire": the operator's cell is the second, at (218, 379). "Lease": the
-    // dozer's is the first, at (218, 320); "x" at (254, 277) puts the bar away.
-    script.ClickAt(44, 316).Wait(120).DoubleClickAt(218, 379, 2).Wait(10);
-    // The dozer comes 25 seconds after its order.
-    script.ClickAt(124, 316).Wait(120).DoubleClickAt(218, 320, 2).Wait(10).ClickAt(254, 277).Wait(1600);
+    // "Hire": the operator's cell is the second, at (218, 379). "Lease" at
+    // (124, 316): the dozer's is the first, at (218, 320); "x" at (254, 277)
+    // puts the bar away. The dozer comes 25 seconds after its order.
+    OpenTheEmployeeBar(script);
+    script.DoubleClickAtUntil(218, 379, "ordered Worker_EquipmentOperator 1");
+    script.ClickAt(124, 316, 2).Until("shown Equipment Bar").Still();
+    script.DoubleClickAtUntil(218, 320, "ordered EntityVehicle_Dozer 1").ClickAt(254, 277, 2).Still();
+    script.Until("present EntityVehicle_Dozer 1");
     // "Emp" picks the operator; the dozer waits on the road by the vehicle
     // spawn point, at (692, 318) from the camera's start, and a click on it
-    // sends him to drive it. "Speed" twice: x5.
-    script.ClickAt(32, 252).Wait(10).ClickAt(692, 318).Wait(10);
-    script.ClickAt(756, 20).ClickAt(756, 20).To(600, 450).Wait(300);
+    // sends him to drive it. "Speed" twice: x5. Seated, he starts it.
+    script.ClickAt(32, 252, 10).ClickAt(692, 318, 10);
+    RunAtTheHighestSpeed(script);
+    script.To(600, 450).Logged("Machine has started and is ready to operate.").Wait(10);
     // In the dozer his panel's second cell at (61, 536) is "Clear Rough
     // Area": the area dragged over the open ground left of the pad, then
-    // "Go" at (126, 576).
-    script.DoubleClickAt(61, 536, 2).Wait(10);
+    // "Go" at (126, 576). Cleared once two game days have begun.
+    script.DoubleClickAtUntil(61, 536, "layout").Still();
     script.To(450, 370).Line("mouse-down 0").Wait(3).To(470, 380).To(505, 392).Wait(3).Line("mouse-up 0").Wait(10);
-    script.ClickAt(126, 576).Wait(10).To(600, 450).Wait(600);
+    script.ClickAt(126, 576, 10).To(600, 450).NextDay().NextDay();
     script.SaveFromTheMenu(name);
-    script.ClickAt(30, 284).ClickAt(400, 379).ClickAt(358, 348).Wait(30);
+    ExitTheGame(script);
     const std::string file = (fs::path(dir.Path()) / "input.txt").string();
     WriteFileText(file, script.Text());
 

@@ -231,7 +231,7 @@ TEST(InputScript, AWaitOnTheGameEndsOnItsSignOrFailsNamingIt) {
 }
 
 // The lines between a repeat and its until are played again while the sign
-// has not come within five frames after them, five times at most; a sign
+// has not come within 60 frames after them, five times at most; a sign
 // that comes ends the repeat, and the next repeat starts its count afresh.
 TEST(InputScript, ARepeatPlaysItsLinesAgainUntilItsSignComes) {
     const char* const script = "repeat\nmouse-down 0\nwait-frames 1\nmouse-up 0\nuntil ghost\nmouse-move 1 1\n";
@@ -244,7 +244,7 @@ TEST(InputScript, ARepeatPlaysItsLinesAgainUntilItsSignComes) {
             expected.push_back(kUp);
         }
         if (plays <= 5) expected.push_back({InputScriptStep::MOUSE_MOVE, 1, 1});
-        for (int frame = 0; frame < 60 && !fed.player.Finished(); ++frame) {
+        for (int frame = 0; frame < 600 && !fed.player.Finished(); ++frame) {
             const Steps now = fed.Feed();
             sent.insert(sent.end(), now.begin(), now.end());
             // The sign comes with the press of the play it waits for.
@@ -256,6 +256,18 @@ TEST(InputScript, ARepeatPlaysItsLinesAgainUntilItsSignComes) {
         EXPECT_EQ(fed.player.Failure(),
                   plays <= 5 ? "" : "line 5: the sign 'ghost' did not come after 5 plays of its repeat");
     }
+    // A sign that takes its time (a bar sliding in) is waited for, not
+    // played for again: a second double click would slide the bar out.
+    Fed fed(script);
+    Steps sent;
+    for (int frame = 0; frame < 600 && !fed.player.Finished(); ++frame) {
+        const Steps now = fed.Feed();
+        sent.insert(sent.end(), now.begin(), now.end());
+        if (frame == 50) fed.holding = {"ghost"};
+        fed.player.FramePresented();
+        fed.player.InputPolled();
+    }
+    EXPECT_EQ(sent, (Steps{kDown, kUp, {InputScriptStep::MOUSE_MOVE, 1, 1}}));
 }
 
 }  // namespace
