@@ -2,7 +2,8 @@
 // at the top speed step on the shipped content, by a player who does the
 // obvious: hires the crew the hire bar offers and leases the machines the
 // job names, puts down the structures it asks for, and sends each hand to
-// his work once, when he arrives. Beside that play, plays that should still
+// his work once, when he arrives, with the player's clicks: the worker
+// selected, then the foundation, the machine or the marker. Beside that play, plays that should still
 // win (a start three days late, the foreman walked away from the site, more
 // or fewer hands) and plays that should lose (a crew hired and left idle, a
 // crew too small). The game's windows are all there, as the game builds
@@ -12,7 +13,7 @@
 // own.
 //
 // Then the whole career in one process, as a player plays it with the crew
-// the README names: a new company from the new game window, the first job
+// the README names (the foreman sent onto the foundations too): a new company from the new game window, the first job
 // begun from its briefing, played to its end, the summary's Continue, the
 // player status window's Continue, the next briefing, and so on through the
 // third job to the credits.
@@ -107,6 +108,7 @@ struct Play {
     float startDay;  // game days before the first hire
     bool foremanAway = false;  // walks the foreman off once the sheds are down
     float handDelay = 0.0f;    // game days a hand stands idle before his order
+    bool foremanBuilds = false;  // the foreman sent onto the foundations too
 };
 
 // Where structures go: the graded pad by the spawn point, on the sample site
@@ -394,22 +396,49 @@ private:
             const float arrived = m_Arrivals.emplace(hand, Day()).first->second;
             if (Day() - arrived < m_Play.handDelay) continue;
             EntityStructure* shed = m_Sheds[m_Ordered.size() % m_Sheds.size()];
-            if (hand->RepairStructure(shed, true)) m_Ordered.insert(hand);
+            for (ConstructionPhaser* phaser : m_Session.Hud()->GetConstructionPhasers())
+                if (phaser->GetStructureEntity() == shed) {
+                    m_Session.Hud()->SelectEntity(hand, nullptr);
+                    m_Session.Hud()->SelectEntity(phaser, nullptr);
+                }
+            if (hand->GetCurrentTask()) m_Ordered.insert(hand);
         }
     }
 
-    // The operator seated in the machine, then sent onto the marker; true
-    // once he has the marker.
+    // The foreman, once free, selected and sent with a click onto the
+    // foundation of a shed still going up, as the hands are.
+    void SendTheForemanToBuild() {
+        for (Worker_Foreman* foreman : All<Worker_Foreman>()) {
+            if (foreman->GetCurrentTask()) continue;
+            for (ConstructionPhaser* phaser : m_Session.Hud()->GetConstructionPhasers()) {
+                auto* shed = dynamic_cast<EntityStructure*>(phaser->GetStructureEntity());
+                if (!shed || !shed->IsUnderConstruction()) continue;
+                m_Session.Hud()->SelectEntity(foreman, nullptr);
+                m_Session.Hud()->SelectEntity(phaser, nullptr);
+                if (!foreman->GetCurrentTask() && m_Refusals++ < 1) m_Note += " [the foreman takes no build order]";
+                break;
+            }
+        }
+    }
+
+    // The operator seated in the machine, then sent onto the marker, each
+    // with a click on the machine and then on the marker with him selected;
+    // true once he has the marker.
     bool Drive(Worker_EquipmentOperator* driver, EntityVehicle* machine, TerrainMarker* marker) {
         if (!driver || !machine || !marker) return false;
+        GameHudWindow* hud = m_Session.Hud();
         if (driver->GetVehicle() != machine) {
             if (!driver->GetCurrentTask() && !machine->GetCurrentPerson()) {
-                const bool entering = driver->EnterVehicle(machine, true);
-                if (!entering && m_Refusals++ < 3) m_Note += " [will not get in]";
+                hud->SelectEntity(driver, nullptr);
+                hud->SelectEntity(machine, nullptr);
+                if (!driver->GetCurrentTask() && driver->GetVehicle() != machine && m_Refusals++ < 3)
+                    m_Note += " [will not get in]";
             }
             return false;
         }
-        const bool working = driver->WorkOnTerrainMarker(marker);
+        hud->SelectEntity(machine, nullptr);
+        hud->SelectEntity(marker, nullptr);
+        const bool working = driver->GetCurrentTask() != nullptr;
         if (!working && m_Refusals++ < 6) m_Note += " [will not work " + marker->GetName() + "]";
         return working;
     }
@@ -435,6 +464,7 @@ private:
         if (int(m_Sheds.size()) < sheds && !All<Worker_Foreman>().empty())
             if (EntityStructure* shed = PutDownShed()) m_Sheds.push_back(shed);
         SendHandsToTheSheds();
+        if (m_Play.foremanBuilds) SendTheForemanToBuild();
         if (m_Play.foremanAway && int(m_Sheds.size()) == sheds && sheds > 0)
             for (Worker_Foreman* foreman : All<Worker_Foreman>())
                 if (!foreman->GetCurrentTask()) foreman->GoToPosition(120.0f, 360.0f, false);
@@ -528,8 +558,8 @@ std::vector<Play> PlaysOf(int job) {
 }
 
 // The crew the README names for each job, played in the career.
-const Play kCareerPlays[] = {{"foreman + 2 laborers", 2, true, 0.0f},
-                             {"foreman + 4 laborers", 4, true, 0.0f},
+const Play kCareerPlays[] = {{"foreman + 2 laborers", 2, true, 0.0f, false, 0.0f, true},
+                             {"foreman + 4 laborers", 4, true, 0.0f, false, 0.0f, true},
                              {"2 operators", 0, true, 0.0f}};
 
 // One job begun the short way, without the menus: a game of its own.

@@ -12,9 +12,10 @@ using zuStartup::shift;
 
 namespace {
 
+// Return too: the dialogs answer it with their default button.
 bool IsRoutedKey(WPARAM key) {
     return (key >= 0x70 && key <= 0x87) || (key >= 0x21 && key <= 0x2F) || key == VK_ESCAPE ||
-           key == VK_BACK || key == VK_TAB;
+           key == VK_BACK || key == VK_TAB || key == VK_RETURN;
 }
 
 void SendKey(WPARAM key, bool down) {

@@ -154,6 +154,9 @@ bool RandomEventManager::LoadFile(AppWorld* world, const std::string& fileName) 
 void RandomEventManager::SaveGlobalCounts(TiXmlElement* root) const {
     TiXmlElement* list = zuFileIO::AddElement(root, "GlobalEvents");
     if (!list) return;
+    // The time since the last roll goes too: a loaded game rolls on the same
+    // frames as the game it was saved from, so both draw the same numbers.
+    zuFileIO::WriteFloatElement(list, "rollClock", m_Accumulator);
     for (const RandomEvent* event : m_Events) {
         if (!event->GetScenario().empty()) continue;
         TiXmlElement* element = zuFileIO::AddElement(list, "Event");
@@ -167,6 +170,8 @@ void RandomEventManager::SaveGlobalCounts(TiXmlElement* root) const {
 void RandomEventManager::LoadGlobalCounts(const TiXmlElement* root) {
     const TiXmlElement* list = zuFileIO::FindChildElement(root, "GlobalEvents");
     if (!list) return;
+    float clock = 0.0f;
+    m_Accumulator = zuFileIO::ReadFloatChildWithin("rollClock", list, clock, 0.0f, kRollInterval) ? clock : 0.0f;
     for (const TiXmlElement* element = list->FirstChildElement("Event"); element;
          element = element->NextSiblingElement("Event")) {
         std::string name;

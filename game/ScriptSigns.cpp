@@ -1,10 +1,12 @@
 #include "game/ScriptSigns.h"
 
 #include "entities/GameEntity.h"
+#include "entities/GameTask.h"
 #include "game/Game.h"
 #include "game/HudPort.h"
 #include "game/InventoryObject.h"
 #include "graphics/GraphicsManager.h"
+#include "people/Person.h"
 #include "gui/GUIManager.h"
 #include "gui/Window.h"
 #include "terrain/DraggableDecalManager.h"
@@ -66,6 +68,24 @@ int CountPresent(const Game& game, const std::string& type) {
     return count;
 }
 
+// An order given and not yet replaced by idling: the one under way, or the
+// one that takes over from a break on the person's next update.
+bool IsOrder(const GameTask* task) {
+    return task && task->GetTaskID() != GameTask::TASK_IDLE && task->GetTaskID() != GameTask::TASK_BREAK;
+}
+
+int CountBusy(const Game& game, const std::string& type) {
+    const zuWorld* world = game.GetWorld();
+    int count = 0;
+    if (!world) return 0;
+    for (const zuEntity* entity : world->GetEntities()) {
+        const auto* person = dynamic_cast<const Person*>(entity);
+        if (person && SameName(person->GetClassName(), type))
+            count += IsOrder(person->GetCurrentTask()) || IsOrder(person->GetPendingTask());
+    }
+    return count;
+}
+
 }  // namespace
 
 SignState AnswerScriptSign(Game& game, const std::string& sign) {
@@ -94,12 +114,12 @@ SignState AnswerScriptSign(Game& game, const std::string& sign) {
         return From(decals && decals->GetMode() == zuDraggableDecalManager::MODE_LAYOUT);
     }
     if (word == "paused" && rest.empty()) return From(game.IsAppPaused());
-    if (word == "present" || word == "ordered") {
+    if (word == "present" || word == "ordered" || word == "busy") {
         std::istringstream counted(rest);
         std::string type, more;
         int wanted = 0;
         if (!(counted >> type >> wanted) || (counted >> more)) return SignState::UNKNOWN;
-        int count = CountPresent(game, type);
+        int count = word == "busy" ? CountBusy(game, type) : CountPresent(game, type);
         if (word == "ordered")
             count += CountOrders(game.GetEmployeeOrders(), type) + CountOrders(game.GetEquipmentOrders(), type);
         return From(count >= wanted);

@@ -12,6 +12,9 @@
 //                         TYPE ("Worker_Foreman", "ConstructionPhaser")
 //   ordered TYPE N        as many, counting those hired or leased that have
 //                         not come yet
+//   busy TYPE N           at least N people of the class TYPE carry out an
+//                         order (idling and breaks are none), as the
+//                         inspector's current task shows
 //   not SIGN              the sign does not hold
 #pragma once
 

@@ -341,7 +341,9 @@ void GUIManager::RouteMouse() {
                 bool handled = false;
                 for (size_t i = 0; i < m_Targets.size() && !handled; ++i)
                     if (m_Targets[i]) handled = m_Targets[i]->OnMouseDown(b, m_Mouse);
-                if (!handled) SetFocus(nullptr);
+                // A modal window keeps the keys through a press beside it:
+                // its answer may still come by the keyboard.
+                if (!handled) SetFocus(m_ModalWindow);
             } else if (m_Focus) {
                 m_Focus->OnMouseUp(b, m_Mouse);
             }

@@ -145,18 +145,21 @@ bool Person::OnAnimationEvent(int kind, zuAnimTrigger* event) {
 
     // A reloop picks the next clip of what the person is doing. Unfired
     // triggers are also reported when a clip is removed after fading out;
-    // the reloop of an idle that the walk replaced would undo the walk.
+    // the reloop of an idle that the walk replaced would undo the walk. The
+    // clips run on the application's clock, not the game's frames, so the
+    // next clip is drawn from the effects' numbers: a loaded game's reloops
+    // fall on other frames and must not shift the numbers its rules draw.
     const bool reloop = row == EVENT_IDLE_RELOOP || row == EVENT_PAINTING_RELOOP || row == EVENT_WELDING_RELOOP;
     if (reloop && !IsTriggerOfWantedClip(event)) return true;
     switch (row) {
     case EVENT_IDLE_RELOOP: {
         static const char* const kIdles[5] = {"idle", "idle2", "idle3", "idle4", "idle5"};
-        PlayClip(kIdles[RandomInt(5)], true, 0.15f);
+        PlayClip(kIdles[EffectRandomInt(5)], true, 0.15f);
         break;
     }
-    case EVENT_PAINTING_RELOOP: PlayClip(RandomInt(2) == 1 ? "painting2" : "painting1", true, 0.15f); break;
+    case EVENT_PAINTING_RELOOP: PlayClip(EffectRandomInt(2) == 1 ? "painting2" : "painting1", true, 0.15f); break;
     case EVENT_WELDING_RELOOP: {
-        const int r = RandomInt(3);
+        const int r = EffectRandomInt(3);
         PlayClip(r == 1 ? "welding2" : (r == 2 ? "welding3" : "welding1"), true, 0.15f);
         break;
     }

@@ -31,6 +31,8 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -50,6 +52,46 @@ std::string CutXmlExtension(const std::string& name) {
     std::string tail = name.substr(name.size() - 4);
     for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return tail == ".xml" ? name.substr(0, name.size() - 4) : name;
+}
+
+// Whether the file is a saved game: its first element, after any
+// declaration, comments and document type, is the world the game writes.
+// Only the head is read: saves run to megabytes.
+bool IsSavedGame(const std::string& path) {
+    FILE* file = zuFileIO::Open(path.c_str(), "rb");
+    if (!file) return false;
+    char head[1024];
+    const size_t size = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    std::string_view text(head, size);
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    for (;;) {
+        const size_t start = text.find_first_not_of(" \t\r\n");
+        if (start == std::string_view::npos) return false;
+        text.remove_prefix(start);
+        const char* close = text.starts_with("<?")     ? "?>"
+                            : text.starts_with("<!--") ? "-->"
+                            : text.starts_with("<!")   ? ">"
+                                                       : nullptr;
+        if (!close) break;
+        const size_t end = text.find(close);
+        if (end == std::string_view::npos) return false;
+        text.remove_prefix(end + std::char_traits<char>::length(close));
+    }
+    const std::string_view root = "<World";
+    if (!text.starts_with(root) || text.size() == root.size()) return false;
+    const char next = text[root.size()];
+    return next == '>' || next == '/' || std::isspace(static_cast<unsigned char>(next));
+}
+
+// The saved games of a folder (named with its closing separator), as file
+// names. Other files there are not the game's: a player's folder may be his
+// own link to where he keeps other things.
+std::vector<std::string> SavedGamesIn(const std::string& folder) {
+    std::vector<std::string> saves;
+    for (zuFileIterator it(folder + "*.xml", 0), end; it != end; ++it)
+        if (IsSavedGame(folder + *it)) saves.push_back(*it);
+    return saves;
 }
 
 // A profit as the status window counts it: whole dollars, an unreadable
@@ -321,8 +363,8 @@ void PlayerStatusWindow::Activate() {
         m_SaveList->Clear();
         zuSafeFile::RemoveStaleTemporaries(m_SaveFolder);
         int found = 0;
-        for (zuFileIterator it(m_SaveFolder + "*.xml", 0), end; it != end; ++it) {
-            const std::string name = CutXmlExtension(*it);
+        for (const std::string& file : SavedGamesIn(m_SaveFolder)) {
+            const std::string name = CutXmlExtension(file);
             g_Log.Log("Found saved game: %s.", name.c_str());
             m_SaveList->AddItem(name, zu::any());
             ++found;
@@ -667,10 +709,11 @@ bool LoadGameWindow::OnDeletePlayer() {
                                               1) ==
         GUI_RESULT_YES) {
         DeleteFileA(Game::GetPlayerProfile(name).c_str());
-        for (const char* pattern : {"*.xml", "*.bmp"}) {
-            std::vector<std::string> files;
-            for (zuFileIterator it(folder + pattern, 0), end; it != end; ++it) files.push_back(*it);
-            for (const std::string& file : files) DeleteFileA((folder + file).c_str());
+        // His saved games, each with its picture; whatever else the folder
+        // holds stays, and so does the folder then.
+        for (const std::string& file : SavedGamesIn(folder)) {
+            DeleteFileA((folder + file).c_str());
+            DeleteFileA((folder + CutXmlExtension(file) + ".bmp").c_str());
         }
         RemoveDirectoryA(folder.c_str());
     }
@@ -705,8 +748,8 @@ void SaveGameWindow::Activate() {
     std::string folder = m_Folder;
     while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
     zuSafeFile::RemoveStaleTemporaries(folder);
-    for (zuFileIterator it(folder + "\\*.xml", 0), end; it != end; ++it) {
-        const std::string entry = m_ShowPaths ? folder + "\\" + *it : *it;
+    for (const std::string& file : SavedGamesIn(folder + "\\")) {
+        const std::string entry = m_ShowPaths ? folder + "\\" + file : file;
         m_FileList->AddItem(CutXmlExtension(entry), zu::any());
     }
 }

@@ -333,9 +333,10 @@ void EntityVehicle::UpdateEngineSound() {
 }
 
 void EntityVehicle::ShowScrapes() {
-    if (RandomInt(1000) >= 10) return;
+    // Only seen, never saved: a loaded machine shows none until it scrapes anew.
+    if (EffectRandomInt(1000) >= 10) return;
     for (int i = 0; i < 3; ++i) {
-        if (m_Scrapes[i] || RandomInt(2) != 0) continue;
+        if (m_Scrapes[i] || EffectRandomInt(2) != 0) continue;
         if (m_Model)
             m_Model->ShowPrimitive("resources/fx/dirt/scrape" + std::to_string(i + 1) + ".tga",
                                    "PRIM_VERTBOX_dirt" + std::to_string(i));

@@ -184,8 +184,8 @@ void EntityVehicle_Construction::SetDustEmitters(bool on) {
         QuaternionToDirection(forward, rotation);
         auto* emitter = new DustEmitter();
         emitter->Setup(20, true, &position, nullptr);
-        emitter->SetEmitRate(m_DustRateBase + RandomFloat(m_DustRateSpread));
-        emitter->SetTexture("resources/fx/dirt/dirtlight" + std::to_string(RandomInt(3) + 1) + ".tga");
+        emitter->SetEmitRate(m_DustRateBase + EffectRandomFloat(m_DustRateSpread));
+        emitter->SetTexture("resources/fx/dirt/dirtlight" + std::to_string(EffectRandomInt(3) + 1) + ".tga");
         emitter->SetBaseVelocity(forward);
         emitter->SetParticleSize(m_DustParticleSize);
         emitter->SetParticleGrowth(m_DustParticleGrowth);

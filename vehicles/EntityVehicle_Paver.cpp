@@ -129,8 +129,8 @@ void EntityVehicle_Paver::SetDustEmitters(bool on) {
         const D3DXVECTOR3 position = GetBonePosition(bone);
         auto* smoke = new DustEmitter();
         smoke->Setup(30, true, &position, nullptr);
-        smoke->SetEmitRate(m_DustRateBase + RandomFloat(m_DustRateSpread));
-        smoke->SetTexture("resources/fx/smoke/smoke" + std::to_string(RandomInt(3) + 1) + ".tga");
+        smoke->SetEmitRate(m_DustRateBase + EffectRandomFloat(m_DustRateSpread));
+        smoke->SetTexture("resources/fx/smoke/smoke" + std::to_string(EffectRandomInt(3) + 1) + ".tga");
         smoke->SetStartVelocityFor(0.0f);
         smoke->SetStartVelocityX(0.0f);
         smoke->SetStartVelocityZ(0.0f);

@@ -78,6 +78,7 @@ Rect MeasureText(MetricsCache& metrics, const char* text, size_t length, int max
     return r;
 }
 
+#ifndef __SANITIZE_ADDRESS__
 // Text glyphs come from slabs that are kept once made: a long text makes one
 // glyph per word, and memory the allocator handed back to the system between
 // two texts would have to be faulted in again, page by page, for the next.
@@ -117,6 +118,7 @@ TextGlyphStore& GlyphStore() {
     static TextGlyphStore* store = new TextGlyphStore;
     return *store;
 }
+#endif
 
 }  // namespace
 

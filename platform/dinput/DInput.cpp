@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -93,13 +94,43 @@ struct ControllerState {
     bool buttons[SDL_CONTROLLER_BUTTON_MAX] = {};
 };
 
+// A key or button as the reads see it. Reads come once a frame, and a hand is
+// faster than a slow frame: a click, or both clicks of a double click, can
+// fall between two reads. Each change is kept and shown by one read of its
+// own, in order, so no press and no release between two reads is lost.
+struct LatchedButton {
+    bool down = false;           // as the last event left it
+    bool shown = false;          // what the last read showed
+    bool pending[8] = {};        // changes no read has shown yet, oldest first
+    int count = 0;
+
+    void Set(bool isDown) {
+        down = isDown;
+        const bool last = count ? pending[count - 1] : shown;
+        if (isDown == last) return;
+        // A read that never comes (a long stall) keeps the latest changes:
+        // the oldest press and release go together, so the order still holds.
+        if (count == 8) {
+            std::copy(pending + 2, pending + 8, pending);
+            count -= 2;
+        }
+        pending[count++] = isDown;
+    }
+    bool Read() const { return count ? pending[0] : down; }
+    // After a read: the change it showed is done with.
+    void Advance() {
+        if (!count) return;
+        shown = pending[0];
+        std::copy(pending + 1, pending + count, pending);
+        --count;
+    }
+    void Reset() { *this = LatchedButton(); }
+};
+
 struct InputState {
-    bool keys[256] = {};
+    LatchedButton keys[256];
     LONG mouse[3] = {};  // accumulated x, y and wheel
-    bool mouseButtons[3] = {};
-    // Pressed since the mouse was last read: a click whose press and release
-    // both fall between two reads still shows down once.
-    bool mousePressed[3] = {};
+    LatchedButton mouseButtons[3];
     std::map<SDL_JoystickID, ControllerState> controllers;
     bool lost = false;
     int watcher = 0;
@@ -123,7 +154,7 @@ void OnEvent(const void* raw) {
     switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        if (uint8_t code = KeyCode(e.key.keysym.scancode)) s.keys[code] = e.type == SDL_KEYDOWN;
+        if (uint8_t code = KeyCode(e.key.keysym.scancode)) s.keys[code].Set(e.type == SDL_KEYDOWN);
         break;
     case SDL_MOUSEMOTION:
         s.mouse[0] += e.motion.xrel;
@@ -136,10 +167,7 @@ void OnEvent(const void* raw) {
     case SDL_MOUSEBUTTONUP: {
         int index = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
                   : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
-        if (index >= 0) {
-            s.mouseButtons[index] = e.type == SDL_MOUSEBUTTONDOWN;
-            if (e.type == SDL_MOUSEBUTTONDOWN) s.mousePressed[index] = true;
-        }
+        if (index >= 0) s.mouseButtons[index].Set(e.type == SDL_MOUSEBUTTONDOWN);
         break;
     }
     case SDL_CONTROLLERAXISMOTION:
@@ -302,7 +330,10 @@ public:
                 bytes[f.dwOfs] = ButtonDown(index) ? 0x80 : 0;
             }
         }
-        if (m_Info.kind == Kind::Mouse) std::memset(State().mousePressed, 0, sizeof(State().mousePressed));
+        if (m_Info.kind == Kind::Mouse)
+            for (LatchedButton& button : State().mouseButtons) button.Advance();
+        if (m_Info.kind == Kind::Keyboard)
+            for (LatchedButton& key : State().keys) key.Advance();
         return DI_OK;
     }
 
@@ -355,8 +386,8 @@ private:
         const InputState& s = State();
         const WORD instance = DIDFT_GETINSTANCE(m_Info.objects[index].dwType);
         switch (m_Info.kind) {
-        case Kind::Keyboard: return instance < 256 && s.keys[instance];
-        case Kind::Mouse: return instance < 3 && (s.mouseButtons[instance] || s.mousePressed[instance]);
+        case Kind::Keyboard: return instance < 256 && s.keys[instance].Read();
+        case Kind::Mouse: return instance < 3 && s.mouseButtons[instance].Read();
         case Kind::Controller: {
             auto it = s.controllers.find(m_Info.joystick);
             return it != s.controllers.end() && instance < SDL_CONTROLLER_BUTTON_MAX && it->second.buttons[instance];
@@ -429,10 +460,9 @@ void SetInputLost(bool lost) { State().lost = lost; }
 
 void ResetState() {
     InputState& s = State();
-    std::memset(s.keys, 0, sizeof(s.keys));
+    for (LatchedButton& key : s.keys) key.Reset();
     std::memset(s.mouse, 0, sizeof(s.mouse));
-    std::memset(s.mouseButtons, 0, sizeof(s.mouseButtons));
-    std::memset(s.mousePressed, 0, sizeof(s.mousePressed));
+    for (LatchedButton& button : s.mouseButtons) button.Reset();
     s.controllers.clear();
 }
 

@@ -61,6 +61,9 @@ public:
     ScreenScript& Logged(const std::string& text) { return Line("wait-log " + text); }
     // Until no bar slides and no window fades.
     ScreenScript& Still() { return Until("gui-still"); }
+    // Until the next game day begins: a minute of game time at the most
+    // (divided by the speed), however many frames that takes.
+    ScreenScript& NextDay() { return Logged(" begins with a balance of "); }
     ScreenScript& Wait(int frames) {
         m_Text += "wait-frames " + std::to_string(frames) + "\n";
         return *this;

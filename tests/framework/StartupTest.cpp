@@ -81,7 +81,7 @@ TEST_F(KeyRouting, CharactersFrom32To127AreRoutedOthersAreNot) {
 }
 
 TEST_F(KeyRouting, RoutedKeyCodesReachKeyEventOnKeyDownOnly) {
-    std::vector<WPARAM> routed = {VK_ESCAPE, VK_BACK, VK_TAB};
+    std::vector<WPARAM> routed = {VK_ESCAPE, VK_BACK, VK_TAB, VK_RETURN};
     for (WPARAM k = 0x21; k <= 0x2F; ++k) routed.push_back(k);
     for (WPARAM k = 0x70; k <= 0x87; ++k) routed.push_back(k);  // F1..F24
     for (WPARAM key : routed) {
@@ -91,7 +91,7 @@ TEST_F(KeyRouting, RoutedKeyCodesReachKeyEventOnKeyDownOnly) {
         ASSERT_EQ(app.keys.size(), 1u) << key;
         EXPECT_EQ(app.keys[0], (KeyCall{static_cast<unsigned>(key), true, false, false, false}));
     }
-    for (WPARAM key : {WPARAM('A'), WPARAM('5'), WPARAM(VK_RETURN), WPARAM(VK_SPACE), WPARAM(0x88), WPARAM(0x20)}) {
+    for (WPARAM key : {WPARAM('A'), WPARAM('5'), WPARAM(VK_SPACE), WPARAM(0x88), WPARAM(0x20)}) {
         app.keys.clear();
         Route(WM_KEYDOWN, key);
         EXPECT_TRUE(app.keys.empty()) << key;

@@ -7,6 +7,7 @@
 #include "framework/FileIO.h"
 #include "framework/InitMgr.h"
 #include "game/AppWorld.h"
+#include "game/Game.h"
 #include "models/ModelManager.h"
 #include "screens/GameWindows.h"
 
@@ -40,6 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     fuzz::WriteBytes("save.xml", data, size);
     {
+        // The HUD is the game's while a world is loaded, as in the game: an
+        // entity that goes tells it.
+        Game::GetInstance()->SetHudWindow(hud);
         AppWorld world;
         if (world.LoadFile("save.xml", true)) {
             // The HUD reads its part of the entity states, and finds the
@@ -58,6 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             world.Save(root, true);
             hud->SaveSelection(zuFileIO::AddElement(root, "GameWindow"));
             hud->SelectEntity(nullptr, false);
+            // Left as the game leaves a world: nothing of it stays on the HUD.
+            hud->ForgetWorldStructures();
             hud->SetWorld(nullptr);
         }
     }

@@ -34,7 +34,7 @@ constexpr int kFirstStructureY = 321;           // the structure grid's first ro
 constexpr int kNextEmployeeX = 32, kNextForemanX = 136, kFindY = 252;  // "Emp" and "Frm"
 constexpr int kBuildOrderX = 28, kBuildOrderY = 536;  // the foreman's "Build Structure" cell
 constexpr int kSpeedX = 756, kSpeedY = 20;      // the clock button
-constexpr int kEventOkX = 358, kEventOkY = 394;  // the events window's "Ok"
+constexpr int kEventOkX = 400, kEventOkY = 394;  // the events window's lone "Ok"
 // The small graded pad by the spawn point, with the camera at a hand there
 // and drawn back as far as it goes (as buying a structure leaves it).
 constexpr int kPadX = 420, kPadY = 520;
@@ -51,33 +51,55 @@ fs::path CareerContent(const TempDir& dir) {
     return content;
 }
 
-// From the splash to the first job begun under a typed company name.
-void NewCareer(ScreenScript& script, const std::string& company) {
-    script.Line("wait-frames 2\nkey Escape\nwait-frames 3").Home();
-    script.To(400, 240).Click(200);   // "newgame button"
-    script.To(400, 282).Click(2).Line("key End");  // the name box
-    for (int i = 0; i < 36; ++i) script.Line("key Backspace");
-    script.Line("type " + company).Wait(2);
-    script.To(340, 365).Click(5);     // "ok button"
-    script.To(kBeginX, kBeginY).Click(10);  // the briefing's begin
+// The splash ended, the main menu come to rest, the pointer in the top left
+// corner.
+void ToTheMainMenu(ScreenScript& script) {
+    script.Line("wait-frames 2\nkey Escape").Until("shown main menu").Still().Home();
 }
 
-// A foreman and two labourers hired at x1; once the foreman has come (hires
-// come one after another, each five seconds after the one before, and a
-// scripted run shows at most 60 frames a second) his "Build Structure" opens
-// the Structure Bar, and the shed is bought and put down on the pad; once
-// the labourers have come too, each hand found with "Emp" (the camera goes
-// to him, by the spawn point as the foreman was) is ordered onto the shed.
+// The briefing's begin once it has come, and the job's site up.
+void BeginTheJob(ScreenScript& script) {
+    script.Until("shown project intro window").Still().ClickAt(kBeginX, kBeginY, 2);
+    script.Logged("Activation complete.").Still();
+}
+
+// From the splash to the first job begun under a typed company name.
+void NewCareer(ScreenScript& script, const std::string& company) {
+    ToTheMainMenu(script);
+    script.ClickAt(400, 240, 2).Until("shown newGame Window").Still();  // "newgame button"
+    script.ClickAt(400, 282, 2).Retype(company, 36);  // the name box
+    script.ClickAt(340, 365, 2);  // "ok button"
+    BeginTheJob(script);
+}
+
+// "employee btn" opens the Employee Bar.
+void OpenTheEmployeeBar(ScreenScript& script) {
+    script.ClickAt(kHireX, kHireY, 2).Until("shown Employee Bar").Still();
+}
+
+// The foreman's "Build Structure" opens the Structure Bar, whose first
+// structure is the shed; bought, the camera draws back as far as it goes and
+// the shed's ghost follows the pointer until a click at (x, y) puts it down:
+// the phaser that stands for it until it is built is the world's `placed`th.
+void BuyAndPutDownAShed(ScreenScript& script, int x, int y, int placed) {
+    script.ClickAt(kNextForemanX, kFindY, 10);
+    script.DoubleClickAtUntil(kBuildOrderX, kBuildOrderY, "shown Structure Bar").Still();
+    script.DoubleClickAtUntil(kGridX, kFirstStructureY, "ghost").Still();
+    script.To(x, y).Wait(10).Click(2).Until("present ConstructionPhaser " + std::to_string(placed));
+}
+
+// A foreman and two labourers hired at x1; once they have come (one after
+// another, each five seconds after the one before) the shed is bought and
+// put down on the pad, and each hand found with "Emp" (the camera goes to
+// him, by the spawn point as the foreman was) is ordered onto the shed. All
+// within the first game day, which the balance at its end shows.
 void BuildTheShed(ScreenScript& script) {
-    script.To(kHireX, kHireY).Click(30);
-    script.To(kGridX, kForemanY).DoubleClick();
-    script.To(kGridX, kLabourerY).DoubleClick().DoubleClick();
-    script.Wait(400);
-    script.To(kNextForemanX, kFindY).Click(10);
-    script.To(kBuildOrderX, kBuildOrderY).DoubleClick().Wait(20);
-    script.To(kGridX, kFirstStructureY).DoubleClick().Wait(10);
-    script.To(kPadX, kPadY).Wait(10).Click(10);
-    script.Wait(600);
+    OpenTheEmployeeBar(script);
+    script.DoubleClickAtUntil(kGridX, kForemanY, "ordered Worker_Foreman 1");
+    script.DoubleClickAtUntil(kGridX, kLabourerY, "ordered Worker_Construction 1");
+    script.DoubleClickUntil("ordered Worker_Construction 2");
+    script.Until("present Worker_Construction 2");
+    BuyAndPutDownAShed(script, kPadX, kPadY, 1);
     for (int i = 0; i < 3; ++i) {
         script.To(kNextEmployeeX, kFindY).Click(10);
         script.To(kShedX, kShedY).Click(10);
@@ -134,50 +156,50 @@ void WriteProfileWithTheFirstJob(const fs::path& content, const std::string& com
 // player at (300, 199) and "Ok" (340, 420) to the player status window, whose
 // continue leads to the next job's briefing, begun.
 void LoadCareer(ScreenScript& script) {
-    script.Line("wait-frames 2\nkey Escape\nwait-frames 3").Home();
-    script.ClickAt(400, 290).ClickAt(300, 199).ClickAt(340, 420, 10);
-    script.ClickAt(kStatusX, kStatusY, 10).ClickAt(kBeginX, kBeginY, 60);
+    ToTheMainMenu(script);
+    script.ClickAt(400, 290, 2).Until("shown Load Game Window").Still();
+    script.ClickAt(300, 199).ClickAt(340, 420, 2).Until("shown Player Status Window").Still();
+    script.ClickAt(kStatusX, kStatusY, 2);
+    BeginTheJob(script);
 }
 
 // A foreman, four labourers and an operator hired, an excavator leased, and
 // the clock at x5, at which hires come one after another a second apart and
-// the excavator seven seconds after its order (a scripted run shows at most
-// 60 frames a second); hands left idle that long would sulk for days. Two
-// sheds bought through the foreman's order and put down side by side; the
-// labourers sent two to each shed (the same presses reach the walking
-// operator and the foreman, who take no building order); the operator,
-// found with "Emp", sent to the excavator.
+// the excavator seven seconds after its order; hands left idle that long
+// would sulk for days. Once the foreman has come, two sheds bought through
+// his order and put down side by side; once the labourers have come, they
+// are sent two to each shed (the same presses reach the walking operator
+// and the foreman, who take no building order); once the excavator has
+// come, the operator, found with "Emp", is sent to it.
 void CrewTwoShedsAndAnExcavator(ScreenScript& script) {
-    script.ClickAt(kHireX, kHireY, 30);
-    script.DoubleClickAt(kGridX, kForemanY);
-    script.DoubleClickAt(kGridX, kLabourerY).DoubleClick().DoubleClick().DoubleClick();
-    script.DoubleClickAt(kGridX, kOperatorY);
-    script.ClickAt(kEquipmentX, kHireY, 30).DoubleClickAt(kGridX, kExcavatorY);
-    script.ClickAt(kEquipmentHideX, kEquipmentHideY, 10);
-    script.ClickAt(kSpeedX, kSpeedY, 2).Click(2).Wait(150);
-    for (const auto& [x, y] : {std::pair{kShedAX, kShedAY}, std::pair{kShedBX, kShedBY}}) {
-        script.ClickAt(kNextForemanX, kFindY, 10);
-        script.DoubleClickAt(kBuildOrderX, kBuildOrderY).Wait(20);
-        script.DoubleClickAt(kGridX, kFirstStructureY).Wait(10);
-        script.To(x, y).Wait(10).Click(10).Wait(30);
-    }
+    OpenTheEmployeeBar(script);
+    script.DoubleClickAtUntil(kGridX, kForemanY, "ordered Worker_Foreman 1");
+    script.DoubleClickAtUntil(kGridX, kLabourerY, "ordered Worker_Construction 1");
+    for (int hand = 2; hand <= 4; ++hand) script.DoubleClickUntil("ordered Worker_Construction " + std::to_string(hand));
+    script.DoubleClickAtUntil(kGridX, kOperatorY, "ordered Worker_EquipmentOperator 1");
+    script.ClickAt(kEquipmentX, kHireY, 2).Until("shown Equipment Bar").Still();
+    script.DoubleClickAtUntil(kGridX, kExcavatorY, "ordered EntityVehicle_Excavator 1");
+    script.ClickAt(kEquipmentHideX, kEquipmentHideY, 2).Still();
+    script.ClickAt(kSpeedX, kSpeedY, 2).Click(2).Until("present Worker_Foreman 1");
+    BuyAndPutDownAShed(script, kShedAX, kShedAY, 1);
+    BuyAndPutDownAShed(script, kShedBX, kShedBY, 2);
     // From the foreman "Emp" goes through the labourers, the operator and
     // the foreman.
-    script.Wait(200);
+    script.Until("present Worker_Construction 4").Until("present Worker_EquipmentOperator 1");
     for (int round = 0; round < 3; ++round) {
         script.ClickAt(kNextEmployeeX, kFindY, 10).ClickAt(kFoundationAX, kFoundationAY, 10);
         script.ClickAt(kNextEmployeeX, kFindY, 10).ClickAt(kFoundationBX, kFoundationBY, 10);
     }
     // Four labourers, then the operator.
-    script.Wait(60);
+    script.Until("present EntityVehicle_Excavator 1");
     for (int i = 0; i < 5; ++i) script.ClickAt(kNextEmployeeX, kFindY, 10);
     script.ClickAt(kExcavatorX, kExcavatorScreenY, 10);
 }
 
 // Until the game has begun a second job (its starting units placed twice),
-// has ended, or 330 s have gone.
+// has ended, or the limit has passed.
 bool WaitForTheNextJob(GameProcess& game) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(330);
+    const auto end = std::chrono::steady_clock::now() + kGameRunLimit;
     while (!game.HasExited() && std::chrono::steady_clock::now() < end) {
         if (CountIn(game.Log(), "Populating starting units.") >= 2) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -235,7 +257,7 @@ TEST(GameCareerEndToEnd, TheSecondJobFromTheCompanysProfileIsWonWithTwoShedsAndT
     // Seated, the operator (still the selection) is ordered onto the strip;
     // then the foreman is picked, so that the presses on the continue places
     // until the job is won only walk him.
-    script.Wait(300).ClickAt(kStripX, kStripY, 10);
+    script.Logged("Machine has started and is ready to operate.").Wait(10).ClickAt(kStripX, kStripY, 10);
     script.ClickAt(kNextForemanX, kFindY, 10);
     PressOnUntilTheNextJob(script);
     const std::string scriptFile = dir.File("input.txt");

@@ -1,13 +1,16 @@
 // The front end through the real executable: a career under a typed company
 // name whose first level runs out of time twice, and free play from the menu.
 #include "tests/common/GameProcess.h"
+#include "tests/common/ScreenScript.h"
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -16,10 +19,9 @@ namespace {
 // A new career: "newgame button" at (400, 240), the name box at (400, 282)
 // cleared with End and Backspace and typed, "ok button" at (340, 365), then
 // "begin button" at (610, 484) and the speed button at (756, 20) twice. The
-// first level's limit is one day, with one day more after the notice. Then,
-// in turn and again: the events window's ok at (358, 394), the summary's
-// continue and the briefing's begin at (610, 484), the player status's
-// restart at (255, 484); each lands on nothing of the screens in between.
+// first level's limit is one day, with one day more after the notice, whose
+// lone "Ok" is at (400, 394). The summary's continue at (610, 484), the
+// player status's restart at (255, 484) and the briefing's begin again.
 TEST(GameCareer, ALostLevelIsRecordedAndRestartBringsTheBriefingBack) {
     TempDir dir;
     const fs::path content = fs::path(dir.Path()) / "content";
@@ -32,37 +34,29 @@ TEST(GameCareer, ALostLevelIsRecordedAndRestartBringsTheBriefingBack) {
                               "<overTimeDays>1</overTimeDays>");
     WriteFileText(level.string(), text);
 
-    std::string script =
-        "wait-frames 2\nkey Escape\nwait-frames 3\n"
-        "mouse-move -2000 -2000\nwait-frames 1\nmouse-move 400 240\nwait-frames 2\n"
-        "mouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 200\n"
-        "mouse-move 0 42\nwait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 2\n"
-        "key End\n";
-    for (int i = 0; i < 36; ++i) script += "key Backspace\n";
-    script += "type Ferrow Build\nwait-frames 2\n"
-              "mouse-move -60 83\nwait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 5\n"
-              "mouse-move 270 119\nwait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 10\n"
-              "mouse-move 146 -464\nwait-frames 2\n"
-              "mouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\n";
-    // The pointer is at (756, 20).
-    script += "mouse-move -146 464\nwait-frames 2\n";
-    for (int i = 0; i < 600; ++i)
-        script += "mouse-move -252 -90\nwait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 6\n"
-                  "mouse-move 252 90\nwait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 6\n"
-                  "mouse-move -355 0\nwait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 6\n"
-                  "mouse-move 355 0\nwait-frames 2\n";
+    ScreenScript script;
+    script.Line("wait-frames 2\nkey Escape").Until("shown main menu").Still().Home();
+    script.ClickAt(400, 240, 2).Until("shown newGame Window").Still();
+    script.ClickAt(400, 282, 2).Retype("Ferrow Build", 36).ClickAt(340, 365, 2);
+    script.Until("shown project intro window").Still().ClickAt(610, 484, 2).Logged("Activation complete.").Still();
+    script.ClickAt(756, 20, 2).Click(2);
+    // The notice of the time run out, then the extra day and the summary.
+    script.Until("shown events window").Still().ClickAt(400, 394, 2).Until("not shown events window");
+    script.Logged("Scenario Lost!").Until("shown project summary window").Still().ClickAt(610, 484, 2);
+    script.Until("shown Player Status Window").Still().ClickAt(255, 484, 2);
+    script.Until("shown project intro window").Still().ClickAt(610, 484, 2).Logged("Activation complete.");
     const std::string scriptFile = dir.File("input.txt");
-    WriteFileText(scriptFile, script);
+    WriteFileText(scriptFile, script.Text());
 
     GameProcess game(GAME_BINARY_DIR "/game", content.string(), {{"GAME_INPUT_SCRIPT", scriptFile}});
     // The restarted level is begun again: its units are placed a second time.
     bool again = false;
-    for (int i = 0; i < 200 && !again; ++i) {
+    const auto end = std::chrono::steady_clock::now() + kGameRunLimit;
+    while (!again && !game.HasExited() && std::chrono::steady_clock::now() < end) {
         again = CountIn(game.Log(), "Populating starting units.") >= 2;
-        if (!again && !game.WaitForLog("\x01never", std::chrono::seconds(1))) {
-            if (game.HasExited()) break;
-        }
+        if (!again) std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
+    again = again || CountIn(game.Log(), "Populating starting units.") >= 2;
     game.Signal(SIGINT);
     EXPECT_EQ(game.WaitForExit(std::chrono::seconds(20)), 0);
     const std::string log = game.Log();
@@ -97,7 +91,7 @@ TEST(GameCareer, FreePlayFromTheMenuBeginsTheChosenLevel) {
               "mouse-down 0\nwait-frames 2\nmouse-up 0\n";
     WriteFileText(scriptFile, script);
     GameProcess game(GAME_BINARY_DIR "/game", content.string(), {{"GAME_INPUT_SCRIPT", scriptFile}});
-    const bool begun = game.WaitForLog("Day 2 begins", std::chrono::seconds(90));
+    const bool begun = game.WaitForLog("Day 2 begins", kGameRunLimit);
     game.Signal(SIGINT);
     EXPECT_EQ(game.WaitForExit(std::chrono::seconds(20)), 0);
     const std::string log = game.Log();

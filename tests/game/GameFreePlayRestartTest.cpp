@@ -65,11 +65,12 @@ std::string Tail(const std::string& log) { return log.substr(log.size() > 4000 ?
 // The save's name, typed into the save window each time.
 const char* const kName = "Before The Restart";
 
-// Runs the game on the script until it quits by itself.
+// Runs the game on the script until it quits by itself; each of the test's
+// two runs has half the time a scripted run is given.
 std::string Play(const fs::path& content, const fs::path& scriptFile, const std::string& script, int& exitCode) {
     WriteFileText(scriptFile.string(), script);
     GameProcess game(GAME_BINARY_DIR "/game", content.string(), {{"GAME_INPUT_SCRIPT", scriptFile.string()}});
-    exitCode = game.WaitForExit(std::chrono::seconds(150));
+    exitCode = game.WaitForExit(kGameRunLimit / 2);
     return game.Log();
 }
 
@@ -85,7 +86,7 @@ TEST(GameFreePlayRestart, AFreeGameSavedBeforeAQuitLoadsInTheNextRunAsItWasSaved
     // quit.
     {
         ScreenScript script(kScriptToFreePlay, 400, 340);
-        script.Line("wait-frames 90").SaveFromTheMenu(kName).QuitThroughTheMenus();
+        script.Wait(90).SaveFromTheMenu(kName).QuitThroughTheMenus();
         int exitCode = -1;
         const std::string log = Play(content, fs::path(dir.Path()) / "first.txt", script.Text(), exitCode);
         ASSERT_EQ(exitCode, 0) << Tail(log);
@@ -106,15 +107,20 @@ TEST(GameFreePlayRestart, AFreeGameSavedBeforeAQuitLoadsInTheNextRunAsItWasSaved
     // The second run: the main menu's "Load Game" at (400, 290), the first
     // player at (300, 199) and "Ok" at (340, 420); the player's first save
     // at (240, 371) and "Load" at (485, 484). Escape opens the game menu
-    // soon after, which holds the game still; the save over the same name is
-    // confirmed with "Yes" at (358, 348) and the game quit.
+    // as soon as the game is loaded, which holds the game still; the save
+    // over the same name is confirmed with "Yes" at (358, 348) and the game
+    // quit.
     {
-        ScreenScript script("wait-frames 2\nkey Escape\nwait-frames 3\nmouse-move -2000 -2000\nwait-frames 1\n", 0, 0);
-        script.ClickAt(400, 290).ClickAt(300, 199).ClickAt(340, 420).Line("wait-frames 5");
-        script.ClickAt(240, 371).ClickAt(485, 484).Line("wait-frames 2\nkey Escape\nwait-frames 10");
+        ScreenScript script("wait-frames 2\nkey Escape\n", 0, 0);
+        script.Until("shown main menu").Still().Home();
+        script.ClickAt(400, 290, 2).Until("shown Load Game Window").Still();
+        script.ClickAt(300, 199).ClickAt(340, 420, 2).Until("shown Player Status Window").Still();
+        script.ClickAt(240, 371).ClickAt(485, 484, 2).Logged("Activation complete.").Line("key Escape");
+        script.Until("shown game menu").Still();
         // The menu is open: its own button needs no second press.
-        script.ClickAt(400, 277).Wait(5).ClickAt(575, 380).Retype(kName).ClickAt(340, 420);
-        script.ClickAt(358, 348).Line("wait-frames 10").QuitThroughTheMenus();
+        script.ClickAt(400, 277, 2).Until("shown Save Game Window").Still().ClickAt(575, 380).Retype(kName);
+        script.ClickAt(340, 420, 2).Until("shown message box").Still().ClickAt(358, 348, 2).Logged("Saving file.");
+        script.Until("not shown game menu").Still().QuitThroughTheMenus();
         int exitCode = -1;
         const std::string log = Play(content, fs::path(dir.Path()) / "second.txt", script.Text(), exitCode);
         ASSERT_EQ(exitCode, 0) << Tail(log);

@@ -35,7 +35,7 @@ TEST(GameFreePlay, TheSampleSiteRunsItsGameDaysAtTheHighestSpeed) {
                   "mouse-down 0\nwait-frames 2\nmouse-up 0\n");
     GameProcess game(GAME_BINARY_DIR "/game", content.string(), {{"GAME_INPUT_SCRIPT", script}});
     // A game day lasts 60 s of game time: 12 s at speed 5.
-    const bool days = game.WaitForLog("Day 3 begins", std::chrono::seconds(100));
+    const bool days = game.WaitForLog("Day 3 begins", kGameRunLimit);
     game.Signal(SIGINT);
     EXPECT_EQ(game.WaitForExit(std::chrono::seconds(20)), 0);
     const std::string log = game.Log();

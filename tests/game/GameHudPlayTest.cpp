@@ -83,7 +83,7 @@ TEST(GameHudPlay, HireBuildThenSaveUnderATypedNameLoadAndLeave) {
     // whole.
     script.ClickAt(32, 252).ClickAt(421, 520).ClickAt(32, 252).ClickAt(421, 520);
     RunAtTheHighestSpeed(script);
-    script.To(600, 450).Logged("Day").Logged("Day");
+    script.To(600, 450).NextDay().NextDay();
     // Saved from the game menu under a name typed over the offered one.
     script.SaveFromTheMenu(name);
     // The game menu's "load" at (400, 311): the players' first row at
@@ -148,7 +148,7 @@ TEST(GameHudPlay, ADozerLeasedAndDrivenClearsADraggedAreaSmooth) {
     // "Go" at (126, 576). Cleared once two game days have begun.
     script.DoubleClickAtUntil(61, 536, "layout").Still();
     script.To(450, 370).Line("mouse-down 0").Wait(3).To(470, 380).To(505, 392).Wait(3).Line("mouse-up 0").Wait(10);
-    script.ClickAt(126, 576, 10).To(600, 450).Logged("Day").Logged("Day");
+    script.ClickAt(126, 576, 10).To(600, 450).NextDay().NextDay();
     script.SaveFromTheMenu(name);
     ExitTheGame(script);
     const std::string file = (fs::path(dir.Path()) / "input.txt").string();

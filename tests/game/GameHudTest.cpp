@@ -1,6 +1,7 @@
 // The in-game HUD in a free game on the sample site, as a player sees it:
 // the real executable, headless, on a copy of the content.
 #include "tests/common/GameProcess.h"
+#include "tests/common/ScreenScript.h"
 #include "tests/common/Screenshot.h"
 #include "tests/common/TestSupport.h"
 
@@ -39,42 +40,34 @@ TEST(GameHud, TheHudShowsTheSiteItsCataloguesRadarClockAndSchedule) {
     const fs::path content = fs::path(dir.Path()) / "content";
     CopyContentForScript(GAME_CONTENT_DIR, content);
     // Free play; a picture of the HUD over the site. "employee btn" at
-    // (44, 316): the Employee Bar slides in (a picture at its place), its
-    // hide button at (254, 279) slides it out again (a picture). The clock
-    // button at (756, 20) twice: speed 3, then 5. Then a picture every 60
-    // frames while the days pass.
-    std::string script = std::string(kScriptToFreePlay) +
-                         "wait-frames 20\nkey F9\nwait-frames 3\n"
-                         "mouse-move -356 -24\nwait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\n"
-                         "wait-frames 60\nkey F9\nwait-frames 3\n"
-                         "mouse-move 210 -37\nwait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\n"
-                         "wait-frames 60\nkey F9\nwait-frames 3\n"
-                         "mouse-move 502 -259\nwait-frames 2\n"
-                         "mouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 2\n"
-                         "mouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 2\n";
-    for (int i = 0; i < 400; ++i) script += "wait-frames 60\nkey F9\n";
+    // (44, 316): the Employee Bar slides in (a picture once it is in), its
+    // hide button at (254, 279) slides it out again (a picture once it is
+    // gone). The clock button at (756, 20) twice: speed 3, then 5. Then a
+    // picture once the third day has begun.
+    ScreenScript script(kScriptToFreePlay, 400, 340);
+    script.Wait(20).Line("key F9").Wait(3);
+    script.ClickAt(44, 316, 2).Until("shown Employee Bar").Still().Line("key F9").Wait(3);
+    script.ClickAt(254, 279, 2).Until("not shown Employee Bar").Still().Line("key F9").Wait(3);
+    script.ClickAt(756, 20, 2).Click(2).Logged("Day 3 begins").Line("key F9").Wait(3);
     const std::string file = (fs::path(dir.Path()) / "input.txt").string();
-    WriteFileText(file, script);
+    WriteFileText(file, script.Text());
     GameProcess game(GAME_BINARY_DIR "/game", content.string(), {{"GAME_INPUT_SCRIPT", file}});
     const fs::path shots = content / "ScreenShots";
-    // A game day lasts 60 s of game time: 12 s at speed 5.
-    const bool days = game.WaitForLog("Day 3 begins", std::chrono::seconds(100));
-    // A picture taken after the third day began.
-    int taken = 3;
-    while (fs::exists(shots / Shots(taken))) ++taken;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (days && !fs::exists(shots / Shots(taken)) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const fs::path later = shots / Shots(3);
+    const auto deadline = std::chrono::steady_clock::now() + kGameRunLimit;
+    while (!fs::exists(later) && !game.HasExited() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the file is written whole
     game.Signal(SIGINT);
     EXPECT_EQ(game.WaitForExit(std::chrono::seconds(20)), 0);
     const std::string log = game.Log();
+    const bool days = log.find("Day 3 begins") != std::string::npos;
     ASSERT_TRUE(days) << log;
-    ASSERT_TRUE(fs::exists(shots / Shots(taken))) << log;
+    ASSERT_TRUE(fs::exists(later)) << log;
 
-    Shot site, barIn, barOut, later;
+    Shot site, barIn, barOut, dayThree;
     ASSERT_TRUE(site.Load(shots / Shots(0)) && barIn.Load(shots / Shots(1)) && barOut.Load(shots / Shots(2)) &&
-                later.Load(shots / Shots(taken)));
+                dayThree.Load(later));
     // The radar shows the site seen from above, not a blank square.
     const int radar = 180 * 180;
     EXPECT_LT(Count(site, 605, 70, 785, 250, NearWhite), radar / 10);
@@ -84,7 +77,7 @@ TEST(GameHud, TheHudShowsTheSiteItsCataloguesRadarClockAndSchedule) {
     EXPECT_LT(Count(barOut, 180, 285, 260, 470, IconSky), 20);
     // The days went by at the clock's speed, and the schedule bar grew.
     EXPECT_NE(log.find("Day 2 begins"), std::string::npos);
-    EXPECT_GT(Count(later, 600, 34, 712, 44, Green), Count(site, 600, 34, 712, 44, Green));
+    EXPECT_GT(Count(dayThree, 600, 34, 712, 44, Green), Count(site, 600, 34, 712, 44, Green));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // the players' list and the player's status; "exit game", confirmed, leaves
 // the site for the main menu.
 #include "tests/common/GameProcess.h"
+#include "tests/common/ScreenScript.h"
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Click() { return "wait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 6\n"; }
-
 TEST(GameMenuPlay, SaveLoadThenExitToTheMainMenu) {
     TempDir dir;
     const fs::path content = fs::path(dir.Path()) / "content";
@@ -30,18 +29,18 @@ TEST(GameMenuPlay, SaveLoadThenExitToTheMainMenu) {
     // the players' first row at (300, 199) and their "Ok" at (340, 420); a
     // question's "Yes" at (358, 348); the player's first save at (240, 371)
     // and "Load" at (485, 484).
-    std::string script = std::string(kScriptToFreePlay) + "wait-frames 20\n";
-    script += "mouse-move -370 -56\n" + Click() + "mouse-move 370 -7\n" + Click();
-    script += "mouse-move -60 143\n" + Click() + "wait-frames 10\n";
-    script += "mouse-move -310 -136\n" + Click() + "mouse-move 370 27\n" + Click();
-    script += "mouse-move -100 -112\n" + Click() + "mouse-move 40 221\n" + Click() + "mouse-move 18 -72\n" + Click();
-    script += "wait-frames 5\nmouse-move -118 23\n" + Click() + "mouse-move 245 113\n" + Click() + "wait-frames 40\n";
-    script += "mouse-move -455 -200\n" + Click() + "mouse-move 370 95\n" + Click() + "mouse-move -42 -31\n" + Click();
-    script += "wait-frames 30\n";
+    ScreenScript script(kScriptToFreePlay, 400, 340);
+    script.OpenTheGameMenu().ClickAt(400, 277, 2).Until("shown Save Game Window").Still();
+    script.ClickAt(340, 420, 2).Logged("Saving file.").Until("not shown game menu").Still();
+    script.OpenTheGameMenu().ClickAt(400, 311, 2).Until("shown Load Game Window").Still();
+    script.ClickAt(300, 199).ClickAt(340, 420, 2).Until("shown message box").Still().ClickAt(358, 348, 2);
+    script.Until("shown Player Status Window").Still().ClickAt(240, 371).ClickAt(485, 484, 2);
+    script.Logged("Activation complete.").Still();
+    script.OpenTheGameMenu().ClickAt(400, 379, 2).Until("shown message box").Still().ClickAt(358, 348, 2);
     const std::string file = (fs::path(dir.Path()) / "input.txt").string();
-    WriteFileText(file, script);
+    WriteFileText(file, script.Text());
     GameProcess game(GAME_BINARY_DIR "/game", content.string(), {{"GAME_INPUT_SCRIPT", file}});
-    const bool left = game.WaitForLog("The world is not being activated and populated.", std::chrono::seconds(120));
+    const bool left = game.WaitForLog("The world is not being activated and populated.", kGameRunLimit);
     game.WaitForLog("Activation complete.", std::chrono::seconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     game.Signal(SIGINT);
@@ -69,15 +68,13 @@ TEST(GameMenuPlay, SavesUnderTheNameTypedIntoTheSaveWindow) {
     // name, Backspace held clears it, and the name is typed in one go, each
     // letter doubled somewhere, before "Save" at (340, 420).
     const std::string typed = "Aabbc Dd,  eeFf99 xx";
-    std::string script = std::string(kScriptToFreePlay) + "wait-frames 20\n";
-    script += "mouse-move -370 -56\n" + Click() + "mouse-move 370 -7\n" + Click() + "wait-frames 5\n";
-    script += "mouse-move 175 103\n" + Click() + "key End\n";
-    for (int i = 0; i < 40; ++i) script += "key Backspace\n";
-    script += "type " + typed + "\nwait-frames 3\nmouse-move -235 40\n" + Click() + "wait-frames 10\n";
+    ScreenScript script(kScriptToFreePlay, 400, 340);
+    script.OpenTheGameMenu().ClickAt(400, 277, 2).Until("shown Save Game Window").Still();
+    script.ClickAt(575, 380, 2).Retype(typed).ClickAt(340, 420, 10);
     const std::string file = (fs::path(dir.Path()) / "input.txt").string();
-    WriteFileText(file, script);
+    WriteFileText(file, script.Text());
     GameProcess game(GAME_BINARY_DIR "/game", content.string(), {{"GAME_INPUT_SCRIPT", file}});
-    const bool saved = game.WaitForLog("Saving file.", std::chrono::seconds(120));
+    const bool saved = game.WaitForLog("Saving file.", kGameRunLimit);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     game.Signal(SIGINT);
     EXPECT_EQ(game.WaitForExit(std::chrono::seconds(20)), 0);

@@ -2,6 +2,7 @@
 // menu, its effects volume and a HUD key changed, kept in the settings and
 // the bindings file after the game quits.
 #include "tests/common/GameProcess.h"
+#include "tests/common/ScreenScript.h"
 #include "tests/common/Screenshot.h"
 #include "tests/common/TestSupport.h"
 
@@ -29,20 +30,16 @@ TEST(GameOptions, TheMenusOptionsKeepANewEffectsVolumeAndANewRadarKey) {
     CopyContentForScript(GAME_CONTENT_DIR, content);
     fs::remove(content / "data" / "controls.xml");
     fs::copy_file(fs::path(GAME_CONTENT_DIR) / "data" / "controls.xml", content / "data" / "controls.xml");
+    ScreenScript script;
+    script.Line("wait-frames 2\nkey Escape").Until("shown main menu").Still().Home();
+    script.ClickAt(400, 390, 2).Until("shown options window").Still();
+    script.ClickAt(309, 196, 3).ClickAt(392, 238, 3).ClickAt(507, 196, 3).ClickAt(500, 278, 3);
+    script.Line("key K").Wait(3).ClickAt(486, 426, 2).Until("not shown options window").Still();
+    script.ClickAt(400, 490, 5);
     const std::string scriptFile = dir.File("input.txt");
-    WriteFileText(scriptFile,
-                  "wait-frames 2\nkey Escape\nwait-frames 3\n"
-                  "mouse-move -2000 -2000\nwait-frames 1\nmouse-move 400 390\nwait-frames 2\n"
-                  "mouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 5\n"
-                  "mouse-move -91 -194\nwait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 3\n"
-                  "mouse-move 83 42\nwait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 3\n"
-                  "mouse-move 115 -42\nwait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 3\n"
-                  "mouse-move -7 82\nwait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 3\n"
-                  "key K\nwait-frames 3\n"
-                  "mouse-move -14 148\nwait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 5\n"
-                  "mouse-move -86 64\nwait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 5\n");
+    WriteFileText(scriptFile, script.Text());
     GameProcess game(GAME_BINARY_DIR "/game", content.string(), {{"GAME_INPUT_SCRIPT", scriptFile}});
-    const int exitCode = game.WaitForExit(std::chrono::seconds(90));
+    const int exitCode = game.WaitForExit(kGameRunLimit);
     EXPECT_EQ(exitCode, 0) << game.Log();
     const std::string settings = ReadFileText((content / "Game.cfg").string());
     std::smatch volume;
@@ -73,19 +70,17 @@ TEST(GameOptions, TheHudsBusinessReportOpensOverTheSiteAndOkReturnsToTheGame) {
     TempDir dir;
     const fs::path content = fs::path(dir.Path()) / "content";
     CopyContentForScript(GAME_CONTENT_DIR, content);
+    ScreenScript script(kScriptToFreePlay, 400, 340);
+    script.Wait(20).Line("key F9").Wait(3);
+    script.ClickAt(84, 284, 2).Until("shown business report window").Still().Line("key F9").Wait(3);
+    script.ClickAt(440, 454, 5).ClickAt(400, 496, 2).Until("not shown business report window").Still();
+    script.Line("key F9").Wait(3);
     const std::string scriptFile = dir.File("input.txt");
-    WriteFileText(scriptFile, std::string(kScriptToFreePlay) +
-                                  "wait-frames 20\nkey F9\nwait-frames 3\n"
-                                  "mouse-move -316 -56\nwait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\n"
-                                  "wait-frames 20\nkey F9\nwait-frames 3\n"
-                                  "mouse-move 356 170\nwait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\n"
-                                  "wait-frames 5\n"
-                                  "mouse-move -40 42\nwait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\n"
-                                  "wait-frames 20\nkey F9\nwait-frames 3\n");
+    WriteFileText(scriptFile, script.Text());
     GameProcess game(GAME_BINARY_DIR "/game", content.string(), {{"GAME_INPUT_SCRIPT", scriptFile}});
     const fs::path shots = content / "ScreenShots";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (!fs::exists(shots / "screenshot_2.bmp") && std::chrono::steady_clock::now() < deadline)
+    const auto deadline = std::chrono::steady_clock::now() + kGameRunLimit;
+    while (!fs::exists(shots / "screenshot_2.bmp") && !game.HasExited() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     game.Signal(SIGINT);

@@ -7,7 +7,10 @@
 #include "people/Worker_Foreman.h"
 #include "screens/GameWindows.h"
 #include "game/InventoryObject.h"
+#include "game/ScriptSigns.h"
+#include "entities/GameTask.h"
 #include "vehicles/EntityVehicle.h"
+#include "world/EntityFactory.h"
 #include "world/SpawnPoint.h"
 
 #include <gtest/gtest.h>
@@ -357,6 +360,62 @@ TEST_F(GameOrders, ADeliveredHireIsPaidPlacedAndAnnouncesHimself) {
     // Nothing left to deliver.
     EXPECT_FALSE(game->DeliverEmployee());
     EXPECT_TRUE(game->GetEmployeeStopwatch().IsStopped());
+}
+
+// The signs a whole-game test's script waits on count the world's entities
+// by class, in any case, with "ordered" the hires and leases still to come
+// and with "busy" those carrying out an order; a sign the game does not
+// know, or a count missing or followed by more, is unknown, negated or not.
+TEST_F(GameOrders, AScriptsSignsCountTheWorldsEntitiesAndThoseStillOnOrder) {
+    AppWorld* site = MakeWorld();
+    // Two foremen, one of them walking off on an order, the other on a
+    // break, which is no order.
+    auto* walking = dynamic_cast<Person*>(EntityFactory::Create("Worker_Foreman").release());
+    auto* resting = dynamic_cast<Person*>(EntityFactory::Create("Worker_Foreman").release());
+    ASSERT_TRUE(walking && resting);
+    for (Person* foreman : {walking, resting}) {
+        foreman->SetWorld(site);
+        site->AddEntity(foreman, true, true, false);
+    }
+    ASSERT_TRUE(walking->GoToPosition(30.0f, 40.0f, false));
+    ASSERT_TRUE(resting->TakeBreak(false, GameTask::TASK_BREAK));
+    auto* hire = new InventoryObject("Hire_Laborer", 90.0f, INVENTORY_EMPLOYEE, nullptr);
+    hire->SetTypeName("Worker_Construction");
+    game->GetEmployeeOrders().push_back(hire);
+    auto* lease = new InventoryObject("Excavator", 520.0f, INVENTORY_EQUIPMENT, nullptr);
+    lease->SetTypeName("EntityVehicle_Excavator");
+    game->GetEquipmentOrders().push_back(lease);
+
+    using win32::SignState;
+    const struct {
+        const char* sign;
+        SignState state;
+    } cases[] = {
+        {"present Worker_Foreman 2", SignState::HOLDS},
+        {"present worker_foreman 2", SignState::HOLDS},
+        {"present Worker_Foreman 3", SignState::PENDING},
+        {"ordered Worker_Foreman 2", SignState::HOLDS},
+        {"busy Worker_Foreman 1", SignState::HOLDS},
+        {"busy Worker_Foreman 2", SignState::PENDING},
+        {"busy Worker_Construction 1", SignState::PENDING},
+        {"present Worker_Construction 1", SignState::PENDING},
+        {"ordered Worker_Construction 1", SignState::HOLDS},
+        {"ordered Worker_Construction 2", SignState::PENDING},
+        {"ordered EntityVehicle_Excavator 1", SignState::HOLDS},
+        {"not present Worker_Construction 1", SignState::HOLDS},
+        {"not ordered Worker_Construction 1", SignState::PENDING},
+        {"ghost", SignState::PENDING},
+        {"not ghost", SignState::HOLDS},
+        {"present Worker_Foreman", SignState::UNKNOWN},
+        {"present Worker_Foreman 1 2", SignState::UNKNOWN},
+        {"ghost now", SignState::UNKNOWN},
+        {"frobnicate", SignState::UNKNOWN},
+        {"not frobnicate", SignState::UNKNOWN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sign);
+        EXPECT_EQ(AnswerScriptSign(*game, c.sign), c.state);
+    }
 }
 
 TEST_F(GameOrders, AnUndeliverableHireIsDroppedAndItsOrderDeleted) {

@@ -5,6 +5,7 @@
 // opens the Structure Bar; a double click on the shed there buys it, and its
 // ghost follows the pointer until a click puts it down.
 #include "tests/common/GameProcess.h"
+#include "tests/common/ScreenScript.h"
 #include "tests/common/Screenshot.h"
 #include "tests/common/TestSupport.h"
 
@@ -37,11 +38,6 @@ Tint CountTint(const Shot& shot, int x0, int y0, int x1, int y1) {
     return tint;
 }
 
-const char* const kClick = "wait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 6\n";
-const char* const kDoubleClick =
-    "wait-frames 2\nmouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 2\nmouse-down 0\nwait-frames 2\n"
-    "mouse-up 0\n";
-
 TEST(GamePlaceStructure, TheToolShedIsPlacedOnTheGradedPadWhereTheGhostShowsGreen) {
     TempDir dir;
     const fs::path content = fs::path(dir.Path()) / "content";
@@ -56,19 +52,18 @@ TEST(GamePlaceStructure, TheToolShedIsPlacedOnTheGradedPadWhereTheGhostShowsGree
     // the graded pad is at (420, 520), a marked area of bare ground at
     // (230, 340). A picture with the ghost on each; a click on the pad puts
     // it down; a last picture with the pointer away over the grass.
-    std::string script = std::string(kScriptToFreePlay) + "wait-frames 20\n";
-    script += std::string("mouse-move -264 -88\n") + kClick + "wait-frames 10\n";
-    script += std::string("mouse-move -108 284\n") + kDoubleClick + "wait-frames 120\n";
-    script += std::string("mouse-move 190 -216\n") + kDoubleClick + "wait-frames 10\n";
-    script += "mouse-move 202 200\nwait-frames 5\nmouse-move 1 0\nwait-frames 5\nkey F9\nwait-frames 3\n";
-    script += "mouse-move -191 -180\nwait-frames 5\nkey F9\nwait-frames 3\n";
-    script += std::string("mouse-move 190 180\n") + kClick;
-    script += "mouse-move 230 -100\nwait-frames 10\nkey F9\nwait-frames 3\n";
+    ScreenScript script(kScriptToFreePlay, 400, 340, 5);
+    script.ClickAt(136, 252, 10).DoubleClickAtUntil(28, 536, "shown Structure Bar").Still();
+    script.DoubleClickAtUntil(218, 320, "ghost").Still();
+    script.To(420, 520).To(421, 520).Line("key F9").Wait(3);
+    script.To(230, 340).Line("key F9").Wait(3);
+    script.ClickAt(421, 520, 2).Until("present ConstructionPhaser 1").Until("not ghost");
+    script.To(651, 420).Wait(10).Line("key F9").Wait(3);
     const std::string file = (fs::path(dir.Path()) / "input.txt").string();
-    WriteFileText(file, script);
+    WriteFileText(file, script.Text());
     GameProcess game(GAME_BINARY_DIR "/game", content.string(), {{"GAME_INPUT_SCRIPT", file}});
     const fs::path shots = content / "ScreenShots";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto deadline = std::chrono::steady_clock::now() + kGameRunLimit;
     bool done = false;
     while (!done && !game.HasExited() && std::chrono::steady_clock::now() < deadline) {
         done = fs::exists(shots / "screenshot_2.bmp");

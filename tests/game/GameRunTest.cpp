@@ -21,7 +21,7 @@ namespace {
 // returns its exit status (-1 when it did not stop by itself).
 int RunGameThenInterrupt(const std::string& folder, const std::string& awaitInLog) {
     GameProcess game(GAME_BINARY_DIR "/game", folder);
-    if (!game.WaitForLog(awaitInLog, std::chrono::seconds(30)) && game.HasExited()) return game.WaitForExit({});
+    if (!game.WaitForLog(awaitInLog, kGameRunLimit) && game.HasExited()) return game.WaitForExit({});
     game.Signal(SIGINT);
     return game.WaitForExit(std::chrono::seconds(10));
 }
@@ -62,7 +62,7 @@ RunMeasures RunThenSignal(const std::string& folder, int signal, std::chrono::mi
     RunMeasures measures;
     GameProcess game(GAME_BINARY_DIR "/game", folder);
     using Clock = std::chrono::steady_clock;
-    measures.started = game.WaitForLog("] Update #1 ", std::chrono::seconds(30));
+    measures.started = game.WaitForLog("] Update #1 ", kGameRunLimit);
     if (measures.started) {
         const Clock::time_point start = Clock::now();
         while (Clock::now() - start < running) {

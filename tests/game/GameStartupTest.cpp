@@ -112,15 +112,16 @@ const char* const kStartupLines[] = {
     R"(Quit Requested\. Shutting Down\.)",
 };
 
-// Waits are in presented frames: the first presses come once the main loop
-// runs, the game splash (stage 1) still on screen.
+// The first presses come once the main loop runs, the game splash (stage 1)
+// still on screen; the main menu's picture once it has come to rest.
 const char kScript[] = R"(# screenshot of the game splash
 wait-frames 1
 key F9
 wait-frames 2
 # to the main menu, and its screenshot
 key Escape
-wait-frames 5
+wait-until shown main menu
+wait-until gui-still
 key F9
 wait-frames 2
 # the pointer to the top left corner, then to the middle of the quit button
@@ -144,7 +145,7 @@ TEST(GameStartup, APlayerSeesTheSplashThenTheMainMenuAndQuitsWithItsButton) {
     WriteFileText(script, kScript);
 
     GameProcess game(GAME_BINARY_DIR "/game", content.string(), {{"GAME_INPUT_SCRIPT", script}});
-    const int exitCode = game.WaitForExit(std::chrono::seconds(90));
+    const int exitCode = game.WaitForExit(kGameRunLimit);
     EXPECT_EQ(exitCode, 0);
     if (exitCode == -1) {
         // Stopped as a closed window stops it, to see what else went wrong.
@@ -194,7 +195,7 @@ TEST(GameStartup, AnUnreadableMainMenuIsReportedAndTheGameEnds) {
     CopyContentForScript(GAME_CONTENT_DIR, content);
     WriteFileText((content / "ui" / "qor_main.zub").string(), "not a layout");
     GameProcess game(GAME_BINARY_DIR "/game", content.string());
-    const int exitCode = game.WaitForExit(std::chrono::seconds(90));
+    const int exitCode = game.WaitForExit(kGameRunLimit);
     if (exitCode == -1) {
         game.Signal(SIGINT);
         game.WaitForExit(std::chrono::seconds(10));

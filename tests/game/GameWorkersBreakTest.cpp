@@ -4,6 +4,7 @@
 // until its Ok is pressed; then both walk from the spawn point to the break
 // area, which the camera's start view shows.
 #include "tests/common/GameProcess.h"
+#include "tests/common/ScreenScript.h"
 #include "tests/common/Screenshot.h"
 #include "tests/common/TestSupport.h"
 
@@ -40,22 +41,21 @@ TEST(GameWorkersBreak, TwoBoredHandsWalkToTheBreakAreaOnceTheHintIsClosed) {
                          "<idleThreshold>90.0</idleThreshold>", "<idleThreshold>2.0</idleThreshold>"));
 
     // A picture as the job begins (both hands by the spawn point); then,
-    // 1200 frames on (the break comes on about one update in a hundred once
-    // a hand has idled two seconds), Ok of the hint window at (534, 372);
-    // the speed button at (756, 20) once; and a picture when they have had
-    // time to arrive. The pointer moves by steps from (400, 340) and back,
-    // never over a screen edge, which would scroll the camera.
-    const std::string script = std::string(kScriptToFreePlay) +
-                               "key F9\nwait-frames 1200\n"
-                               "mouse-move 134 32\nwait-frames 3\nmouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 3\n"
-                               "mouse-move 222 -352\nwait-frames 3\nmouse-down 0\nwait-frames 2\nmouse-up 0\nwait-frames 3\n"
-                               "mouse-move -356 320\nwait-frames 1200\nkey F9\nwait-frames 3\n";
+    // once the hint window is up (the break comes on about one update in a
+    // hundred once a hand has idled two seconds), its Ok at (534, 372); the
+    // speed button at (756, 20) once; and a picture when they have had time
+    // to arrive: once two game days have begun, a minute of game time at
+    // least. The pointer moves by steps from (400, 340) and back, never over
+    // a screen edge, which would scroll the camera.
+    ScreenScript script(kScriptToFreePlay, 400, 340, 3);
+    script.Line("key F9").Until("shown hint window").Still().ClickAt(534, 372, 3);
+    script.ClickAt(756, 20, 3).To(400, 340).NextDay().NextDay().Line("key F9").Wait(3);
     const fs::path scriptFile = fs::path(dir.Path()) / "input.txt";
-    WriteFileText(scriptFile.string(), script);
+    WriteFileText(scriptFile.string(), script.Text());
 
     GameProcess game(GAME_BINARY_DIR "/game", content.string(), {{"GAME_INPUT_SCRIPT", scriptFile.string()}});
     const fs::path after = content / "ScreenShots" / "screenshot_1.bmp";
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+    const auto end = std::chrono::steady_clock::now() + kGameRunLimit;
     while (!fs::exists(after) && !game.HasExited() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the file is written whole

@@ -116,8 +116,11 @@ TEST_F(PeopleRoundTrip, ThreePeopleWalkAcrossTheSiteThroughASaveAndALoad) {
         EXPECT_EQ(people[i]->GetCurrentTask(), nullptr);
         const D3DXVECTOR3 p = people[i]->GetPosition();
         EXPECT_LT(std::hypot(p.x - targets[i].x, p.z - targets[i].y), 3.0f);
-        EXPECT_TRUE(Wants(people[i]->GetModel(), "idle") || Wants(people[i]->GetModel(), "idle2") ||
-                    Wants(people[i]->GetModel(), "idle3"));
+        // Standing, with one of the idles: a reloop picks any of the five.
+        bool idle = false;
+        for (const char* clip : {"idle", "idle2", "idle3", "idle4", "idle5"})
+            idle = idle || Wants(people[i]->GetModel(), clip);
+        EXPECT_TRUE(idle);
     }
     EndGame();
 

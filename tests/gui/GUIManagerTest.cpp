@@ -127,7 +127,7 @@ TEST_F(GuiManager, MovesCarryTheDeltaOfPositions) {
     EXPECT_EQ(recorder->moves[1], std::make_pair(3, -2));
 }
 
-TEST_F(GuiManager, AModalWindowTakesAllInputAndAnUnhandledPressClearsFocus) {
+TEST_F(GuiManager, AModalWindowTakesAllInputAndKeepsTheFocusAndAnUnhandledPressClearsIt) {
     std::vector<std::string> log;
     gui->Init();
     guiWindow* below = AddWindow("below", &log);
@@ -136,10 +136,15 @@ TEST_F(GuiManager, AModalWindowTakesAllInputAndAnUnhandledPressClearsFocus) {
     gui->BringToFront(below);
     Frame();
     int pumps = 0;
+    guiWidget* focusAfterPressBeside = nullptr;
     gui->SetModalCallback([&] {
         ++pumps;
-        if (pumps == 1) PressAt(10, 10);      // over "below": not offered
-        else if (pumps == 2) PressAt(410, 10);  // the dialog's probe closes it with Yes
+        if (pumps == 1) {
+            PressAt(10, 10);  // over "below": not offered, and the dialog keeps the keys
+            focusAfterPressBeside = gui->GetFocus();
+        } else if (pumps == 2) {
+            PressAt(410, 10);  // the dialog's probe closes it with Yes
+        }
         return true;
     });
     dialog->GetChild(0)->As<guiWidget>()->AddHandler(GUIMSG_LEFT_PRESSED, [&](guiMsgWidget) {
@@ -149,6 +154,7 @@ TEST_F(GuiManager, AModalWindowTakesAllInputAndAnUnhandledPressClearsFocus) {
     static_cast<ProbeWidget*>(dialog->GetChild(0))->handleDown = false;
     EXPECT_EQ(gui->DoModal(dialog, true), GUI_RESULT_YES);
     EXPECT_EQ(pumps, 2);
+    EXPECT_EQ(focusAfterPressBeside, dialog);
     EXPECT_FALSE(gui->HasModalWindow());
     for (const std::string& entry : log) EXPECT_NE(entry, "down below probe");
 

@@ -112,7 +112,8 @@ TEST_F(InputFixture, MouseHasThreeRelativeAxesThenThreeButtons) {
 }
 
 // A quick click between two reads (a slow frame) is seen once, then up; a
-// button held across reads stays down.
+// button held across reads stays down; every change between two reads is
+// shown by a read of its own.
 TEST_F(InputFixture, AClickBetweenTwoReadsShowsTheButtonDownOnce) {
     std::vector<DIDEVICEOBJECTINSTANCEA> objects;
     std::vector<DIOBJECTDATAFORMAT> format;
@@ -144,6 +145,28 @@ TEST_F(InputFixture, AClickBetweenTwoReadsShowsTheButtonDownOnce) {
     EXPECT_EQ(read(), (std::vector<uint8_t>{0, 0x80, 0}));
     button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT);
     EXPECT_EQ(read(), up);
+
+    // Both clicks of a double click between two reads: each press and each
+    // release gets a read of its own, so the second press is not lost.
+    for (int click = 0; click < 2; ++click) {
+        button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+        button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+    }
+    EXPECT_EQ(read(), left);
+    EXPECT_EQ(read(), up);
+    EXPECT_EQ(read(), left);
+    EXPECT_EQ(read(), up);
+    EXPECT_EQ(read(), up);
+    // A release and a press again between two reads while held: up once.
+    button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    EXPECT_EQ(read(), left);
+    button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+    button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    EXPECT_EQ(read(), up);
+    EXPECT_EQ(read(), left);
+    EXPECT_EQ(read(), left);
+    button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+    EXPECT_EQ(read(), up);
     mouse->Release();
 }
 
@@ -170,6 +193,16 @@ TEST_F(InputFixture, KeyboardKeysFollowTheEventsAndLossFailsReads) {
     e.type = SDL_KEYUP;
     Push(e);
     keyboard->Poll();
+    keyboard->GetDeviceState(static_cast<DWORD>(state.size()), state.data());
+    EXPECT_EQ(state[objects[w].dwOfs], 0);
+    // A tap between two reads is still seen down once.
+    e.type = SDL_KEYDOWN;
+    Push(e);
+    e.type = SDL_KEYUP;
+    Push(e);
+    keyboard->Poll();
+    keyboard->GetDeviceState(static_cast<DWORD>(state.size()), state.data());
+    EXPECT_EQ(state[objects[w].dwOfs], 0x80);
     keyboard->GetDeviceState(static_cast<DWORD>(state.size()), state.data());
     EXPECT_EQ(state[objects[w].dwOfs], 0);
 

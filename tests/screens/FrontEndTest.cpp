@@ -353,7 +353,7 @@ TEST_F(FrontEnd, WithEveryLevelWonContinueReturnsToTheMenuAndShowsTheCredits) {
 TEST_F(FrontEnd, ASaveListsOnceShowsItsPictureAndIsDeletedWithIt) {
     WriteProfile("Saver", "<level><name>A</name></level>");
     fs::create_directories(fs::path(dir.Path()) / "data" / "Players" / "Saver");
-    WriteFileText(dir.File("data/Players/Saver/Monday.xml"), "<world/>");
+    WriteFileText(dir.File("data/Players/Saver/Monday.xml"), "<World/>");
     WriteFileText(dir.File("data/Players/Saver/Monday.bmp"), "BM");
     ShowStatus("Saver");
     guiListBox* saves = nullptr;
@@ -432,7 +432,7 @@ TEST_F(FrontEnd, ADamagedProfileIsNamedAndKeepsTheSavesReachable) {
         {"too deep", Nested(300)},
     };
     fs::create_directories(fs::path(dir.Path()) / "data" / "Players" / "Damaged");
-    WriteFileText(dir.File("data/Players/Damaged/Friday.xml"), "<world/>");
+    WriteFileText(dir.File("data/Players/Damaged/Friday.xml"), "<World/>");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteFileText(dir.File("data/Players/Damaged.xml"), c.text);
@@ -477,7 +477,7 @@ TEST_F(FrontEnd, NamesHoldingXmlListLoadAndDeleteTheirOwnFiles) {
     fs::create_directories(players / "Keeper");
     WriteProfile("Keeper", "<level><name>A</name></level>");
     for (const char* file : {"Keep.xml", "Keep.bmp", "Keep.xml.xml", "Keep.xml.bmp", "Old.XML"})
-        WriteFileText((players / "Keeper" / file).string(), "<world/>");
+        WriteFileText((players / "Keeper" / file).string(), "<World/>");
     ShowStatus("Keeper");
     guiListBox* saves = nullptr;
     ASSERT_TRUE(status->FindChild("save list", &saves));
@@ -512,7 +512,7 @@ TEST_F(FrontEnd, NamesHoldingXmlListLoadAndDeleteTheirOwnFiles) {
     WriteProfile("A", "");
     WriteProfile("A.xml Co", "");
     fs::create_directories(players / "A");
-    WriteFileText((players / "A" / "Mine.xml").string(), "<world/>");
+    WriteFileText((players / "A" / "Mine.xml").string(), "<World/>");
     gui->ShowWindow(load);
     rows = Rows(load->GetPlayerList());
     EXPECT_NE(std::find(rows.begin(), rows.end(), "A.xml Co"), rows.end());
@@ -528,7 +528,7 @@ TEST_F(FrontEnd, NamesHoldingXmlListLoadAndDeleteTheirOwnFiles) {
 TEST_F(FrontEnd, ASaveWithoutItsPictureShowsNone) {
     WriteProfile("Plain", "<level><name>A</name></level>");
     fs::create_directories(fs::path(dir.Path()) / "data" / "Players" / "Plain");
-    WriteFileText(dir.File("data/Players/Plain/Bare.xml"), "<world/>");
+    WriteFileText(dir.File("data/Players/Plain/Bare.xml"), "<World/>");
     ShowStatus("Plain");
     guiImage* shot = nullptr;
     ASSERT_TRUE(status->FindChild("screenshot image", &shot));
@@ -649,7 +649,7 @@ TEST_F(FrontEnd, TheLoadWindowListsPlayersAndDeletesAllOfOneButNeverTheCurrentOn
     WriteProfile("Beta", "");
     WriteProfile(kFreePlayPlayer, "");
     fs::create_directories(fs::path(dir.Path()) / "data" / "Players" / "Beta");
-    WriteFileText(dir.File("data/Players/Beta/one.xml"), "<world/>");
+    WriteFileText(dir.File("data/Players/Beta/one.xml"), "<World/>");
     WriteFileText(dir.File("data/Players/Beta/one.bmp"), "BM");
     gui->ShowWindow(load);
     EXPECT_EQ(Rows(load->GetPlayerList()), (std::vector<std::string>{"Alpha", "Beta", kFreePlayPlayer}));
@@ -678,9 +678,67 @@ TEST_F(FrontEnd, TheLoadWindowListsPlayersAndDeletesAllOfOneButNeverTheCurrentOn
     EXPECT_EQ(Rows(load->GetPlayerList()), (std::vector<std::string>{"Alpha", kFreePlayPlayer}));
 }
 
+// A player's folder may be his own link to where he keeps other things too:
+// deleting him takes his saved games, each with its picture, and whatever
+// else is there stays, wherever the folder is.
+TEST_F(FrontEnd, DeletingAPlayerTakesOnlyHisSavedGamesWithTheirPictures) {
+    const fs::path root(dir.Path());
+    const struct {
+        const char* name;
+        const char* link;    // made a link to the target, when set
+        const char* target;  // relative to the link's folder
+        const char* company;  // where the company's files are
+    } cases[] = {
+        {"plain folder", nullptr, nullptr, "data/Players/Acme"},
+        {"company folder as a link", "data/Players/Acme", "../../Documents", "Documents"},
+        {"players folder as a link", "data/Players", "../Documents/Players", "Documents/Players/Acme"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root / "data" / "Players");
+        fs::remove_all(root / "Documents");
+        if (c.link) {
+            fs::create_directories((root / c.link).parent_path());
+            fs::create_directories(((root / c.link).parent_path() / c.target).lexically_normal());
+            fs::create_directory_symlink(c.target, root / c.link);
+        }
+        const fs::path company = root / c.company;
+        fs::create_directories(company);
+        WriteProfile("Acme", "");
+        WriteFileText((company / "Monday.xml").string(), "<?xml version=\"1.0\" ?>\n<World><name>Ridge</name></World>");
+        WriteFileText((company / "Monday.bmp").string(), "BM");
+        WriteFileText((company / "Old Game.xml").string(), "<!-- kept --><World/>");
+        const std::vector<std::string> others = {"notes.xml", "photo.bmp", "letter.txt", "Worlds.xml"};
+        for (const std::string& other : others)
+            WriteFileText((company / other).string(), other == "Worlds.xml" ? "<Worlds/>" : "<notes/>");
+
+        ShowStatus("Acme");
+        guiListBox* saves = nullptr;
+        ASSERT_TRUE(status->FindChild("save list", &saves));
+        std::vector<std::string> rows = Rows(saves);
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(rows, (std::vector<std::string>{"Monday", "Old Game"}));
+        gui->CloseWindow(status, GUI_RESULT_OK);
+
+        gui->ShowWindow(load);
+        AnswerBoxes({GUI_RESULT_YES});
+        load->GetPlayerList()->SelectByText("Acme");
+        EXPECT_TRUE(load->OnDeletePlayer());
+        EXPECT_FALSE(fs::exists(root / "data" / "Players" / "Acme.xml"));
+        for (const char* save : {"Monday.xml", "Monday.bmp", "Old Game.xml"})
+            EXPECT_FALSE(fs::exists(company / save)) << save;
+        for (const std::string& other : others) EXPECT_TRUE(fs::exists(company / other)) << other;
+        if (c.link) {
+            EXPECT_TRUE(fs::is_symlink(root / c.link));
+        }
+        EXPECT_EQ(Rows(load->GetPlayerList()), std::vector<std::string>{});
+        gui->CloseWindow(load, GUI_RESULT_CANCEL);
+    }
+}
+
 TEST_F(FrontEnd, TheSaveWindowListsNamesAndAPickFillsTheName) {
     fs::create_directories(fs::path(dir.Path()) / "data" / "Players" / "Bob");
-    WriteFileText(dir.File("data/Players/Bob/Day 3.xml"), "<world/>");
+    WriteFileText(dir.File("data/Players/Bob/Day 3.xml"), "<World/>");
     WriteFileText(dir.File("data/Players/Bob/Day 3.bmp"), "BM");
     save->SetFolder(Game::GetPlayerFolder("Bob"));
     save->SetShowPaths(false);

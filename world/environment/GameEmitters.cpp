@@ -4,7 +4,6 @@
 #include "framework/TypeInfo.h"
 #include "game/Game.h"
 #include "framework/Random.h"
-#include "vehicles/VehicleRandom.h"
 #include "world/World.h"
 
 zuTypeInfo OmniDirUpEmitter::s_TypeInfo("OmniDirUpEmitter", 0, nullptr);
@@ -37,8 +36,8 @@ void OmniDirUpEmitter::Update(float seconds) { zuParticleEmitter::Update(seconds
 
 void OmniDirUpEmitter::SpawnParticle(int index) {
     const float base = BaseAngle();
-    const float yaw = base - RandomFloatCentered(85.0f);
-    const float pitch = base - RandomFloatCentered(85.0f);
+    const float yaw = base - (EffectRandomFloat(85.0f) - 42.5f);
+    const float pitch = base - (EffectRandomFloat(85.0f) - 42.5f);
     D3DXQUATERNION q;
     D3DXQuaternionRotationYawPitchRoll(&q, yaw, pitch, 0.0f);
     SetRotation(q);
@@ -67,9 +66,9 @@ float DustEmitter::GetSpeedFactor(int gameSpeed) {
 }
 
 D3DXVECTOR3 DustEmitter::RandomVelocity() const {
-    const float x = RandomFloat(2.0f * m_DustSpreadX) - m_DustSpreadX;
-    const float y = RandomFloat(m_Rise);
-    const float z = RandomFloat(2.0f * m_DustSpreadZ) - m_DustSpreadZ;
+    const float x = EffectRandomFloat(2.0f * m_DustSpreadX) - m_DustSpreadX;
+    const float y = EffectRandomFloat(m_Rise);
+    const float z = EffectRandomFloat(2.0f * m_DustSpreadZ) - m_DustSpreadZ;
     return m_BaseVelocity + D3DXVECTOR3(x, y, z);
 }
 
@@ -116,9 +115,9 @@ void SmokeEmitter::SpawnParticle(int index) {
     if (index < 0 || index >= m_PoolSize) return;
     zuParticle& p = m_Particles[index];
     p.position = GetPosition();
-    const float x = RandomFloat(1.0f) - 0.5f;
-    const float y = RandomFloat(0.5f);
-    const float z = RandomFloat(1.0f) - 0.5f;
+    const float x = EffectRandomFloat(1.0f) - 0.5f;
+    const float y = EffectRandomFloat(0.5f);
+    const float z = EffectRandomFloat(1.0f) - 0.5f;
     p.velocity = (m_BaseVelocity + D3DXVECTOR3(x, y, z)) * 2.0f;
     p.remainingLife = m_LifeTime;
     p.scaleX = p.scaleY = 0.05f;

@@ -2,11 +2,11 @@
 
 #include "world/EntityFactory.h"
 #include "framework/FileIO.h"
+#include "framework/Random.h"
 #include "framework/TypeInfo.h"
 #include "graphics/Buffers.h"
 #include "graphics/GraphicsManager.h"
 #include "models/BoundingVolume.h"
-#include "vehicles/VehicleRandom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -217,8 +217,8 @@ void zuParticleEmitter::SpawnParticle(int index) {
     p.position = GetPosition();
     p.remainingLife = m_LifeTime;
     p.velocity = FrameRow(m_Frame, 0) * m_ForwardSpeed;
-    if (m_SpreadX > 0.0f) p.velocity += FrameRow(m_Frame, 1) * (RandomFloatCentered(1.0f) * m_SpreadX);
-    if (m_SpreadZ > 0.0f) p.velocity += FrameRow(m_Frame, 2) * (RandomFloatCentered(1.0f) * m_SpreadZ);
+    if (m_SpreadX > 0.0f) p.velocity += FrameRow(m_Frame, 1) * ((EffectRandomFloat(1.0f) - 0.5f) * m_SpreadX);
+    if (m_SpreadZ > 0.0f) p.velocity += FrameRow(m_Frame, 2) * ((EffectRandomFloat(1.0f) - 0.5f) * m_SpreadZ);
     p.scaleX = m_ScaleXStart;
     p.scaleY = m_ScaleYStart;
 }
