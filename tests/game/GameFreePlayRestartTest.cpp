@@ -152,9 +152,9 @@ TEST(GameFreePlayRestart, AFreeGameSavedBeforeAQuitLoadsInTheNextRunAsItWasSaved
     // Everything else element by element, but for those clocks, the clips'
     // own timers, which a loaded person starts afresh, and the time of a
     // worker's next look for his foreman, drawn anew whenever the clock
-    // passes it.
+    // passes it, and the part second until the random events' next roll.
     sample_site::Comparison how;
-    how.skipped = {"animData", "timeOfLastSupervisorCheck"};
+    how.skipped = {"animData", "timeOfLastSupervisorCheck", "rollClock"};
     how.skipped.insert(how.skipped.end(), clocks.begin(), clocks.end());
     const std::vector<std::string> differences = sample_site::CompareFiles(kept.string(), saves[0].string(), how);
     EXPECT_TRUE(differences.empty()) << sample_site::Lines(differences);
