@@ -90,10 +90,11 @@ TEST(GameCareerFinale, TheDepotYardIsGradedAndPavedAndTheCareerEndsWithTheCredit
     // to the second), the camera at his machine, a click on the yard: he
     // grades it.
     script.ClickAt(kEmpX, kEmpY, 20).ClickAt(kEmpX, kEmpY, 20).Line("type 6").Wait(5).Line("type 2").Wait(10);
-    script.ClickAt(kYardX, kYardY, 20).Wait(1500);
-    // Graded: the grader, parked where its pass ended, driven off the yard
-    // with a click on bare ground; the paver's operator selected and the
-    // yard clicked again.
+    script.ClickAt(kYardX, kYardY, 20);
+    script.Line("wait-until busy Worker_EquipmentOperator 1\nwait-until not busy Worker_EquipmentOperator 1").Wait(10);
+    // Graded (his order ended): the grader, parked where its pass ended,
+    // driven off the yard with a click on bare ground; the paver's operator
+    // selected and the yard clicked again.
     script.ClickAt(kOffYardX, kOffYardY, 300);
     script.ClickAt(kEmpX, kEmpY, 20).Line("type 6").Wait(5).Line("type 2").Wait(10);
     script.ClickAt(kYardX, kYardY, 20);
