@@ -229,6 +229,9 @@ void RandomEventManager::SetTarget(GameEntity* entity, int mask) {
 
 void RandomEventManager::Update(float seconds) {
     if (!m_World) return;
+    // A job's first day is the player's to hire and place in: nothing befalls
+    // it, and no window takes the clicks he is making.
+    if (m_World->GetDayNumber() <= 1) return;
     m_Accumulator += seconds;
     if (!(m_Accumulator > kRollInterval)) return;
     m_Accumulator = 0.0f;

@@ -56,6 +56,8 @@ protected:
     void SetUp() override {
         SeedRandom(1);
         finance.StartDailyReport();
+        // The second day: nothing befalls a job's first.
+        world.SetSecondsPlayed(float(AppWorld::GetSecondsPerDay()));
         events = world.GetRandomEventManager();
         events->SetWorld(&world, RANDOM_EVENT_WORLD);
     }
@@ -260,6 +262,22 @@ TEST_F(RandomEvents, ARollComesOnceMoreThanASecondHasGathered) {
     EXPECT_EQ(event->GetOccurences(), 2);
 }
 
+TEST_F(RandomEvents, NothingBefallsTheJobsFirstDay) {
+    RandomEvent* event = Add(WorldEvent("Tick"));
+    world.SetSecondsPlayed(0.0f);
+    ASSERT_EQ(world.GetDayNumber(), 1);
+    for (int i = 0; i < 5; ++i) Roll();
+    EXPECT_EQ(event->GetOccurences(), 0);
+    world.SetSecondsPlayed(float(AppWorld::GetSecondsPerDay()) - 0.5f);
+    ASSERT_EQ(world.GetDayNumber(), 1);
+    Roll();
+    EXPECT_EQ(event->GetOccurences(), 0);
+    world.SetSecondsPlayed(float(AppWorld::GetSecondsPerDay()));
+    ASSERT_EQ(world.GetDayNumber(), 2);
+    Roll();
+    EXPECT_EQ(event->GetOccurences(), 1);
+}
+
 TEST_F(RandomEvents, TheWorldsFrameRollsTheEvents) {
     Game* game = Game::GetInstance();
     ASSERT_NE(game, nullptr);
@@ -324,7 +342,7 @@ TEST_F(RandomEventTargets, AWorkerEventOfFrequencyTwoHitsTheFirstTwoWorkersOnEve
     Roll();
     EXPECT_EQ(event->GetPassHits(), 2);
     EXPECT_EQ(HistorySizes(), (std::vector<size_t>{1, 1, 0, 0, 0}));
-    EXPECT_EQ(crew[0]->GetHistory().back(), "Sun, Jan 1st :  Dropped a hammer");
+    EXPECT_EQ(crew[0]->GetHistory().back(), "Mon, Jan 1st :  Dropped a hammer");
     Roll();
     EXPECT_EQ(HistorySizes(), (std::vector<size_t>{2, 2, 0, 0, 0}));
     EXPECT_EQ(event->GetOccurences(), 4);
@@ -584,6 +602,7 @@ TEST_F(EventWindowTest, AWorldEventShowsItsWindowWithTheGamePausedAndTakesTheAns
 
 TEST_F(EventWindowTest, AWorldDeletedWhileItsEventWindowWaitsIsLeftAlone) {
     AppWorld* doomed = new AppWorld();
+    doomed->SetSecondsPlayed(float(AppWorld::GetSecondsPerDay()));
     RandomEventManager* doomedEvents = doomed->GetRandomEventManager();
     doomedEvents->SetWorld(doomed, RANDOM_EVENT_WORLD);
     for (const char* name : {"Donate Resouces", "Second Question"}) {
