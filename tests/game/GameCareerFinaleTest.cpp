@@ -2,9 +2,9 @@
 // README gives: the real executable, headless, on a copy of the content. A
 // company that has won the first two jobs is loaded from the main menu; its
 // status window leads to the third job's briefing; a grader and a paver are
-// leased and two operators hired; each operator is sent into the nearest
-// free machine; the grader's operator, selected, is given the job's own
-// depot yard with a click on it, and once it is graded and the grader
+// leased and an operator hired for each, each operator sent into the
+// nearest free machine; the grader's operator, selected, is given the job's
+// own depot yard with a click on it, and once it is graded and the grader
 // driven off, the paver's operator with another; the job is won, and the
 // status window's continue ends the career with the credits.
 #include "tests/common/GameProcess.h"
@@ -74,22 +74,26 @@ TEST(GameCareerFinale, TheDepotYardIsGradedAndPavedAndTheCareerEndsWithTheCredit
     script.ClickAt(kFirstPlayerX, kFirstPlayerY, 4).ClickAt(kLoadOkX, kLoadOkY, 30);
     script.ClickAt(kStatusX, kStatusY, 20);
     script.ClickAt(kBeginX, kBeginY, 60);
-    // "Lease": a grader and a paver; "Hire": two operators; the clock at x5.
-    // The bars slide in before their cells are pressed.
-    script.ClickAt(kLeaseX, kBarY, 40).DoubleClickAt(kGridX, kGraderY).DoubleClickAt(kGridX, kPaverY);
-    script.ClickAt(kHireX, kBarY, 40).DoubleClickAt(kGridX, kOperatorY).DoubleClickAt(kGridX, kOperatorY);
+    // "Lease": a grader; "Hire": an operator; the clock at x5. The bars
+    // slide in before their cells are pressed. The operator, found with
+    // "Emp", is sent into the nearest free machine with his "Enter Nearest
+    // Machine": the grader, the only one. Then the same for the paver and a
+    // second operator, so that which operator drives which machine does not
+    // hang on where the first one strolled while he waited.
+    script.ClickAt(kLeaseX, kBarY, 40).DoubleClickAt(kGridX, kGraderY);
+    script.ClickAt(kHireX, kBarY, 40).DoubleClickAt(kGridX, kOperatorY);
     script.To(kSpeedX, kSpeedY).Click(2).Click(2);
-    script.Line("wait-until present Worker_EquipmentOperator 2\nwait-until present EntityVehicle_Paver 1").Wait(10);
-    // Each operator, found with "Emp", is sent into the nearest free
-    // machine with his "Enter Nearest Machine": the first boards the paver,
-    // delivered nearer the spawn point of people, the second the grader.
-    script.ClickAt(kEmpX, kEmpY, 20).DoubleClickAt(kFirstTaskX, kTaskY).Wait(20);
+    script.Line("wait-until present Worker_EquipmentOperator 1\nwait-until present EntityVehicle_Grader 1").Wait(10);
     script.ClickAt(kEmpX, kEmpY, 20).DoubleClickAt(kFirstTaskX, kTaskY);
-    script.Line("wait-log Machine has started\nwait-log Machine has started").Wait(10);
-    // The grader's operator selected ("Emp" steps on to the first and back
-    // to the second), the camera at his machine, a click on the yard: he
-    // grades it.
-    script.ClickAt(kEmpX, kEmpY, 20).ClickAt(kEmpX, kEmpY, 20).Line("type 6").Wait(5).Line("type 2").Wait(10);
+    script.Line("wait-log Machine has started").Wait(10);
+    script.ClickAt(kLeaseX, kBarY, 40).DoubleClickAt(kGridX, kPaverY);
+    script.ClickAt(kHireX, kBarY, 40).DoubleClickAt(kGridX, kOperatorY);
+    script.Line("wait-until present Worker_EquipmentOperator 2\nwait-until present EntityVehicle_Paver 1").Wait(10);
+    script.ClickAt(kEmpX, kEmpY, 20).DoubleClickAt(kFirstTaskX, kTaskY);
+    script.Line("wait-log Machine has started").Wait(10);
+    // The grader's operator selected ("Emp" steps back to the first), the
+    // camera at his machine, a click on the yard: he grades it.
+    script.ClickAt(kEmpX, kEmpY, 20).Line("type 6").Wait(5).Line("type 2").Wait(10);
     script.ClickAt(kYardX, kYardY, 20);
     script.Line("wait-until busy Worker_EquipmentOperator 1\nwait-until not busy Worker_EquipmentOperator 1").Wait(10);
     // Graded (his order ended): the grader, parked where its pass ended,
