@@ -13,10 +13,10 @@
 // own.
 //
 // Then the whole career in one process, as a player plays it with the crew
-// the README names (the foreman sent onto the foundations too): a new company from the new game window, the first job
-// begun from its briefing, played to its end, the summary's Continue, the
-// player status window's Continue, the next briefing, and so on through the
-// third job to the credits.
+// the README names (the foreman walked beside the sheds): a new company from
+// the new game window, the first job begun from its briefing, played to its
+// end, the summary's Continue, the player status window's Continue, the next
+// briefing, and so on through the third job to the credits.
 //
 // Per play and seed it prints the job's end: won or lost (and why), the day
 // it ended on against the limit, the money left and each stock left with the
@@ -108,7 +108,7 @@ struct Play {
     float startDay;  // game days before the first hire
     bool foremanAway = false;  // walks the foreman off once the sheds are down
     float handDelay = 0.0f;    // game days a hand stands idle before his order
-    bool foremanBuilds = false;  // the foreman sent onto the foundations too
+    bool foremanBeside = false;  // walks the foreman beside the first shed once it is down
 };
 
 // Where structures go: the graded pad by the spawn point, on the sample site
@@ -405,19 +405,16 @@ private:
         }
     }
 
-    // The foreman, once free, selected and sent with a click onto the
-    // foundation of a shed still going up, as the hands are.
-    void SendTheForemanToBuild() {
+    // The foreman, once free, walked beside the first shed, as a click on
+    // the ground there with him selected does: the hands near him waste
+    // less.
+    void WalkTheForemanBeside() {
+        if (m_Sheds.empty() || m_ForemanBeside) return;
         for (Worker_Foreman* foreman : All<Worker_Foreman>()) {
             if (foreman->GetCurrentTask()) continue;
-            for (ConstructionPhaser* phaser : m_Session.Hud()->GetConstructionPhasers()) {
-                auto* shed = dynamic_cast<EntityStructure*>(phaser->GetStructureEntity());
-                if (!shed || !shed->IsUnderConstruction()) continue;
-                m_Session.Hud()->SelectEntity(foreman, nullptr);
-                m_Session.Hud()->SelectEntity(phaser, nullptr);
-                if (!foreman->GetCurrentTask() && m_Refusals++ < 1) m_Note += " [the foreman takes no build order]";
-                break;
-            }
+            const D3DXVECTOR3 at = m_Sheds.front()->GetPosition();
+            foreman->GoToPosition(at.x + 6.0f, at.z + 6.0f, false);
+            m_ForemanBeside = true;
         }
     }
 
@@ -464,7 +461,7 @@ private:
         if (int(m_Sheds.size()) < sheds && !All<Worker_Foreman>().empty())
             if (EntityStructure* shed = PutDownShed()) m_Sheds.push_back(shed);
         SendHandsToTheSheds();
-        if (m_Play.foremanBuilds) SendTheForemanToBuild();
+        if (m_Play.foremanBeside) WalkTheForemanBeside();
         if (m_Play.foremanAway && int(m_Sheds.size()) == sheds && sheds > 0)
             for (Worker_Foreman* foreman : All<Worker_Foreman>())
                 if (!foreman->GetCurrentTask()) foreman->GoToPosition(120.0f, 360.0f, false);
@@ -526,6 +523,7 @@ private:
     std::set<Worker*> m_Ordered;
     std::map<Worker*, float> m_Arrivals;
     bool m_Digging = false, m_Grading = false, m_GradedOff = false, m_Paving = false;
+    bool m_ForemanBeside = false;
     std::string m_Note;
 };
 
