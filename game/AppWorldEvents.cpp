@@ -70,6 +70,9 @@ struct Question {
 };
 const Question kQuestions[] = {
     {"donate resouces", "Locals request donation of resources", "Stampede", "Helping Trunks"},
+    // The same question under its name spelt right, which a player reads as
+    // the window's title.
+    {"donate resources", "Locals request donation of resources", "Stampede", "Helping Trunks"},
     {"terracotta", "File permits for found artifacts", "Extremely Hard Weather", "Extremely Great Weather"},
     {"fan wants tour", "Fan requests tour", "Fan crashes", "Driver Visit"},
 };

@@ -7,6 +7,7 @@
 #include "game/InventoryObject.h"
 #include "graphics/GraphicsManager.h"
 #include "people/Person.h"
+#include "people/Worker.h"
 #include "gui/GUIManager.h"
 #include "gui/Window.h"
 #include "terrain/DraggableDecalManager.h"
@@ -74,14 +75,17 @@ bool IsOrder(const GameTask* task) {
     return task && task->GetTaskID() != GameTask::TASK_IDLE && task->GetTaskID() != GameTask::TASK_BREAK;
 }
 
-int CountBusy(const Game& game, const std::string& type) {
+// People of the class who carry out an order (`seated`: who sit in a
+// machine).
+int CountPeople(const Game& game, const std::string& type, bool seated) {
     const zuWorld* world = game.GetWorld();
     int count = 0;
     if (!world) return 0;
     for (const zuEntity* entity : world->GetEntities()) {
         const auto* person = dynamic_cast<const Person*>(entity);
-        if (person && SameName(person->GetClassName(), type))
-            count += IsOrder(person->GetCurrentTask()) || IsOrder(person->GetPendingTask());
+        if (!person || !SameName(person->GetClassName(), type)) continue;
+        count += seated ? person->IsInVehicle()
+                        : IsOrder(person->GetCurrentTask()) || IsOrder(person->GetPendingTask());
     }
     return count;
 }
@@ -114,12 +118,23 @@ SignState AnswerScriptSign(Game& game, const std::string& sign) {
         return From(decals && decals->GetMode() == zuDraggableDecalManager::MODE_LAYOUT);
     }
     if (word == "paused" && rest.empty()) return From(game.IsAppPaused());
-    if (word == "present" || word == "ordered" || word == "busy") {
+    if (word == "selected" && !rest.empty() && rest.find(' ') == std::string::npos) {
+        // The HUD's selection: a worker on foot by his class, a driver by
+        // his machine's.
+        const HudPort* hud = GetHudPort();
+        const Worker* worker = hud ? hud->GetSelectedWorker() : nullptr;
+        const zuEntity* selected = hud ? hud->GetSelectedEntity() : nullptr;
+        if (worker) selected = worker->IsInVehicle() ? Person::VehicleEntity(worker->GetVehicle()) : worker;
+        return From(selected && SameName(selected->GetClassName(), rest));
+    }
+    if (word == "present" || word == "ordered" || word == "busy" || word == "seated") {
         std::istringstream counted(rest);
         std::string type, more;
         int wanted = 0;
         if (!(counted >> type >> wanted) || (counted >> more)) return SignState::UNKNOWN;
-        int count = word == "busy" ? CountBusy(game, type) : CountPresent(game, type);
+        int count = word == "busy"     ? CountPeople(game, type, false)
+                    : word == "seated" ? CountPeople(game, type, true)
+                                       : CountPresent(game, type);
         if (word == "ordered")
             count += CountOrders(game.GetEmployeeOrders(), type) + CountOrders(game.GetEquipmentOrders(), type);
         return From(count >= wanted);

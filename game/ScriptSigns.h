@@ -15,6 +15,11 @@
 //   busy TYPE N           at least N people of the class TYPE carry out an
 //                         order (idling and breaks are none), as the
 //                         inspector's current task shows
+//   seated TYPE N         at least N people of the class TYPE sit in a
+//                         machine
+//   selected TYPE         the HUD's selection is of the class TYPE: a
+//                         worker on foot, or a machine or its driver by
+//                         the machine's class
 //   not SIGN              the sign does not hold
 #pragma once
 

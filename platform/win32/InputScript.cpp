@@ -54,8 +54,24 @@ bool ParseLine(const std::string& line, int number, std::vector<InputScriptStep>
         return true;
     }
     if (verb == "repeat") {
+        InputScriptStep step{InputScriptStep::REPEAT, 0, number};
+        if (!AtEnd(in)) {
+            std::istringstream again(line);
+            again >> verb;
+            if (!ReadInt(again, step.plays) || step.plays <= 0 || !AtEnd(again)) return false;
+        }
+        steps.push_back(step);
+        return true;
+    }
+    if (verb == "when") {
+        const std::string text = Rest(in);
+        if (text.empty()) return false;
+        steps.push_back({InputScriptStep::WHEN, 0, number, text});
+        return true;
+    }
+    if (verb == "end") {
         if (!AtEnd(in)) return false;
-        steps.push_back({InputScriptStep::REPEAT, 0, number});
+        steps.push_back({InputScriptStep::END, 0, number});
         return true;
     }
     if (verb == "wait-frames") {
@@ -182,16 +198,34 @@ std::vector<InputScriptStep> ParseInputScript(const std::string& text,
     std::vector<InputScriptStep> steps;
     std::istringstream lines(text);
     std::string line;
-    // The repeat whose until has not come yet, and its line.
-    int open = -1;
-    std::string openLine;
+    // The repeat whose until has not come yet, and its line; the same for a
+    // when and its end.
+    int open = -1, openWhen = -1;
+    std::string openLine, openWhenLine;
     for (int number = 1; std::getline(lines, line); ++number) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#') continue;
         const size_t before = steps.size();
         bool understood = ParseLine(line, number, steps);
-        if (understood && steps.size() == before + 1 && steps.back().kind == InputScriptStep::REPEAT) {
+        const bool one = understood && steps.size() == before + 1;
+        const InputScriptStep::Kind kind = one ? steps.back().kind : InputScriptStep::WAIT_FRAMES;
+        if (one && openWhen >= 0 &&
+            (kind == InputScriptStep::WHEN || kind == InputScriptStep::REPEAT || kind == InputScriptStep::UNTIL)) {
+            steps.pop_back();
+            understood = false;
+        } else if (one && kind == InputScriptStep::WHEN) {
+            openWhen = int(before);
+            openWhenLine = line;
+        } else if (one && kind == InputScriptStep::END) {
+            if (openWhen < 0) {
+                steps.pop_back();
+                understood = false;
+            } else {
+                steps[size_t(openWhen)].a = int(before);
+                openWhen = -1;
+            }
+        } else if (understood && steps.size() == before + 1 && steps.back().kind == InputScriptStep::REPEAT) {
             if (open >= 0) {
                 steps.pop_back();
                 understood = false;
@@ -211,10 +245,21 @@ std::vector<InputScriptStep> ParseInputScript(const std::string& text,
         }
         if (!understood && unknown) unknown(number, line);
     }
+    // A when left without its end goes first: it lies after any repeat
+    // still open, whose index stays good.
+    if (openWhen >= 0) {
+        if (unknown) unknown(steps[size_t(openWhen)].b, openWhenLine);
+        steps.erase(steps.begin() + openWhen);
+        for (InputScriptStep& step : steps)
+            if (step.kind == InputScriptStep::WHEN && step.a > openWhen) --step.a;
+    }
     if (open >= 0) {
         // Left without its until: the lines after it are played once.
         if (unknown) unknown(steps[size_t(open)].b, openLine);
         steps.erase(steps.begin() + open);
+        // The steps after it moved up by one: the ends the whens name too.
+        for (InputScriptStep& step : steps)
+            if (step.kind == InputScriptStep::WHEN && step.a > open) --step.a;
     }
     return steps;
 }
@@ -253,7 +298,7 @@ bool InputScriptPlayer::Met(const InputScriptStep& step) {
 void InputScriptPlayer::Feed(const std::function<void(const InputScriptStep&)>& send) {
     // A sign of a slide or a fade holds once it has ended: half a second on
     // a quiet machine, fewer frames on a loaded one.
-    constexpr int kUntilFrames = 60, kPlays = 5;
+    constexpr int kUntilFrames = 60;
     while (m_Next < m_Steps.size()) {
         const InputScriptStep& step = m_Steps[m_Next];
         const bool unpolled = m_Polled && !m_PolledSinceFeed;
@@ -284,6 +329,16 @@ void InputScriptPlayer::Feed(const std::function<void(const InputScriptStep&)>& 
             m_Limit = step.a;
             break;
         case InputScriptStep::REPEAT:
+        case InputScriptStep::END:
+            break;
+        case InputScriptStep::WHEN:
+            // Asked once the events before it were polled, so that a
+            // window they opened has had its frame.
+            if (unpolled) return;
+            if (!Met(step)) {
+                if (!m_Failure.empty()) return;
+                m_Next = size_t(step.a);  // the end; the lines after it
+            }
             break;
         case InputScriptStep::UNTIL:
             if (m_WaitUntil < 0) m_WaitUntil = m_Frames + kUntilFrames;
@@ -295,9 +350,10 @@ void InputScriptPlayer::Feed(const std::function<void(const InputScriptStep&)>& 
             }
             if (!m_Failure.empty() || m_Frames < m_WaitUntil) return;
             m_WaitUntil = -1;
-            if (++m_Attempts >= kPlays) {
+            if (++m_Attempts >= m_Steps[size_t(step.a)].plays) {
+                const int plays = m_Attempts;
                 m_Attempts = 0;
-                Fail(step, "the sign '" + step.text + "' did not come after " + std::to_string(kPlays) +
+                Fail(step, "the sign '" + step.text + "' did not come after " + std::to_string(plays) +
                                " plays of its repeat");
                 return;
             }

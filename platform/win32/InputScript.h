@@ -19,12 +19,16 @@
 //                        passes it ends the script, and the game closes
 //                        with exit code 3 and a line on stderr naming what
 //                        was waited for
-//   repeat               the lines up to the next "until" are played again
+//   repeat [PLAYS]       the lines up to the next "until" are played again
 //   until SIGN           while the sign has not come within 60 frames after
-//                        them, at most 5 times in all (a double click that
-//                        two slow frames turned into two presses); the sign
-//                        must show what the lines did before they could
-//                        do it again
+//                        them, at most PLAYS times in all (5 when not given:
+//                        a double click that two slow frames turned into
+//                        two presses); the sign must show what the lines
+//                        did before they could do it again
+//   when SIGN            the lines up to the next "end" are played only
+//   end                  when the sign holds as the "when" is reached (a
+//                        window that may or may not have come to be
+//                        answered); no "when", "repeat" or "until" within
 //   key-down NAME        a key by its SDL name ("Escape", "F9", "A")
 //   key-up NAME
 //   key NAME             down, a one-frame wait, up
@@ -57,12 +61,16 @@ struct InputScriptStep {
         WAIT_LIMIT,
         REPEAT,
         UNTIL,
+        WHEN,
+        END,
     };
     Kind kind;
     int a = 0;  // frames, SDL scancode, x motion, button, character, seconds;
-                // a repeat's until and an until's repeat (step indices)
-    int b = 0;  // y motion; the script line of a wait or an until
+                // a repeat's until, an until's repeat, a when's end (step
+                // indices)
+    int b = 0;  // y motion; the script line of a wait, an until or a when
     std::string text = {};  // the log text or the sign waited for
+    int plays = 5;  // a repeat's most plays
     bool operator==(const InputScriptStep&) const = default;
 };
 
@@ -80,7 +88,9 @@ void NoteLogLine(const char* line);
 
 // Reads a script. A line it does not understand goes to `unknown` with its
 // number (from 1) and is skipped; so does an "until" without its "repeat",
-// a "repeat" inside another or without its "until".
+// a "repeat" inside another or without its "until", an "end" without its
+// "when", and a "when", "repeat" or "until" inside a "when"; a "when" left
+// open is reported and its lines are played as if it were not there.
 std::vector<InputScriptStep> ParseInputScript(const std::string& text,
                                               const std::function<void(int line, const std::string& text)>& unknown);
 

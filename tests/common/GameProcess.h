@@ -44,12 +44,16 @@ inline const char* const kScriptToFreePlay =
 inline constexpr std::chrono::seconds kGameRunLimit{400};
 
 // Copies the game's content into `folder` for a scripted run: without what
-// an earlier run there wrote, and without random events, global or of a
-// scenario, whose window would pause the game for an answer no script gives.
-inline void CopyContentForScript(const std::filesystem::path& content, const std::filesystem::path& folder) {
+// an earlier run there wrote, and unless `keepEvents`, without random
+// events, global or of a scenario, whose window would pause the game for an
+// answer the script does not give (a script that keeps them answers them:
+// ScreenScript::AnswerEvents).
+inline void CopyContentForScript(const std::filesystem::path& content, const std::filesystem::path& folder,
+                                 bool keepEvents = false) {
     namespace fs = std::filesystem;
     fs::copy(content, folder, fs::copy_options::recursive);
     for (const char* written : {"Game.cfg", "Game_log.html", "ScreenShots"}) fs::remove_all(folder / written);
+    if (keepEvents) return;
     fs::remove(folder / "data" / "events.xml");
     const fs::path scenarios = folder / "data" / "scenarios";
     if (!fs::is_directory(scenarios)) return;

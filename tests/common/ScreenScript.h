@@ -55,6 +55,26 @@ public:
     ScreenScript& DoubleClickAtUntil(int x, int y, const std::string& sign, int after = 6) {
         return To(x, y).DoubleClickUntil(sign, after);
     }
+    // The lines that follow, up to RepeatedUntil, played again while the
+    // sign has not come within 60 frames after them, `plays` times at most.
+    ScreenScript& Repeat(int plays) { return Line("repeat " + std::to_string(plays)); }
+    ScreenScript& RepeatedUntil(const std::string& sign) { return Line("until " + sign); }
+    // A random event's window, if one has come up, answered as a player
+    // would: Return takes a lone "Ok"; a question, still shown, is answered
+    // "Yes" at (358, 394) and the pointer goes back where it was. Put
+    // before a click on the site that a window may have come to stand in
+    // front of, in a repeat whose sign shows the click was taken.
+    ScreenScript& AnswerEvents() {
+        Line("when shown events window").Still().Line("key Return").Wait(3).Still().Line("end");
+        const int x = m_X, y = m_Y;
+        Line("when shown events window").ClickAt(358, 394, 3).To(x, y).Still();
+        return Line("end");
+    }
+    // Until the sign comes, however long the game takes, answering any
+    // event window meanwhile (which holds the game until it is answered).
+    ScreenScript& AnsweringUntil(const std::string& sign) {
+        return Repeat(1000000).AnswerEvents().Wait(30).RepeatedUntil(sign);
+    }
     // Waits on the game: a sign it shows, or a line its log writes after the
     // script's last input (a move of the pointer too).
     ScreenScript& Until(const std::string& sign) { return Line("wait-until " + sign); }

@@ -34,19 +34,18 @@ constexpr int kFirstStructureY = 321;           // the structure grid's first ro
 constexpr int kNextEmployeeX = 32, kNextForemanX = 136, kFindY = 252;  // "Emp" and "Frm"
 constexpr int kBuildOrderX = 28, kBuildOrderY = 536;  // the foreman's "Build Structure" cell
 constexpr int kSpeedX = 756, kSpeedY = 20;      // the clock button
-constexpr int kEventOkX = 400, kEventOkY = 394;  // the events window's lone "Ok"
 // The small graded pad by the spawn point, with the camera at a hand there
 // and drawn back as far as it goes (as buying a structure leaves it).
 constexpr int kPadX = 420, kPadY = 520;
 // The shed's foundation once put down there.
 constexpr int kShedX = 406, kShedY = 521;
 
-// A copy of the content for the run, as shipped but for random events and
-// hints, whose windows would pause the game for an answer the script does
-// not give at a known time.
+// A copy of the content for the run as shipped, random events and all (the
+// script answers their windows whenever they come), with hints turned off
+// in the settings, as a player may.
 fs::path CareerContent(const TempDir& dir) {
     const fs::path content = fs::path(dir.Path()) / "content";
-    CopyContentForScript(GAME_CONTENT_DIR, content);
+    CopyContentForScript(GAME_CONTENT_DIR, content, true);
     WriteSettingsWithoutHints(content);
     return content;
 }
@@ -77,15 +76,37 @@ void OpenTheEmployeeBar(ScreenScript& script) {
     script.ClickAt(kHireX, kHireY, 2).Until("shown Employee Bar").Still();
 }
 
+// "Frm" until the foreman is the selection; an event window that came up
+// answered first (from the second game day one may come at any time).
+void SelectTheForeman(ScreenScript& script) {
+    script.Repeat(12).AnswerEvents().ClickAt(kNextForemanX, kFindY, 10).RepeatedUntil("selected Worker_Foreman");
+}
+
 // The foreman's "Build Structure" opens the Structure Bar, whose first
 // structure is the shed; bought, the camera draws back as far as it goes and
 // the shed's ghost follows the pointer until a click at (x, y) puts it down:
 // the phaser that stands for it until it is built is the world's `placed`th.
 void BuyAndPutDownAShed(ScreenScript& script, int x, int y, int placed) {
-    script.ClickAt(kNextForemanX, kFindY, 10);
-    script.DoubleClickAtUntil(kBuildOrderX, kBuildOrderY, "shown Structure Bar").Still();
-    script.DoubleClickAtUntil(kGridX, kFirstStructureY, "ghost").Still();
-    script.To(x, y).Wait(10).Click(2).Until("present ConstructionPhaser " + std::to_string(placed));
+    SelectTheForeman(script);
+    script.Repeat(5).AnswerEvents().DoubleClickAt(kBuildOrderX, kBuildOrderY).RepeatedUntil("shown Structure Bar");
+    script.Still();
+    script.Repeat(5).AnswerEvents().DoubleClickAt(kGridX, kFirstStructureY).RepeatedUntil("ghost").Still();
+    script.Repeat(5).AnswerEvents().To(x, y).Wait(10).Click(2);
+    script.RepeatedUntil("present ConstructionPhaser " + std::to_string(placed));
+}
+
+// "Emp" steps to the next employee and a click on the foundation at (x, y)
+// orders him onto it, until `hands` labourers carry out such an order: an
+// order lost to an event window that came up is given again, to the next
+// hand if the first was already at work.
+void SendAHand(ScreenScript& script, int x, int y, int hands) {
+    script.Repeat(12).AnswerEvents().ClickAt(kNextEmployeeX, kFindY, 10).ClickAt(x, y, 10);
+    script.RepeatedUntil("busy Worker_Construction " + std::to_string(hands));
+}
+
+// The clock button pressed twice: x5.
+void Hurry(ScreenScript& script) {
+    script.AnswerEvents().ClickAt(kSpeedX, kSpeedY, 2).AnswerEvents().Click(2);
 }
 
 // A foreman and two labourers hired at x1; once they have come (one after
@@ -100,29 +121,26 @@ void BuildTheShed(ScreenScript& script) {
     script.DoubleClickUntil("ordered Worker_Construction 2");
     script.Until("present Worker_Construction 2");
     BuyAndPutDownAShed(script, kPadX, kPadY, 1);
-    for (int i = 0; i < 3; ++i) {
-        script.To(kNextEmployeeX, kFindY).Click(10);
-        script.To(kShedX, kShedY).Click(10);
-    }
+    for (int hand = 1; hand <= 2; ++hand) SendAHand(script, kShedX, kShedY, hand);
     // The foreman selected again: a click on the ground only walks him.
     // The camera pans out over the fields, where the continue button's
     // place on the screen holds nothing to pick.
-    script.To(kNextForemanX, kFindY).Click(10);
+    SelectTheForeman(script);
     for (int i = 0; i < 12; ++i) script.Line("key Up\nwait-frames 1");
-    script.To(kSpeedX, kSpeedY).Click(2).Click(2);
+    Hurry(script);
 }
 
 // Until the job ends: presses on the continue places, which walk the
 // selected foreman while the job runs and then go on through the summary,
-// the player status window and the next briefing; and on the events
-// window's "Ok", which answers the window that resupplies the site when
-// its materials run out.
+// the player status window and the next briefing; and the events window
+// answered whenever it has come (a random event, the notice that the
+// site's materials ran out and were resupplied).
 void PressOnUntilTheNextJob(ScreenScript& script) {
     // Each round presses the continue place, then the status window's
     // continue, which lies on the HUD's selection panel: the briefing is
     // always entered by the second press and left by the next first one.
     for (int i = 0; i < 1000; ++i)
-        script.To(kBeginX, kBeginY).Click(10).To(kStatusX, kStatusY).Click(10).To(kEventOkX, kEventOkY).Click(10);
+        script.AnswerEvents().To(kBeginX, kBeginY).Click(10).To(kStatusX, kStatusY).Click(10);
 }
 
 // The second job, "Hollin Ridge Crew Yard", on its own site: where things
@@ -180,20 +198,23 @@ void CrewTwoShedsAndAnExcavator(ScreenScript& script) {
     script.ClickAt(kEquipmentX, kHireY, 2).Until("shown Equipment Bar").Still();
     script.DoubleClickAtUntil(kGridX, kExcavatorY, "ordered EntityVehicle_Excavator 1");
     script.ClickAt(kEquipmentHideX, kEquipmentHideY, 2).Still();
-    script.ClickAt(kSpeedX, kSpeedY, 2).Click(2).Until("present Worker_Foreman 1");
+    Hurry(script);
+    script.AnsweringUntil("present Worker_Foreman 1");
     BuyAndPutDownAShed(script, kShedAX, kShedAY, 1);
     BuyAndPutDownAShed(script, kShedBX, kShedBY, 2);
     // From the foreman "Emp" goes through the labourers, the operator and
-    // the foreman.
-    script.Until("present Worker_Construction 4").Until("present Worker_EquipmentOperator 1");
-    for (int round = 0; round < 3; ++round) {
-        script.ClickAt(kNextEmployeeX, kFindY, 10).ClickAt(kFoundationAX, kFoundationAY, 10);
-        script.ClickAt(kNextEmployeeX, kFindY, 10).ClickAt(kFoundationBX, kFoundationBY, 10);
-    }
-    // Four labourers, then the operator.
-    script.Until("present EntityVehicle_Excavator 1");
-    for (int i = 0; i < 5; ++i) script.ClickAt(kNextEmployeeX, kFindY, 10);
-    script.ClickAt(kExcavatorX, kExcavatorScreenY, 10);
+    // the foreman: two hands to each shed.
+    script.AnsweringUntil("present Worker_Construction 4").AnsweringUntil("present Worker_EquipmentOperator 1");
+    for (int hand = 1; hand <= 4; ++hand)
+        SendAHand(script, hand % 2 ? kFoundationAX : kFoundationBX, hand % 2 ? kFoundationAY : kFoundationBY, hand);
+    // The operator, once the excavator has come, sent to it; seated, he is
+    // still the selection.
+    script.AnsweringUntil("present EntityVehicle_Excavator 1");
+    script.Repeat(12).AnswerEvents().ClickAt(kNextEmployeeX, kFindY, 10);
+    script.RepeatedUntil("selected Worker_EquipmentOperator");
+    script.Repeat(5).AnswerEvents().ClickAt(kExcavatorX, kExcavatorScreenY, 10);
+    script.RepeatedUntil("busy Worker_EquipmentOperator 1");
+    script.AnsweringUntil("seated Worker_EquipmentOperator 1");
 }
 
 // Until the game has begun a second job (its starting units placed twice),
@@ -257,8 +278,9 @@ TEST(GameCareerEndToEnd, TheSecondJobFromTheCompanysProfileIsWonWithTwoShedsAndT
     // Seated, the operator (still the selection) is ordered onto the strip;
     // then the foreman is picked, so that the presses on the continue places
     // until the job is won only walk him.
-    script.Logged("Machine has started and is ready to operate.").Wait(10).ClickAt(kStripX, kStripY, 10);
-    script.ClickAt(kNextForemanX, kFindY, 10);
+    script.Wait(10).Repeat(5).AnswerEvents().ClickAt(kStripX, kStripY, 10);
+    script.RepeatedUntil("busy Worker_EquipmentOperator 1");
+    SelectTheForeman(script);
     PressOnUntilTheNextJob(script);
     const std::string scriptFile = dir.File("input.txt");
     WriteFileText(scriptFile, script.Text());
@@ -273,8 +295,12 @@ TEST(GameCareerEndToEnd, TheSecondJobFromTheCompanysProfileIsWonWithTwoShedsAndT
     EXPECT_NE(log.find("Loading file: Data/Players/Ferrow Build.xml."), std::string::npos) << log;
     // Two sheds bought on the first day or the second, and two days' wages
     // and lease paid: 30,000 less 2 x 4,500 and twice a foreman, four
-    // labourers and an operator (220 + 4 x 90 + 140) and the excavator (520).
-    EXPECT_NE(log.find("Day 3 begins with a balance of $18,520.00."), std::string::npos) << log;
+    // labourers and an operator (220 + 4 x 90 + 140) and the excavator (520);
+    // 400 more if the school's outing, the job's one event that pays, came
+    // on the second day.
+    EXPECT_TRUE(log.find("Day 3 begins with a balance of $18,520.00.") != std::string::npos ||
+                log.find("Day 3 begins with a balance of $18,920.00.") != std::string::npos)
+        << log;
     EXPECT_NE(log.find("Machine has started and is ready to operate."), std::string::npos) << log;
     // The excavator's dirt-pile model is a plain model file, not a
     // description to be read as one.

@@ -24,13 +24,13 @@ namespace {
 
 const char* const kCompany = "Ferrow Build";
 
-// A copy of the content for the run, as shipped but for random events and
-// hints (their windows would pause the game for an answer), with the
-// company's profile with the first two jobs won: the depot yard is the
-// career's last job.
+// A copy of the content for the run as shipped, random events and all (the
+// script answers their windows whenever they come), with hints turned off
+// in the settings, as a player may, and the company's profile with the
+// first two jobs won: the depot yard is the career's last job.
 fs::path FinaleContent(const TempDir& dir) {
     const fs::path content = fs::path(dir.Path()) / "content";
-    CopyContentForScript(GAME_CONTENT_DIR, content);
+    CopyContentForScript(GAME_CONTENT_DIR, content, true);
     WriteSettingsWithoutHints(content);
     fs::create_directories(content / "data" / "Players" / kCompany);
     WriteFileText((content / "data" / "Players" / (std::string(kCompany) + ".xml")).string(),
@@ -63,51 +63,77 @@ constexpr int kSpeedX = 756, kSpeedY = 20;             // the clock button
 constexpr int kYardX = 400, kYardY = 200;
 constexpr int kOffYardX = 570, kOffYardY = 330;        // bare ground beside the yard
 
+// "Emp" until an operator on foot is the selection, then his "Enter Nearest
+// Machine" (given again while he walks, should a window have taken it)
+// until `seated` operators sit in machines.
+void BoardTheNearestMachine(ScreenScript& script, int seated) {
+    script.Repeat(12).AnswerEvents().ClickAt(kEmpX, kEmpY, 10).RepeatedUntil("selected Worker_EquipmentOperator");
+    script.Repeat(1000).AnswerEvents().DoubleClickAt(kFirstTaskX, kTaskY);
+    script.RepeatedUntil("seated Worker_EquipmentOperator " + std::to_string(seated)).Wait(10);
+}
+
+// "Emp" until the driver of the `machine` is the selection, the closest
+// steep view ("6", then "2") at his machine, and a click on the yard until
+// he carries out the order it gives.
+void ClickTheYardFrom(ScreenScript& script, const std::string& machine) {
+    script.Repeat(12).AnswerEvents().ClickAt(kEmpX, kEmpY, 10).RepeatedUntil("selected " + machine);
+    script.Line("type 6").Wait(5).Line("type 2").Wait(10);
+    script.Repeat(5).AnswerEvents().ClickAt(kYardX, kYardY, 10).RepeatedUntil("busy Worker_EquipmentOperator 1");
+}
+
 TEST(GameCareerFinale, TheDepotYardIsGradedAndPavedAndTheCareerEndsWithTheCredits) {
     TempDir dir;
     const fs::path content = FinaleContent(dir);
     ScreenScript script;
     // The splash ended; "Load Game", the company, "Ok"; the status window's
     // continue leads to the third job's briefing, and begin.
-    script.Line("wait-frames 2\nkey Escape\nwait-frames 3").Home();
-    script.ClickAt(kLoadGameX, kLoadGameY, 20);
-    script.ClickAt(kFirstPlayerX, kFirstPlayerY, 4).ClickAt(kLoadOkX, kLoadOkY, 30);
-    script.ClickAt(kStatusX, kStatusY, 20);
-    script.ClickAt(kBeginX, kBeginY, 60);
+    script.Line("wait-frames 2\nkey Escape").Until("shown main menu").Still().Home();
+    script.ClickAt(kLoadGameX, kLoadGameY, 2).Until("shown Load Game Window").Still();
+    script.ClickAt(kFirstPlayerX, kFirstPlayerY, 4).ClickAt(kLoadOkX, kLoadOkY, 2);
+    script.Until("shown Player Status Window").Still().ClickAt(kStatusX, kStatusY, 2);
+    script.Until("shown project intro window").Still().ClickAt(kBeginX, kBeginY, 2);
     // "Lease": a grader; "Hire": an operator; the clock at x5. The bars
-    // slide in before their cells are pressed. The operator, found with
-    // "Emp", is sent into the nearest free machine with his "Enter Nearest
-    // Machine": the grader, the only one. Then the same for the paver and a
-    // second operator, so that which operator drives which machine does not
-    // hang on where the first one strolled while he waited.
-    script.ClickAt(kLeaseX, kBarY, 40).DoubleClickAt(kGridX, kGraderY);
-    script.ClickAt(kHireX, kBarY, 40).DoubleClickAt(kGridX, kOperatorY);
-    script.To(kSpeedX, kSpeedY).Click(2).Click(2);
-    script.Line("wait-until present Worker_EquipmentOperator 1\nwait-until present EntityVehicle_Grader 1").Wait(10);
-    script.ClickAt(kEmpX, kEmpY, 20).DoubleClickAt(kFirstTaskX, kTaskY);
-    script.Line("wait-log Machine has started").Wait(10);
-    script.ClickAt(kLeaseX, kBarY, 40).DoubleClickAt(kGridX, kPaverY);
-    script.ClickAt(kHireX, kBarY, 40).DoubleClickAt(kGridX, kOperatorY);
-    script.Line("wait-until present Worker_EquipmentOperator 2\nwait-until present EntityVehicle_Paver 1").Wait(10);
-    script.ClickAt(kEmpX, kEmpY, 20).DoubleClickAt(kFirstTaskX, kTaskY);
-    script.Line("wait-log Machine has started").Wait(10);
+    // slide in before their cells are pressed. All on the first game day,
+    // on which no random event comes.
+    script.Logged("Activation complete.").Still();
+    script.ClickAt(kLeaseX, kBarY, 2).Until("shown Equipment Bar").Still();
+    script.DoubleClickAtUntil(kGridX, kGraderY, "ordered EntityVehicle_Grader 1");
+    script.ClickAt(kHireX, kBarY, 2).Until("shown Employee Bar").Still();
+    script.DoubleClickAtUntil(kGridX, kOperatorY, "ordered Worker_EquipmentOperator 1");
+    script.ClickAt(kSpeedX, kSpeedY, 2).Click(2);
+    // From the second day an event's window may come up at any time: each
+    // step below answers one that has, and is played again until the game
+    // shows it was taken. The operator, found with "Emp", is sent into the
+    // nearest free machine with his "Enter Nearest Machine": the grader,
+    // the only one. Then the same for the paver and a second operator, so
+    // that which operator drives which machine does not hang on where the
+    // first one strolled while he waited.
+    script.AnsweringUntil("present Worker_EquipmentOperator 1").AnsweringUntil("present EntityVehicle_Grader 1");
+    BoardTheNearestMachine(script, 1);
+    script.Repeat(5).AnswerEvents().ClickAt(kLeaseX, kBarY, 2).RepeatedUntil("shown Equipment Bar").Still();
+    script.Repeat(5).AnswerEvents().DoubleClickAt(kGridX, kPaverY).RepeatedUntil("ordered EntityVehicle_Paver 1");
+    script.Repeat(5).AnswerEvents().ClickAt(kHireX, kBarY, 2).RepeatedUntil("shown Employee Bar").Still();
+    script.Repeat(5).AnswerEvents().DoubleClickAt(kGridX, kOperatorY);
+    script.RepeatedUntil("ordered Worker_EquipmentOperator 2");
+    script.AnsweringUntil("present Worker_EquipmentOperator 2").AnsweringUntil("present EntityVehicle_Paver 1");
+    BoardTheNearestMachine(script, 2);
     // The grader's operator selected ("Emp" steps back to the first), the
     // camera at his machine, a click on the yard: he grades it.
-    script.ClickAt(kEmpX, kEmpY, 20).Line("type 6").Wait(5).Line("type 2").Wait(10);
-    script.ClickAt(kYardX, kYardY, 20);
-    script.Line("wait-until busy Worker_EquipmentOperator 1\nwait-until not busy Worker_EquipmentOperator 1").Wait(10);
+    ClickTheYardFrom(script, "EntityVehicle_Grader");
+    script.AnsweringUntil("not busy Worker_EquipmentOperator 1");
     // Graded (his order ended): the grader, parked where its pass ended,
     // driven off the yard with a click on bare ground; the paver's operator
     // selected and the yard clicked again.
-    script.ClickAt(kOffYardX, kOffYardY, 300);
-    script.ClickAt(kEmpX, kEmpY, 20).Line("type 6").Wait(5).Line("type 2").Wait(10);
-    script.ClickAt(kYardX, kYardY, 20);
+    script.AnswerEvents().ClickAt(kOffYardX, kOffYardY, 2);
+    for (int i = 0; i < 10; ++i) script.AnswerEvents().Wait(30);
+    ClickTheYardFrom(script, "EntityVehicle_Paver");
     // Nobody selected, the camera panned out over the fields: until the job
     // is won the presses below select nothing; then they go on through the
     // summary's continue and the status window's continue.
-    script.To(kOffYardX, kOffYardY).Line("mouse-down 1\nwait-frames 2\nmouse-up 1").Wait(5);
+    script.AnswerEvents().To(kOffYardX, kOffYardY).Line("mouse-down 1\nwait-frames 2\nmouse-up 1").Wait(5);
     for (int i = 0; i < 12; ++i) script.Line("key Up\nwait-frames 1");
-    for (int i = 0; i < 1000; ++i) script.ClickAt(kBeginX, kBeginY, 10).ClickAt(kStatusX, kStatusY, 10);
+    for (int i = 0; i < 1000; ++i)
+        script.AnswerEvents().ClickAt(kBeginX, kBeginY, 10).ClickAt(kStatusX, kStatusY, 10);
     const std::string scriptFile = dir.File("input.txt");
     WriteFileText(scriptFile, script.Text());
 

@@ -386,11 +386,22 @@ TEST_F(GameOrders, AScriptsSignsCountTheWorldsEntitiesAndThoseStillOnOrder) {
     lease->SetTypeName("EntityVehicle_Excavator");
     game->GetEquipmentOrders().push_back(lease);
 
+    hud.SetWorld(site);
+    hud.SelectEntity(walking, false);
     using win32::SignState;
     const struct {
         const char* sign;
         SignState state;
     } cases[] = {
+        {"selected Worker_Foreman", SignState::HOLDS},
+        {"selected worker_foreman", SignState::HOLDS},
+        {"selected Worker_Construction", SignState::PENDING},
+        {"not selected Worker_Construction", SignState::HOLDS},
+        {"selected", SignState::UNKNOWN},
+        {"seated Worker_Foreman 1", SignState::PENDING},
+        {"not seated Worker_Foreman 1", SignState::HOLDS},
+        {"seated Worker_Foreman", SignState::UNKNOWN},
+        {"selected Worker_Foreman 1", SignState::UNKNOWN},
         {"present Worker_Foreman 2", SignState::HOLDS},
         {"present worker_foreman 2", SignState::HOLDS},
         {"present Worker_Foreman 3", SignState::PENDING},
@@ -416,6 +427,9 @@ TEST_F(GameOrders, AScriptsSignsCountTheWorldsEntitiesAndThoseStillOnOrder) {
         SCOPED_TRACE(c.sign);
         EXPECT_EQ(AnswerScriptSign(*game, c.sign), c.state);
     }
+    hud.SelectEntity(nullptr, false);
+    EXPECT_EQ(AnswerScriptSign(*game, "selected Worker_Foreman"), SignState::PENDING);
+    hud.SetWorld(nullptr);
 }
 
 TEST_F(GameOrders, AnUndeliverableHireIsDroppedAndItsOrderDeleted) {

@@ -469,6 +469,12 @@ TEST_F(RandomEvents, AnsweringTheDonationReportsItAndLetsItsFollowUpHappenOnce) 
     EXPECT_EQ(Report().back(), "Trunks helped");
     EXPECT_FLOAT_EQ(finance.GetBalance(), 700.0f);
 
+    // The shipped job spells the question's name right: the same question.
+    const std::unique_ptr<RandomEvent> spelt =
+        MakeEvent("<class>world</class><name>Donate Resources</name><yesNo>1</yesNo>");
+    world.ApplyEventAnswer(spelt.get(), false);
+    EXPECT_EQ(Report().back(), "Locals request donation of resources (No)");
+
     // Any other question leaves its own line without an answer mark.
     const std::unique_ptr<RandomEvent> other =
         MakeEvent("<class>world</class><name>Open Day</name><yesNo>1</yesNo><historyText>Open day held</historyText>");

@@ -81,6 +81,25 @@ TEST(InputScript, ARepeatAndItsUntilAreLinked) {
                             {InputScriptStep::UNTIL, 1, 6, "ghost"}}));
 }
 
+// A repeat may name its most plays; a when names its end.
+TEST(InputScript, ARepeatNamesItsMostPlaysAndAWhenItsEnd) {
+    Unknown unknown;
+    InputScriptStep repeat{InputScriptStep::REPEAT, 7, 4};
+    repeat.plays = 8;
+    EXPECT_EQ(Parse("when shown events window\nkey-down Return\nend\nrepeat 8\nwait-frames 1\n"
+                    "when paused\nend\nuntil ghost\n",
+                    &unknown),
+              (Steps{{InputScriptStep::WHEN, 2, 1, "shown events window"},
+                     {InputScriptStep::KEY_DOWN, SDL_SCANCODE_RETURN, 0},
+                     {InputScriptStep::END, 0, 3},
+                     repeat,
+                     {InputScriptStep::WAIT_FRAMES, 1, 0},
+                     {InputScriptStep::WHEN, 6, 6, "paused"},
+                     {InputScriptStep::END, 0, 7},
+                     {InputScriptStep::UNTIL, 3, 8, "ghost"}}));
+    EXPECT_TRUE(unknown.lines.empty());
+}
+
 TEST(InputScript, LinesItDoesNotKnowAreReportedWithTheirNumbersAndSkipped) {
     const std::string script =
         "jump\n"                  // 1
@@ -109,6 +128,25 @@ TEST(InputScript, LinesItDoesNotKnowAreReportedWithTheirNumbersAndSkipped) {
     EXPECT_EQ(Parse(script, &unknown), (Steps{{InputScriptStep::MOUSE_DOWN, 1, 0}}));
     EXPECT_EQ(unknown.lines, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14, 15, 16, 17, 18, 19, 21, 22, 20}));
     EXPECT_EQ(unknown.texts.front(), "jump");
+
+    // Repeats that name no number of plays, ends without their when, and
+    // blocks inside a when; a when left open plays its lines as if it were
+    // not there.
+    const std::string blocks =
+        "repeat 0\n"         // 1
+        "repeat x\n"         // 2
+        "repeat 2 3\n"       // 3
+        "end\n"              // 4: no when before it
+        "when\n"             // 5
+        "when ghost\n"       // 6: never closed
+        "when paused\n"      // 7: inside another
+        "repeat\n"           // 8: inside a when
+        "until ghost\n"      // 9: inside a when
+        "mouse-up 0\n"       // 10
+        "end x\n";           // 11
+    Unknown more;
+    EXPECT_EQ(Parse(blocks, &more), (Steps{{InputScriptStep::MOUSE_UP, 0, 0}}));
+    EXPECT_EQ(more.lines, (std::vector<int>{1, 2, 3, 4, 5, 7, 8, 9, 11, 6}));
 }
 
 // What a player fed at each call: the steps handed over, in order. The game's
@@ -268,6 +306,39 @@ TEST(InputScript, ARepeatPlaysItsLinesAgainUntilItsSignComes) {
         fed.player.InputPolled();
     }
     EXPECT_EQ(sent, (Steps{kDown, kUp, {InputScriptStep::MOUSE_MOVE, 1, 1}}));
+}
+
+}  // namespace
+
+namespace {
+
+// The lines of a when are played when its sign holds as it is reached, and
+// passed over when it does not; a repeat that names its plays plays them.
+TEST(InputScript, AWhenPlaysItsLinesOnlyWhileItsSignHoldsAndARepeatItsOwnPlays) {
+    const char* const when = "when shown events window\nmouse-down 0\nmouse-up 0\nend\nmouse-move 1 1\n";
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        Fed fed(when);
+        if (shown) fed.holding = {"shown events window"};
+        fed.player.InputPolled();
+        EXPECT_EQ(fed.Feed(), shown ? (Steps{kDown, kUp, {InputScriptStep::MOUSE_MOVE, 1, 1}})
+                                    : (Steps{{InputScriptStep::MOUSE_MOVE, 1, 1}}));
+        EXPECT_TRUE(fed.player.Finished());
+    }
+    Fed unknown("when unheard-of\nmouse-down 0\nend\n");
+    EXPECT_EQ(unknown.Feed(), Steps{});
+    EXPECT_EQ(unknown.player.Failure(), "line 1: the game knows no sign 'unheard-of'");
+
+    Fed fed("repeat 8\nmouse-down 0\nwait-frames 1\nmouse-up 0\nuntil ghost\n");
+    Steps sent;
+    for (int frame = 0; frame < 2000 && !fed.player.Finished(); ++frame) {
+        const Steps now = fed.Feed();
+        sent.insert(sent.end(), now.begin(), now.end());
+        fed.player.FramePresented();
+        fed.player.InputPolled();
+    }
+    EXPECT_EQ(CountOf(sent, kDown), 8);
+    EXPECT_EQ(fed.player.Failure(), "line 5: the sign 'ghost' did not come after 8 plays of its repeat");
 }
 
 }  // namespace
