@@ -5,6 +5,7 @@
 #include "game/EventView.h"
 
 #include "framework/LexicalCast.h"
+#include "framework/Log.h"
 #include "framework/StringUtil.h"
 #include "game/FinanceManager.h"
 #include "game/Game.h"
@@ -90,6 +91,7 @@ void AppWorld::ReceiveRandomEvent(RandomEvent* event) {
     view->SetTitle(event->GetName());
     view->SetImage(event->GetImage());
     view->SetQuestionMode(event->IsYesNo());
+    g_Log.Log("The random event '%s' befalls the site.", event->GetName().c_str());
 
     Game* game = Game::GetInstance();
     if (game) game->SetAppPauseState(true);

@@ -118,14 +118,22 @@ SignState AnswerScriptSign(Game& game, const std::string& sign) {
         return From(decals && decals->GetMode() == zuDraggableDecalManager::MODE_LAYOUT);
     }
     if (word == "paused" && rest.empty()) return From(game.IsAppPaused());
-    if (word == "selected" && !rest.empty() && rest.find(' ') == std::string::npos) {
+    if (word == "selected") {
+        std::istringstream named(rest);
+        std::string type, more;
+        if (!(named >> type)) return SignState::UNKNOWN;
+        const bool idle = type == "idle";
+        if ((idle && !(named >> type)) || (named >> more)) return SignState::UNKNOWN;
         // The HUD's selection: a worker on foot by his class, a driver by
-        // his machine's.
+        // his machine's; "idle", a worker on foot who carries out no order.
         const HudPort* hud = GetHudPort();
         const Worker* worker = hud ? hud->GetSelectedWorker() : nullptr;
         const zuEntity* selected = hud ? hud->GetSelectedEntity() : nullptr;
         if (worker) selected = worker->IsInVehicle() ? Person::VehicleEntity(worker->GetVehicle()) : worker;
-        return From(selected && SameName(selected->GetClassName(), rest));
+        if (idle && (!worker || worker->IsInVehicle() || IsOrder(worker->GetCurrentTask()) ||
+                     IsOrder(worker->GetPendingTask())))
+            return SignState::PENDING;
+        return From(selected && SameName(selected->GetClassName(), type));
     }
     if (word == "present" || word == "ordered" || word == "busy" || word == "seated") {
         std::istringstream counted(rest);

@@ -20,6 +20,8 @@
 //   selected TYPE         the HUD's selection is of the class TYPE: a
 //                         worker on foot, or a machine or its driver by
 //                         the machine's class
+//   selected idle TYPE    a worker on foot of the class TYPE who carries
+//                         out no order
 //   not SIGN              the sign does not hold
 #pragma once
 

@@ -57,8 +57,16 @@ public:
     }
     // The lines that follow, up to RepeatedUntil, played again while the
     // sign has not come within 60 frames after them, `plays` times at most.
-    ScreenScript& Repeat(int plays) { return Line("repeat " + std::to_string(plays)); }
-    ScreenScript& RepeatedUntil(const std::string& sign) { return Line("until " + sign); }
+    // The pointer's moves are relative: each play ends with the pointer
+    // back where the repeat found it, so that the next starts from there.
+    ScreenScript& Repeat(int plays) {
+        m_RepeatX = m_X;
+        m_RepeatY = m_Y;
+        return Line("repeat " + std::to_string(plays));
+    }
+    ScreenScript& RepeatedUntil(const std::string& sign) {
+        return To(m_RepeatX, m_RepeatY).Line("until " + sign);
+    }
     // A random event's window, if one has come up, answered as a player
     // would: Return takes a lone "Ok"; a question, still shown, is answered
     // "Yes" at (358, 394) and the pointer goes back where it was. Put
@@ -123,4 +131,5 @@ private:
     std::string m_Text;
     int m_X, m_Y;
     int m_Settle;
+    int m_RepeatX = 0, m_RepeatY = 0;  // where the open repeat found the pointer
 };

@@ -95,12 +95,14 @@ void BuyAndPutDownAShed(ScreenScript& script, int x, int y, int placed) {
     script.RepeatedUntil("present ConstructionPhaser " + std::to_string(placed));
 }
 
-// "Emp" steps to the next employee and a click on the foundation at (x, y)
-// orders him onto it, until `hands` labourers carry out such an order: an
-// order lost to an event window that came up is given again, to the next
-// hand if the first was already at work.
+// "Emp" steps to the next employee (the camera goes to him) and, when he
+// is a labourer with nothing to do, by the spawn point where he came, a
+// click on the foundation at (x, y) orders him onto it; until `hands`
+// labourers carry out such an order. An order lost to an event window that
+// came up is given again, and nobody else is sent anywhere.
 void SendAHand(ScreenScript& script, int x, int y, int hands) {
-    script.Repeat(12).AnswerEvents().ClickAt(kNextEmployeeX, kFindY, 10).ClickAt(x, y, 10);
+    script.Repeat(24).AnswerEvents().ClickAt(kNextEmployeeX, kFindY, 10);
+    script.Line("when selected idle Worker_Construction").ClickAt(x, y, 10).To(kNextEmployeeX, kFindY).Line("end");
     script.RepeatedUntil("busy Worker_Construction " + std::to_string(hands));
 }
 
@@ -202,8 +204,8 @@ void CrewTwoShedsAndAnExcavator(ScreenScript& script) {
     script.AnsweringUntil("present Worker_Foreman 1");
     BuyAndPutDownAShed(script, kShedAX, kShedAY, 1);
     BuyAndPutDownAShed(script, kShedBX, kShedBY, 2);
-    // From the foreman "Emp" goes through the labourers, the operator and
-    // the foreman: two hands to each shed.
+    // "Emp" goes through the labourers, the operator and the foreman: two
+    // hands to each shed.
     script.AnsweringUntil("present Worker_Construction 4").AnsweringUntil("present Worker_EquipmentOperator 1");
     for (int hand = 1; hand <= 4; ++hand)
         SendAHand(script, hand % 2 ? kFoundationAX : kFoundationBX, hand % 2 ? kFoundationAY : kFoundationBY, hand);

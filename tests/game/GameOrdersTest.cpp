@@ -402,6 +402,8 @@ TEST_F(GameOrders, AScriptsSignsCountTheWorldsEntitiesAndThoseStillOnOrder) {
         {"not seated Worker_Foreman 1", SignState::HOLDS},
         {"seated Worker_Foreman", SignState::UNKNOWN},
         {"selected Worker_Foreman 1", SignState::UNKNOWN},
+        {"selected idle Worker_Foreman", SignState::PENDING},  // walking off on his order
+        {"selected idle", SignState::UNKNOWN},
         {"present Worker_Foreman 2", SignState::HOLDS},
         {"present worker_foreman 2", SignState::HOLDS},
         {"present Worker_Foreman 3", SignState::PENDING},
@@ -427,6 +429,8 @@ TEST_F(GameOrders, AScriptsSignsCountTheWorldsEntitiesAndThoseStillOnOrder) {
         SCOPED_TRACE(c.sign);
         EXPECT_EQ(AnswerScriptSign(*game, c.sign), c.state);
     }
+    hud.SelectEntity(resting, false);
+    EXPECT_EQ(AnswerScriptSign(*game, "selected idle Worker_Foreman"), SignState::HOLDS);  // a break is no order
     hud.SelectEntity(nullptr, false);
     EXPECT_EQ(AnswerScriptSign(*game, "selected Worker_Foreman"), SignState::PENDING);
     hud.SetWorld(nullptr);
