@@ -91,7 +91,9 @@ void BuyAndPutDownAShed(ScreenScript& script, int x, int y, int placed) {
     script.Repeat(5).AnswerEvents().DoubleClickAt(kBuildOrderX, kBuildOrderY).RepeatedUntil("shown Structure Bar");
     script.Still();
     script.Repeat(5).AnswerEvents().DoubleClickAt(kGridX, kFirstStructureY).RepeatedUntil("ghost").Still();
-    script.Repeat(5).AnswerEvents().To(x, y).Wait(10).Click(2);
+    // Played again while the footing shows red: a hand who has just come
+    // may be strolling across the spot.
+    script.Repeat(30).AnswerEvents().To(x, y).Wait(10).Click(2);
     script.RepeatedUntil("present ConstructionPhaser " + std::to_string(placed));
 }
 
