@@ -44,6 +44,16 @@ private:
 
 class HudAreas : public HudOverSite {
 protected:
+    // The HUD's panels made and a worker on the site, for the employee
+    // panel's "go".
+    void PanelAndAWorker(EmployeePanel*& panel, Worker*& worker) {
+        hud->MakePanels();
+        panel = hud->GetEmployeePanel();
+        ASSERT_NE(panel, nullptr);
+        worker = new Worker();
+        ASSERT_TRUE(world->AddEntity(worker, true, true, false));
+        worker->Initialize();
+    }
     TerrainMarker* Marker(const char* type, int x0, int z0, int x1, int z1) {
         auto* marker = new TerrainMarker();
         EXPECT_TRUE(world->AddEntity(marker, true, true, false));
@@ -233,12 +243,9 @@ TEST_F(HudAreas, AnAreaStartedOnTheLastColumnGrowsLeft) {
 // area on ground his work cannot take is thrown away with a message.
 TEST_F(HudAreas, GoHandsTheDraggedAreaToTheWorkerThePanelShows) {
     ASSERT_NE(decals, nullptr);
-    hud->MakePanels();
-    EmployeePanel* panel = hud->GetEmployeePanel();
-    ASSERT_NE(panel, nullptr);
-    auto* worker = new Worker();
-    ASSERT_TRUE(world->AddEntity(worker, true, true, false));
-    worker->Initialize();
+    EmployeePanel* panel = nullptr;
+    Worker* worker = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PanelAndAWorker(panel, worker));
     auto drag = [&](int x) {
         hud->SelectEntity(static_cast<zuEntity*>(worker), nullptr);
         ASSERT_EQ(hud->GetSelectedWorker(), worker);
@@ -279,12 +286,9 @@ TEST_F(HudAreas, GoHandsTheDraggedAreaToTheWorkerThePanelShows) {
 // the cell pressed to the cell the pointer was let go over, both in, and
 // "go" hands it to the worker.
 TEST_F(HudAreas, AnAreaDraggedByHandHoldsThePressedCellAndTheReleasedOne) {
-    hud->MakePanels();
-    EmployeePanel* panel = hud->GetEmployeePanel();
-    ASSERT_NE(panel, nullptr);
-    auto* worker = new Worker();
-    ASSERT_TRUE(world->AddEntity(worker, true, true, false));
-    worker->Initialize();
+    EmployeePanel* panel = nullptr;
+    Worker* worker = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PanelAndAWorker(panel, worker));
     // Ground a Grade area may lie on, all over the site.
     Marker("Smooth", 0, 0, 32, 32);
     LookDown();
